@@ -1,0 +1,16 @@
+# Writes OUT: every resources/*.txt as one string of the program.
+file(GLOB files ${SRC_DIR}/*.txt)
+list(SORT files)
+set(body "")
+set(count 0)
+foreach(f ${files})
+  file(READ ${f} text)
+  # Raw strings are limited in length by some compilers: split into lines.
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n\"\n\"" text "${text}")
+  string(APPEND body "\"${text}\",\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from resources/*.txt; do not edit.\nextern const char* const kKelvoResourceTexts[] = {\n${body}nullptr};\nextern const int kKelvoResourceTextCount = ${count};\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

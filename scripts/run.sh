@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Sets everything up, builds and starts Kelvo C.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+exec build/kelvoc "$@"
