@@ -1,0 +1,175 @@
+#include "shell/shell_services.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/resources.h"
+#include "platform/text_encoding.h"
+
+PStr255 StrOperCorr("");
+void* thewindow[6] = {};
+uint8_t nowindow[6] = {1, 1, 1, 1, 1, 1};
+Rect myviewrect[6] = {};
+int16_t LarghIcone = 36;
+int16_t theitem = 0;
+PStr255 nomed("");
+PStr255 nomelavoro("");
+std::string myFSS;
+PStr255 filexyz(""), filesketra(""), fileRIB("");
+PStr255 GenericStr("");
+uint8_t aggdati = 0;
+int32_t yvideo = 0;
+void* htedati = nullptr;
+void* calcdialog = nullptr;
+uint8_t CalcWindow = 0;
+RisultatiCalcT RisCalc = {};
+platform::EventRecord myevent;
+uint8_t gInBackground = 0, gHasWaitNextEvent = 1, gHasAppearence = 1, gHasColor = 1,
+        gNavServicesExists = 1;
+uint8_t inizio = 0;
+uint8_t fine = 0;
+double Puntiml = 2834.6456;
+int16_t ParamGrafDia = 2013, ParamSezDia = 2008;
+uint8_t VediSup[2] = {1, 0};
+uint8_t CrossHatch = 0;
+int16_t retini[7] = {20, 22, 23, 4, 3, 2, 1};
+uint8_t OKGrafTesti = 1;
+double scalaImmagineX = 1.0, scalaImmagineY = 1.0;
+
+namespace {
+
+ShellHost gNullHost;
+ShellHost* gHost = nullptr;
+ShellHost& Host() { return gHost ? *gHost : gNullHost; }
+bool Recording() { return gHost == nullptr; }
+
+std::string MenuChange(int16_t menu, int16_t item, const char* what) {
+    return std::to_string(menu) + "/" + std::to_string(item) + " " + what;
+}
+
+}  // namespace
+
+void SetShellHost(ShellHost* host) { gHost = host; }
+
+ShellRecord& ShellRecorder() {
+    static ShellRecord r;
+    return r;
+}
+
+void DrawOperazCorr() {
+    if (nowindow[kPlanWindow] && !Recording()) return;
+    if (Recording()) {
+        ++ShellRecorder().statusDraws;
+        ShellRecorder().statusTexts.push_back(platform::ToUtf8(StrOperCorr));
+    }
+    Host().DrawStatus();
+}
+
+void DrawDatiCorr() {
+    if (nowindow[kDataWindow]) return;
+    Host().DrawDataHeader();
+}
+
+void InvalWind(int16_t window) {
+    if (window < 1 || window > 5 || nowindow[window]) return;
+    if (Recording()) ShellRecorder().invalidated.push_back(window);
+    Host().InvalidateWindow(window);
+}
+
+void invalfinestre() {
+    for (int16_t w = 1; w <= 5; ++w) InvalWind(w);
+}
+
+void setupwindow(int16_t wind, int16_t index) {
+    if (Recording()) {
+        ShellRecorder().windowsSetUp.push_back({wind, index});
+        if (index >= 1 && index <= 5) nowindow[index] = 0;
+    }
+    Host().SetupWindow(wind, index);
+}
+
+int16_t CercaWindowFront() { return Host().FrontWindow(); }
+void SelectNFWindow(int16_t window) { Host().SelectWindow(window); }
+void DoActivate(int16_t window, bool active) { Host().DoActivate(window, active); }
+void DrawPallette(int16_t window) { Host().DrawPalette(window); }
+void AddPalletteControl(int16_t window) { Host().AddPaletteControl(window); }
+void HidePaletteControls() { Host().HidePaletteControls(); }
+bool PaletteIsOpen() { return Host().PaletteIsOpen(); }
+void EnablePalette() { Host().EnablePalette(); }
+
+void EnableItem(int16_t menu, int16_t item) {
+    if (Recording()) ShellRecorder().menuChanges.push_back(MenuChange(menu, item, "on"));
+    Host().SetMenuItemEnabled(menu, item, true);
+}
+
+void DisableItem(int16_t menu, int16_t item) {
+    if (Recording()) ShellRecorder().menuChanges.push_back(MenuChange(menu, item, "off"));
+    Host().SetMenuItemEnabled(menu, item, false);
+}
+
+void ChkOnOffItem(int16_t menu, int16_t n, int16_t first, int16_t last) {
+    for (int16_t i = first; i <= last; ++i) {
+        if (Recording())
+            ShellRecorder().menuChanges.push_back(MenuChange(menu, i, i == n ? "check" : "uncheck"));
+        Host().CheckMenuItem(menu, i, i == n);
+    }
+}
+
+void homevid(int16_t window) {
+    if (nowindow[kDataWindow] && !Recording()) return;
+    if (Recording()) ShellRecorder().dataText.clear();
+    Host().ClearDataText();
+    yvideo = 15;
+}
+
+void writelnvid(PStr255 const& s) {
+    if (nowindow[kDataWindow] && !Recording()) return;
+    if (Recording()) ShellRecorder().dataText.push_back(platform::ToUtf8(s));
+    Host().AppendDataText(s);
+    yvideo += 12;
+}
+
+void SetScrollMax(int16_t window, bool vertical, int32_t max) {
+    Host().SetScrollMax(window, vertical, max);
+}
+
+StatusText::StatusText(int16_t str129Index) : saved_(StrOperCorr) {
+    Show(platform::GetIndString(129, str129Index));
+}
+
+StatusText::StatusText(const PStr255& text) : saved_(StrOperCorr) { Show(text); }
+
+void StatusText::Show(const PStr255& text) {
+    StrOperCorr = text;
+    DrawOperazCorr();
+}
+
+StatusText::~StatusText() {
+    StrOperCorr = saved_;
+    DrawOperazCorr();
+}
+
+void ResetShellGlobals() {
+    StrOperCorr = "";
+    for (auto& w : thewindow) w = nullptr;
+    for (auto& n : nowindow) n = 1;
+    LarghIcone = 36;
+    theitem = 0;
+    nomed = "";
+    nomelavoro = "";
+    myFSS.clear();
+    aggdati = 0;
+    yvideo = 0;
+    htedati = nullptr;
+    calcdialog = nullptr;
+    CalcWindow = 0;
+    std::memset(&RisCalc, 0, sizeof RisCalc);
+    myevent = platform::EventRecord();
+    gInBackground = 0;
+    inizio = 0;
+    fine = 0;
+    VediSup[0] = 1;
+    VediSup[1] = 0;
+    CrossHatch = 0;
+    ShellRecorder().Reset();
+}

@@ -1,0 +1,132 @@
+// What the terrain model, the settings and the file formats use of the
+// application shell: its globals and operations. The Qt shell installs a
+// ShellHost; without one (tests) the operations are recorded and do nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/pascal_string.h"
+#include "platform/events.h"
+#include "platform/qd_types.h"
+
+// Window indices.
+enum : int16_t { kPlanWindow = 1, kSectionWindow = 2, kAxonWindow = 3, kDataWindow = 4, k3DWindow = 5 };
+
+// Calculator result record.
+#pragma pack(push, 2)
+struct RisultatiCalcT {
+    double reg[20];         // register 0 is the calculator's display
+    int16_t numvertici;     // vertex count of the measuring polygon
+    unsigned char oper[21];  // operation text, length-prefixed, at most 20 characters
+};
+#pragma pack(pop)
+static_assert(offsetof(RisultatiCalcT, oper) == 162);
+
+extern PStr255 StrOperCorr;       // status text of the plan window
+extern void* thewindow[6];        // windows by index 1..5 (platform handles)
+extern uint8_t nowindow[6];       // 1 while that window is closed
+extern Rect myviewrect[6];        // drawing area of each window
+extern int16_t LarghIcone;        // width of the plan's tool column
+extern int16_t theitem;           // item of the menu command being run
+extern PStr255 nomed;             // name of the current document
+extern PStr255 nomelavoro;        // job name shown as the plan window's title
+extern std::string myFSS;         // path of the current document
+extern PStr255 filexyz, filesketra, fileRIB;
+extern PStr255 GenericStr;
+extern uint8_t aggdati;           // the data window's text is stale
+extern int32_t yvideo;            // vertical extent of the data window's text (pixels)
+extern void* htedati;             // the data window's text, null while closed
+extern void* calcdialog;          // the calculator, null while closed
+extern uint8_t CalcWindow;        // 1 while the calculator is open
+extern RisultatiCalcT RisCalc;
+extern platform::EventRecord myevent;
+extern uint8_t gInBackground, gHasWaitNextEvent, gHasAppearence, gHasColor, gNavServicesExists;
+extern uint8_t inizio;            // start-up mode of the settings families
+extern uint8_t fine;              // the event loop ends
+extern double Puntiml;            // typographic points per metre of paper
+extern int16_t ParamGrafDia, ParamSezDia;
+extern uint8_t VediSup[2];        // surface 1 and surface 2 shown
+extern uint8_t CrossHatch;
+extern int16_t retini[7];
+extern uint8_t OKGrafTesti;
+extern double scalaImmagineX, scalaImmagineY;
+
+// Menus by resource number; item 0 stands for the whole menu.
+enum : int16_t { kFileMenu = 2, kEditMenu = 3, kMenu5 = 5, kMenu6 = 6, kZoomMenu = 7,
+                 kExportMenu = 41, kImportMenu = 42 };
+
+// The shell's side of these operations, installed by the program.
+class ShellHost {
+public:
+    virtual ~ShellHost() = default;
+    virtual void DrawStatus() {}
+    virtual void DrawDataHeader() {}
+    virtual void InvalidateWindow(int16_t window) {}
+    virtual void SetupWindow(int16_t resource, int16_t index) {}
+    virtual void SetMenuItemEnabled(int16_t menu, int16_t item, bool enabled) {}
+    virtual void CheckMenuItem(int16_t menu, int16_t item, bool checked) {}
+    virtual void DoActivate(int16_t window, bool active) {}
+    virtual void DrawPalette(int16_t window) {}
+    virtual void AddPaletteControl(int16_t window) {}
+    virtual void HidePaletteControls() {}
+    virtual bool PaletteIsOpen() { return false; }
+    virtual void EnablePalette() {}
+    virtual void SelectWindow(int16_t window) {}
+    virtual int16_t FrontWindow() { return -1; }  // index 1..5, -1 none
+    virtual void AppendDataText(const PStr255& line) {}
+    virtual void ClearDataText() {}
+    virtual void SetScrollMax(int16_t window, bool vertical, int32_t max) {}
+};
+
+void SetShellHost(ShellHost* host);  // null: the recording stand-in
+
+// Recording stand-in, for tests.
+struct ShellRecord {
+    int statusDraws = 0;
+    std::vector<std::string> statusTexts;  // UTF-8 text at each DrawOperazCorr
+    std::vector<int16_t> invalidated;
+    std::vector<std::pair<int16_t, int16_t>> windowsSetUp;
+    std::vector<std::string> menuChanges;  // "menu/item on|off|check|uncheck"
+    std::vector<std::string> dataText;     // lines of the data window
+    void Reset() { *this = ShellRecord(); }
+};
+ShellRecord& ShellRecorder();
+
+void DrawOperazCorr();
+void DrawDatiCorr();
+void InvalWind(int16_t window);
+void invalfinestre();
+void setupwindow(int16_t wind, int16_t index);
+int16_t CercaWindowFront();  // index of the front window, -1 when none of the five
+void SelectNFWindow(int16_t window);
+void DoActivate(int16_t window, bool active);
+void DrawPallette(int16_t window);
+void AddPalletteControl(int16_t window);
+void HidePaletteControls();
+bool PaletteIsOpen();
+void EnablePalette();
+void EnableItem(int16_t menu, int16_t item);
+void DisableItem(int16_t menu, int16_t item);
+void ChkOnOffItem(int16_t menu, int16_t n, int16_t first, int16_t last);
+void homevid(int16_t window);
+void writelnvid(PStr255 const& s);
+void SetScrollMax(int16_t window, bool vertical, int32_t max);
+
+// Saves the status text and shows text (a string of list 129 by index, or
+// given) for the length of an operation; the destructor puts the old back.
+class StatusText {
+public:
+    explicit StatusText(int16_t str129Index);
+    explicit StatusText(const PStr255& text);
+    ~StatusText();
+    void Show(const PStr255& text);
+
+private:
+    PStr255 saved_;
+};
+
+// Resets every shell global to its start-up value (tests, start-up).
+void ResetShellGlobals();
