@@ -1,0 +1,30 @@
+// Surface and slope-class settings: six slope classes, their fill, the slope
+// view switches and the colours of the two surfaces and their classes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/qd_types.h"
+
+#pragma pack(push, 2)
+struct ClassePendT {
+    double limite;  // largest slope of the class, radians
+    double passo;   // hatch spacing, centimetres on the sheet
+    double angolo;  // hatch angle, radians
+};
+#pragma pack(pop)
+static_assert(sizeof(ClassePendT) == 24);
+
+extern ClassePendT Pendtria[6];
+extern uint8_t RetiniPend;  // 0 patterns, 1 hatching, 2 colour fill
+extern uint8_t OKPendenze, OKSpigPend, OKPendTratteggio, OKTestiPend;
+extern RGBColor ColoreSup[2];
+extern RGBColor ColoreSupPend[2][7];
+
+// Default classes in the angle unit now in force: limits 10 x (i + 1),
+// spacing 0.3 / (i + 1) cm, angle 50; the switches on, patterns. Colours are
+// not touched.
+void SurfaceSettingsDefaults();
+// The start-up colours: surface 1 (10000, 25000, 55535), surface 2
+// (33535, 47535, 0), every class colour that of its surface.
+void SurfaceColoursStartUp();
