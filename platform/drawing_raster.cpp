@@ -111,6 +111,15 @@ struct LineRuns {
     }
 };
 
+// The first pixel of row y whose centre lies right of the side from (x0, y0)
+// to (x1, y1), y0 < y1, at the row's centre: exact, the same for both
+// polygons that share the side.
+int EdgeCrossing(int x0, int y0, int x1, int y1, int y) {
+    const int64_t dy = y1 - y0, dx = x1 - x0;
+    const int64_t num = 2 * int64_t(x0) * dy + (2 * int64_t(y) + 1 - 2 * int64_t(y0)) * dx;
+    return int(CeilDiv(num - dy, 2 * dy));
+}
+
 // The horizontal extent of an oval in row y (device), false when the row
 // misses it. Pixel centres inside the ellipse inscribed in r.
 bool OvalRow(const DevRect& r, int y, int& a, int& b) {
@@ -206,7 +215,12 @@ void RasterPort::DoLine(Point from, Point to) {
         const int ra = std::max(0, y - y0 - ph + 1), rb = std::min(runs.dy, y - y0);
         int loA, hiA, loB, hiB;
         runs.Run(ra, loA, hiA);
-        runs.Run(rb, loB, hiB);
+        if (rb == ra) {
+            loB = loA;
+            hiB = hiA;
+        } else {
+            runs.Run(rb, loB, hiB);
+        }
         const int lo = runs.sx > 0 ? loA : loB, hi = runs.sx > 0 ? hiB : hiA;
         painter.Span(y, lo, hi + pw);
     }
@@ -286,10 +300,27 @@ void RasterPort::DoPoly(int verb, const Point* pts, int n) {
     }
     const DevRect& cb = painter.Bounds();
     if (R.edges.empty() || xmax <= cb.left || xmin >= cb.right) return;
+    const int yFirst = std::max(ymin, cb.top), yEnd = std::min(ymax, cb.bottom);
+    if (R.edges.size() <= 8) {
+        // Few sides (triangles): every side tested on every row.
+        int cross[8];
+        for (int y = yFirst; y < yEnd; ++y) {
+            int m = 0;
+            for (const Raster::Edge& e : R.edges) {
+                if (y < e.y0 || y >= e.y1) continue;
+                int c = EdgeCrossing(e.x0, e.y0, e.x1, e.y1, y);
+                int k = m++;
+                for (; k > 0 && cross[k - 1] > c; --k) cross[k] = cross[k - 1];
+                cross[k] = c;
+            }
+            for (int k = 0; k + 1 < m; k += 2)
+                if (cross[k] < cross[k + 1]) painter.Span(y, cross[k], cross[k + 1]);
+        }
+        return;
+    }
     std::sort(R.edges.begin(), R.edges.end(), [](const Raster::Edge& a, const Raster::Edge& b) { return a.y0 < b.y0; });
     R.active.clear();
     size_t next = 0;
-    const int yFirst = std::max(ymin, cb.top), yEnd = std::min(ymax, cb.bottom);
     for (int y = yFirst; y < yEnd; ++y) {
         while (next < R.edges.size() && R.edges[next].y0 <= y) {
             if (R.edges[next].y1 > y) R.active.push_back(next);
@@ -301,10 +332,7 @@ void RasterPort::DoPoly(int verb, const Point* pts, int n) {
             const Raster::Edge& e = R.edges[R.active[k]];
             if (e.y1 <= y) continue;
             R.active[keep++] = R.active[k];
-            // First pixel whose centre is right of the edge at the row's centre.
-            const int64_t dy = e.y1 - e.y0, dx = e.x1 - e.x0;
-            const int64_t num = 2 * int64_t(e.x0) * dy + (2 * int64_t(y) + 1 - 2 * int64_t(e.y0)) * dx;
-            R.crossings.push_back(int(CeilDiv(num - dy, 2 * dy)));
+            R.crossings.push_back(EdgeCrossing(e.x0, e.y0, e.x1, e.y1, y));
         }
         R.active.resize(keep);
         std::sort(R.crossings.begin(), R.crossings.end());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,25 @@ TEST_F(DrawingTest, TrianglesSharingASideCoverEachPixelOnce) {
     const Point quad[] = {P(1, 1), P(30, 4), P(37, 33), P(9, 27)};
     PaintPoly(quad, 4);
     EXPECT_EQ(both, Pixels());
+}
+
+TEST_F(DrawingTest, AManySidedPolygonEqualsItsFanOfTriangles) {
+    // The polygon goes through the general scan (more than 8 sides), the
+    // triangles through the short one; both must place every side alike.
+    std::vector<Point> gon;
+    for (int i = 0; i < 16; ++i) {
+        const double a = i * 3.14159265358979 / 8;
+        gon.push_back(P(32 + int(29 * std::cos(a)), 24 + int(21 * std::sin(a))));
+    }
+    PaintPoly(gon.data(), int(gon.size()));
+    const Bitmap whole = Pixels();
+    port.Pixels().Fill(kWhitePixel);
+    PenMode(kPatXor);
+    for (size_t i = 1; i + 1 < gon.size(); ++i) {
+        const Point tri[] = {gon[0], gon[i], gon[i + 1]};
+        PaintPoly(tri, 3);
+    }
+    EXPECT_EQ(Pixels(), whole);
 }
 
 // ---- Patterns and modes ------------------------------------------------------
