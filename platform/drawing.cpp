@@ -72,6 +72,11 @@ Port::Port(Rect bounds)
 
 Port::~Port() {
     if (gPort == this) gPort = nullptr;
+    while (recorder_ && !recorder_->IsPortOwn()) {
+        PictureRecorder* previous = recorder_->Previous();
+        delete recorder_;
+        recorder_ = previous;
+    }
 }
 
 Rect Port::PortRect() const {
@@ -102,9 +107,9 @@ struct PortAccess {
         if (p.recorder_) p.recorder_->Comment(p, kind, data, size);
         else p.DoComment(kind, data, size);
     }
-    static void Bits(Port& p, const std::shared_ptr<const Bitmap>& src, const Rect& s, const Rect& d,
-                     int16_t mode) {
-        if (p.recorder_) p.recorder_->Bits(p, src, s, d, mode);
+    static void Bits(Port& p, const Bitmap& src, std::shared_ptr<const Bitmap> shared, const Rect& s,
+                     const Rect& d, int16_t mode) {
+        if (p.recorder_) p.recorder_->Bits(p, src, std::move(shared), s, d, mode);
         else p.DoBitmap(src, s, d, mode);
     }
     static Region Scroll(Port& p, const Rect& r, int dh, int dv) {
@@ -211,7 +216,8 @@ void PortAccess::Replay(Port& p, const Picture& pic, const Rect& dst) {
             case Picture::Op::Text: Text(p, mapPt(item.a), pic.BytesOf(item), int(item.count)); break;
             case Picture::Op::Comment: Comment(p, item.kind, pic.BytesOf(item), int(item.count)); break;
             case Picture::Op::Bitmap:
-                Bits(p, pic.bitmaps_[item.first], item.src, mapRect(item.r), item.kind);
+                Bits(p, *pic.bitmaps_[item.first], pic.bitmaps_[item.first], item.src, mapRect(item.r),
+                     item.kind);
                 break;
         }
     }
@@ -314,7 +320,7 @@ int16_t StringWidth(const unsigned char* pstr) {
 }
 
 void DrawBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst, int16_t mode) {
-    PortAccess::Bits(PortAccess::P(), std::make_shared<const Bitmap>(src), srcRect, dst, mode);
+    PortAccess::Bits(PortAccess::P(), src, nullptr, srcRect, dst, mode);
 }
 
 Region ScrollRect(const Rect& r, int16_t dh, int16_t dv) {
@@ -345,6 +351,7 @@ PicturePort::PicturePort(Rect bounds)
 
 PicturePort::~PicturePort() {
     while (recorder_ && recorder_ != own_.get()) PortAccess::Close(*this);
+    recorder_ = nullptr;
 }
 
 const Picture& PicturePort::Recorded() const { return *picture_; }

@@ -127,8 +127,7 @@ protected:
     virtual void DoPoly(int verb, const Point* pts, int n) = 0;
     virtual void DoText(Point at, const uint8_t* chars, int n) = 0;
     virtual void DoComment(int16_t kind, const uint8_t* data, int size) = 0;
-    virtual void DoBitmap(const std::shared_ptr<const Bitmap>& src, const Rect& srcRect,
-                          const Rect& dst, int16_t mode) = 0;
+    virtual void DoBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst, int16_t mode) = 0;
     virtual Region DoScroll(const Rect& r, int dh, int dv) = 0;
 
     Point origin_{0, 0};
@@ -159,8 +158,7 @@ protected:
     void DoPoly(int verb, const Point* pts, int n) override;
     void DoText(Point at, const uint8_t* chars, int n) override;
     void DoComment(int16_t, const uint8_t*, int) override {}
-    void DoBitmap(const std::shared_ptr<const Bitmap>& src, const Rect& srcRect, const Rect& dst,
-                  int16_t mode) override;
+    void DoBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst, int16_t mode) override;
     Region DoScroll(const Rect& r, int dh, int dv) override;
 
 private:
@@ -182,7 +180,7 @@ protected:
     void DoPoly(int, const Point*, int) override {}
     void DoText(Point, const uint8_t*, int) override {}
     void DoComment(int16_t, const uint8_t*, int) override {}
-    void DoBitmap(const std::shared_ptr<const Bitmap>&, const Rect&, const Rect&, int16_t) override {}
+    void DoBitmap(const Bitmap&, const Rect&, const Rect&, int16_t) override {}
     Region DoScroll(const Rect&, int, int) override { return {}; }
 };
 

@@ -375,11 +375,11 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (text_.face & kUnderline) painter.Span(base + 1, at.h - origin_.h, x);
 }
 
-void RasterPort::DoBitmap(const std::shared_ptr<const Bitmap>& src, const Rect& s, const Rect& dst,
-                          int16_t mode) {
+void RasterPort::DoBitmap(const Bitmap& bitmap, const Rect& s, const Rect& dst, int16_t mode) {
+    const Bitmap* src = &bitmap;
     const DevRect d = ToDevice(dst, origin_);
     const int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || !src) return;
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);
     const bool skipWhite = mode == kSrcOr || mode == kTransparent;
     for (const DevRect& c : raster_->clip) {

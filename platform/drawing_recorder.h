@@ -43,15 +43,16 @@ public:
         item.kind = kind;
         AddBytes(item, data, size);
     }
-    void Bits(const Port& p, const std::shared_ptr<const Bitmap>& src, const Rect& s, const Rect& d,
-              int16_t mode) {
+    // shared, when not null, is src already held by a picture.
+    void Bits(const Port& p, const Bitmap& src, std::shared_ptr<const Bitmap> shared, const Rect& s,
+              const Rect& d, int16_t mode) {
         Picture::Item& item = Add(p, Picture::Op::Bitmap);
         item.kind = mode;
         item.src = s;
         item.r = Map(p, d);
         item.first = uint32_t(picture_->bitmaps_.size());
         item.count = 1;
-        picture_->bitmaps_.push_back(src);
+        picture_->bitmaps_.push_back(shared ? std::move(shared) : std::make_shared<const Bitmap>(src));
     }
 
 private:
