@@ -168,6 +168,7 @@ void PortAccess::Replay(Port& p, const Picture& pic, const Rect& dst) {
     const int fw = f.right - f.left, fh = f.bottom - f.top;
     const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
     if (fw <= 0 || fh <= 0 || dw <= 0 || dh <= 0) return;
+    if (p.recorder_ && p.recorder_->Records(&pic)) return;  // would feed on itself
     const PenState pen = p.pen_;
     const RGBColor fore = p.fore_;
     const TextState text = p.text_;

@@ -15,6 +15,12 @@ public:
 
     PictureRecorder* Previous() const { return previous_; }
     bool IsPortOwn() const { return portOwn_; }
+    // Whether this recorder or one it interrupted records into picture.
+    bool Records(const Picture* picture) const {
+        for (const PictureRecorder* r = this; r; r = r->previous_)
+            if (r->picture_ == picture) return true;
+        return false;
+    }
 
     void Line(const Port& p, Point a, Point b) {
         Picture::Item& item = Add(p, Picture::Op::Line);

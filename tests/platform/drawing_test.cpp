@@ -384,6 +384,27 @@ TEST_F(DrawingTest, GlobalAndLocalCoordinates) {
     EXPECT_EQ(LocalToGlobal(P(25, 31)).v, 51);
 }
 
+TEST_F(DrawingTest, FarOffCoordinatesAreClippedNotWrapped) {
+    MoveTo(-30000, -30000);
+    LineTo(30000, 30000);
+    EXPECT_NE(Pixels().At(10, 10), kWhitePixel);
+    EXPECT_EQ(Pixels().At(11, 10), kWhitePixel);
+    const Point huge[] = {P(-32000, -32000), P(32000, -32000), P(-32000, 32000)};
+    PaintPoly(huge, 3);
+    PaintOval(R(-32000, -32000, 32000, 32000));
+    EXPECT_NE(Pixels().At(63, 47), kWhitePixel);
+    FrameRect(R(-32768, -32768, 32767, 32767));
+}
+
+TEST_F(DrawingTest, APictureDrawnIntoItselfIsIgnored) {
+    Picture* pic = OpenPicture(R(0, 0, 10, 10));
+    PaintRect(R(0, 0, 2, 2));
+    DrawPicture(pic, R(0, 0, 10, 10));
+    ClosePicture();
+    EXPECT_EQ(pic->Items().size(), 1u);
+    KillPicture(pic);
+}
+
 // ---- Text --------------------------------------------------------------------
 
 TEST_F(DrawingTest, TextDrawsAtTheBaselineAndAdvancesThePen) {
