@@ -1,6 +1,8 @@
 // Draws 1,000,000 short lines and 300,000 painted triangles into a 1600 x 1000
 // raster port, then 100,000 labels, and records and replays the lines and
-// triangles as a picture; prints milliseconds for each.
+// triangles as a picture; then a 500,000-point mesh fitted to the port (about
+// 1,000,000 triangles and 1,500,000 edges) as a stand-in for a full plan
+// redraw. Prints milliseconds for each.
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -72,6 +74,65 @@ void DrawLabels(const Scene& s) {
     }
 }
 
+// A jittered grid of kMeshW x kMeshH points over the port, two triangles per cell.
+constexpr int kMeshW = 1000, kMeshH = 500;
+
+struct Mesh {
+    std::vector<Point> pts;
+    std::vector<int> tri;  // triples of point indices
+};
+
+Mesh MakeMesh() {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    Mesh m;
+    for (int j = 0; j < kMeshH; ++j)
+        for (int i = 0; i < kMeshW; ++i)
+            m.pts.push_back(Point{int16_t((j + 0.5 + jitter(rng)) * kHeight / kMeshH),
+                                  int16_t((i + 0.5 + jitter(rng)) * kWidth / kMeshW)});
+    for (int j = 0; j + 1 < kMeshH; ++j)
+        for (int i = 0; i + 1 < kMeshW; ++i) {
+            int a = j * kMeshW + i, b = a + 1, c = a + kMeshW, d = c + 1;
+            m.tri.insert(m.tri.end(), {a, b, d, a, d, c});
+        }
+    return m;
+}
+
+// Triangles by class, their edges, a label at every point.
+void DrawMesh(const Mesh& m) {
+    const int16_t classes[] = {20, 22, 23, 4, 3, 2, 1};
+    for (size_t t = 0; t < m.tri.size(); t += 3) {
+        const Point tri[] = {m.pts[m.tri[t]], m.pts[m.tri[t + 1]], m.pts[m.tri[t + 2]]};
+        PenPat(SysPattern(classes[(t / 3) % 7]));
+        ForeColor(kBlueColor);
+        PaintPoly(tri, 3);
+    }
+    PenPat(kGrayPat);
+    ForeColor(kMagentaColor);
+    for (size_t t = 0; t < m.tri.size(); t += 6) {  // three edges per cell
+        const Point a = m.pts[m.tri[t]], b = m.pts[m.tri[t + 1]], d = m.pts[m.tri[t + 2]],
+                    c = m.pts[m.tri[t + 5]];
+        MoveTo(a.h, a.v);
+        LineTo(b.h, b.v);
+        MoveTo(a.h, a.v);
+        LineTo(d.h, d.v);
+        MoveTo(a.h, a.v);
+        LineTo(c.h, c.v);
+    }
+    PenNormal();
+}
+
+void DrawMeshLabels(const Mesh& m) {
+    TextFont(4);
+    TextSize(9);
+    ForeColor(kBlackColor);
+    const PStr255 label("1234");
+    for (Point p : m.pts) {
+        MoveTo(p.h, p.v);
+        DrawString(label);
+    }
+}
+
 template <class F>
 double Millis(F f) {
     double best = 1e30;
@@ -113,6 +174,13 @@ int main() {
     std::printf("replay the picture on the raster port   %8.1f ms\n",
                 Millis([&] { DrawPicture(pic, Rect{0, 0, kHeight, kWidth}); }));
     KillPicture(pic);
+
+    const Mesh mesh = MakeMesh();
+    port.Pixels().Fill(kWhitePixel);
+    std::printf("mesh of %d points: %zu triangles painted and their edges %8.1f ms\n", kMeshW * kMeshH,
+                mesh.tri.size() / 3, Millis([&] { DrawMesh(mesh); }));
+    std::printf("mesh of %d points: a 4-character label at each    %8.1f ms\n", kMeshW * kMeshH,
+                Millis([&] { DrawMeshLabels(mesh); }));
     SetPort(nullptr);
     return 0;
 }
