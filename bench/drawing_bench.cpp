@@ -63,12 +63,13 @@ void DrawTriangles(const Scene& s) {
     PenNormal();
 }
 
-void DrawLabels(const Scene& s) {
+// The label at every place, in the views' font.
+void DrawLabels(const std::vector<Point>& places, const char* text) {
     TextFont(4);
     TextSize(9);
     ForeColor(kBlackColor);
-    const PStr255 label("1234 = P7");
-    for (Point p : s.labels) {
+    const PStr255 label(text);
+    for (Point p : places) {
         MoveTo(p.h, p.v);
         DrawString(label);
     }
@@ -122,17 +123,6 @@ void DrawMesh(const Mesh& m) {
     PenNormal();
 }
 
-void DrawMeshLabels(const Mesh& m) {
-    TextFont(4);
-    TextSize(9);
-    ForeColor(kBlackColor);
-    const PStr255 label("1234");
-    for (Point p : m.pts) {
-        MoveTo(p.h, p.v);
-        DrawString(label);
-    }
-}
-
 template <class F>
 double Millis(F f) {
     double best = 1e30;
@@ -159,7 +149,7 @@ int main() {
     std::printf("%9d painted triangles, patterns  %8.1f ms\n", kTriangles,
                 Millis([&] { DrawTriangles(scene); }));
     PenPat(kBlackPat);
-    std::printf("%9d labels of 9 characters       %8.1f ms\n", kLabels, Millis([&] { DrawLabels(scene); }));
+    std::printf("%9d labels of 9 characters       %8.1f ms\n", kLabels, Millis([&] { DrawLabels(scene.labels, "1234 = P7"); }));
 
     Picture* pic = nullptr;
     double record = Millis([&] {
@@ -180,7 +170,7 @@ int main() {
     std::printf("mesh of %d points: %zu triangles painted and their edges %8.1f ms\n", kMeshW * kMeshH,
                 mesh.tri.size() / 3, Millis([&] { DrawMesh(mesh); }));
     std::printf("mesh of %d points: a 4-character label at each    %8.1f ms\n", kMeshW * kMeshH,
-                Millis([&] { DrawMeshLabels(mesh); }));
+                Millis([&] { DrawLabels(mesh.pts, "1234"); }));
     SetPort(nullptr);
     return 0;
 }
