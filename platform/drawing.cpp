@@ -120,6 +120,7 @@ struct PortAccess {
     static Region Clip(Port& p) { return p.clip_; }
     static PenState& Pen(Port& p) { return p.pen_; }
     static RGBColor& Fore(Port& p) { return p.fore_; }
+    static RGBColor& Back(Port& p) { return p.back_; }
     static TextState& Txt(Port& p) { return p.text_; }
     static void SetOrigin(Port& p, int16_t h, int16_t v) {
         p.origin_ = Point{v, h};
@@ -170,7 +171,7 @@ void PortAccess::Replay(Port& p, const Picture& pic, const Rect& dst) {
     if (fw <= 0 || fh <= 0 || dw <= 0 || dh <= 0) return;
     if (p.recorder_ && p.recorder_->Records(&pic)) return;  // would feed on itself
     const PenState pen = p.pen_;
-    const RGBColor fore = p.fore_;
+    const RGBColor fore = p.fore_, back = p.back_;
     const TextState text = p.text_;
     const Region clip = p.clip_;
 
@@ -193,6 +194,7 @@ void PortAccess::Replay(Port& p, const Picture& pic, const Rect& dst) {
             p.pen_.pnMode = st.pnMode;
             p.pen_.pnPat = st.pnPat;
             p.fore_ = st.fore;
+            p.back_ = st.back;
             p.text_ = st.text;
             p.text_.size = ScaleSize(st.text.size, dh, fh);
             if (st.clip < 0) {
@@ -224,6 +226,7 @@ void PortAccess::Replay(Port& p, const Picture& pic, const Rect& dst) {
     }
     p.pen_ = pen;
     p.fore_ = fore;
+    p.back_ = back;
     p.text_ = text;
     SetClip(p, clip);
 }
@@ -269,6 +272,9 @@ Point GetPen() { return PortAccess::Pen(PortAccess::P()).pnLoc; }
 void ForeColor(int32_t stdColor) { PortAccess::Fore(PortAccess::P()) = StdColorRGB(stdColor); }
 void RGBForeColor(const RGBColor& color) { PortAccess::Fore(PortAccess::P()) = color; }
 RGBColor GetForeColor() { return PortAccess::Fore(PortAccess::P()); }
+void BackColor(int32_t stdColor) { PortAccess::Back(PortAccess::P()) = StdColorRGB(stdColor); }
+void RGBBackColor(const RGBColor& color) { PortAccess::Back(PortAccess::P()) = color; }
+RGBColor GetBackColor() { return PortAccess::Back(PortAccess::P()); }
 
 void MoveTo(int16_t h, int16_t v) { PortAccess::Pen(PortAccess::P()).pnLoc = Point{v, h}; }
 

@@ -134,6 +134,7 @@ protected:
     Region clip_ = Region::WideOpen();
     PenState pen_;
     RGBColor fore_{0, 0, 0};
+    RGBColor back_{0xFFFF, 0xFFFF, 0xFFFF};
     TextState text_;
     int16_t width_, height_;
     Point globalTopLeft_{0, 0};
@@ -211,7 +212,7 @@ public:
         Point pnSize;
         int16_t pnMode;
         Pattern pnPat;
-        RGBColor fore;
+        RGBColor fore, back;
         TextState text;
         int32_t clip;  // index into Clips(), -1 none
     };
@@ -275,6 +276,11 @@ Point GetPen();
 void ForeColor(int32_t stdColor);
 void RGBForeColor(const RGBColor& color);
 RGBColor GetForeColor();
+// The back colour (white at first): what copy's 0 bits, bic, EraseRect and
+// ScrollRect paint.
+void BackColor(int32_t stdColor);
+void RGBBackColor(const RGBColor& color);
+RGBColor GetBackColor();
 
 void MoveTo(int16_t h, int16_t v);
 void LineTo(int16_t h, int16_t v);
@@ -282,7 +288,7 @@ void Line(int16_t dh, int16_t dv);
 
 void FrameRect(const Rect& r);
 void PaintRect(const Rect& r);
-void EraseRect(const Rect& r);   // white, whatever the pen
+void EraseRect(const Rect& r);   // the back colour, whatever the pen
 void InvertRect(const Rect& r);  // every pixel inverted
 void FrameOval(const Rect& r);
 void PaintOval(const Rect& r);
@@ -305,7 +311,8 @@ int16_t StringWidth(const unsigned char* pstr);
 // kTransparent leave the destination under white source pixels.
 void DrawBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst, int16_t mode);
 
-// Moves the pixels of r by (dh, dv), erases what was uncovered and returns it.
+// Moves the pixels of r by (dh, dv), erases what was uncovered (back colour)
+// and returns it; the clip does not apply.
 // Pictures and null ports move nothing and return an empty region.
 Region ScrollRect(const Rect& r, int16_t dh, int16_t dv);
 

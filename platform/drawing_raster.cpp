@@ -29,13 +29,14 @@ bool AllBits(const Pattern& p, uint8_t value) {
 }
 
 // Paints spans of one operation: pattern anchored to the local origin, one of
-// the four modes (copy, or, xor, bic), through the device clip.
+// the four modes (copy, or, xor, bic; copy and bic paint the back colour),
+// through the device clip.
 class Painter {
 public:
     Painter(Bitmap& bitmap, const std::vector<DevRect>& clip, const DevRect& bounds, int mode,
-            const Pattern& pattern, uint32_t fore, Point origin)
+            const Pattern& pattern, uint32_t fore, uint32_t back, Point origin)
         : bitmap_(bitmap), clip_(clip), bounds_(bounds), mode_(mode & 3), pattern_(pattern),
-          fore_(fore), ox_(origin.h), oy_(origin.v),
+          fore_(fore), back_(back), ox_(origin.h), oy_(origin.v),
           solid_(AllBits(pattern, 0xFF)), blank_(AllBits(pattern, 0)) {}
 
     const DevRect& Bounds() const { return bounds_; }
@@ -57,10 +58,10 @@ private:
         if (solid_ || blank_) {
             bool on = solid_;
             switch (mode_) {
-                case 0: std::fill(row + a, row + b, on ? fore_ : kWhitePixel); break;
+                case 0: std::fill(row + a, row + b, on ? fore_ : back_); break;
                 case 1: if (on) std::fill(row + a, row + b, fore_); break;
                 case 2: if (on) for (int x = a; x < b; ++x) row[x] ^= kInvertBits; break;
-                case 3: if (on) std::fill(row + a, row + b, kWhitePixel); break;
+                case 3: if (on) std::fill(row + a, row + b, back_); break;
             }
             return;
         }
@@ -68,10 +69,10 @@ private:
         for (int x = a; x < b; ++x) {
             bool on = (bits >> (7 - ((x + ox_) & 7))) & 1;
             switch (mode_) {
-                case 0: row[x] = on ? fore_ : kWhitePixel; break;
+                case 0: row[x] = on ? fore_ : back_; break;
                 case 1: if (on) row[x] = fore_; break;
                 case 2: if (on) row[x] ^= kInvertBits; break;
-                case 3: if (on) row[x] = kWhitePixel; break;
+                case 3: if (on) row[x] = back_; break;
             }
         }
     }
@@ -81,7 +82,7 @@ private:
     DevRect bounds_;
     int mode_;
     Pattern pattern_;
-    uint32_t fore_;
+    uint32_t fore_, back_;
     int ox_, oy_;
     bool solid_, blank_;
 };
@@ -192,7 +193,8 @@ DevRect ToDevice(const Rect& r, Point origin) {
 
 #define KELVO_PAINTER(name, mode, pattern, fore)                                           \
     UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);                           \
-    Painter name(bitmap_, raster_->clip, raster_->bounds, mode, pattern, fore, origin_);   \
+    Painter name(bitmap_, raster_->clip, raster_->bounds, mode, pattern, fore, PixelOf(back_), \
+                 origin_);                                                                 \
     if (!name.Visible()) return
 
 void RasterPort::DoLine(Point from, Point to) {
@@ -427,7 +429,7 @@ Region RasterPort::DoScroll(const Rect& r, int dh, int dv) {
     for (const Rect& u : uncovered.Rects())
         for (int y = u.top - origin_.v; y < u.bottom - origin_.v; ++y)
             std::fill(bitmap_.Row(y) + (u.left - origin_.h), bitmap_.Row(y) + (u.right - origin_.h),
-                      kWhitePixel);
+                      PixelOf(back_));
     return uncovered;
 }
 

@@ -95,7 +95,7 @@ private:
                 picture_->clips_.push_back(std::move(c));
             }
         }
-        Picture::State s{p.pen_.pnSize, p.pen_.pnMode, p.pen_.pnPat, p.fore_, p.text_, clip_};
+        Picture::State s{p.pen_.pnSize, p.pen_.pnMode, p.pen_.pnPat, p.fore_, p.back_, p.text_, clip_};
         if (picture_->states_.empty() || !Same(picture_->states_.back(), s))
             picture_->states_.push_back(s);
         Picture::Item item{};
@@ -105,10 +105,13 @@ private:
         return picture_->items_.back();
     }
 
+    static bool Same(const RGBColor& a, const RGBColor& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
     static bool Same(const Picture::State& a, const Picture::State& b) {
         return a.pnSize.h == b.pnSize.h && a.pnSize.v == b.pnSize.v && a.pnMode == b.pnMode &&
-               a.pnPat == b.pnPat && a.fore.red == b.fore.red && a.fore.green == b.fore.green &&
-               a.fore.blue == b.fore.blue && a.text == b.text && a.clip == b.clip;
+               a.pnPat == b.pnPat && Same(a.fore, b.fore) && Same(a.back, b.back) && a.text == b.text &&
+               a.clip == b.clip;
     }
 
     Picture* picture_;

@@ -305,6 +305,24 @@ TEST_F(DrawingTest, XorDrawnTwiceRestoresEveryPixel) {
     EXPECT_EQ(Pixels(), before);
 }
 
+TEST_F(DrawingTest, TheBackColourIsWhatEraseCopyAndBicPaint) {
+    PaintRect(R(0, 0, 8, 2));
+    RGBBackColor(RGBColor{0xCCCC, 0xCCCC, 0xCCCC});
+    const uint32_t grey = 0xFFCCCCCCu;
+    EraseRect(R(0, 0, 2, 2));
+    PenPat(kGrayPat);
+    PaintRect(R(2, 0, 4, 1));  // copy: the 0 bits
+    PenMode(kPatBic);
+    PaintRect(R(4, 0, 6, 1));  // bic: the 1 bits
+    EXPECT_EQ(Pixels().At(0, 0), grey);
+    EXPECT_EQ(Pixels().At(2, 0), kBlackPixel);
+    EXPECT_EQ(Pixels().At(3, 0), grey);
+    EXPECT_EQ(Pixels().At(4, 0), grey);
+    EXPECT_EQ(Pixels().At(5, 0), kBlackPixel);
+    BackColor(kWhiteColor);
+    EXPECT_EQ(GetBackColor().red, 0xFFFF);
+}
+
 TEST_F(DrawingTest, StandardColoursAndRgbForeColour) {
     ForeColor(kRedColor);
     EXPECT_EQ(GetForeColor().red, StdColorRGB(kRedColor).red);
