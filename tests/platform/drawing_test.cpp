@@ -462,6 +462,40 @@ TEST_F(DrawingTest, TextModesBicAndOr) {
     EXPECT_EQ(Pixels().At(3, 2), PixelOf(StdColorRGB(kRedColor)));
 }
 
+// One ink pixel per character, three pixels apart.
+class DotText : public TextRenderer {
+public:
+    FontMetrics Metrics(const TextStyle&) override { return FontMetrics{1, 0, 0}; }
+    Glyph RenderGlyph(const TextStyle& style, uint8_t) override {
+        ++rendered;
+        lastFace = style.face;
+        return Glyph{0, -1, 1, 1, 3, {1}};
+    }
+    int rendered = 0;
+    uint8_t lastFace = 0;
+};
+
+TEST_F(DrawingTest, GlyphsComeFromTheCurrentRendererAndAreCached) {
+    DotText dots;
+    SetTextRenderer(&dots);
+    TextSize(9);
+    EXPECT_EQ(StringWidth(PStr255("abab")), 12);
+    EXPECT_EQ(dots.rendered, 2);
+    MoveTo(0, 5);
+    DrawString(PStr255("ab"));
+    EXPECT_EQ(Mask(Pixels(), 6, 5), Rows({"......", "......", "......", "......", "#..#.."}));
+    EXPECT_EQ(dots.rendered, 2);
+    TextFace(kBold | kUnderline | kOutline);  // the port draws outline and underline
+    EXPECT_EQ(StringWidth(PStr255("a")), 4);
+    EXPECT_EQ(dots.lastFace, kBold);
+    TextFace(kShadow);
+    EXPECT_EQ(StringWidth(PStr255("a")), 5);
+    SetTextRenderer(nullptr);
+    TextFace(0);
+    EXPECT_EQ(StringWidth(PStr255("ab")), 12);
+    EXPECT_EQ(StringWidth(PStr255("abc")), 18);  // the headless font again
+}
+
 TEST_F(DrawingTest, TextStateRoundTrip) {
     TextFont(4);
     TextSize(9);
