@@ -142,14 +142,17 @@ int main() {
     RasterPort port(kWidth, kHeight);
     SetPort(&port);
     std::printf("1600 x 1000 raster port, best of 3 runs\n");
-    std::printf("%9d short lines, grey pattern    %8.1f ms\n", kLines, Millis([&] { DrawLines(scene); }));
+    std::printf("%9d short lines, grey pattern    %8.1f ms\n", kLines,
+                Millis([&] { DrawLines(scene); }));
     PenMode(kPatXor);
-    std::printf("%9d short lines, XOR             %8.1f ms\n", kLines, Millis([&] { DrawLines(scene); }));
+    std::printf("%9d short lines, XOR             %8.1f ms\n", kLines,
+                Millis([&] { DrawLines(scene); }));
     PenMode(kPatCopy);
     std::printf("%9d painted triangles, patterns  %8.1f ms\n", kTriangles,
                 Millis([&] { DrawTriangles(scene); }));
     PenPat(kBlackPat);
-    std::printf("%9d labels of 9 characters       %8.1f ms\n", kLabels, Millis([&] { DrawLabels(scene.labels, "1234 = P7"); }));
+    std::printf("%9d labels of 9 characters       %8.1f ms\n", kLabels,
+                Millis([&] { DrawLabels(scene.labels, "1234 = P7"); }));
 
     Picture* pic = nullptr;
     double record = Millis([&] {
@@ -161,14 +164,15 @@ int main() {
     });
     std::printf("record lines and triangles as a picture %8.1f ms (%zu operations)\n", record,
                 pic->Items().size());
-    std::printf("replay the picture on the raster port   %8.1f ms\n",
-                Millis([&] { DrawPicture(pic, Rect{0, 0, kHeight, kWidth}); }));
+    std::printf("replay the picture on the raster port   %8.1f ms\n", Millis([&] {
+                    DrawPicture(pic, Rect{0, 0, kHeight, kWidth});
+                }));
     KillPicture(pic);
 
     const Mesh mesh = MakeMesh();
     port.Pixels().Fill(kWhitePixel);
-    std::printf("mesh of %d points: %zu triangles painted and their edges %8.1f ms\n", kMeshW * kMeshH,
-                mesh.tri.size() / 3, Millis([&] { DrawMesh(mesh); }));
+    std::printf("mesh of %d points: %zu triangles painted and their edges %8.1f ms\n",
+                kMeshW * kMeshH, mesh.tri.size() / 3, Millis([&] { DrawMesh(mesh); }));
     std::printf("mesh of %d points: a 4-character label at each    %8.1f ms\n", kMeshW * kMeshH,
                 Millis([&] { DrawLabels(mesh.pts, "1234"); }));
     SetPort(nullptr);

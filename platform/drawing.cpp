@@ -24,10 +24,13 @@ Pattern SysPattern(int16_t item) {
         case 3: return Pattern{{0x33, 0x66, 0xCC, 0x99, 0x33, 0x66, 0xCC, 0x99}};  // wide diagonals
         case 4: return Pattern{{0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88}};  // square grid
         case 20: return Pattern{{0x80, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00}};  // sparse dots
-        case 21: return Pattern{{0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1}};  // selection stripes
+        case 21:
+            return Pattern{{0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1}};  // selection stripes
         case 22: return Pattern{{0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00}};  // light dots
-        case 23: return Pattern{{0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88}};  // thin diagonals
-        case 26: return Pattern{{0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11}};  // dotted grid lines
+        case 23:
+            return Pattern{{0x11, 0x22, 0x44, 0x88, 0x11, 0x22, 0x44, 0x88}};  // thin diagonals
+        case 26:
+            return Pattern{{0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11}};  // dotted grid lines
         default: return kGrayPat;
     }
 }
@@ -87,30 +90,43 @@ Rect Port::PortRect() const {
 struct PortAccess {
     static Port& P() { return *GetPort(); }
     static void Line(Port& p, Point a, Point b) {
-        if (p.recorder_) p.recorder_->Line(p, a, b);
-        else p.DoLine(a, b);
+        if (p.recorder_)
+            p.recorder_->Line(p, a, b);
+        else
+            p.DoLine(a, b);
     }
     static void Shape(Port& p, Picture::Op op, int verb, const Rect& r) {
-        if (p.recorder_) p.recorder_->Shape(p, op, verb, r);
-        else if (op == Picture::Op::Rect) p.DoRect(verb, r);
-        else p.DoOval(verb, r);
+        if (p.recorder_)
+            p.recorder_->Shape(p, op, verb, r);
+        else if (op == Picture::Op::Rect)
+            p.DoRect(verb, r);
+        else
+            p.DoOval(verb, r);
     }
     static void Poly(Port& p, int verb, const Point* pts, int n) {
-        if (p.recorder_) p.recorder_->Poly(p, verb, pts, n);
-        else p.DoPoly(verb, pts, n);
+        if (p.recorder_)
+            p.recorder_->Poly(p, verb, pts, n);
+        else
+            p.DoPoly(verb, pts, n);
     }
     static void Text(Port& p, Point at, const uint8_t* chars, int n) {
-        if (p.recorder_) p.recorder_->Text(p, at, chars, n);
-        else p.DoText(at, chars, n);
+        if (p.recorder_)
+            p.recorder_->Text(p, at, chars, n);
+        else
+            p.DoText(at, chars, n);
     }
     static void Comment(Port& p, int16_t kind, const uint8_t* data, int size) {
-        if (p.recorder_) p.recorder_->Comment(p, kind, data, size);
-        else p.DoComment(kind, data, size);
+        if (p.recorder_)
+            p.recorder_->Comment(p, kind, data, size);
+        else
+            p.DoComment(kind, data, size);
     }
-    static void Bits(Port& p, const Bitmap& src, std::shared_ptr<const Bitmap> shared, const Rect& s,
-                     const Rect& d, int16_t mode) {
-        if (p.recorder_) p.recorder_->Bits(p, src, std::move(shared), s, d, mode);
-        else p.DoBitmap(src, s, d, mode);
+    static void Bits(Port& p, const Bitmap& src, std::shared_ptr<const Bitmap> shared,
+                     const Rect& s, const Rect& d, int16_t mode) {
+        if (p.recorder_)
+            p.recorder_->Bits(p, src, std::move(shared), s, d, mode);
+        else
+            p.DoBitmap(src, s, d, mode);
     }
     static Region Scroll(Port& p, const Rect& r, int dh, int dv) {
         if (p.recorder_) return {};
@@ -216,11 +232,15 @@ void PortAccess::Replay(Port& p, const Picture& pic, const Rect& dst) {
                 Poly(p, item.verb, pts.data(), int(item.count));
                 break;
             }
-            case Picture::Op::Text: Text(p, mapPt(item.a), pic.BytesOf(item), int(item.count)); break;
-            case Picture::Op::Comment: Comment(p, item.kind, pic.BytesOf(item), int(item.count)); break;
+            case Picture::Op::Text:
+                Text(p, mapPt(item.a), pic.BytesOf(item), int(item.count));
+                break;
+            case Picture::Op::Comment:
+                Comment(p, item.kind, pic.BytesOf(item), int(item.count));
+                break;
             case Picture::Op::Bitmap:
-                Bits(p, *pic.bitmaps_[item.first], pic.bitmaps_[item.first], item.src, mapRect(item.r),
-                     item.kind);
+                Bits(p, *pic.bitmaps_[item.first], pic.bitmaps_[item.first], item.src,
+                     mapRect(item.r), item.kind);
                 break;
         }
     }
@@ -258,7 +278,9 @@ void ClipRect(const Rect& r) { PortAccess::SetClip(PortAccess::P(), Region::From
 void SetClip(const Region& clip) { PortAccess::SetClip(PortAccess::P(), clip); }
 Region GetClip() { return PortAccess::Clip(PortAccess::P()); }
 
-void PenSize(int16_t width, int16_t height) { PortAccess::Pen(PortAccess::P()).pnSize = Point{height, width}; }
+void PenSize(int16_t width, int16_t height) {
+    PortAccess::Pen(PortAccess::P()).pnSize = Point{height, width};
+}
 void PenMode(int16_t mode) { PortAccess::Pen(PortAccess::P()).pnMode = mode; }
 void PenPat(const Pattern& pat) { PortAccess::Pen(PortAccess::P()).pnPat = pat; }
 void PenNormal() {
@@ -293,7 +315,9 @@ void Line(int16_t dh, int16_t dv) {
 void FrameRect(const Rect& r) { PortAccess::Shape(PortAccess::P(), Picture::Op::Rect, kFrame, r); }
 void PaintRect(const Rect& r) { PortAccess::Shape(PortAccess::P(), Picture::Op::Rect, kPaint, r); }
 void EraseRect(const Rect& r) { PortAccess::Shape(PortAccess::P(), Picture::Op::Rect, kErase, r); }
-void InvertRect(const Rect& r) { PortAccess::Shape(PortAccess::P(), Picture::Op::Rect, kInvert, r); }
+void InvertRect(const Rect& r) {
+    PortAccess::Shape(PortAccess::P(), Picture::Op::Rect, kInvert, r);
+}
 void FrameOval(const Rect& r) { PortAccess::Shape(PortAccess::P(), Picture::Op::Oval, kFrame, r); }
 void PaintOval(const Rect& r) { PortAccess::Shape(PortAccess::P(), Picture::Op::Oval, kPaint, r); }
 

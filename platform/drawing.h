@@ -127,7 +127,8 @@ protected:
     virtual void DoPoly(int verb, const Point* pts, int n) = 0;
     virtual void DoText(Point at, const uint8_t* chars, int n) = 0;
     virtual void DoComment(int16_t kind, const uint8_t* data, int size) = 0;
-    virtual void DoBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst, int16_t mode) = 0;
+    virtual void DoBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst,
+                          int16_t mode) = 0;
     virtual Region DoScroll(const Rect& r, int dh, int dv) = 0;
 
     Point origin_{0, 0};
@@ -218,12 +219,12 @@ public:
     };
     struct Item {
         Op op;
-        uint8_t verb;    // kFrame.. for Rect, Oval, Poly
-        int16_t kind;    // comment kind; bitmap mode
-        uint32_t state;  // index into States()
-        Point a, b;      // Line ends; Text position in a
-        Rect r;          // Rect, Oval; Bitmap destination
-        Rect src;        // Bitmap source rectangle
+        uint8_t verb;           // kFrame.. for Rect, Oval, Poly
+        int16_t kind;           // comment kind; bitmap mode
+        uint32_t state;         // index into States()
+        Point a, b;             // Line ends; Text position in a
+        Rect r;                 // Rect, Oval; Bitmap destination
+        Rect src;               // Bitmap source rectangle
         uint32_t first, count;  // points, bytes or bitmaps
     };
 

@@ -46,7 +46,8 @@ Glyph Styled(const Glyph& plain, uint8_t face) {
     }
     for (int y = 0; y < plain.height; ++y)
         for (int x = 0; x < plain.width; ++x)
-            if (plain.mask[size_t(y) * plain.width + x]) d.mask[size_t(y + 1) * d.width + x + 1] = 0;
+            if (plain.mask[size_t(y) * plain.width + x])
+                d.mask[size_t(y + 1) * d.width + x + 1] = 0;
     return d;
 }
 
@@ -67,8 +68,8 @@ Cache& TheCache() {
 const Glyph& CachedGlyph(const TextState& text, uint8_t ch) {
     Cache& c = TheCache();
     const uint8_t face = text.face & (kBold | kItalic | kOutline | kShadow);
-    const uint64_t style = (uint64_t(uint16_t(text.font)) << 32) | (uint64_t(uint16_t(text.size)) << 16) |
-                           uint64_t(face) << 8;
+    const uint64_t style = (uint64_t(uint16_t(text.font)) << 32) |
+                           (uint64_t(uint16_t(text.size)) << 16) | uint64_t(face) << 8;
     if (c.generation != TextRendererGeneration()) {
         c.glyphs.clear();
         c.generation = TextRendererGeneration();

@@ -35,16 +35,25 @@ class Painter {
 public:
     Painter(Bitmap& bitmap, const std::vector<DevRect>& clip, const DevRect& bounds, int mode,
             const Pattern& pattern, uint32_t fore, uint32_t back, Point origin)
-        : bitmap_(bitmap), clip_(clip), bounds_(bounds), mode_(mode & 3), pattern_(pattern),
-          fore_(fore), back_(back), ox_(origin.h), oy_(origin.v),
-          solid_(AllBits(pattern, 0xFF)), blank_(AllBits(pattern, 0)) {}
+        : bitmap_(bitmap),
+          clip_(clip),
+          bounds_(bounds),
+          mode_(mode & 3),
+          pattern_(pattern),
+          fore_(fore),
+          back_(back),
+          ox_(origin.h),
+          oy_(origin.v),
+          solid_(AllBits(pattern, 0xFF)),
+          blank_(AllBits(pattern, 0)) {}
 
     const DevRect& Bounds() const { return bounds_; }
     bool Visible() const { return !clip_.empty() && !(blank_ && mode_ != 0); }
 
     // Pixels [x0, x1) of row y, device coordinates.
     void Span(int y, int x0, int x1) {
-        if (y < bounds_.top || y >= bounds_.bottom || x1 <= bounds_.left || x0 >= bounds_.right) return;
+        if (y < bounds_.top || y >= bounds_.bottom || x1 <= bounds_.left || x0 >= bounds_.right)
+            return;
         for (const DevRect& c : clip_) {
             if (y < c.top || y >= c.bottom) continue;
             int a = std::max(x0, c.left), b = std::min(x1, c.right);
@@ -59,9 +68,16 @@ private:
             bool on = solid_;
             switch (mode_) {
                 case 0: std::fill(row + a, row + b, on ? fore_ : back_); break;
-                case 1: if (on) std::fill(row + a, row + b, fore_); break;
-                case 2: if (on) for (int x = a; x < b; ++x) row[x] ^= kInvertBits; break;
-                case 3: if (on) std::fill(row + a, row + b, back_); break;
+                case 1:
+                    if (on) std::fill(row + a, row + b, fore_);
+                    break;
+                case 2:
+                    if (on)
+                        for (int x = a; x < b; ++x) row[x] ^= kInvertBits;
+                    break;
+                case 3:
+                    if (on) std::fill(row + a, row + b, back_);
+                    break;
             }
             return;
         }
@@ -70,9 +86,15 @@ private:
             bool on = (bits >> (7 - ((x + ox_) & 7))) & 1;
             switch (mode_) {
                 case 0: row[x] = on ? fore_ : back_; break;
-                case 1: if (on) row[x] = fore_; break;
-                case 2: if (on) row[x] ^= kInvertBits; break;
-                case 3: if (on) row[x] = back_; break;
+                case 1:
+                    if (on) row[x] = fore_;
+                    break;
+                case 2:
+                    if (on) row[x] ^= kInvertBits;
+                    break;
+                case 3:
+                    if (on) row[x] = back_;
+                    break;
             }
         }
     }
@@ -168,7 +190,8 @@ namespace {
 // The device clip of the port: its clip moved by the origin, within the bitmap.
 template <class R>
 void UpdateClip(R& raster, const Region& clip, Point origin, uint32_t serial, const Bitmap& bm) {
-    if (raster.serial == serial && raster.width == bm.Width() && raster.height == bm.Height()) return;
+    if (raster.serial == serial && raster.width == bm.Width() && raster.height == bm.Height())
+        return;
     raster.serial = serial;
     raster.width = bm.Width();
     raster.height = bm.Height();
@@ -176,7 +199,8 @@ void UpdateClip(R& raster, const Region& clip, Point origin, uint32_t serial, co
     DevRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const Rect& r : clip.Rects()) {
         DevRect d{std::max(0, r.left - origin.h), std::max(0, r.top - origin.v),
-                  std::min(bm.Width(), r.right - origin.h), std::min(bm.Height(), r.bottom - origin.v)};
+                  std::min(bm.Width(), r.right - origin.h),
+                  std::min(bm.Height(), r.bottom - origin.v)};
         if (d.left >= d.right || d.top >= d.bottom) continue;
         raster.clip.push_back(d);
         b = DevRect{std::min(b.left, d.left), std::min(b.top, d.top), std::max(b.right, d.right),
@@ -191,10 +215,10 @@ DevRect ToDevice(const Rect& r, Point origin) {
 
 }  // namespace
 
-#define KELVO_PAINTER(name, mode, pattern, fore)                                           \
-    UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);                           \
+#define KELVO_PAINTER(name, mode, pattern, fore)                                               \
+    UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);                               \
     Painter name(bitmap_, raster_->clip, raster_->bounds, mode, pattern, fore, PixelOf(back_), \
-                 origin_);                                                                 \
+                 origin_);                                                                     \
     if (!name.Visible()) return
 
 void RasterPort::DoLine(Point from, Point to) {
@@ -320,7 +344,8 @@ void RasterPort::DoPoly(int verb, const Point* pts, int n) {
         }
         return;
     }
-    std::sort(R.edges.begin(), R.edges.end(), [](const Raster::Edge& a, const Raster::Edge& b) { return a.y0 < b.y0; });
+    std::sort(R.edges.begin(), R.edges.end(),
+              [](const Raster::Edge& a, const Raster::Edge& b) { return a.y0 < b.y0; });
     R.active.clear();
     size_t next = 0;
     for (int y = yFirst; y < yEnd; ++y) {
@@ -339,7 +364,8 @@ void RasterPort::DoPoly(int verb, const Point* pts, int n) {
         R.active.resize(keep);
         std::sort(R.crossings.begin(), R.crossings.end());
         for (size_t k = 0; k + 1 < R.crossings.size(); k += 2)
-            if (R.crossings[k] < R.crossings[k + 1]) painter.Span(y, R.crossings[k], R.crossings[k + 1]);
+            if (R.crossings[k] < R.crossings[k + 1])
+                painter.Span(y, R.crossings[k], R.crossings[k + 1]);
     }
 }
 
@@ -380,7 +406,8 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
 void RasterPort::DoBitmap(const Bitmap& bitmap, const Rect& s, const Rect& dst, int16_t mode) {
     const Bitmap* src = &bitmap;
     const DevRect d = ToDevice(dst, origin_);
-    const int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
+    const int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left,
+              sh = s.bottom - s.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);
     const bool skipWhite = mode == kSrcOr || mode == kTransparent;
@@ -421,8 +448,8 @@ Region RasterPort::DoScroll(const Rect& r, int dh, int dv) {
             for (int y = d.top - dv; y < d.bottom; ++y) moveRow(y);
     }
     // What the moved pixels no longer cover, back in local coordinates.
-    Rect local{int16_t(d.top + origin_.v), int16_t(d.left + origin_.h), int16_t(d.bottom + origin_.v),
-               int16_t(d.right + origin_.h)};
+    Rect local{int16_t(d.top + origin_.v), int16_t(d.left + origin_.h),
+               int16_t(d.bottom + origin_.v), int16_t(d.right + origin_.h)};
     Rect moved{int16_t(local.top + dv), int16_t(local.left + dh), int16_t(local.bottom + dv),
                int16_t(local.right + dh)};
     Region uncovered = Region::FromRect(local).Subtract(moved);

@@ -58,7 +58,8 @@ public:
         item.r = Map(p, d);
         item.first = uint32_t(picture_->bitmaps_.size());
         item.count = 1;
-        picture_->bitmaps_.push_back(shared ? std::move(shared) : std::make_shared<const Bitmap>(src));
+        picture_->bitmaps_.push_back(shared ? std::move(shared)
+                                            : std::make_shared<const Bitmap>(src));
     }
 
 private:
@@ -66,7 +67,8 @@ private:
 
     // Local coordinates of now to those of the port when the picture opened.
     Point Map(const Port& p, Point q) const {
-        return Point{Clamp16(q.v - p.origin_.v + origin0_.v), Clamp16(q.h - p.origin_.h + origin0_.h)};
+        return Point{Clamp16(q.v - p.origin_.v + origin0_.v),
+                     Clamp16(q.h - p.origin_.h + origin0_.h)};
     }
     Rect Map(const Port& p, const Rect& r) const {
         Point a = Map(p, Point{r.top, r.left}), b = Map(p, Point{r.bottom, r.right});
@@ -95,7 +97,8 @@ private:
                 picture_->clips_.push_back(std::move(c));
             }
         }
-        Picture::State s{p.pen_.pnSize, p.pen_.pnMode, p.pen_.pnPat, p.fore_, p.back_, p.text_, clip_};
+        Picture::State s{p.pen_.pnSize, p.pen_.pnMode, p.pen_.pnPat, p.fore_,
+                         p.back_,       p.text_,       clip_};
         if (picture_->states_.empty() || !Same(picture_->states_.back(), s))
             picture_->states_.push_back(s);
         Picture::Item item{};
@@ -110,8 +113,8 @@ private:
     }
     static bool Same(const Picture::State& a, const Picture::State& b) {
         return a.pnSize.h == b.pnSize.h && a.pnSize.v == b.pnSize.v && a.pnMode == b.pnMode &&
-               a.pnPat == b.pnPat && Same(a.fore, b.fore) && Same(a.back, b.back) && a.text == b.text &&
-               a.clip == b.clip;
+               a.pnPat == b.pnPat && Same(a.fore, b.fore) && Same(a.back, b.back) &&
+               a.text == b.text && a.clip == b.clip;
     }
 
     Picture* picture_;

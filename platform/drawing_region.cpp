@@ -47,7 +47,8 @@ bool Region::Contains(Point p) const {
 void Region::Offset(int dh, int dv) {
     std::vector<Rect> moved;
     for (const Rect& r : rects_) {
-        Rect m{Clamp16(r.top + dv), Clamp16(r.left + dh), Clamp16(r.bottom + dv), Clamp16(r.right + dh)};
+        Rect m{Clamp16(r.top + dv), Clamp16(r.left + dh), Clamp16(r.bottom + dv),
+               Clamp16(r.right + dh)};
         if (!EmptyRect(m)) moved.push_back(m);
     }
     rects_ = std::move(moved);

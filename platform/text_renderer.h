@@ -24,11 +24,11 @@ struct FontMetrics {
 };
 
 struct Glyph {
-    int16_t left = 0;     // mask column 0 relative to the pen
-    int16_t top = 0;      // mask row 0 relative to the baseline (negative above)
+    int16_t left = 0;  // mask column 0 relative to the pen
+    int16_t top = 0;   // mask row 0 relative to the baseline (negative above)
     int16_t width = 0;
     int16_t height = 0;
-    int16_t advance = 0;  // pen movement, pixels
+    int16_t advance = 0;        // pen movement, pixels
     std::vector<uint8_t> mask;  // width x height, row by row, 1 = ink
 };
 

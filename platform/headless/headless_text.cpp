@@ -60,7 +60,9 @@ constexpr uint8_t kBox[7] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
 constexpr uint8_t kDegree[7] = {0x0C, 0x12, 0x12, 0x0C, 0x00, 0x00, 0x00};
 constexpr uint8_t kBlank[7] = {};
 
-bool HasDescender(uint8_t ch) { return ch == 'g' || ch == 'j' || ch == 'p' || ch == 'q' || ch == 'y'; }
+bool HasDescender(uint8_t ch) {
+    return ch == 'g' || ch == 'j' || ch == 'p' || ch == 'q' || ch == 'y';
+}
 
 const uint8_t* RowsOf(uint8_t ch) {
     if (ch >= 32 && ch < 127) return kFont[ch - 32];

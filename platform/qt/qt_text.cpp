@@ -86,7 +86,8 @@ Glyph QtText::RenderGlyph(const TextStyle& style, uint8_t ch) {
     g.mask.resize(size_t(g.width) * g.height);
     for (int y = 0; y < g.height; ++y) {
         const uchar* row = image.constScanLine(y0 + y);
-        for (int x = 0; x < g.width; ++x) g.mask[size_t(y) * g.width + x] = row[x0 + x] < 128 ? 1 : 0;
+        for (int x = 0; x < g.width; ++x)
+            g.mask[size_t(y) * g.width + x] = row[x0 + x] < 128 ? 1 : 0;
     }
     return g;
 }

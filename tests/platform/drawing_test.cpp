@@ -131,13 +131,15 @@ TEST_F(DrawingTest, AZeroPenDrawsNoLineButStillPaints) {
 TEST_F(DrawingTest, RectanglesExcludeTheirRightAndBottomEdges) {
     PaintRect(R(1, 1, 4, 3));
     FrameRect(R(5, 0, 9, 4));
-    EXPECT_EQ(Mask(Pixels(), 10, 5), Rows({".....####.", ".###.#..#.", ".###.#..#.", ".....####.", ".........."}));
+    EXPECT_EQ(Mask(Pixels(), 10, 5),
+              Rows({".....####.", ".###.#..#.", ".###.#..#.", ".....####.", ".........."}));
 
     port.Pixels().Fill(kWhitePixel);
     PenSize(2, 2);
     FrameRect(R(0, 0, 6, 5));
     FrameRect(R(7, 0, 10, 3));  // narrower than two pens: filled
-    EXPECT_EQ(Mask(Pixels(), 10, 5), Rows({"######.###", "######.###", "##..##.###", "######....", "######...."}));
+    EXPECT_EQ(Mask(Pixels(), 10, 5),
+              Rows({"######.###", "######.###", "##..##.###", "######....", "######...."}));
 
     port.Pixels().Fill(kWhitePixel);
     PaintRect(R(3, 3, 3, 6));  // empty
@@ -329,11 +331,12 @@ TEST_F(DrawingTest, StandardColoursAndRgbForeColour) {
     RGBForeColor(RGBColor{0x1234, 0xABCD, 0xFFFF});
     PaintRect(R(0, 0, 1, 1));
     EXPECT_EQ(Pixels().At(0, 0), 0xFF12ABFFu);
-    const int32_t all[] = {kBlackColor, kWhiteColor, kRedColor, kGreenColor,
-                           kBlueColor, kCyanColor, kMagentaColor, kYellowColor};
+    const int32_t all[] = {kBlackColor, kWhiteColor, kRedColor,     kGreenColor,
+                           kBlueColor,  kCyanColor,  kMagentaColor, kYellowColor};
     for (size_t i = 0; i < 8; ++i)
         for (size_t j = i + 1; j < 8; ++j)
-            EXPECT_NE(PixelOf(StdColorRGB(all[i])), PixelOf(StdColorRGB(all[j]))) << all[i] << " " << all[j];
+            EXPECT_NE(PixelOf(StdColorRGB(all[i])), PixelOf(StdColorRGB(all[j])))
+                << all[i] << " " << all[j];
 }
 
 TEST_F(DrawingTest, SystemPatternsAreDistinct) {
@@ -383,8 +386,8 @@ TEST_F(DrawingTest, ScrollRectMovesPixelsAndReturnsTheUncoveredArea) {
     SetOrigin(10, 10);
     Region uncovered = ScrollRect(R(10, 10, 20, 18), 3, 2);
     EXPECT_EQ(Mask(Pixels(), 10, 8),
-              Rows({"..........", "..........", "...##.....", "...##.....", "..........", "..........",
-                    "..........", ".........."}));
+              Rows({"..........", "..........", "...##.....", "...##.....", "..........",
+                    "..........", "..........", ".........."}));
     EXPECT_EQ(uncovered.Rects().size(), 2u);
     EXPECT_TRUE(uncovered.Contains(P(10, 10)));
     EXPECT_TRUE(uncovered.Contains(P(19, 11)));
@@ -431,8 +434,8 @@ TEST_F(DrawingTest, TextDrawsAtTheBaselineAndAdvancesThePen) {
     MoveTo(1, 8);
     DrawString(PStr255("1"));
     EXPECT_EQ(Mask(Pixels(), 8, 9),
-              Rows({"........", "...#....", "..##....", "...#....", "...#....", "...#....", "...#....",
-                    "..###...", "........"}));
+              Rows({"........", "...#....", "..##....", "...#....", "...#....", "...#....",
+                    "...#....", "..###...", "........"}));
     EXPECT_EQ(GetPen().h, 1 + StringWidth(PStr255("1")));
     EXPECT_EQ(StringWidth(PStr255("12 = P7")), 7 * StringWidth(PStr255("1")));
     TextFace(kBold);
