@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 
 #include "foundation/pascal_string.h"
 #include "platform/drawing.h"
@@ -108,6 +109,17 @@ TEST_F(QtTextTest, XorTextDrawnTwiceRestoresEveryPixel) {
         }
         EXPECT_EQ(port.Pixels(), before) << int(face);
     }
+}
+
+TEST_F(QtTextTest, ABitmapWrapsAsAQImageWithoutCopying) {
+    RGBForeColor(RGBColor{0x1200, 0x3400, 0x5600});
+    PaintRect(Rect{2, 3, 4, 5});
+    const Bitmap& bm = port.Pixels();
+    const QImage image(reinterpret_cast<const uchar*>(bm.Data()), bm.Width(), bm.Height(),
+                       bm.BytesPerLine(), QImage::Format_RGB32);
+    EXPECT_EQ(image.constBits(), reinterpret_cast<const uchar*>(bm.Data()));
+    EXPECT_EQ(image.pixel(3, 2), qRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(image.pixel(5, 2), qRgb(0xFF, 0xFF, 0xFF));
 }
 
 }  // namespace
