@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr short kNothing = 256;  // a token without a character
+
 [[noreturn]] void Malformed() { std::exit(1); }
 
 struct KeyName {
@@ -81,7 +83,7 @@ short TCharSet::GetCharFromToken(const char** cursor) {
         *cursor = p + 2;
         return 257;
     }
-    short code = -1;
+    short code = kNothing;
     char word[32];
     bool wordRead = false;
     for (;;) {
@@ -116,12 +118,12 @@ void TCharSet::processNextMember(const char* member) {
     const short first = GetCharFromToken(&cur);
     if (first == 257) Malformed();
     if (*cur == '\0') {
-        if (first != -1) SetCode(first);  // an empty member adds nothing
+        if (first != kNothing) SetCode(first);  // an empty member adds nothing
         return;
     }
-    if (first == -1 || GetCharFromToken(&cur) != 257) Malformed();
+    if (first == kNothing || GetCharFromToken(&cur) != 257) Malformed();
     const short last = GetCharFromToken(&cur);
-    if (last == -1 || last == 257 || *cur != '\0' || last < first) Malformed();
+    if (last == kNothing || last == 257 || *cur != '\0' || last < first) Malformed();
     for (int c = first; c <= last; ++c) SetCode(c);
 }
 
