@@ -55,10 +55,22 @@ void sbaglio(short status) {
 
 // ---- reals
 
+namespace {
+
+// Copies the length byte and the characters only.
+void CopyText(PStr255& dest, PStr255 const& src) {
+    const unsigned char* from = src;
+    unsigned char* to = dest;
+    const int n = from[0] + 1;
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
 void TSTRtoFP::poni(double const& min, double const& max, PStr255 const& text) {
     fMin = min;
     fMax = max;
-    fText = text;
+    CopyText(fText, text);
 }
 
 int TSTRtoFP::SEARCH() {
@@ -98,10 +110,6 @@ void TSTRtoFP::traduci() {
         int pos = start;
         for (; pos <= fLength; ++pos) {
             const unsigned char c = fText[pos];
-            if (!k.accepted.IN(c)) {
-                if (c != ' ') fStatus = -3;
-                break;
-            }
             if (c >= '0' && c <= '9') {
                 if (fExpSeen) {
                     if (fExponent <= 999) fExponent = static_cast<int16_t>(fExponent * 10 + (c - '0'));
@@ -113,6 +121,9 @@ void TSTRtoFP::traduci() {
                     if (fPointSeen) ++fDecimals;
                 }
                 fFigureOrSign = true;
+            } else if (!k.accepted.IN(c)) {
+                if (c != ' ') fStatus = -3;
+                break;
             } else if (c == '+' || c == '-') {
                 if (fFigureOrSign) {
                     fStatus = -3;
@@ -146,12 +157,15 @@ void TSTRtoFP::terminate() {
         // value = figures x 10^e10; mag is the floor of its decimal logarithm.
         const int e10 = (fExpNegative ? -fExponent : fExponent) - fDecimals;
         const int mag = e10 + fNumDigits - 1;
-        bool aboveOne = fDigits[0] > '1';
-        for (int i = 1; i < fNumDigits && !aboveOne; ++i) aboveOne = fDigits[i] != '0';
+        auto aboveOne = [this] {
+            for (int i = 1; i < fNumDigits; ++i)
+                if (fDigits[i] != '0') return true;
+            return fDigits[0] > '1';
+        };
         if (mag < -37) {
             fValue = 0;
             fStatus = -2;
-        } else if (mag > 38 || (mag == 38 && aboveOne)) {
+        } else if (mag > 38 || (mag == 38 && aboveOne())) {
             fValue = fNegative ? -1e38 : 1e38;
             fStatus = -1;
         } else {
@@ -197,7 +211,7 @@ short strtofp(double const& min, double const& max, PStr255& text, double& value
 void TSTRtoINT::poni(int32_t min, int32_t max, PStr255 const& text) {
     fMin = min;
     fMax = max;
-    fText = text;
+    CopyText(fText, text);
 }
 
 int TSTRtoINT::SEARCH() {
