@@ -77,7 +77,9 @@ TEST(StrToFp, CasesGiveTheirStatusValuePositionAndAlert) {
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(value, c.value);
         EXPECT_FALSE(std::signbit(value) && value == 0) << "zero without sign";
-        if (c.errpos >= 0) EXPECT_EQ(errpos, c.errpos);
+        if (c.errpos >= 0) {
+            EXPECT_EQ(errpos, c.errpos);
+        }
         if (c.alert == kNone) {
             EXPECT_TRUE(alerts.shown.empty());
         } else {
