@@ -222,7 +222,7 @@ void PortAccess::Replay(Port& p, const Picture& pic, const Rect& dst) {
             }
         }
         switch (item.op) {
-            case Picture::Op::Line: Line(p, mapPt(item.a), mapPt(item.b)); break;
+            case Picture::Op::Line: Line(p, mapPt(item.From()), mapPt(item.To())); break;
             case Picture::Op::Rect:
             case Picture::Op::Oval: Shape(p, item.op, item.verb, mapRect(item.r)); break;
             case Picture::Op::Poly: {
@@ -233,15 +233,15 @@ void PortAccess::Replay(Port& p, const Picture& pic, const Rect& dst) {
                 break;
             }
             case Picture::Op::Text:
-                Text(p, mapPt(item.a), pic.BytesOf(item), int(item.count));
+                Text(p, mapPt(item.From()), pic.BytesOf(item), int(item.count));
                 break;
             case Picture::Op::Comment:
                 Comment(p, item.kind, pic.BytesOf(item), int(item.count));
                 break;
-            case Picture::Op::Bitmap:
-                Bits(p, *pic.bitmaps_[item.first], pic.bitmaps_[item.first], item.src,
-                     mapRect(item.r), item.kind);
-                break;
+            case Picture::Op::Bitmap: {
+                const Picture::Bits& bits = pic.bitmaps_[item.first];
+                Bits(p, *bits.bitmap, bits.bitmap, bits.src, mapRect(item.r), item.kind);
+            } break;
         }
     }
     p.pen_ = pen;

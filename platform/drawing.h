@@ -219,13 +219,15 @@ public:
     };
     struct Item {
         Op op;
-        uint8_t verb;           // kFrame.. for Rect, Oval, Poly
-        int16_t kind;           // comment kind; bitmap mode
-        uint32_t state;         // index into States()
-        Point a, b;             // Line ends; Text position in a
-        Rect r;                 // Rect, Oval; Bitmap destination
-        Rect src;               // Bitmap source rectangle
-        uint32_t first, count;  // points, bytes or bitmaps
+        uint8_t verb;    // kFrame.. for Rect, Oval, Poly
+        int16_t kind;    // comment kind; bitmap mode
+        uint32_t state;  // index into States()
+        // Rect, Oval: the shape; Bitmap: the destination; Line: From() to
+        // To(); Text: the pen at From().
+        Rect r;
+        uint32_t first, count;  // points, bytes, or the bitmap (count 1)
+        Point From() const { return Point{r.top, r.left}; }
+        Point To() const { return Point{r.bottom, r.right}; }
     };
 
     explicit Picture(Rect frame) : frame_(frame) {}
@@ -236,7 +238,8 @@ public:
     const std::vector<Region>& Clips() const { return clips_; }
     const Point* PointsOf(const Item& item) const { return points_.data() + item.first; }
     const uint8_t* BytesOf(const Item& item) const { return bytes_.data() + item.first; }
-    const Bitmap& BitmapOf(const Item& item) const { return *bitmaps_[item.first]; }
+    const Bitmap& BitmapOf(const Item& item) const { return *bitmaps_[item.first].bitmap; }
+    Rect BitmapSource(const Item& item) const { return bitmaps_[item.first].src; }
     // The comment kinds in the order recorded.
     std::vector<int16_t> Comments() const;
 
@@ -249,8 +252,13 @@ private:
     std::vector<Region> clips_;
     std::vector<Point> points_;
     std::vector<uint8_t> bytes_;
-    std::vector<std::shared_ptr<const Bitmap>> bitmaps_;
+    struct Bits {
+        std::shared_ptr<const Bitmap> bitmap;
+        Rect src;
+    };
+    std::vector<Bits> bitmaps_;
 };
+static_assert(sizeof(Picture::Item) == 24);  // a picture of a whole plan holds millions
 
 // The current port (a null port until one is set; null sets it back).
 void SetPort(Port* port);

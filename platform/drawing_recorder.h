@@ -24,8 +24,8 @@ public:
 
     void Line(const Port& p, Point a, Point b) {
         Picture::Item& item = Add(p, Picture::Op::Line);
-        item.a = Map(p, a);
-        item.b = Map(p, b);
+        const Point from = Map(p, a), to = Map(p, b);
+        item.r = Rect{from.v, from.h, to.v, to.h};
     }
     void Shape(const Port& p, Picture::Op op, int verb, const Rect& r) {
         Picture::Item& item = Add(p, op);
@@ -41,7 +41,8 @@ public:
     }
     void Text(const Port& p, Point at, const uint8_t* chars, int n) {
         Picture::Item& item = Add(p, Picture::Op::Text);
-        item.a = Map(p, at);
+        const Point pen = Map(p, at);
+        item.r = Rect{pen.v, pen.h, pen.v, pen.h};
         AddBytes(item, chars, n);
     }
     void Comment(const Port& p, int16_t kind, const uint8_t* data, int size) {
@@ -54,12 +55,11 @@ public:
               const Rect& d, int16_t mode) {
         Picture::Item& item = Add(p, Picture::Op::Bitmap);
         item.kind = mode;
-        item.src = s;
         item.r = Map(p, d);
         item.first = uint32_t(picture_->bitmaps_.size());
         item.count = 1;
-        picture_->bitmaps_.push_back(shared ? std::move(shared)
-                                            : std::make_shared<const Bitmap>(src));
+        picture_->bitmaps_.push_back(
+            Picture::Bits{shared ? std::move(shared) : std::make_shared<const Bitmap>(src), s});
     }
 
 private:

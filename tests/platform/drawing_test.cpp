@@ -631,8 +631,8 @@ TEST_F(DrawingTest, PicturePortRecordsOperationsWithTheirState) {
     ASSERT_EQ(pic.Items().size(), 2u);
     const Picture::Item& line = pic.Items()[0];
     EXPECT_EQ(line.op, Picture::Op::Line);
-    EXPECT_EQ(line.a.h, 1);
-    EXPECT_EQ(line.b.v, 4);
+    EXPECT_EQ(line.From().h, 1);
+    EXPECT_EQ(line.To().v, 4);
     EXPECT_EQ(pic.StateOf(line).pnMode, kPatOr);
     EXPECT_EQ(pic.StateOf(line).pnSize.h, 2);
     EXPECT_EQ(pic.StateOf(line).pnPat, kGrayPat);
