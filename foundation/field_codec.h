@@ -18,3 +18,5 @@ short leggii();
 long leggilong();  // 32 bits, sign-extended
 double leggir();
 double leggiOldr();  // 80-bit extended real of the oldest documents
+// The nearest double of a big-endian 80-bit extended real.
+double X80toD(const uint8_t bytes[10]);

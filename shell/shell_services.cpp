@@ -173,3 +173,13 @@ void ResetShellGlobals() {
     CrossHatch = 0;
     ShellRecorder().Reset();
 }
+
+std::vector<std::pair<int16_t, std::string>>& CalcItemTexts() {
+    static std::vector<std::pair<int16_t, std::string>> texts;
+    return texts;
+}
+
+void SetCalcItemText(int16_t item, const PStr255& text) {
+    if (Recording()) CalcItemTexts().emplace_back(item, std::string(text.Chars(), text.Lengthp()));
+    Host().SetCalcItemText(item, text);
+}

@@ -79,6 +79,7 @@ public:
     virtual void AppendDataText(const PStr255& line) {}
     virtual void ClearDataText() {}
     virtual void SetScrollMax(int16_t window, bool vertical, int32_t max) {}
+    virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
@@ -130,3 +131,7 @@ private:
 
 // Resets every shell global to its start-up value (tests, start-up).
 void ResetShellGlobals();
+
+// Writes text into an item of the open calculator (the stand-in records it).
+void SetCalcItemText(int16_t item, const PStr255& text);
+std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in's record
