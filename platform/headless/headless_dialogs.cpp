@@ -19,6 +19,7 @@ public:
         : Dialog(spec), owner_(owner), index_(index) {
         for (const auto& i : spec.items) {
             if (i.kind == DialogItemKind::EditText) Rec().texts[i.number] = i.text;
+            if (i.kind == DialogItemKind::StaticText) templates_[i.number] = i.text;
             if (i.kind == DialogItemKind::StaticText || i.kind == DialogItemKind::Button)
                 Rec().texts[i.number] = ExpandDialogText(i.text);
             if (i.kind == DialogItemKind::CheckBox || i.kind == DialogItemKind::RadioButton)
@@ -32,6 +33,7 @@ public:
 
     void SetItemText(int16_t item, const PString& text) override {
         Rec().texts[item] = ToUtf8(text);
+        if (templates_.count(item)) templates_[item] = Rec().texts[item];
     }
     PStr255 GetItemText(int16_t item) override {
         auto it = Rec().texts.find(item);
@@ -50,8 +52,7 @@ public:
     }
     void Draw() override {
         ++Rec().draws;
-        for (const auto& i : Spec().items)
-            if (i.kind == DialogItemKind::StaticText) Rec().texts[i.number] = ExpandDialogText(i.text);
+        for (const auto& [item, text] : templates_) Rec().texts[item] = ExpandDialogText(text);
     }
     int16_t PopUpMenu(int16_t item, int16_t menuId, int16_t marked) override {
         int16_t choice = 0;
@@ -129,6 +130,7 @@ private:
 
     HeadlessDialogs& owner_;
     size_t index_;
+    std::map<int16_t, std::string> templates_;  // static texts before ^0..^3
 };
 
 }  // namespace
