@@ -1,6 +1,7 @@
 #include "params/surface_settings.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
@@ -37,6 +38,11 @@ void WriteColor(const RGBColor& c) {
     scrivii(short(c.blue));
 }
 
+template <typename T>
+void CopyColours(const T& from, T& to) {
+    std::memcpy(&to, &from, sizeof to);
+}
+
 bool Within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
 }  // namespace
@@ -68,8 +74,8 @@ void TparamSuperfici::psup() {
     changed = 0;
     if (inizio) {
         leggipar();
-        std::copy(&ColoreSup[0], &ColoreSup[2], coloriSup);
-        std::copy(&ColoreSupPend[0][0], &ColoreSupPend[2][0], &coloriPend[0][0]);
+        CopyColours(ColoreSup, coloriSup);
+        CopyColours(ColoreSupPend, coloriPend);
         inggene(1);
     } else {
         Dialogo();
@@ -112,8 +118,8 @@ void TparamSuperfici::leggipar() {
             if (!Within(classi[i].angolo, -400 * kDegree, 400 * kDegree)) classi[i].angolo = def[i].angolo;
         }
         RetiniPend = fill <= 2 ? fill : 0;
-        std::copy(&sup[0], &sup[2], ColoreSup);
-        std::copy(&pend[0][0], &pend[2][0], &ColoreSupPend[0][0]);
+        CopyColours(sup, ColoreSup);
+        CopyColours(pend, ColoreSupPend);
     }
     retiniItem = int16_t(23 + RetiniPend);
     status = 1;
@@ -123,9 +129,9 @@ void TparamSuperfici::scrivipar() {
     if (!CreateParameterFile(kFile)) return;
     for (int16_t c : checks) scrivii(c);
     for (const auto& k : classi) {
-        scrivir(k.limite);
-        scrivir(k.passo);
-        scrivir(k.angolo);
+        scrivir(double(k.limite));
+        scrivir(double(k.passo));
+        scrivir(double(k.angolo));
     }
     scrivib(RetiniPend);
     for (const auto& c : ColoreSup) WriteColor(c);
@@ -137,9 +143,9 @@ void TparamSuperfici::scrivipar() {
 void TparamSuperfici::Display() {
     double sheet = UnitaMCorrente.fattoreFoglio;
     for (int k = 0; k < 6; ++k) {
-        ShowReal(k, int16_t(5 + k), radtoang(Pendtria[k].limite), 1, 2);
+        ShowReal(k, int16_t(5 + k), radtoang(double(Pendtria[k].limite)), 1, 2);
         ShowReal(6 + k, int16_t(11 + k), Pendtria[k].passo, sheet, 2);
-        ShowReal(12 + k, int16_t(17 + k), radtoang(Pendtria[k].angolo), 1, 2);
+        ShowReal(12 + k, int16_t(17 + k), radtoang(double(Pendtria[k].angolo)), 1, 2);
     }
     for (int i = 0; i < 4; ++i) {
         checks[i] = *kSwitches[i] ? 1 : 0;
@@ -147,7 +153,7 @@ void TparamSuperfici::Display() {
     }
     retiniItem = RetiniPend == 0 ? 23 : RetiniPend == 1 ? 24 : 25;
     for (int16_t item = 23; item <= 25; ++item) SetCheck(item, item == retiniItem ? 1 : 0);
-    std::copy(&ColoreSup[0], &ColoreSup[2], coloriSup);
+    CopyColours(ColoreSup, coloriSup);
     DisplayColor();
     thedialog->Draw();
 }
@@ -170,11 +176,13 @@ void TparamSuperfici::inggene(uint8_t silent) {
         FetchFields(5, 1, 18);
         double sheet = UnitaMCorrente.fattoreFoglio;
         for (int k = 0; k < 6; ++k) {
-            double limit = 0, angle = 0;
+            // Packed records: parsed into locals.
+            double limit = 0, spacing = classi[k].passo, angle = 0;
             if (!ParseReal(k, int16_t(5 + k), 0, 100, 1, limit)) break;
             classi[k].limite = angtorad(limit);
             // A zero spacing would hatch without end.
-            if (!ParseReal(6 + k, int16_t(11 + k), 0, 5, sheet, classi[k].passo, true)) break;
+            if (!ParseReal(6 + k, int16_t(11 + k), 0, 5, sheet, spacing, true)) break;
+            classi[k].passo = spacing;
             if (!ParseReal(12 + k, int16_t(17 + k), -400, 400, 1, angle)) break;
             classi[k].angolo = angtorad(angle);
         }
@@ -184,9 +192,9 @@ void TparamSuperfici::inggene(uint8_t silent) {
     for (int i = 0; i < 4; ++i) *kSwitches[i] = checks[i] == 1 ? 1 : 0;
     std::copy(&classi[0], &classi[6], Pendtria);
     if (retiniItem >= 23 && retiniItem <= 25) RetiniPend = uint8_t(retiniItem - 23);
-    std::copy(&coloriSup[0], &coloriSup[2], ColoreSup);
+    CopyColours(coloriSup, ColoreSup);
     for (auto& s : coloriPend) s[0] = s[1];
-    std::copy(&coloriPend[0][0], &coloriPend[2][0], &ColoreSupPend[0][0]);
+    CopyColours(coloriPend, ColoreSupPend);
     invalfinestre();
     Views().AggiornaFinestraQD3D();
 }
@@ -212,7 +220,7 @@ void TparamSuperfici::PickSurface(int16_t s) {
 
 void TparamSuperfici::Dialogo() {
     if (!OpenDialog()) return;
-    std::copy(&ColoreSupPend[0][0], &ColoreSupPend[2][0], &coloriPend[0][0]);
+    CopyColours(ColoreSupPend, coloriPend);
     status = 1;
     Display();
     DialogLoop(
@@ -237,8 +245,8 @@ void TparamSuperfici::Dialogo() {
         [this] {
             changed = 1;
             leggipar();
-            std::copy(&ColoreSup[0], &ColoreSup[2], coloriSup);
-            std::copy(&ColoreSupPend[0][0], &ColoreSupPend[2][0], &coloriPend[0][0]);
+            CopyColours(ColoreSup, coloriSup);
+            CopyColours(ColoreSupPend, coloriPend);
             inggene(1);
             Display();
         });

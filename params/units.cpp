@@ -112,11 +112,11 @@ void TUnita::scrivipar() {
     if (!CreateParameterFile("UnitParC")) return;
     const UnitaMisuraT& u = UnitaMCorrente;
     for (const UnitaT* q : {&u.lunghezza, &u.quota, &u.area, &u.volume}) {
-        scrivir(q->fattore);
+        scrivir(double(q->fattore));
         scrivii(q->tipo);
         scrivii(q->decimali);
     }
-    scrivir(u.fattoreFoglio);
+    scrivir(double(u.fattoreFoglio));
     CloseParameterFile();
 }
 

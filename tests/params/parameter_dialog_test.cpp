@@ -65,7 +65,7 @@ TEST_F(ParameterDialogTest, AFileOneByteShortGivesOneAlertEach) {
         EXPECT_EQ(Equidist, 10);
         EXPECT_EQ(scaladis[0], 2000);
         EXPECT_EQ(RetiniPend, 0);
-        EXPECT_EQ(UnitaMCorrente.lunghezza.fattore, 1);
+        EXPECT_EQ(double(UnitaMCorrente.lunghezza.fattore), 1);
         EXPECT_EQ(MaxPunti, 500000);
         EXPECT_EQ(ReadFile(name).size(), size - 1);  // nothing written
     }

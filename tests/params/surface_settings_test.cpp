@@ -57,9 +57,9 @@ TEST_F(SurfaceSettingsTest, DefaultsInGradsWithoutAFile) {
     EXPECT_TRUE(AlertIds().empty());
     EXPECT_EQ(gRecomputed, 0);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_NEAR(radtoang(Pendtria[i].limite), 10.0 * (i + 1), 1e-9);
+        EXPECT_NEAR(radtoang(double(Pendtria[i].limite)), 10.0 * (i + 1), 1e-9);
         EXPECT_NEAR(Pendtria[i].passo, 0.3 / (i + 1), 1e-15);
-        EXPECT_NEAR(radtoang(Pendtria[i].angolo), 50, 1e-9);
+        EXPECT_NEAR(radtoang(double(Pendtria[i].angolo)), 50, 1e-9);
     }
     EXPECT_NEAR(Pendtria[0].limite, 9 * 3.14159265358979 / 180, 1e-12);  // 10 grads = 9 degrees
     EXPECT_EQ(RetiniPend, 0);
@@ -84,7 +84,7 @@ TEST_F(SurfaceSettingsTest, SaveRoundTripsEveryByte) {
     EXPECT_EQ(bytes, CurrentAsFile());
     EXPECT_EQ(RetiniPend, 2);
     EXPECT_EQ(OKSpigPend, 0);
-    EXPECT_NEAR(radtoang(Pendtria[0].limite), 12.5, 1e-12);
+    EXPECT_NEAR(radtoang(double(Pendtria[0].limite)), 12.5, 1e-12);
     EXPECT_NEAR(Pendtria[0].passo, 0.4, 1e-15);
     EXPECT_TRUE(SameColor(ColoreSupPend[0][2], {100, 200, 300}));
     EXPECT_EQ(gRecomputed, 1);
@@ -176,7 +176,7 @@ TEST_F(SurfaceSettingsTest, SpacingTypedInInchesIsKeptInCentimetres) {
     Script().Type(11, "2");
     Script().Click(1);
     paramSuperfici();
-    EXPECT_DOUBLE_EQ(Pendtria[0].passo, 2 * 2.5400508);
+    EXPECT_DOUBLE_EQ(double(Pendtria[0].passo), 2 * 2.5400508);
 }
 
 TEST_F(SurfaceSettingsTest, ABadClassTwoBlocksOk) {
@@ -193,7 +193,7 @@ TEST_F(SurfaceSettingsTest, ABadClassTwoBlocksOk) {
     const auto& d = LastDialog();
     EXPECT_EQ(d.Logged("ignored click 2").size(), 1u);
     EXPECT_EQ(AlertIds(), (std::vector<int16_t>{1009, 1009}));
-    EXPECT_NEAR(radtoang(Pendtria[4].limite), 35, 1e-9);
+    EXPECT_NEAR(radtoang(double(Pendtria[4].limite)), 35, 1e-9);
 }
 
 TEST_F(SurfaceSettingsTest, SurfaceColourSetsItsClassesAndCancelChangesNothing) {
@@ -231,7 +231,7 @@ TEST_F(SurfaceSettingsTest, TypingThenCancelStillReclassifies) {
     Script().Click(2);
     paramSuperfici();
     EXPECT_EQ(gRecomputed, 1);
-    EXPECT_NEAR(radtoang(Pendtria[2].limite), 30, 1e-9);
+    EXPECT_NEAR(radtoang(double(Pendtria[2].limite)), 30, 1e-9);
     EXPECT_TRUE(ViewCalls().empty());
 }
 

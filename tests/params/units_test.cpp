@@ -111,19 +111,19 @@ TEST_F(UnitsTest, FileFactorsAreKeptUnlessUnusable) {
     WriteFile("UnitParC", FileOf(u));
     OpzioniUnita(1);
     const UnitaMisuraT& c = UnitaMCorrente;
-    EXPECT_EQ(c.lunghezza.fattore, 0.3048);
+    EXPECT_EQ(double(c.lunghezza.fattore), 0.3048);
     EXPECT_EQ(c.lunghezza.decimali, 3);
-    EXPECT_EQ(c.quota.fattore, 0.01);
+    EXPECT_EQ(double(c.quota.fattore), 0.01);
     EXPECT_EQ(c.area.tipo, 3);
-    EXPECT_EQ(c.area.fattore, 1);
-    EXPECT_DOUBLE_EQ(c.volume.fattore, FattoreVolume(6));
+    EXPECT_EQ(double(c.area.fattore), 1);
+    EXPECT_DOUBLE_EQ(double(c.volume.fattore), FattoreVolume(6));
     EXPECT_EQ(c.volume.decimali, 2);
-    EXPECT_EQ(c.fattoreFoglio, 2.5400508);
+    EXPECT_EQ(double(c.fattoreFoglio), 2.5400508);
 
     // The next OK recomputes every factor from its type.
     Script().Click(1);
     OpzioniUnita(0);
-    EXPECT_DOUBLE_EQ(UnitaMCorrente.lunghezza.fattore, 0.304806096);
+    EXPECT_DOUBLE_EQ(double(UnitaMCorrente.lunghezza.fattore), 0.304806096);
 }
 
 TEST_F(UnitsTest, CancelRestoresAlsoAfterDefaults) {
