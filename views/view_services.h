@@ -42,3 +42,27 @@ void OrdinaTria();
 
 // Calls met, e.g. "SaveStato", "PlanClip visible", "OrdinaTria".
 std::vector<std::string>& ViewServiceCalls();
+
+// The one current selection of the plan.
+struct SelezioneT {
+    uint8_t selected = 0;  // something is selected
+    uint8_t several = 0;   // several points: those whose selected byte is set
+    int32_t count = 0;     // points whose selected byte is set
+    uint8_t riserva = 0;
+    uint8_t kind = 0;      // 0 point(s), 1 section vertex, 2 line, 3 graphic element, 4 section
+    int32_t index = 0;     // kind 0: the point's number; kind 2: the line's (1-based)
+};
+extern SelezioneT puntoSel;
+
+// The viewing line dragged on the plan for the axonometric view: the
+// rotation centre, then the line's other end.
+extern puntotBase xyz1, xyz2;
+
+// The selected points in ascending order: the marked ones when several are
+// selected, else the one selected point; none when nothing is.
+std::vector<int32_t> PuntiSelezionati();
+// Adds dX and dY (metres) to the selected points; invalidates the plan.
+void CambiaCoordSelezionati(double& dX, double& dY);
+// Adds dZ (metres) to surface 1 (which 1 or 3) and surface 2 (which 2 or 3)
+// of the selected points; invalidates the plan.
+void CambiaAltezzaSelezionati(double& dZ, int16_t which);
