@@ -111,11 +111,15 @@ void TParamRotoTras::scrivipar() {
 
 void TParamRotoTras::Display() {
     const UnitaT& l = UnitaMCorrente.lunghezza;
-    ShowReal(0, 4, radtoang(RoTraAng), 1, 3);
-    ShowReal(1, 6, CentroXRotra, l.fattore, l.decimali);
-    ShowReal(2, 8, CentroYRotra, l.fattore, l.decimali);
-    ShowReal(3, 10, xtrasla, l.fattore, l.decimali);
-    ShowReal(4, 12, ytrasla, l.fattore, l.decimali);
+    const double values[5] = {RoTraAng, CentroXRotra, CentroYRotra, xtrasla, ytrasla};
+    for (int k = 0; k < 5; ++k) {
+        if (k == 0)
+            ShowReal(0, 4, radtoang(RoTraAng), 1, 3);
+        else
+            ShowReal(k, int16_t(4 + 2 * k), values[k], l.fattore, l.decimali);
+        shown[k] = stdato[k];
+        shownValue[k] = values[k];
+    }
 }
 
 void TParamRotoTras::inggene(uint8_t silent) {
@@ -124,14 +128,23 @@ void TParamRotoTras::inggene(uint8_t silent) {
     if (!silent) {
         const double f = UnitaMCorrente.lunghezza.fattore;
         FetchFields(4, 2, 5);
-        double angle = 0;
-        if (!(ParseReal(0, 4, -401, 401, 1, angle) &&
-              ParseReal(1, 6, -kMaxValue, kMaxValue, f, CentroXRotra) &&
-              ParseReal(2, 8, -kMaxValue, kMaxValue, f, CentroYRotra) &&
-              ParseReal(3, 10, -kMaxValue, kMaxValue, f, xtrasla) &&
-              ParseReal(4, 12, -kMaxValue, kMaxValue, f, ytrasla)))
-            return;
-        RoTraAng = angtorad(angle);
+        double v[5];
+        for (int k = 0; k < 5; ++k) {
+            // A value confirmed as shown keeps its own precision, not that
+            // of its rounded display.
+            if (stdato[k] == shown[k]) {
+                v[k] = shownValue[k];
+                continue;
+            }
+            const double limit = k == 0 ? 401 : kMaxValue;
+            if (!ParseReal(k, int16_t(4 + 2 * k), -limit, limit, k == 0 ? 1 : f, v[k])) return;
+            if (k == 0) v[k] = angtorad(v[k]);
+        }
+        RoTraAng = v[0];
+        CentroXRotra = v[1];
+        CentroYRotra = v[2];
+        xtrasla = v[3];
+        ytrasla = v[4];
     }
     selectedOnly = GetCheck(18) == 1 ? 1 : 0;
 }
