@@ -61,7 +61,15 @@ const std::map<Key, ResourceBlock>& Table() {
                 std::fprintf(stderr, "resources: %s\n", error.c_str());
                 std::abort();
             }
-            for (auto& b : blocks) (*t)[{b.type, b.id}] = std::move(b);
+            for (auto& b : blocks) {
+                // String lists of one number may be spread over several files.
+                auto it = t->find({b.type, b.id});
+                if (it != t->end() && b.type == "STR#") {
+                    for (auto& l : b.lines) it->second.lines.push_back(std::move(l));
+                } else {
+                    (*t)[{b.type, b.id}] = std::move(b);
+                }
+            }
         }
         return t;
     }();
