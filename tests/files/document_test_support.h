@@ -53,6 +53,7 @@ inline void FreshProgram(int32_t maxPunti = 1000, int32_t maxElem = 50) {
 }
 
 inline void AddPoint(double x, double y, float z1, float z2, const char* name) {
+    if (numpunti >= MaxPunti) return;
     puntotNew& p = *punto[++numpunti];
     InitNewPoint(p, x, y, z1, z2);
     p.nome = name;
