@@ -48,7 +48,7 @@ inline void PutVector(unsigned char* p, float x, float y, float z) {
     PutF32(p + 8, z);
 }
 template <typename V>
-void PutVector(unsigned char* p, const V& v) {
+void PutVector(unsigned char* p, V v) {
     PutVector(p, v.x, v.y, v.z);
 }
 template <typename V>

@@ -38,7 +38,7 @@ struct DocParams {
     uint8_t oklineasez, okgrafnum, okgrafcoord, okgrafz, oktriangoli, okisoipse, okretini,
         okpunti, okgriglia;
     double CentroXRotra, CentroYRotra;
-    ClassePendT Pendtria[6];
+    alignas(8) ClassePendT Pendtria[6];  // its doubles aligned: the readers bind them
     uint8_t OKPendenze, OKPendSez, OKPendTratteggio, OKSpigPend, OKTestiPend;
     uint8_t RetiniPend;
     RGBColor ColoreSup[2];

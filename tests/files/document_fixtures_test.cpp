@@ -49,8 +49,8 @@ protected:
 TEST_P(DocumentFixturesTest, ParameterBlock) {
     const int v = GetParam();
     const DocParams& p = HeldDocSettings();
-    EXPECT_EQ(p.gradcorrente, 1);
-    EXPECT_EQ(p.orientcorrente, 1);
+    EXPECT_EQ(Val(p.gradcorrente), 1);
+    EXPECT_EQ(Val(p.orientcorrente), 1);
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE(k);
         const DocViewState& w = p.vista[k - 1];
@@ -84,46 +84,46 @@ TEST_P(DocumentFixturesTest, ParameterBlock) {
         EXPECT_EQ(w.xfinefoglio, 1420.0);
         EXPECT_EQ(w.yfinefoglio, 2297.0);
     }
-    EXPECT_EQ(p.intgriglia, 50.0);
-    EXPECT_EQ(p.numgrix, 7);
-    EXPECT_EQ(p.numgriy, 9);
-    EXPECT_EQ(p.xinigri, 1000.0);
-    EXPECT_EQ(p.yinigri, 2000.0);
+    EXPECT_EQ(Val(p.intgriglia), 50.0);
+    EXPECT_EQ(Val(p.numgrix), 7);
+    EXPECT_EQ(Val(p.numgriy), 9);
+    EXPECT_EQ(Val(p.xinigri), 1000.0);
+    EXPECT_EQ(Val(p.yinigri), 2000.0);
     EXPECT_EQ(ZrifGlob, 100.0);
-    EXPECT_EQ(p.Zrifsez, 90.0);
-    EXPECT_EQ(p.ScalaSezAlt, 2.0);
+    EXPECT_EQ(Val(p.Zrifsez), 90.0);
+    EXPECT_EQ(Val(p.ScalaSezAlt), 2.0);
     EXPECT_EQ(Equidist, 0.5);
     EXPECT_EQ(Intorno, 300.0);
-    EXPECT_EQ(p.RisolSez, OldPath(v) ? 7.5 : 0.25);
+    EXPECT_EQ(Val(p.RisolSez), OldPath(v) ? 7.5 : 0.25);
     const uint8_t switches[9] = {p.oklineasez, p.okgrafnum, p.okgrafcoord, p.okgrafz, p.oktriangoli,
                                  p.okisoipse,  p.okretini,  p.okpunti,     p.okgriglia};
     EXPECT_EQ(std::vector<uint8_t>(switches, switches + 9), (std::vector<uint8_t>{1, 0, 1, 0, 1, 0, 1, 1, 0}));
-    EXPECT_EQ(p.okTestiPunti, 1);
+    EXPECT_EQ(Val(p.okTestiPunti), 1);
     if (v >= 7) {
-        EXPECT_EQ(p.CentroXRotra, 1234.5);
-        EXPECT_EQ(p.CentroYRotra, 2345.5);
+        EXPECT_EQ(Val(p.CentroXRotra), 1234.5);
+        EXPECT_EQ(Val(p.CentroYRotra), 2345.5);
     } else {
-        EXPECT_EQ(p.CentroXRotra, 1210.5);
-        EXPECT_EQ(p.CentroYRotra, 2149.0);
+        EXPECT_EQ(Val(p.CentroXRotra), 1210.5);
+        EXPECT_EQ(Val(p.CentroYRotra), 2149.0);
     }
-    EXPECT_EQ(p.ScalaDisDivCento, 5.0);
-    EXPECT_EQ(p.CentoDivScalaDis, 0.2);
-    EXPECT_DOUBLE_EQ(p.ScalaSktVid, 0.1);
-    EXPECT_DOUBLE_EQ(p.ScalaTesto, 0.1 * 3.527777778);
-    EXPECT_EQ(p.intcerca, 2.0);
-    EXPECT_EQ(p.LungTesto, 10.0);
-    EXPECT_EQ(p.AltezTesto, 3.0);
+    EXPECT_EQ(Val(p.ScalaDisDivCento), 5.0);
+    EXPECT_EQ(Val(p.CentoDivScalaDis), 0.2);
+    EXPECT_DOUBLE_EQ(Val(p.ScalaSktVid), 0.1);
+    EXPECT_DOUBLE_EQ(Val(p.ScalaTesto), 0.1 * 3.527777778);
+    EXPECT_EQ(Val(p.intcerca), 2.0);
+    EXPECT_EQ(Val(p.LungTesto), 10.0);
+    EXPECT_EQ(Val(p.AltezTesto), 3.0);
 }
 
 TEST_P(DocumentFixturesTest, SlopeColourAndSmoothingSettings) {
     const int v = GetParam();
     for (int c = 0; c < 6; ++c) {
         if (v >= 8) {
-            EXPECT_EQ(Pendtria[c].limite, 0.1 * (c + 1));
-            EXPECT_EQ(Pendtria[c].passo, 0.3 / (c + 1));
-            EXPECT_EQ(Pendtria[c].angolo, 0.8);
+            EXPECT_EQ(Val(Pendtria[c].limite), 0.1 * (c + 1));
+            EXPECT_EQ(Val(Pendtria[c].passo), 0.3 / (c + 1));
+            EXPECT_EQ(Val(Pendtria[c].angolo), 0.8);
         } else {
-            EXPECT_EQ(Pendtria[c].limite, 9.0);
+            EXPECT_EQ(Val(Pendtria[c].limite), 9.0);
         }
     }
     EXPECT_EQ(OKPendenze, v >= 10 ? 1 : 3);
@@ -173,26 +173,26 @@ TEST_P(DocumentFixturesTest, SlopeColourAndSmoothingSettings) {
 TEST_P(DocumentFixturesTest, Records3D) {
     const int v = GetParam();
     if (v < 12) {
-        EXPECT_EQ(Illuminazione.illuminationModel, 9);
+        EXPECT_EQ(Val(Illuminazione.illuminationModel), 9);
         return;
     }
-    EXPECT_EQ(Illuminazione.illuminationModel, 2);
-    EXPECT_EQ(Illuminazione.ambientBrightness, 0.3);
-    EXPECT_EQ(Illuminazione.directionalColor.blue, 6);
-    EXPECT_EQ(Illuminazione.direction.z, 3.0f);
-    EXPECT_EQ(Illuminazione.castsShadows, 0);
-    EXPECT_EQ(Vista3D.backgroundColor.green, 8);
-    EXPECT_EQ(Vista3D.fillStyle, 1);
-    EXPECT_EQ(Vista3D.interpolationStyle, 2);
-    EXPECT_EQ(Vista3D.backfacingStyle, 0);
-    EXPECT_EQ(Vista3D.geometryMode, v >= 13 ? 1 : 9);
-    EXPECT_EQ(CameraKelvo.cameraType, kCameraOrth);
-    EXPECT_EQ(CameraKelvo.orthoWidth, 250.0);
-    EXPECT_EQ(CameraKelvo.cameraLocation.y, 20.0f);
-    EXPECT_EQ(CameraKelvo.yon, 5000.0);
-    EXPECT_EQ(CameraKelvo.spareFlag, 1);
-    EXPECT_EQ(CameraKelvo.showCamera, 0);
-    EXPECT_EQ(CameraKelvo.upVector.z, 1.0f);
+    EXPECT_EQ(Val(Illuminazione.illuminationModel), 2);
+    EXPECT_EQ(Val(Illuminazione.ambientBrightness), 0.3);
+    EXPECT_EQ(Val(Illuminazione.directionalColor.blue), 6);
+    EXPECT_EQ(Val(Illuminazione.direction.z), 3.0f);
+    EXPECT_EQ(Val(Illuminazione.castsShadows), 0);
+    EXPECT_EQ(Val(Vista3D.backgroundColor.green), 8);
+    EXPECT_EQ(Val(Vista3D.fillStyle), 1);
+    EXPECT_EQ(Val(Vista3D.interpolationStyle), 2);
+    EXPECT_EQ(Val(Vista3D.backfacingStyle), 0);
+    EXPECT_EQ(Val(Vista3D.geometryMode), v >= 13 ? 1 : 9);
+    EXPECT_EQ(Val(CameraKelvo.cameraType), kCameraOrth);
+    EXPECT_EQ(Val(CameraKelvo.orthoWidth), 250.0);
+    EXPECT_EQ(Val(CameraKelvo.cameraLocation.y), 20.0f);
+    EXPECT_EQ(Val(CameraKelvo.yon), 5000.0);
+    EXPECT_EQ(Val(CameraKelvo.spareFlag), 1);
+    EXPECT_EQ(Val(CameraKelvo.showCamera), 0);
+    EXPECT_EQ(Val(CameraKelvo.upVector.z), 1.0f);
 }
 
 TEST_P(DocumentFixturesTest, PointsEdgesAndCounts) {
@@ -215,26 +215,26 @@ TEST_P(DocumentFixturesTest, PointsEdgesAndCounts) {
         double x = 1000.5 + i * 1.25;
         if (OldPath(v) && i == 1) x = 1.0;
         if (OldPath(v) && i == 2) x = 1.0 + std::ldexp(1.0, -51);
-        EXPECT_EQ(p.x, x);
-        EXPECT_EQ(p.y, 2000.25 - i * 0.5);
-        EXPECT_EQ(p.z[0], 100 + i * 0.125f);
-        EXPECT_EQ(p.z[1], v >= 8 ? 90 - i * 0.25f : p.z[0]);
-        EXPECT_EQ(p.nome, v >= 6 ? ("P" + std::to_string(i)).c_str() : "");
-        EXPECT_EQ(p.pos[0], v >= 8 ? i : PosDefT[0]);
-        EXPECT_EQ(p.pos[1], v >= 8 ? -i : PosDefT[1]);
+        EXPECT_EQ(Val(p.x), x);
+        EXPECT_EQ(Val(p.y), 2000.25 - i * 0.5);
+        EXPECT_EQ(Val(p.z[0]), 100 + i * 0.125f);
+        EXPECT_EQ(Val(p.z[1]), v >= 8 ? 90 - i * 0.25f : p.z[0]);
+        EXPECT_EQ(Val(p.nome), v >= 6 ? ("P" + std::to_string(i)).c_str() : "");
+        EXPECT_EQ(Val(p.pos[0]), v >= 8 ? i : PosDefT[0]);
+        EXPECT_EQ(Val(p.pos[1]), v >= 8 ? -i : PosDefT[1]);
         if (v >= 14) {
-            EXPECT_EQ(p.selected, i % 2);
-            EXPECT_EQ(p.pad, 0x5A);
-            EXPECT_EQ(p.colore, i + 1);
-            EXPECT_EQ(p.marker, i % 7 + 1);
-            EXPECT_EQ(p.riserva1, 100 + i);
-            EXPECT_EQ(p.riserva2, -100 - i);
+            EXPECT_EQ(Val(p.selected), i % 2);
+            EXPECT_EQ(Val(p.pad), 0x5A);
+            EXPECT_EQ(Val(p.colore), i + 1);
+            EXPECT_EQ(Val(p.marker), i % 7 + 1);
+            EXPECT_EQ(Val(p.riserva1), 100 + i);
+            EXPECT_EQ(Val(p.riserva2), -100 - i);
         } else {
-            EXPECT_EQ(p.selected, 0);
-            EXPECT_EQ(p.colore, 1);
-            EXPECT_EQ(p.marker, 4);
-            EXPECT_EQ(p.riserva1, 0);
-            EXPECT_EQ(p.riserva2, 0);
+            EXPECT_EQ(Val(p.selected), 0);
+            EXPECT_EQ(Val(p.colore), 1);
+            EXPECT_EQ(Val(p.marker), 4);
+            EXPECT_EQ(Val(p.riserva1), 0);
+            EXPECT_EQ(Val(p.riserva2), 0);
         }
     }
 }
@@ -266,18 +266,18 @@ TEST_P(DocumentFixturesTest, TrianglesElementsLabels) {
     } else {
         ASSERT_EQ(NumTriangoli, 2);
         const TriangoloT& t = Triangolo[1];
-        EXPECT_EQ(t.v[0], 2);
-        EXPECT_EQ(t.v[2], 4);
-        EXPECT_EQ(t.xc, 1002.0);
-        EXPECT_EQ(t.yc, 2002.0);
-        EXPECT_EQ(t.lavoro, 1.5);
-        EXPECT_EQ(t.facing[0], 1);
-        EXPECT_EQ(t.facing[1], 0);
-        EXPECT_EQ(t.classe[0], 78);
-        EXPECT_EQ(t.classe[1], 6);
-        EXPECT_EQ(t.classe[2], 5);
-        EXPECT_EQ(t.pend[0], 0.5f);
-        EXPECT_EQ(t.pend[1], 0.25f);
+        EXPECT_EQ(Val(t.v[0]), 2);
+        EXPECT_EQ(Val(t.v[2]), 4);
+        EXPECT_EQ(Val(t.xc), 1002.0);
+        EXPECT_EQ(Val(t.yc), 2002.0);
+        EXPECT_EQ(Val(t.lavoro), 1.5);
+        EXPECT_EQ(Val(t.facing[0]), 1);
+        EXPECT_EQ(Val(t.facing[1]), 0);
+        EXPECT_EQ(Val(t.classe[0]), 78);
+        EXPECT_EQ(Val(t.classe[1]), 6);
+        EXPECT_EQ(Val(t.classe[2]), 5);
+        EXPECT_EQ(Val(t.pend[0]), 0.5f);
+        EXPECT_EQ(Val(t.pend[1]), 0.25f);
     }
     if (v < 9) {
         EXPECT_EQ(IndElemGraf, 0);
@@ -286,32 +286,32 @@ TEST_P(DocumentFixturesTest, TrianglesElementsLabels) {
     }
     ASSERT_EQ(IndElemGraf, 3);
     const ElemGrafT& text = *ArrElemGraf[0];
-    EXPECT_EQ(text.tipo, kElemTesto);
-    EXPECT_EQ(text.riserva1, 0x11);
-    EXPECT_EQ(text.riserva2, 0x2233);
-    EXPECT_EQ(text.riserva4, 0x4455);
-    EXPECT_EQ(text.riserva13, 0x66);
-    EXPECT_EQ(text.testo.larghezza, 120);
-    EXPECT_EQ(text.testo.x, 3.5);
-    EXPECT_EQ(text.testo.y, -4.25);
+    EXPECT_EQ(Val(text.tipo), kElemTesto);
+    EXPECT_EQ(Val(text.riserva1), 0x11);
+    EXPECT_EQ(Val(text.riserva2), 0x2233);
+    EXPECT_EQ(Val(text.riserva4), 0x4455);
+    EXPECT_EQ(Val(text.riserva13), 0x66);
+    EXPECT_EQ(Val(text.testo.larghezza), 120);
+    EXPECT_EQ(Val(text.testo.x), 3.5);
+    EXPECT_EQ(Val(text.testo.y), -4.25);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.testo.testo + 1), text.testo.testo[0]), "Quota 100");
-    EXPECT_EQ(text.testo.stile, 1);
-    EXPECT_EQ(text.testo.font, 4);
-    EXPECT_EQ(text.testo.colore, v >= 14 ? 5 : 1);
-    EXPECT_EQ(text.testo.riserva84, -9);
-    EXPECT_EQ(text.testo.riserva86[19], 19);
+    EXPECT_EQ(Val(text.testo.stile), 1);
+    EXPECT_EQ(Val(text.testo.font), 4);
+    EXPECT_EQ(Val(text.testo.colore), v >= 14 ? 5 : 1);
+    EXPECT_EQ(Val(text.testo.riserva84), -9);
+    EXPECT_EQ(Val(text.testo.riserva86[19]), 19);
     const ElemGrafT& pict = *ArrElemGraf[1];
-    EXPECT_EQ(pict.tipo, kElemPict);
-    EXPECT_EQ(pict.pict.x, 1010.0);
-    EXPECT_EQ(pict.pict.larghezza, 30.0);
-    EXPECT_EQ(pict.pict.altezza, 15.0);
+    EXPECT_EQ(Val(pict.tipo), kElemPict);
+    EXPECT_EQ(Val(pict.pict.x), 1010.0);
+    EXPECT_EQ(Val(pict.pict.larghezza), 30.0);
+    EXPECT_EQ(Val(pict.pict.altezza), 15.0);
     ASSERT_NE(PictureBytes(pict.pict.pict), nullptr);
     EXPECT_EQ(PictureBytes(pict.pict.pict)->size(), 10u);
     EXPECT_EQ(PictureBytes(pict.pict.pict)->front(), 10);
     const ElemGrafT& other = *ArrElemGraf[2];
-    EXPECT_EQ(other.tipo, 7);
-    EXPECT_EQ(other.corpo[0], 100);
-    EXPECT_EQ(other.corpo[91], 191);
+    EXPECT_EQ(Val(other.tipo), 7);
+    EXPECT_EQ(Val(other.corpo[0]), 100);
+    EXPECT_EQ(Val(other.corpo[91]), 191);
     EXPECT_EQ(ScrittaIso[0][0].testo, "100");
     EXPECT_EQ(ScrittaIso[0][1].testo, "");
     EXPECT_EQ(ScrittaIso[0][2].testo, "120");

@@ -27,6 +27,12 @@
 
 namespace doctest {
 
+// The value of a field of a packed record (no reference to a misaligned field).
+template <typename T>
+T Val(T v) {
+    return v;
+}
+
 inline std::vector<unsigned char> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});

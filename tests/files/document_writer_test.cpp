@@ -82,9 +82,9 @@ TEST_F(DocumentWriterTest, PictureHeightSurvivesIndependentlyOfItsWidth) {
     FreshProgram();
     ASSERT_TRUE(ReadDocumentFile(path));
     const ElemGrafT& e = *ArrElemGraf[1];
-    ASSERT_EQ(e.tipo, kElemPict);
-    EXPECT_EQ(e.pict.larghezza, 20.0);
-    EXPECT_EQ(e.pict.altezza, 7.5);
+    ASSERT_EQ(Val(e.tipo), kElemPict);
+    EXPECT_EQ(Val(e.pict.larghezza), 20.0);
+    EXPECT_EQ(Val(e.pict.altezza), 7.5);
     ASSERT_NE(PictureBytes(e.pict.pict), nullptr);
     EXPECT_EQ(*PictureBytes(e.pict.pict), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(ArrElemGraf[0]->testo.colore, 6);  // kept from version 14 on
@@ -99,8 +99,8 @@ TEST_F(DocumentWriterTest, NotANumberPatternsSurviveBitForBit) {
     ASSERT_TRUE(WriteDocumentFile(path));
     FreshProgram();
     ASSERT_TRUE(ReadDocumentFile(path));
-    EXPECT_EQ(std::bit_cast<uint64_t>(punto[1]->x), signalling);
-    EXPECT_EQ(std::bit_cast<uint32_t>(punto[1]->z[1]), 0x7F800001u);
+    EXPECT_EQ(std::bit_cast<uint64_t>(Val(punto[1]->x)), signalling);
+    EXPECT_EQ(std::bit_cast<uint32_t>(Val(punto[1]->z[1])), 0x7F800001u);
 }
 
 }  // namespace

@@ -73,45 +73,45 @@ TEST_F(ParameterBlockTest, Version14BlockIs813BytesAndReadsBack) {
     size_t size = 0;
     const DocParams q = RoundTrip(p, size);
     EXPECT_EQ(size, 813u);
-    EXPECT_EQ(q.gradcorrente, 2);
+    EXPECT_EQ(Val(q.gradcorrente), 2);
     for (int v = 0; v < 3; ++v) {
-        EXPECT_EQ(q.vista[v].origtop, 70000 + v);
-        EXPECT_EQ(q.vista[v].origleft, -70000 - v);
-        EXPECT_EQ(q.vista[v].pagecorner.v, -3 - v);
-        EXPECT_EQ(q.vista[v].pagecorner.h, 5 + v);
-        EXPECT_EQ(q.vista[v].rectgriglia.right, 4 + v);
-        EXPECT_EQ(q.vista[v].largfoglio, 84.1 + v);
+        EXPECT_EQ(Val(q.vista[v].origtop), 70000 + v);
+        EXPECT_EQ(Val(q.vista[v].origleft), -70000 - v);
+        EXPECT_EQ(Val(q.vista[v].pagecorner.v), -3 - v);
+        EXPECT_EQ(Val(q.vista[v].pagecorner.h), 5 + v);
+        EXPECT_EQ(Val(q.vista[v].rectgriglia.right), 4 + v);
+        EXPECT_EQ(Val(q.vista[v].largfoglio), 84.1 + v);
     }
-    EXPECT_EQ(q.numgriy, -4);
-    EXPECT_EQ(q.RisolSez, 0.125);
-    EXPECT_EQ(q.okgriglia, 1);
-    EXPECT_EQ(q.CentroYRotra, 5000000.25);
-    EXPECT_EQ(q.Pendtria[5].angolo, 1.5);
-    EXPECT_EQ(q.OKPendSez, 1);
-    EXPECT_EQ(q.RetiniPend, 2);
-    EXPECT_EQ(q.ColoreSupPend[1][6].red, 65535);
-    EXPECT_EQ(q.ColoreSupPend[1][6].blue, 2);
-    EXPECT_EQ(q.coeffBezier, 0.3);
-    EXPECT_EQ(q.NumIsoPrinc, 4);
-    EXPECT_EQ(q.unita[3].fattore, 35.3147);
-    EXPECT_EQ(q.unita[3].tipo, 7);
-    EXPECT_EQ(q.fattoreFoglio, 2.54);
-    EXPECT_EQ(q.records3D.camera.cameraType, kCameraVana);
-    EXPECT_EQ(q.records3D.vista.geometryMode, 1);
-    EXPECT_EQ(q.records3D.luce.illuminationModel, 2);
+    EXPECT_EQ(Val(q.numgriy), -4);
+    EXPECT_EQ(Val(q.RisolSez), 0.125);
+    EXPECT_EQ(Val(q.okgriglia), 1);
+    EXPECT_EQ(Val(q.CentroYRotra), 5000000.25);
+    EXPECT_EQ(Val(q.Pendtria[5].angolo), 1.5);
+    EXPECT_EQ(Val(q.OKPendSez), 1);
+    EXPECT_EQ(Val(q.RetiniPend), 2);
+    EXPECT_EQ(Val(q.ColoreSupPend[1][6].red), 65535);
+    EXPECT_EQ(Val(q.ColoreSupPend[1][6].blue), 2);
+    EXPECT_EQ(Val(q.coeffBezier), 0.3);
+    EXPECT_EQ(Val(q.NumIsoPrinc), 4);
+    EXPECT_EQ(Val(q.unita[3].fattore), 35.3147);
+    EXPECT_EQ(Val(q.unita[3].tipo), 7);
+    EXPECT_EQ(Val(q.fattoreFoglio), 2.54);
+    EXPECT_EQ(Val(q.records3D.camera.cameraType), kCameraVana);
+    EXPECT_EQ(Val(q.records3D.vista.geometryMode), 1);
+    EXPECT_EQ(Val(q.records3D.luce.illuminationModel), 2);
 }
 
 TEST_F(ParameterBlockTest, DerivedScalesAndFarCorners) {
     size_t size = 0;
     const DocParams q = RoundTrip(Sample(), size);
     // A plan scale of 2000 at 1 pixel per metre.
-    EXPECT_DOUBLE_EQ(q.ScalaSktVid, 0.2);
-    EXPECT_NEAR(q.ScalaTesto, 0.7055555556, 1e-10);
-    EXPECT_EQ(q.ScalaDisDivCento, 20.0);
-    EXPECT_EQ(q.CentoDivScalaDis, 0.05);
+    EXPECT_DOUBLE_EQ(Val(q.ScalaSktVid), 0.2);
+    EXPECT_NEAR(Val(q.ScalaTesto), 0.7055555556, 1e-10);
+    EXPECT_EQ(Val(q.ScalaDisDivCento), 20.0);
+    EXPECT_EQ(Val(q.CentoDivScalaDis), 0.05);
     for (int v = 1; v < 3; ++v) {
-        EXPECT_EQ(q.vista[v].xfinefoglio, 17.5);
-        EXPECT_EQ(q.vista[v].yfinefoglio, -3.25);
+        EXPECT_EQ(Val(q.vista[v].xfinefoglio), 17.5);
+        EXPECT_EQ(Val(q.vista[v].yfinefoglio), -3.25);
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(ParameterBlockTest, PointTextSwitch) {
         q.okRiferimento = c.riferimento;
         leggipar(14, q, 36);
         platform::FSCloseFile(ref);
-        EXPECT_EQ(q.okTestiPunti, c.expected) << int(c.okpunti) << int(c.num) << int(c.coord)
+        EXPECT_EQ(Val(q.okTestiPunti), c.expected) << int(c.okpunti) << int(c.num) << int(c.coord)
                                               << int(c.z) << int(c.riferimento);
     }
 }
@@ -155,9 +155,9 @@ TEST_F(ParameterBlockTest, ReadErrorLeavesTheFieldsAfterItAsTheyWere) {
     leggipar(14, q, 36);
     platform::FSCloseFile(ref);
     EXPECT_EQ(uscita, 1);
-    EXPECT_EQ(q.gradcorrente, 0x40);
-    EXPECT_EQ(q.vista[0].largpunti, 77);
-    EXPECT_EQ(q.NumIsoPrinc, 9);
+    EXPECT_EQ(Val(q.gradcorrente), 0x40);
+    EXPECT_EQ(Val(q.vista[0].largpunti), 77);
+    EXPECT_EQ(Val(q.NumIsoPrinc), 9);
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 
 namespace {
 
+template <typename T>
+T Val(T v) {
+    return v;
+}
+
 std::vector<unsigned char> Bytes(std::initializer_list<int> b) {
     return std::vector<unsigned char>(b.begin(), b.end());
 }
@@ -38,7 +43,7 @@ TEST(View3DRecordsTest, DefaultViewAsTheDocumentStoresIt) {
 
 TEST(View3DRecordsTest, CameraTypeIsBigEndianAndFieldsRoundTrip) {
     InizializzaCamera();
-    EXPECT_DOUBLE_EQ(CameraKelvo.fieldOfView, angtorad(60.0));
+    EXPECT_DOUBLE_EQ(Val(CameraKelvo.fieldOfView), angtorad(60.0));
     unsigned char out[kCameraBytes];
     EncodeCamera(CameraKelvo, out);
     EXPECT_EQ(std::vector<unsigned char>(out, out + 4), Bytes({0x76, 0x61, 0x6E, 0x61}));
@@ -55,7 +60,7 @@ TEST(View3DRecordsTest, ModelAndGeometryModeInA16BitSlot) {
     EXPECT_EQ(std::vector<unsigned char>(out + 44, out + 48), Bytes({0, 2, 0, 0}));
     IlluminazioneT back{};
     DecodeLighting(out, back);
-    EXPECT_EQ(back.illuminationModel, 2);
+    EXPECT_EQ(Val(back.illuminationModel), 2);
 }
 
 TEST(View3DRecordsTest, ShortViewRecordKeepsTheGeometryMode) {
@@ -67,10 +72,10 @@ TEST(View3DRecordsTest, ShortViewRecordKeepsTheGeometryMode) {
     Vista3DT back{};
     back.geometryMode = 7;
     DecodeView(out, kViewBytesOld, back);
-    EXPECT_EQ(back.fillStyle, 1);
-    EXPECT_EQ(back.geometryMode, 7);
+    EXPECT_EQ(Val(back.fillStyle), 1);
+    EXPECT_EQ(Val(back.geometryMode), 7);
     DecodeView(out, kViewBytes, back);
-    EXPECT_EQ(back.geometryMode, 1);
+    EXPECT_EQ(Val(back.geometryMode), 1);
 }
 
 }  // namespace
