@@ -28,6 +28,7 @@ namespace {
 struct Pending {
     DocParams par;
     int16_t numCurve[2] = {0, 0};
+    int16_t labelsRead[2] = {0, 0};
     std::vector<AddModelT> models;
     TextureSection texture;
     uint8_t arrotonda = 0;
@@ -215,11 +216,12 @@ void ReadElements(int16_t version) {
     }
 }
 
-void ReadLabels(const int16_t numCurve[2]) {
+void ReadLabels(int16_t labelsRead[2]) {
     for (int s = 0; s < 2 && !uscita; ++s) {
         const int16_t n = leggii();
         if (!CountWithin(n, kMaxCurve, "the number of contour labels")) return;
         if (!FileHolds(n, kLabelBytes)) return;
+        labelsRead[s] = n;
         ReadRecords(n, kLabelBytes, [s](int64_t i, const unsigned char* in) {
             TestoPolT& t = ScrittaIso[s][i];
             DecodeLabel(in, t);
@@ -236,6 +238,12 @@ void CheckPlanScales(const DocParams& p) {
         DocumentDamaged("the scale of the plan");
 }
 
+// Labels 1..counts[s] of each surface.
+void ClearLabels(const int16_t counts[2]) {
+    for (int s = 0; s < 2 && ScrittaIso; ++s)
+        std::memset(static_cast<void*>(ScrittaIso[s]), 0, sizeof(TestoPolT) * counts[s]);
+}
+
 void ReadLastByte(uint8_t& out) {
     out = 0;
     if (BytesLeft() > 0) out = leggib();
@@ -246,8 +254,7 @@ void ReadLastByte(uint8_t& out) {
 void ClearDocument() {
     ResetSurveyCounts();
     ClearGraphicElements();
-    for (int s = 0; s < 2 && ScrittaIso; ++s)
-        std::memset(static_cast<void*>(ScrittaIso[s]), 0, sizeof(TestoPolT) * DocNumCurve()[s]);
+    ClearLabels(DocNumCurve());
     DocNumCurve()[0] = DocNumCurve()[1] = 0;
     ClearAddModels();
     ClearTexturePicture();
@@ -267,7 +274,7 @@ void leggiNuovidati(int16_t version) {
     if (version >= 8) ReadTriangles(version);
     if (version >= 9) {
         ReadElements(version);
-        ReadLabels(r.numCurve);
+        ReadLabels(r.labelsRead);
     }
     if (version >= 13 && !uscita) {
         LeggiAddModels(r.models);
@@ -310,6 +317,7 @@ void leggidati() {
     }
     gPending = nullptr;
     if (uscita) {
+        ClearLabels(pending.labelsRead);
         ClearDocument();
         return;
     }

@@ -46,6 +46,8 @@ protected:
         EXPECT_FALSE(Open(bad));
         EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{alert});
         EXPECT_TRUE(SurveyIsEmpty());
+        EXPECT_EQ(ScrittaIso[0][0].testo, "");  // no label of either document
+        EXPECT_EQ(ScrittaIso[1][0].testo, "");
         EXPECT_EQ(nomed, UntitledName());
         EXPECT_TRUE(myFSS.empty());
         EXPECT_EQ(Equidist, 123.25);  // the settings are left as they were
