@@ -70,7 +70,8 @@ bool Capacity(int64_t count, int64_t capacity, const char* what) {
 }
 
 // The three counts: numsegm, segmfissi, numpunti.
-void ReadCounts(bool wide, int32_t& nsegm, int32_t& nfissi, int32_t& npunti) {
+void ReadCounts(bool wide) {
+    int32_t nsegm = 0, nfissi = 0, npunti = 0;
     if (wide) {
         nsegm = static_cast<int32_t>(leggilong());
         nfissi = static_cast<int32_t>(leggilong());
@@ -265,8 +266,7 @@ void leggiNuovidati(int16_t version) {
     Pending& r = *gPending;
     leggipar(version, r.par, LarghIcone);
     CheckPlanScales(r.par);
-    int32_t ns = 0, nf = 0, np = 0;
-    ReadCounts(version >= 13, ns, nf, np);
+    ReadCounts(version >= 13);
     ReadNumCurve(version, r.numCurve);
     ReadEdges(version);
     ReadPoints(version);
@@ -287,8 +287,7 @@ void leggiOlddati(int16_t version) {
     Pending& r = *gPending;
     leggiparOld(version, r.par, LarghIcone);
     CheckPlanScales(r.par);
-    int32_t ns = 0, nf = 0, np = 0;
-    ReadCounts(false, ns, nf, np);
+    ReadCounts(false);
     ReadNumCurve(1, r.numCurve);
     ReadEdges(1);
     ReadOldPoints();
