@@ -343,7 +343,7 @@ TEST_P(DocumentFixturesTest, ModelsTextureAndSmoothing) {
     EXPECT_EQ(thePicture.back(), 211);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, DocumentFixturesTest, ::testing::Range(2, 15),
+INSTANTIATE_TEST_SUITE_P(Versions, DocumentFixturesTest, ::testing::Range(1, 15),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
 
 // A version 14 document made outside the program is written back byte for

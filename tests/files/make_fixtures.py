@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the native survey documents of versions 2 to 14 used by the reader
+"""Writes the native survey documents of versions 1 to 14 used by the reader
 tests, from the document's byte tables (struct, big-endian), independently
 of the program's own writer. Run from anywhere: python3 make_fixtures.py
 
@@ -281,7 +281,7 @@ def document(v):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for v in range(2, 15):
+    for v in range(1, 15):
         with open(os.path.join(OUT, "version_%02d.kec" % v), "wb") as f:
             f.write(document(v))
 
