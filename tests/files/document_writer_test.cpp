@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "files/be_bytes.h"
 #include "tests/files/document_test_support.h"
 
@@ -88,6 +91,22 @@ TEST_F(DocumentWriterTest, PictureHeightSurvivesIndependentlyOfItsWidth) {
     ASSERT_NE(PictureBytes(e.pict.pict), nullptr);
     EXPECT_EQ(*PictureBytes(e.pict.pict), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(ArrElemGraf[0]->testo.colore, 6);  // kept from version 14 on
+}
+
+// The document walked by the fixture script's own decoder, written from the
+// byte tables apart from this writer.
+TEST_F(DocumentWriterTest, OutsideDecoderWalksTheWholeDocument) {
+    if (std::system("python3 -c pass > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    FillSmallSurvey();
+    const std::string path = folder_.File("small.kec");
+    ASSERT_TRUE(WriteDocumentFile(path));
+    const std::string script =
+        (std::filesystem::path(__FILE__).parent_path() / "make_fixtures.py").string();
+    const std::string out = folder_.File("check.txt");
+    const int rc = std::system(("python3 '" + script + "' --check '" + path + "' > '" + out + "' 2>&1").c_str());
+    const auto report = ReadBytes(out);
+    EXPECT_EQ(rc, 0) << std::string(report.begin(), report.end());
+    EXPECT_EQ(std::string(report.begin(), report.end()), "points 6, edges 5, triangles 3, elements 2\n");
 }
 
 TEST_F(DocumentWriterTest, NotANumberPatternsSurviveBitForBit) {

@@ -2,6 +2,7 @@
 """Writes the native survey documents of versions 1 to 14 used by the reader
 tests, from the document's byte tables (struct, big-endian), independently
 of the program's own writer. Run from anywhere: python3 make_fixtures.py
+With --check FILE it walks a version 14 document instead (the writer's test).
 
 Every fixture holds the same survey, stored as each version stores it; the
 values follow the formulas below, which the tests repeat."""
@@ -279,7 +280,82 @@ def document(v):
     return d
 
 
+def check(path):
+    """Walks a version 14 document by the layout table and says whether every
+    count lies within its table and the items end exactly with the file."""
+    data = open(path, "rb").read()
+    pos = 0
+
+    def take(fmt):
+        nonlocal pos
+        size = struct.calcsize(fmt)
+        if pos + size > len(data):
+            raise ValueError("ends early at %d" % pos)
+        v = struct.unpack_from(fmt, data, pos)
+        pos += size
+        return v
+
+    (version,) = take(">h")
+    if version != 14:
+        raise ValueError("version %d" % version)
+    take("813s")
+    nsegm, nfissi, npunti = take(">iii")
+    numcurve = take(">hh")
+    if not (0 <= nfissi <= nsegm and npunti >= 0):
+        raise ValueError("counts")
+    for _ in range(nsegm):
+        ends = take(">iiii")
+        if not all(1 <= e <= npunti for e in ends[:2]) or not all(0 <= e <= npunti for e in ends[2:]):
+            raise ValueError("edge %r" % (ends,))
+    for _ in range(npunti):
+        x, y, z1, z2, name = take(">ddff16s")[:5]
+        take(">hhBBhhhh")
+        if name[0] > 15:
+            raise ValueError("point name")
+    counts = take(">20h")
+    for c in counts:
+        if not 0 <= c <= 1500:
+            raise ValueError("section count")
+        take(">%dd" % (2 * c))
+    (ntri,) = take(">i")
+    for _ in range(ntri):
+        t = take(">iiidddBBhhhff")
+        if not all(1 <= v <= npunti for v in t[:3]) or not all(0 <= c <= 6 for c in t[9:11]):
+            raise ValueError("triangle")
+    (nelem,) = take(">h")
+    for _ in range(nelem):
+        (rec,) = take("106s")
+        if rec[12] == 10:
+            (n,) = take(">i")
+            take("%ds" % n)
+    for s in range(2):
+        (n,) = take(">h")
+        if n != numcurve[s]:
+            raise ValueError("labels")
+        take("%ds" % (24 * n))
+    (nmod,) = take(">h")
+    for _ in range(nmod):
+        take("64s")
+        (n,) = take(">i")
+        take("%ds" % n)
+    take(">fff")
+    (n,) = take(">i")
+    take("%ds" % n)
+    take("B")
+    if pos != len(data):
+        raise ValueError("%d bytes after the last item" % (len(data) - pos))
+    return npunti, nsegm, ntri, nelem
+
+
 def main():
+    import sys
+    if len(sys.argv) == 3 and sys.argv[1] == "--check":
+        try:
+            print("points %d, edges %d, triangles %d, elements %d" % check(sys.argv[2]))
+        except ValueError as e:
+            print("not a sound version 14 document:", e)
+            sys.exit(1)
+        return
     os.makedirs(OUT, exist_ok=True)
     for v in range(1, 15):
         with open(os.path.join(OUT, "version_%02d.kec" % v), "wb") as f:
