@@ -17,10 +17,11 @@
 #include "view3d/added_models.h"
 #include "view3d/texture.h"
 #include "view3d/view3d_records.h"
+#include "view3d/view3d_services.h"
 #include "views/graphic_elements.h"
+#include "views/view_state.h"
 
 uint8_t RicalcTria = 0;
-uint8_t RicalcTestiIso = 0;
 
 namespace {
 
@@ -255,8 +256,8 @@ void ReadLastByte(uint8_t& out) {
 void ClearDocument() {
     ResetSurveyCounts();
     ClearGraphicElements();
-    ClearLabels(DocNumCurve());
-    DocNumCurve()[0] = DocNumCurve()[1] = 0;
+    ClearLabels(NumCurve);
+    NumCurve[0] = NumCurve[1] = 0;
     ClearAddModels();
     ClearTexturePicture();
     arrotondaSup = 0;
@@ -328,8 +329,8 @@ void leggidati() {
     p.LungTesto = 20 / s;
     p.AltezTesto = 6 / s;
     ApplyDocParams(p);
-    DocNumCurve()[0] = pending.numCurve[0];
-    DocNumCurve()[1] = pending.numCurve[1];
+    NumCurve[0] = pending.numCurve[0];
+    NumCurve[1] = pending.numCurve[1];
     SetAddModels(std::move(pending.models));
     SetTexture(std::move(pending.texture));
     arrotondaSup = pending.arrotonda;
@@ -348,10 +349,9 @@ void registra() {
     EnableItem(kMenu5, 2);
     EnableItem(kMenu6, 0);
     if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
-    const DocViewState& plan = HeldDocSettings().vista[0];
-    SetScrollMax(kPlanWindow, false, plan.larggriglia);
-    SetScrollValue(kPlanWindow, false, plan.pagecorner.h);
-    SetScrollMax(kPlanWindow, true, plan.altgriglia);
-    SetScrollValue(kPlanWindow, true, plan.pagecorner.v);
+    SetScrollMax(kPlanWindow, false, larggriglia[0]);
+    SetScrollValue(kPlanWindow, false, pagecorner[0].h);
+    SetScrollMax(kPlanWindow, true, altgriglia[0]);
+    SetScrollValue(kPlanWindow, true, pagecorner[0].v);
     InvalWind(kPlanWindow);
 }

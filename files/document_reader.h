@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-extern uint8_t RicalcTria;      // the opened document asks for a new triangulation
-extern uint8_t RicalcTestiIso;  // the contour labels are to be recomputed
+#include "terrain/contours.h"  // RicalcTestiIso, NumCurve
+
+extern uint8_t RicalcTria;  // the opened document asks for a new triangulation
 
 // Opens the document in the file open for reading under RefNum (the caller
 // opened it and closes it): opens the plan window when closed, reads, and on

@@ -6,6 +6,7 @@
 #include "files/parameter_block.h"
 #include "foundation/field_codec.h"
 #include "shell/shell_services.h"
+#include "terrain/contours.h"
 #include "terrain/survey_tables.h"
 #include "view3d/added_models.h"
 #include "view3d/texture.h"
@@ -38,9 +39,8 @@ void scrividati() {
     scrivilong(numsegm);
     scrivilong(segmfissi);
     scrivilong(numpunti);
-    const int16_t* numCurve = DocNumCurve();
-    scrivii(numCurve[0]);
-    scrivii(numCurve[1]);
+    scrivii(NumCurve[0]);
+    scrivii(NumCurve[1]);
 
     WriteRecords(numsegm, 16, [](int64_t i, unsigned char* out) { EncodeEdge(Segm[i], out); });
     WriteRecords(numpunti, 54, [](int64_t i, unsigned char* out) { EncodePoint(*punto[i + 1], out); });
@@ -58,8 +58,8 @@ void scrividati() {
     WriteElements();
 
     for (int s = 0; s < 2; ++s) {
-        scrivii(numCurve[s]);
-        WriteRecords(numCurve[s], kLabelBytes,
+        scrivii(NumCurve[s]);
+        WriteRecords(NumCurve[s], kLabelBytes,
                      [s](int64_t i, unsigned char* out) { EncodeLabel(ScrittaIso[s][i], out); });
     }
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "files/document_reader.h"
-#include "files/document_settings.h"
 #include "files/document_writer.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
@@ -13,8 +12,10 @@
 #include "platform/system.h"
 #include "platform/text_encoding.h"
 #include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/triangulation.h"
 
-AfterOpenOperations gAfterOpen;
+AfterOpenOperations gAfterOpen = {ControTria, isoipse};
 
 namespace {
 
@@ -171,7 +172,6 @@ bool archivia() {
 }
 
 void AfterDocumentOpened() {
-    if (RicalcTria && nomed != UntitledName() && gAfterOpen.controTria) gAfterOpen.controTria();
-    const int16_t* numCurve = DocNumCurve();
-    if ((numCurve[0] > 0 || numCurve[1] > 0) && gAfterOpen.isoipse) gAfterOpen.isoipse();
+    if (RicalcTria && nomed != UntitledName()) gAfterOpen.controTria();
+    if (NumCurve[0] > 0 || NumCurve[1] > 0) gAfterOpen.isoipse();
 }

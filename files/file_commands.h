@@ -17,10 +17,11 @@ bool archivia();
 // document had them.
 void AfterDocumentOpened();
 
-// The operations of the terrain model the after-open sequence runs.
+// The operations of the terrain model the after-open sequence runs
+// (ControTria and isoipse; tests put others in their place).
 struct AfterOpenOperations {
-    void (*controTria)() = nullptr;
-    void (*isoipse)() = nullptr;
+    void (*controTria)();
+    void (*isoipse)();
 };
 extern AfterOpenOperations gAfterOpen;
 

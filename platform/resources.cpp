@@ -62,13 +62,12 @@ const std::map<Key, ResourceBlock>& Table() {
                 std::abort();
             }
             for (auto& b : blocks) {
-                // String lists of one number may be spread over several files.
+                // A string list may be given in parts, in several files.
                 auto it = t->find({b.type, b.id});
-                if (it != t->end() && b.type == "STR#") {
-                    for (auto& l : b.lines) it->second.lines.push_back(std::move(l));
-                } else {
+                if (it != t->end() && b.type == "STR#")
+                    it->second.lines.insert(it->second.lines.end(), b.lines.begin(), b.lines.end());
+                else
                     (*t)[{b.type, b.id}] = std::move(b);
-                }
             }
         }
         return t;

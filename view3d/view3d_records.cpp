@@ -9,7 +9,6 @@ Camera3DT CameraKelvo = {};
 Vista3DT Vista3D = {};
 IlluminazioneT Illuminazione = {};
 uint8_t arrotondaSup = 0;
-uint8_t gQuickDraw3DOk = 0;
 
 namespace {
 

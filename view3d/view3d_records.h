@@ -62,7 +62,6 @@ extern Camera3DT CameraKelvo;
 extern Vista3DT Vista3D;
 extern IlluminazioneT Illuminazione;
 extern uint8_t arrotondaSup;  // smooth the surface meshes
-extern uint8_t gQuickDraw3DOk;  // the 3D engine is usable
 
 // Built-in defaults of every field but the pads; the view angle is 60 in the
 // angle unit now in force.

@@ -5,7 +5,6 @@
 
 ElemGrafT** ArrElemGraf = nullptr;
 int32_t IndElemGraf = 0;
-int32_t MaxElementiGraf = 0;
 
 namespace {
 

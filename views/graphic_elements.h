@@ -71,7 +71,7 @@ constexpr int32_t kMaxElementiGrafLimite = 30000;
 // Element i (1..IndElemGraf) is *ArrElemGraf[i - 1].
 extern ElemGrafT** ArrElemGraf;
 extern int32_t IndElemGraf;
-extern int32_t MaxElementiGraf;
+extern int32_t MaxElementiGraf;  // defined with the view state
 
 // Allocates the table once (at most 30,000 elements); false when memory
 // could not be had. Also used by tests to resize.

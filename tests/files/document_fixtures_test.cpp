@@ -48,7 +48,7 @@ protected:
 
 TEST_P(DocumentFixturesTest, ParameterBlock) {
     const int v = GetParam();
-    const DocParams& p = HeldDocSettings();
+    const DocParams p = CurrentDocParams();  // from the settings in force
     EXPECT_EQ(Val(p.gradcorrente), 1);
     EXPECT_EQ(Val(p.orientcorrente), 1);
     for (int k = 1; k <= 3; ++k) {
@@ -128,7 +128,7 @@ TEST_P(DocumentFixturesTest, SlopeColourAndSmoothingSettings) {
     }
     EXPECT_EQ(OKPendenze, v >= 10 ? 1 : 3);
     if (v >= 8) {
-        EXPECT_EQ(HeldDocSettings().OKPendSez, 0);
+        EXPECT_EQ(CurrentDocParams().OKPendSez, 0);
         EXPECT_EQ(OKPendTratteggio, 1);
         EXPECT_EQ(OKSpigPend, 0);
         EXPECT_EQ(OKTestiPend, 1);
@@ -148,23 +148,23 @@ TEST_P(DocumentFixturesTest, SlopeColourAndSmoothingSettings) {
                     EXPECT_EQ(k.blue, ColoreSup[s].blue);
                 }
             }
-        EXPECT_EQ(HeldDocSettings().OKBezier, 1);
-        EXPECT_EQ(HeldDocSettings().OKFisse, 0);
+        EXPECT_EQ(CurrentDocParams().OKBezier, 1);
+        EXPECT_EQ(CurrentDocParams().OKFisse, 0);
         EXPECT_EQ(BezierPreciso, 1);
         EXPECT_EQ(coeffBezier, 0.75);
-        EXPECT_EQ(HeldDocSettings().OKNumTria, 1);
+        EXPECT_EQ(CurrentDocParams().OKNumTria, 1);
     } else {
         EXPECT_EQ(ColoreSup[0].red, 1);
         EXPECT_EQ(ColoreSupPend[1][6].red, 2);
     }
     EXPECT_EQ(NumIsoPrinc, v >= 9 ? 5 : 42);
-    const DocUnit& len = HeldDocSettings().unita[0];
+    const DocUnit& len = CurrentDocParams().unita[0];
     if (v >= 11) {
         EXPECT_EQ(len.fattore, 1.0);
         EXPECT_EQ(len.tipo, 1);
         EXPECT_EQ(len.decimali, 3);
-        EXPECT_EQ(HeldDocSettings().unita[3].tipo, 4);
-        EXPECT_EQ(HeldDocSettings().fattoreFoglio, 2.54);
+        EXPECT_EQ(CurrentDocParams().unita[3].tipo, 4);
+        EXPECT_EQ(CurrentDocParams().fattoreFoglio, 2.54);
     } else {
         EXPECT_EQ(len.fattore, 0.3048);
     }
@@ -207,8 +207,8 @@ TEST_P(DocumentFixturesTest, PointsEdgesAndCounts) {
     EXPECT_EQ(Segm[1].sin, 1);
     EXPECT_EQ(Segm[1].des, 4);
     EXPECT_EQ(Segm[3].sin, 0);
-    EXPECT_EQ(DocNumCurve()[0], 3);
-    EXPECT_EQ(DocNumCurve()[1], v >= 8 ? 2 : 3);
+    EXPECT_EQ(NumCurve[0], 3);
+    EXPECT_EQ(NumCurve[1], v >= 8 ? 2 : 3);
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
         const puntotNew& p = *punto[i];

@@ -219,7 +219,7 @@ TEST_F(DocumentReaderTest, NothingOfThePreviousDocumentSurvives) {
     // The same survey without triangles, elements, labels, models, texture.
     FreshProgram();
     AddPoint(1, 2, 3, 4, "");
-    DocNumCurve()[0] = 0;
+    NumCurve[0] = 0;
     const std::string plain = folder_.File("plain.kec");
     ASSERT_TRUE(WriteDocumentFile(plain));
     ASSERT_TRUE(Open(path_));
@@ -228,7 +228,7 @@ TEST_F(DocumentReaderTest, NothingOfThePreviousDocumentSurvives) {
     EXPECT_EQ(NumTriangoli, 0);
     EXPECT_EQ(numsegm, 0);
     EXPECT_EQ(IndElemGraf, 0);
-    EXPECT_EQ(DocNumCurve()[0], 0);
+    EXPECT_EQ(NumCurve[0], 0);
     EXPECT_EQ(ScrittaIso[0][0].testo, "");
     EXPECT_EQ(NumAddModel, 0);
     EXPECT_EQ(OKTexture, 0);

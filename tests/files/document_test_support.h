@@ -15,6 +15,7 @@
 #include "files/document_writer.h"
 #include "files/file_commands.h"
 #include "foundation/field_codec.h"
+#include "params/drawing_settings.h"
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_file_dialogs.h"
@@ -24,6 +25,7 @@
 #include "view3d/texture.h"
 #include "view3d/view3d_records.h"
 #include "views/graphic_elements.h"
+#include "views/view_state.h"
 
 namespace doctest {
 
@@ -55,6 +57,8 @@ inline void FreshProgram(int32_t maxPunti = 1000, int32_t maxElem = 50) {
     BlockByteLimit = INT32_MAX;
     uscita = 0;
     NameDocument("");
+    scaladis[0] = 2000;  // a plan sheet of 1:2000
+    DeriveSheet(false);
     ShellRecorder().Reset();
 }
 
@@ -123,8 +127,8 @@ inline void FillSmallSurvey() {
     pict.pict.larghezza = 20.0;
     pict.pict.altezza = 7.5;  // differs from the width
     pict.pict.pict = NewPictureHandle({1, 2, 3, 4, 5, 6, 7, 8, 9});
-    DocNumCurve()[0] = 2;
-    DocNumCurve()[1] = 1;
+    NumCurve[0] = 2;
+    NumCurve[1] = 1;
     ScrittaIso[0][0].testo = "105";
     ScrittaIso[0][0].dx = 1.5f;
     ScrittaIso[0][0].dy = -2.0f;
@@ -202,8 +206,8 @@ inline std::vector<unsigned char> SurveyImage() {
         Append(out, e);
     }
     for (int s = 0; s < 2; ++s) {
-        Append(out, DocNumCurve()[s]);
-        for (int k = 0; k < DocNumCurve()[s]; ++k) Append(out, ScrittaIso[s][k]);
+        Append(out, NumCurve[s]);
+        for (int k = 0; k < NumCurve[s]; ++k) Append(out, ScrittaIso[s][k]);
     }
     Append(out, NumAddModel);
     Append(out, AddModelsLoaded);
@@ -229,7 +233,7 @@ inline bool SurveyIsEmpty() {
     bool sections = true;
     for (int s = 0; s < kMaxSezioni; ++s) sections = sections && NumVerticiSez(Puntosez[s]) == 0;
     return numpunti == 0 && numsegm == 0 && segmfissi == 0 && NumTriangoli == 0 && sections &&
-           IndElemGraf == 0 && DocNumCurve()[0] == 0 && DocNumCurve()[1] == 0 && NumAddModel == 0 &&
+           IndElemGraf == 0 && NumCurve[0] == 0 && NumCurve[1] == 0 && NumAddModel == 0 &&
            !OKTexture && arrotondaSup == 0;
 }
 

@@ -9,6 +9,8 @@
 
 #include "platform/headless/headless_system.h"
 #include "platform/text_encoding.h"
+#include "terrain/contours.h"
+#include "terrain/triangulation.h"
 #include "tests/files/document_test_support.h"
 
 using namespace doctest;
@@ -23,6 +25,7 @@ protected:
         FillSmallSurvey();
         platform::headless::System().Reset();
     }
+    void TearDown() override { ResetShellGlobals(); }
 
     bool Run(int16_t item) {
         theitem = item;
@@ -224,14 +227,14 @@ TEST_F(FileCommandsTest, AfterOpenRunsTheCheckAndTheContours) {
         checks = tracings = 0;
         RicalcTria = c.ricalc;
         NameDocument(c.titled ? "/tmp/a.kec" : "");
-        DocNumCurve()[0] = 0;
-        DocNumCurve()[1] = c.curves;
+        NumCurve[0] = 0;
+        NumCurve[1] = c.curves;
         AfterDocumentOpened();
         EXPECT_EQ(checks, c.checks);
         EXPECT_EQ(tracings, c.tracings);
     }
-    gAfterOpen = AfterOpenOperations();
-    DocNumCurve()[1] = 0;
+    gAfterOpen = {ControTria, isoipse};
+    NumCurve[1] = 0;
 }
 
 }  // namespace
