@@ -7,10 +7,13 @@
 
 #include <filesystem>
 
+#include "params/general_settings.h"
+#include "params/surface_settings.h"
 #include "platform/headless/headless_system.h"
 #include "platform/text_encoding.h"
 #include "terrain/contours.h"
 #include "terrain/triangulation.h"
+#include "terrain/undo.h"
 #include "tests/files/document_test_support.h"
 
 using namespace doctest;
@@ -235,6 +238,38 @@ TEST_F(FileCommandsTest, AfterOpenRunsTheCheckAndTheContours) {
     }
     gAfterOpen = {ControTria, isoipse};
     NumCurve[1] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// An old document stores no triangles: after its opening the check rebuilds
+// them from the edges, and contours that existed are traced again.
+TEST(AfterOpenTest, TrianglesOfTheModelAreRebuiltFromItsEdges) {
+    FreshProgram();
+    GeneralSettingsDefaults();
+    SurfaceSettingsDefaults();
+    InitializeUndoRedo();
+    PartiDaCapo = 1;
+    CalcoloParz = 0;
+    TriangPol = 0;
+    PrimaTriangolazione = 1;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) AddPoint(c * 10.0 + (r % 2) * 0.7, r * 10.0 + c * 0.3, float(r + c), 0, "");
+    Triangoli();
+    ASSERT_GT(NumTriangoli, 0);
+    const int32_t triangles = NumTriangoli;
+    TempFolder folder;
+    const std::string path = folder.File("grid.kec");
+    ASSERT_TRUE(WriteDocumentFile(path));
+    ASSERT_TRUE(ReadDocumentFile(path));
+    NameDocument(path);
+    NumTriangoli = 0;  // as a document of version 7 or older leaves it
+    RicalcTria = 1;
+    AfterDocumentOpened();
+    EXPECT_EQ(NumTriangoli, triangles);
+    RicalcTria = 0;
 }
 
 }  // namespace
