@@ -15,9 +15,11 @@
 #include "files/document_reader.h"
 #include "files/document_writer.h"
 #include "foundation/field_codec.h"
+#include "params/drawing_settings.h"
 #include "platform/files.h"
 #include "terrain/survey_tables.h"
 #include "views/graphic_elements.h"
+#include "views/view_state.h"
 
 namespace {
 
@@ -100,6 +102,8 @@ int main() {
         std::fprintf(stderr, "cannot allocate the tables\n");
         return 1;
     }
+    scaladis[0] = 2000;
+    DeriveSheet(false);
     const int32_t side = 707;  // 499,849 points
     FillSurvey(side);
     const std::string folder = platform::MakePrivateTempFolder();
