@@ -293,3 +293,20 @@ TEST_F(DrawingSettingsTest, DefaultsAppliesTheReloadedValuesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingSettingsTest, TypingOneFieldLeavesTheOthersExact) {
+    StartUp();
+    UnitaMCorrente.lunghezza.decimali = 0;
+    xfoglio[0] = 5123456.789;
+    Script().Type(14, "250");
+    Script().Click(1);
+    paramgraf();
+    EXPECT_EQ(LastDialog().Text(10), "5123457");
+    EXPECT_EQ(xfoglio[0], 5123456.789);
+    EXPECT_EQ(intgriglia, 250);
+    EXPECT_DOUBLE_EQ(xfinefoglio[0], 5123456.789 + 594);
+}
+
+}  // namespace

@@ -264,3 +264,20 @@ TEST_F(GeneralSettingsTest, DefaultsThenCancelKeepsTheReloadedValuesButNotTheUni
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GeneralSettingsTest, AFieldLeftAsShownKeepsItsFullPrecision) {
+    Equidist = 0.1234;
+    ZrifGlob = 100.004;
+    Script().Click(6);
+    Script().Type(23, "100.01");
+    Script().Click(1);
+    paramgen();
+    EXPECT_EQ(LastDialog().Text(21), "0.12");
+    EXPECT_EQ(Equidist, 0.1234);
+    EXPECT_EQ(ZrifGlob, 100.01);
+    EXPECT_EQ(gradcorrente, 1);
+}
+
+}  // namespace

@@ -47,7 +47,7 @@ TEST_F(ParameterDialogTest, NoFilesAtAllGiveDefaultsWithoutAlerts) {
     // Each family with a status text showed it and put the old one back.
     EXPECT_EQ(ShellRecorder().statusTexts,
               (std::vector<std::string>{"General settings", "", "Drawing and sheet settings", "",
-                                        "Surfaces and slope classes", "", "Measuring units", ""}));
+                                        "Surfaces and slope classes: colour of surface 2", "", "Measuring units", ""}));
 }
 
 // The families' files, one byte short each: one end-of-file alert, then the

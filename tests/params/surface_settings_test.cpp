@@ -209,7 +209,7 @@ TEST_F(SurfaceSettingsTest, SurfaceColourSetsItsClassesAndCancelChangesNothing) 
     EXPECT_TRUE(SameColor(ColoreSupPend[0][3], {7, 7, 7}));
     EXPECT_TRUE(SameColor(ColoreSup[0], {10000, 25000, 55535}));
     const auto& picker = platform::headless::ColorPicker();
-    EXPECT_EQ(picker.prompts[0], "Surfaces and slope classes");
+    EXPECT_EQ(picker.prompts[0], "Surfaces and slope classes: colour of surface 2");
     EXPECT_EQ(picker.prompts[1], "Colour of surface 1");
     EXPECT_EQ(gRecomputed, 0);  // no edit item touched
     // The swatches are painted with the working colours.
