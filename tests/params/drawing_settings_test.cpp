@@ -10,6 +10,15 @@ namespace {
 
 class DrawingSettingsTest : public SettingsTest {
 protected:
+    void TearDown() override {
+        // Back to the built-in sheet for whatever runs next.
+        std::error_code ec;
+        std::filesystem::remove_all(platform::ParameterFolder(false), ec);
+        orientcorrente = 0;
+        StartUp();
+        platform::headless::Alerts().Reset();
+        SettingsTest::TearDown();
+    }
     static std::vector<unsigned char> FileOf(const std::vector<int>& switches, double scale, double w,
                                              double h, double x, double y, double grid) {
         std::vector<unsigned char> b;

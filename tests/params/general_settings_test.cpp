@@ -10,6 +10,10 @@ protected:
         SettingsTest::SetUp();
         GeneralSettingsDefaults();
     }
+    void TearDown() override {
+        GeneralSettingsDefaults();
+        SettingsTest::TearDown();
+    }
     static std::vector<unsigned char> FileOf(int angle, int orient, double interval, double neigh,
                                              double zref, int major, int precise, double coeff) {
         std::vector<unsigned char> b;

@@ -18,6 +18,9 @@ protected:
     }
     void TearDown() override {
         RicalcolaPendenze = nullptr;
+        gradcorrente = 0;
+        SurfaceColoursStartUp();
+        SurfaceSettingsDefaults();
         SettingsTest::TearDown();
     }
     static void StartUp() {
