@@ -9,6 +9,7 @@
 #include "platform/color_picker.h"
 #include "platform/resources.h"
 #include "shell/shell_services.h"
+#include "terrain/triangulation.h"
 #include "views/view_hooks.h"
 
 ClassePendT Pendtria[6] = {};
@@ -16,7 +17,6 @@ uint8_t RetiniPend = 0;
 uint8_t OKPendenze = 1, OKSpigPend = 1, OKPendTratteggio = 1, OKTestiPend = 1;
 RGBColor ColoreSup[2] = {{10000, 25000, 55535}, {33535, 47535, 0}};
 RGBColor ColoreSupPend[2][7];
-void (*RicalcolaPendenze)() = nullptr;
 
 namespace {
 
@@ -81,7 +81,7 @@ void TparamSuperfici::psup() {
         Dialogo();
         if (itemHit == saveItem) scrivipar();
     }
-    if (changed && RicalcolaPendenze) RicalcolaPendenze();
+    if (changed) CalcPendenza();
 }
 
 void TparamSuperfici::leggipar() {
