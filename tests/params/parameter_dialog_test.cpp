@@ -173,3 +173,19 @@ TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParameterDialogTest, AFileThatCannotBeCreatedGivesTheFileAlert) {
+    std::string folder = platform::ParameterFolder(false);
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+    { std::ofstream blocker(folder); }  // a file where the folder should be
+    Script().Click(4);
+    paramgen();
+    EXPECT_EQ(AlertIds().size(), 1u);
+    EXPECT_TRUE(LastDialog().closed);
+    std::filesystem::remove(folder);
+    EXPECT_FALSE(platform::FileExists(PathOf("GeneparC5")));
+}
+
+}  // namespace
