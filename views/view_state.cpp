@@ -26,7 +26,7 @@ double ScalaDisDivCento = 20, CentoDivScalaDis = 0.05, ScalaSktVid = 0, ScalaTes
 double intcerca = 0, LungTesto = 0, AltezTesto = 0;
 // The graphic-element table owns this capacity; a weak default lets the
 // settings link without that table.
-__attribute__((weak)) int32_t MaxElementiGraf = 30000;
+[[gnu::weak]] int32_t MaxElementiGraf = 30000;
 
 void Autoscala() {
     if (numpunti < 1) {
