@@ -59,6 +59,19 @@ void Join(int32_t u, int32_t v, bool fixed, bool checked) {
         AggSegmenti(u, v);
 }
 
+// A piece of the user's line: a fixed line, also where the two points are
+// joined already by a triangulation edge.
+void JoinPiece(int32_t u, int32_t v) {
+    if (u == v || u == 0 || v == 0) return;
+    int32_t n = 0;
+    uint8_t forward = 0;
+    if (!attaccati2(u, v, n, forward)) {
+        AggSegmFissi(u, v);
+    } else if (n > segmfissi && !TrasformaInLineaFissaNum(n)) {
+        platform::SysBeep(40);
+    }
+}
+
 // Appends a new point record as point numpunti + 1.
 int32_t AppendPoint(const puntotNew& X) {
     ++numpunti;
@@ -71,7 +84,11 @@ int32_t AppendPoint(const puntotNew& X) {
 // The edge scan of IntersSegmFissi; crossings counts down the resolved
 // crossings allowed, a guard against a scan that would not end.
 void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
-    if (a == b || Joined(a, b)) return;
+    if (a == b) return;
+    if (Joined(a, b)) {
+        JoinPiece(a, b);
+        return;
+    }
     bool finished = false;
     int32_t n = 1;
     while (n <= numsegm && !finished) {
@@ -113,14 +130,14 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
         if (R != a && R != b) Join(x, R, false, reused);
         const bool ax = IntersecaAltriSegmenti(a, x), xb = IntersecaAltriSegmenti(x, b);
         if (!ax && !xb) {
-            Join(a, x, true, false);
-            Join(x, b, true, false);
+            JoinPiece(a, x);
+            JoinPiece(x, b);
             finished = true;
         } else if (ax && !xb) {
-            Join(x, b, true, false);
+            JoinPiece(x, b);
             b = x;
         } else if (!ax && xb) {
-            Join(a, x, true, false);
+            JoinPiece(a, x);
             a = x;
         } else {
             InsertFixedLine(x, b, crossings);
@@ -134,7 +151,7 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
         if (IntersecaAltriSegmenti(a, b))
             platform::SysBeep(40);
         else
-            AggSegmFissi(a, b);
+            JoinPiece(a, b);
     }
 }
 
