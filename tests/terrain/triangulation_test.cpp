@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tests/support/survey_fixture.h"
+#include "platform/text_encoding.h"
 #include "terrain/geometry.h"
 
 namespace {
@@ -142,6 +143,196 @@ TEST_F(Triangulation, ModelsArePlanarOnRandomAndGriddedSurveys) {
                 }
                 EXPECT_EQ(EulerDefect(), 0);
             }
+}
+
+}  // namespace
+
+namespace {
+
+int CrossingsOf(int32_t a, int32_t b) {
+    int n = 0;
+    for (int32_t e = 0; e < numsegm; ++e)
+        if (SegmentsCross(*punto[a], *punto[b], *punto[Segm[e].a], *punto[Segm[e].b])) ++n;
+    return n;
+}
+
+TEST_F(Triangulation, ALongFixedLineIsNeverCrossedWithASmallNeighbourhood) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 200.0);
+    const int32_t a = AddPoint(0, 100), b = AddPoint(200, 101);
+    for (int i = 0; i < 600; ++i) AddPoint(u(rng), u(rng) / 2 + 50);
+    AddFixed(a, b);
+    Intorno = 10;
+    Triangulate(TriangulationPath::kIndexed);
+    EXPECT_EQ(CrossingsOf(a, b), 0);
+    EXPECT_GT(NumTriangoli, 500);
+    EXPECT_EQ(PlanarityFault(), "");
+}
+
+TEST_F(Triangulation, RestartKeepsTheFixedLinesAndClearsTheirApexes) {
+    AddPoint(0, 0), AddPoint(10, 0), AddPoint(5, 8), AddPoint(5, -8);
+    AddFixed(1, 2);
+    Intorno = 50;
+    Triangulate(TriangulationPath::kIndexed);
+    ASSERT_EQ(NumTriangoli, 2);
+    EXPECT_NE(Segm[0].sin, 0);
+    EXPECT_NE(Segm[0].des, 0);
+    // Cut back to the fixed lines alone: none of their apexes survive.
+    RettCalcolo = {100, 100, 100.1, 100.1};
+    PartiDaCapo = 1;
+    CalcoloParz = 1;
+    Triangoli();
+    EXPECT_EQ(numsegm, 1);
+    EXPECT_EQ(std::min(Segm[0].a, Segm[0].b), 1);  // the fans may have reversed it
+    EXPECT_EQ(std::max(Segm[0].a, Segm[0].b), 2);
+    EXPECT_EQ(Segm[0].sin, 0);
+    EXPECT_EQ(Segm[0].des, 0);
+    EXPECT_EQ(NumTriangoli, 0);
+}
+
+TEST_F(Triangulation, InitialisingKeepsOnlyWhatFixedLinesBound) {
+    AddPoint(0, 0), AddPoint(10, 0), AddPoint(5, 8), AddPoint(20, 20);
+    Intorno = 50;
+    InizializzaTria();
+    EXPECT_EQ(numsegm, 0);
+    EXPECT_EQ(NumTriangoli, 0);
+    EXPECT_EQ(PrimaTriangolazione, 0);
+    // Three fixed lines closing a triangle: the check lists it.
+    AddFixed(1, 2), AddFixed(2, 3), AddFixed(3, 1);
+    InizializzaTria();
+    EXPECT_EQ(numsegm, 3);
+    EXPECT_EQ(NumTriangoli, 1);
+}
+
+TEST_F(Triangulation, NeighbourhoodBoundsWhatIsJoined) {
+    // 10 m spacing: Intorno 9 joins nothing, 10 joins the lattice.
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) AddPoint(i * 10.0, j * 10.0 + i * 0.01);
+    Intorno = 9;
+    Triangulate(TriangulationPath::kIndexed);
+    EXPECT_EQ(numsegm, 0);
+    EXPECT_EQ(NumTriangoli, 0);
+    Intorno = 10.5;
+    Triangulate(TriangulationPath::kIndexed);
+    EXPECT_EQ(NumTriangoli, 18);
+    for (int32_t e = 0; e < numsegm; ++e) {
+        EXPECT_LE(std::fabs(punto[Segm[e].a]->x - punto[Segm[e].b]->x), 10.5);
+        EXPECT_LE(std::fabs(punto[Segm[e].a]->y - punto[Segm[e].b]->y), 10.5);
+    }
+}
+
+TEST_F(Triangulation, ACollinearTripleMakesNoTriangle) {
+    AddPoint(0, 0), AddPoint(5, 5), AddPoint(10, 10);
+    Intorno = 100;
+    Triangulate(TriangulationPath::kPlainRule);
+    EXPECT_EQ(NumTriangoli, 0);
+    // And no join runs through the middle point.
+    for (int32_t e = 0; e < numsegm; ++e) EXPECT_FALSE(std::min(Segm[e].a, Segm[e].b) == 1 && std::max(Segm[e].a, Segm[e].b) == 3);
+}
+
+TEST_F(Triangulation, SlopeAndClassDoNotDependOnVertexOrder) {
+    AddPoint(0, 0, 0), AddPoint(10, 0, 1), AddPoint(0, 10, 2);
+    NumTriangoli = 2;
+    Triangolo[0] = {};
+    Triangolo[1] = {};
+    Triangolo[0].v[0] = 1, Triangolo[0].v[1] = 2, Triangolo[0].v[2] = 3;
+    Triangolo[1].v[0] = 1, Triangolo[1].v[1] = 3, Triangolo[1].v[2] = 2;
+    CalcPend(0);
+    CalcPend(1);
+    EXPECT_EQ(Triangolo[0].pend[0], Triangolo[1].pend[0]);
+    EXPECT_EQ(Triangolo[0].classe[1], Triangolo[1].classe[1]);
+    EXPECT_NEAR(Triangolo[0].pend[0], std::atan(std::sqrt(5.0) / 10.0), 1e-6);
+    EXPECT_EQ(Triangolo[0].facing[0], 1);
+}
+
+TEST_F(Triangulation, SlopeClassesRunFromZeroToSix) {
+    struct Case {
+        const char* name;
+        float z2, z3;
+        int16_t cls;
+    } cases[] = {
+        {"horizontal", 0, 0, 0},
+        {"gentle, first class", 1, 0, 0},         // 5.7 degrees, limits 10, 20, ...
+        {"between 20 and 30 degrees", 4.5f, 0, 2},
+        {"above the sixth limit", 200, 0, 6},     // 87 degrees, sixth limit 60
+    };
+    AddPoint(0, 0, 0), AddPoint(10, 0, 0), AddPoint(0, 10, 0);
+    for (const auto& c : cases) {
+        punto[2]->z[0] = c.z2;
+        punto[3]->z[0] = c.z3;
+        NumTriangoli = 0;
+        AggiungiTriangolo(1, 2, 3);
+        EXPECT_EQ(Triangolo[0].classe[1], c.cls) << c.name;
+    }
+    EXPECT_EQ(Triangolo[0].classe[2], 0);  // surface 2 flat
+}
+
+TEST_F(Triangulation, AbortLeavesTheTriangleListAsItWas) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0.0, 50.0);
+    for (int i = 0; i < 200; ++i) AddPoint(u(rng), u(rng));
+    Intorno = 1000;
+    Triangulate(TriangulationPath::kIndexed);
+    const auto before = Triangles();
+    ASSERT_GT(before.size(), 300u);
+    for (int poll : {1, 5, 40}) {
+        // Every poll looks at the queue; the abort key is the poll-th event.
+        auto& sys = platform::headless::System();
+        sys.tickStep = 11;
+        auto& ev = platform::headless::Events();
+        ev.Reset();
+        for (int k = 1; k < poll; ++k) ev.Push(platform::EventRecord{platform::mouseDown});
+        ev.PushKey('.', platform::cmdKey);
+        View3DRecorder().Reset();
+        Triangulate(TriangulationPath::kIndexed);
+        EXPECT_EQ(ev.polls, poll);
+        EXPECT_TRUE(SameTriangles(before, Triangles())) << poll;
+        EXPECT_EQ(View3DRecorder().ricreaModello, 0);
+        sys.tickStep = 1;
+    }
+    // The check aborted still rebuilds the 3D scene, once.
+    View3DRecorder().Reset();
+    platform::headless::System().tickStep = 11;
+    platform::headless::Events().PushKey(':', platform::cmdKey);
+    ControTria();
+    EXPECT_EQ(View3DRecorder().ricreaModello, 1);
+    platform::headless::System().tickStep = 1;
+}
+
+TEST_F(Triangulation, AFullEdgeTableStopsTheFanWithoutStrayApexes) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.0, 50.0);
+    for (int i = 0; i < 60; ++i) AddPoint(u(rng), u(rng));
+    Intorno = 1000;
+    for (int32_t cap : {5, 17, 40, 101}) {
+        maxsegm = cap;
+        Triangulate(TriangulationPath::kIndexed);
+        EXPECT_LE(numsegm, cap);
+        for (int32_t e = 0; e < numsegm; ++e) {
+            EXPECT_TRUE(Segm[e].sin >= 0 && Segm[e].sin <= numpunti);
+            EXPECT_TRUE(Segm[e].des >= 0 && Segm[e].des <= numpunti);
+        }
+        EXPECT_EQ(PlanarityFault(), "") << cap;
+        EXPECT_EQ(EulerDefect(), 0) << cap;
+    }
+    maxsegm = 3 * MaxPunti + 10;
+}
+
+TEST_F(Triangulation, StatusTextsAndUndoAroundTheRun) {
+    nowindow[kPlanWindow] = 0;
+    StrOperCorr = "Ready";
+    AddPoint(0, 0), AddPoint(10, 0), AddPoint(5, 8);
+    Intorno = 50;
+    Triangulate(TriangulationPath::kIndexed);
+    EXPECT_EQ(platform::ToUtf8(StrOperCorr), "Ready");
+    const auto& texts = ShellRecorder().statusTexts;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Triangulating point 1"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Checking the triangulation"), texts.end());
+    EXPECT_EQ(indexUndo, 1);
+    // Undo brings back the model before the run: no edges.
+    ASSERT_TRUE(GetUndo());
+    EXPECT_EQ(numsegm, 0);
+    EXPECT_EQ(NumTriangoli, 0);
 }
 
 }  // namespace
