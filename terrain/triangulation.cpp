@@ -76,9 +76,9 @@ bool NewJoinBlocked(int32_t a, int32_t b) {
 }
 
 // The point's status text; redrawn at most every 10 ticks.
-void ShowPointStatus(int32_t p) {
+void ShowPointStatus(const PStr255& prefix, int32_t p) {
     static uint32_t lastDraw = 0;
-    StrOperCorr = ConCat2(platform::GetIndString(129, 74), formatint(p, 1));
+    StrOperCorr = ConCat2(prefix, formatint(p, 1));
     const uint32_t now = platform::TickCount();
     if (now - lastDraw > 10) {
         lastDraw = now;
@@ -429,9 +429,10 @@ void Triangoli() {
         IndexScope scope;
         gInArea.assign(numpunti + 1, 0);
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
+        const PStr255 prefix = platform::GetIndString(129, 74);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (!gInArea[p]) continue;
-            ShowPointStatus(p);
+            ShowPointStatus(prefix, p);
             if (checkuscita()) {
                 aborted = true;
                 break;
