@@ -65,19 +65,6 @@ bool Destra5(int32_t p, double const& A, double const& B, double const& C) {
     return orientcorrente == 0 ? v < 0.0 : -v < 0.0;
 }
 
-double DistQuad(int32_t i, int32_t j) {
-    const double dx = P(i).x - P(j).x, dy = P(i).y - P(j).y;
-    return dx * dx + dy * dy;
-}
-
-double Quad3p(int32_t a, int32_t b, int32_t c) {
-    return std::sqrt(DistQuad(a, b)) + std::sqrt(DistQuad(b, c));
-}
-
-bool interno(int32_t i, int32_t j) {
-    return i != j && std::fabs(P(j).x - P(i).x) <= Intorno && std::fabs(P(j).y - P(i).y) <= Intorno;
-}
-
 namespace {
 bool FindEdge(int32_t v, int32_t w, const int32_t* numbers, int32_t count, bool tableOrder,
               int32_t& n, uint8_t& forward) {
@@ -113,12 +100,6 @@ void AggiungiSegm(int32_t a, int32_t b) {
     Segm[numsegm] = SegmentoT{a, b, 0, 0};
     ++numsegm;
     SegmInt[NumSegmInt++] = numsegm;
-}
-
-bool InCalcRett(int32_t a, int32_t b, int32_t c, int32_t d) {
-    const puntotNew &A = P(a), &B = P(b), &C = P(c), &D = P(d);
-    return std::fmax(A.x, B.x) >= std::fmin(C.x, D.x) && std::fmax(C.x, D.x) >= std::fmin(A.x, B.x) &&
-           std::fmax(A.y, B.y) >= std::fmin(C.y, D.y) && std::fmax(C.y, D.y) >= std::fmin(A.y, B.y);
 }
 
 bool Intersezione(int32_t a, int32_t b, int32_t c, int32_t d) {

@@ -154,6 +154,7 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
     const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
     const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
+    const double x0 = std::fmin(xa, xb), x1 = std::fmax(xa, xb), y0 = std::fmin(ya, yb), y1 = std::fmax(ya, yb);
     // Walk the cells; stop scanning once a crossing is found.
     ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
         if (hit) return;
@@ -165,6 +166,10 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
             if (freeOrApex > 0 &&
                 !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
                 continue;
+            const puntotNew &C = P(s.a), &D = P(s.b);
+            if (std::fmax(C.x, D.x) < x0 || std::fmin(C.x, D.x) > x1 || std::fmax(C.y, D.y) < y0 ||
+                std::fmin(C.y, D.y) > y1)
+                continue;  // boxes apart: Intersezione is false
             if (Intersezione(a, b, s.a, s.b)) {
                 hit = true;
                 return;
