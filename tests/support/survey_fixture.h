@@ -27,8 +27,8 @@
 
 namespace survey_fixture {
 
-inline void ResetAll(int32_t capacity = 2000) {
-    ASSERT_TRUE(AllocateSurveyTables({capacity, 20000, 100}));
+inline void ResetAll(int32_t capacity = 2000, int32_t contourRecords = 20000) {
+    ASSERT_TRUE(AllocateSurveyTables({capacity, contourRecords, 100}));
     ResetShellGlobals();
     GeneralSettingsDefaults();
     gradcorrente = 1;
