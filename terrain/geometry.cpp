@@ -214,10 +214,11 @@ bool Sellinea(puntotBase const& Pt, int32_t i, int32_t j) {
           SameSignBit(dx, Dx) && SameSignBit(dy, Dy)))
         return false;
     const double x1 = P(i).x, y1 = P(i).y, x2 = P(j).x, y2 = P(j).y;
-    const double xa = Pt.x + intcerca, xb = Pt.x - intcerca;
-    const double ya = Pt.y + intcerca, yb = Pt.y - intcerca;
-    if (Destra2(xa, Pt.y, x1, y1, x2, y2) != Destra2(xb, Pt.y, x1, y1, x2, y2)) return true;
-    return Destra2(Pt.x, ya, x1, y1, x2, y2) != Destra2(Pt.x, yb, x1, y1, x2, y2);
+    const double px = Pt.x, py = Pt.y;  // packed fields: no references to them
+    const double xa = px + intcerca, xb = px - intcerca;
+    const double ya = py + intcerca, yb = py - intcerca;
+    if (Destra2(xa, py, x1, y1, x2, y2) != Destra2(xb, py, x1, y1, x2, y2)) return true;
+    return Destra2(px, ya, x1, y1, x2, y2) != Destra2(px, yb, x1, y1, x2, y2);
 }
 
 bool AttaccaLinea(puntotBase const& Pt, int32_t& n) {

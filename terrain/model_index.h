@@ -36,12 +36,12 @@ public:
     // Grid geometry.
     int32_t CellOf(double x, double y) const;
     int32_t CellCount() const { return nx_ * ny_; }
-    // Squared... plain distance from (x, y) to cell c (inflated), a lower bound.
+    // Distance from (x, y) to cell c (inflated), a lower bound for its points.
     double CellDistance(int32_t c, double x, double y) const;
     // The cell's rectangle, inflated to hold every point assigned to it.
     void CellRect(int32_t c, double& x0, double& y0, double& x1, double& y1) const;
-    const int32_t* CellPointsBegin(int32_t c) const { return &cellPoints_[cellStart_[c]]; }
-    const int32_t* CellPointsEnd(int32_t c) const { return &cellPoints_[cellStart_[c + 1]]; }
+    const int32_t* CellPointsBegin(int32_t c) const { return cellPoints_.data() + cellStart_[c]; }
+    const int32_t* CellPointsEnd(int32_t c) const { return cellPoints_.data() + cellStart_[c + 1]; }
 
     // Visits cells from start in ascending lower bound (8-neighbour flood):
     // bound(c) gives the lower bound or a negative value to leave c out;

@@ -124,7 +124,7 @@ TEST_F(Contours, MajorLinesAndTheirLabels) {
             EXPECT_EQ(LineOf(1, k).header->spessore, 1) << level;
             EXPECT_EQ(label, "") << level;
         }
-        EXPECT_EQ(ScrittaIso[0][k - 1].dx, 1.0f);
+        EXPECT_EQ(+ScrittaIso[0][k - 1].dx, 1.0f);
     }
 }
 

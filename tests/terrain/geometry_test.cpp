@@ -159,23 +159,23 @@ TEST_F(Geometry, PointInTriangleAndInterpolation) {
     // The plane z = 10 + x + 2y.
     const int32_t p = AddPoint(2, 3, 0, 0);
     calcolaZ(p, 1);
-    EXPECT_NEAR(punto[p]->z[0], 18.0, 1e-4);
-    EXPECT_NEAR(punto[p]->z[1], 1.0 + 0.2 + 0.6, 1e-5);
+    EXPECT_NEAR(+punto[p]->z[0], 18.0, 1e-4);
+    EXPECT_NEAR(+punto[p]->z[1], 1.0 + 0.2 + 0.6, 1e-5);
     const int32_t v1 = AddPoint(0, 0, 0, 0);  // on the first vertex
     calcolaZ(v1, 1);
-    EXPECT_EQ(punto[v1]->z[0], 10.0f);
+    EXPECT_EQ(+punto[v1]->z[0], 10.0f);
 }
 
 TEST_F(Geometry, CrossingPointOfTwoLines) {
     AddPoint(0, 0), AddPoint(10, 10), AddPoint(0, 10, 4, 8), AddPoint(10, 0, 2, 6);
     puntotNew q;
     RisolviInters(1, 2, 3, 4, q);
-    EXPECT_DOUBLE_EQ(q.x, 5);
-    EXPECT_DOUBLE_EQ(q.y, 5);
-    EXPECT_FLOAT_EQ(q.z[0], 3);
-    EXPECT_FLOAT_EQ(q.z[1], 7);
-    EXPECT_EQ(q.marker, MarkerCorrente);
-    EXPECT_EQ(q.selected, 0);
+    EXPECT_DOUBLE_EQ(+q.x, 5);
+    EXPECT_DOUBLE_EQ(+q.y, 5);
+    EXPECT_FLOAT_EQ(+q.z[0], 3);
+    EXPECT_FLOAT_EQ(+q.z[1], 7);
+    EXPECT_EQ(+q.marker, MarkerCorrente);
+    EXPECT_EQ(+q.selected, 0);
 }
 
 TEST_F(Geometry, PointOnAnEdgeTakesItsElevations) {
@@ -183,10 +183,10 @@ TEST_F(Geometry, PointOnAnEdgeTakesItsElevations) {
     int32_t a = AddPoint(100, 0, 10), b = AddPoint(100, 40, 30);
     int32_t s = AddPoint(100.03, 10, 0);
     EXPECT_TRUE(PuntoSuLinea(a, b, s));
-    EXPECT_FLOAT_EQ(punto[s]->z[0], 15);
+    EXPECT_FLOAT_EQ(+punto[s]->z[0], 15);
     int32_t far = AddPoint(100.03, 41, 0);
     EXPECT_FALSE(PuntoSuLinea(a, b, far));
-    EXPECT_EQ(punto[far]->z[0], 0);
+    EXPECT_EQ(+punto[far]->z[0], 0);
     AddFixed(a, b);
     int32_t index = -1;
     EXPECT_TRUE(PuntoInLinea(s, index));

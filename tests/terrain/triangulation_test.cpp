@@ -239,9 +239,9 @@ TEST_F(Triangulation, SlopeAndClassDoNotDependOnVertexOrder) {
     Triangolo[1].v[0] = 1, Triangolo[1].v[1] = 3, Triangolo[1].v[2] = 2;
     CalcPend(0);
     CalcPend(1);
-    EXPECT_EQ(Triangolo[0].pend[0], Triangolo[1].pend[0]);
-    EXPECT_EQ(Triangolo[0].classe[1], Triangolo[1].classe[1]);
-    EXPECT_NEAR(Triangolo[0].pend[0], std::atan(std::sqrt(5.0) / 10.0), 1e-6);
+    EXPECT_EQ(+Triangolo[0].pend[0], +Triangolo[1].pend[0]);
+    EXPECT_EQ(+Triangolo[0].classe[1], +Triangolo[1].classe[1]);
+    EXPECT_NEAR(+Triangolo[0].pend[0], std::atan(std::sqrt(5.0) / 10.0), 1e-6);
     EXPECT_EQ(Triangolo[0].facing[0], 1);
 }
 
@@ -262,9 +262,9 @@ TEST_F(Triangulation, SlopeClassesRunFromZeroToSix) {
         punto[3]->z[0] = c.z3;
         NumTriangoli = 0;
         AggiungiTriangolo(1, 2, 3);
-        EXPECT_EQ(Triangolo[0].classe[1], c.cls) << c.name;
+        EXPECT_EQ(+Triangolo[0].classe[1], c.cls) << c.name;
     }
-    EXPECT_EQ(Triangolo[0].classe[2], 0);  // surface 2 flat
+    EXPECT_EQ(+Triangolo[0].classe[2], 0);  // surface 2 flat
 }
 
 TEST_F(Triangulation, AbortLeavesTheTriangleListAsItWas) {
@@ -333,6 +333,97 @@ TEST_F(Triangulation, StatusTextsAndUndoAroundTheRun) {
     ASSERT_TRUE(GetUndo());
     EXPECT_EQ(numsegm, 0);
     EXPECT_EQ(NumTriangoli, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Triangulation, OnlyPointsInTheCalculationAreaAreJoined) {
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) AddPoint(i * 10.0 + j * 0.1, j * 10.0);
+    Intorno = 1000;
+    auto joinedOutside = [](auto inside) {
+        for (int32_t e = 0; e < numsegm; ++e)
+            if (!inside(*punto[Segm[e].a]) || !inside(*punto[Segm[e].b])) return true;
+        return false;
+    };
+    // The rectangle, strictly inside.
+    RettCalcolo = {-1, -1, 25.5, 30.5};
+    PartiDaCapo = 1;
+    CalcoloParz = 1;
+    Triangoli();
+    EXPECT_GT(NumTriangoli, 0);
+    EXPECT_FALSE(joinedOutside([](const puntotNew& p) { return p.x < 25.5 && p.y < 30.5; }));
+    // A triangular polygon; the flag is cleared afterwards.
+    xpolc[1] = -5, ypolc[1] = -5;
+    xpolc[2] = 60, ypolc[2] = -5;
+    xpolc[3] = -5, ypolc[3] = 60;
+    PuntiPolc = 3;
+    TriangPol = 1;
+    Triangoli();
+    EXPECT_EQ(TriangPol, 0);
+    EXPECT_GT(NumTriangoli, 0);
+    EXPECT_FALSE(joinedOutside([](const puntotNew& p) { return p.x + p.y < 55; }));
+    EXPECT_EQ(PlanarityFault(), "");
+}
+
+TEST_F(Triangulation, ThePollHandlesSuspendResumeAndDropsOtherEvents) {
+    auto& sys = platform::headless::System();
+    auto& ev = platform::headless::Events();
+    sys.tickStep = 11;
+    ev.Push(platform::EventRecord{platform::osEvt, 0x01000000u});  // suspend
+    ev.PushKey('.', 0);                                              // no Command: dropped
+    ev.Push(platform::EventRecord{platform::osEvt, 0x01000001u});  // resume
+    EXPECT_FALSE(checkuscita());
+    EXPECT_EQ(gInBackground, 1);
+    EXPECT_FALSE(checkuscita());
+    EXPECT_FALSE(checkuscita());
+    EXPECT_EQ(gInBackground, 0);
+    EXPECT_FALSE(checkuscita());  // nothing waiting
+    // Within 10 ticks of the last poll the queue is not looked at.
+    sys.tickStep = 1;
+    ev.PushKey('.', platform::cmdKey);
+    EXPECT_FALSE(checkuscita());
+    EXPECT_EQ(ev.queue.size(), 1u);
+    sys.tickStep = 11;
+    EXPECT_TRUE(checkuscita());
+    sys.tickStep = 1;
+}
+
+TEST_F(Triangulation, OptionHeldAtTheCheckRebuildsTheListFromScratch) {
+    AddPoint(0, 0), AddPoint(10, 0), AddPoint(5, 8);
+    Intorno = 50;
+    Triangulate(TriangulationPath::kIndexed);
+    ASSERT_EQ(NumTriangoli, 1);
+    const auto before = Triangles();
+    myevent.modifiers = platform::optionKey;
+    ControTria();
+    myevent.modifiers = 0;
+    EXPECT_TRUE(SameTriangles(before, Triangles()));
+}
+
+TEST_F(Triangulation, TheAxonometricOrderIsAStableSortOnTheDepthKey) {
+    AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10), AddPoint(10, 10), AddPoint(20, 0), AddPoint(20, 10);
+    AggiungiTriangolo(1, 2, 3);  // centroid (3.33, 3.33)
+    AggiungiTriangolo(2, 4, 3);  // (6.67, 6.67)
+    AggiungiTriangolo(2, 5, 6);  // (16.67, 3.33)
+    Rotyy = 1, Rotyx = 0;        // key: x of the centroid (orientation 0)
+    OrdinaTria();
+    EXPECT_EQ(Triangolo[0].v[1], 5);
+    EXPECT_EQ(Triangolo[1].v[1], 4);
+    EXPECT_EQ(Triangolo[2].v[1], 2);
+    // Equal keys keep their order; orientation 1 exchanges the centroid terms.
+    Rotyy = 0, Rotyx = 0;
+    const auto same = TriangleVertices();
+    OrdinaTria();
+    EXPECT_EQ(same, TriangleVertices());
+    orientcorrente = 1;
+    Rotyy = 1;
+    OrdinaTria();
+    EXPECT_DOUBLE_EQ(+Triangolo[0].lavoro, 20.0 / 3.0);
+    Rotyy = 1, Rotyx = 0;
+    orientcorrente = 0;
 }
 
 }  // namespace
