@@ -60,7 +60,11 @@ private:
     double minx_ = 0, miny_ = 0, cell_ = 1, inflate_ = 0;
     int32_t nx_ = 1, ny_ = 1;
     std::vector<int32_t> cellStart_, cellPoints_;
+    struct Box {
+        double x0, x1, y0, y1;
+    };
     std::vector<int32_t> edgeHead_, edgeNext_, edgeOf_;  // edge grid entries
+    std::vector<Box> entryBox_;                          // each entry's edge box
     std::vector<int32_t> head_, next_;                   // adjacency slots 2e, 2e + 1
     std::vector<uint32_t> edgeStamp_, cellStamp_;
     uint32_t edgeCounter_ = 0, cellCounter_ = 0;
