@@ -88,7 +88,8 @@ void Run(int32_t n, bool lattice, bool local, bool contours) {
 
 int main(int argc, char** argv) {
     const int32_t largest = argc > 1 ? std::atoi(argv[1]) : 500000;
-    if (!AllocateSurveyTables({500000, 320000, 100})) return 1;
+    // Contour buffers beyond the memory dialog's 320,000 records, so that every line is traced.
+    if (!AllocateSurveyTables({500000, 8000000, 100})) return 1;
     GeneralSettingsDefaults();
     SurfaceSettingsDefaults();
     for (int32_t n : {10000, 100000, 500000}) {

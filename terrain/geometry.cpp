@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "foundation/number_format.h"
+#include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "terrain/triangulation.h"
 #include "views/view_services.h"
+#include "views/view_state.h"
 
 namespace {
 

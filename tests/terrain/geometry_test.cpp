@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "params/drawing_settings.h"
 #include "tests/support/survey_fixture.h"
+#include "views/view_state.h"
 
 namespace {
 

@@ -281,7 +281,7 @@ TEST_F(Triangulation, AbortLeavesTheTriangleListAsItWas) {
         sys.tickStep = 11;
         auto& ev = platform::headless::Events();
         ev.Reset();
-        for (int k = 1; k < poll; ++k) ev.Push(platform::EventRecord{platform::mouseDown});
+        for (int k = 1; k < poll; ++k) ev.Push(platform::EventRecord{platform::mouseDown, 0, 0, {}, 0});
         ev.PushKey('.', platform::cmdKey);
         View3DRecorder().Reset();
         Triangulate(TriangulationPath::kIndexed);
@@ -372,9 +372,9 @@ TEST_F(Triangulation, ThePollHandlesSuspendResumeAndDropsOtherEvents) {
     auto& sys = platform::headless::System();
     auto& ev = platform::headless::Events();
     sys.tickStep = 11;
-    ev.Push(platform::EventRecord{platform::osEvt, 0x01000000u});  // suspend
+    ev.Push(platform::EventRecord{platform::osEvt, 0x01000000u, 0, {}, 0});  // suspend
     ev.PushKey('.', 0);                                              // no Command: dropped
-    ev.Push(platform::EventRecord{platform::osEvt, 0x01000001u});  // resume
+    ev.Push(platform::EventRecord{platform::osEvt, 0x01000001u, 0, {}, 0});  // resume
     EXPECT_FALSE(checkuscita());
     EXPECT_EQ(gInBackground, 1);
     EXPECT_FALSE(checkuscita());
