@@ -1,5 +1,6 @@
 #include "terrain/triangulation.h"
 
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -187,6 +188,8 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
         int32_t rc = EdgeBetween(cur, r, fwRC);
         // A full edge table stops the fan before anything is recorded.
         if (numsegm + (pr == 0) + (rc == 0) > maxsegm) return true;
+        // A recorded side is never written over (it would overlap a triangle).
+        assert(Segm[curEdge - 1].des == 0);
         Segm[curEdge - 1].des = r;
         bool closes = false;
         if (pr != 0) {
@@ -196,15 +199,15 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
             AddEdge(p, r);
             pr = numsegm;
         }
+        assert(Segm[pr - 1].sin == 0);
         Segm[pr - 1].sin = cur;
         if (rc == 0) {
             AddEdge(cur, r);
             rc = numsegm;
         }
-        if (Segm[rc - 1].a == cur)
-            Segm[rc - 1].des = p;
-        else
-            Segm[rc - 1].sin = p;
+        int32_t& towardsP = Segm[rc - 1].a == cur ? Segm[rc - 1].des : Segm[rc - 1].sin;
+        assert(towardsP == 0);
+        towardsP = p;
         if (closes) return true;
         cur = r;
         curEdge = pr;
