@@ -82,7 +82,8 @@ void TparamAssonom::Display() {
     cartpolar(xyz1.x, xyz1.y, xyz2.x, xyz2.y, dist, bearing);
     // Proposed as the view from the eye point; within one turn, so that it
     // can be confirmed unchanged.
-    ShowReal(0, 4, radtoang(inanggiro(bearing + Pig)), 1, 4);
+    DatoRotAng = radtoang(inanggiro(bearing + Pig));
+    ShowReal(0, 4, DatoRotAng, 1, 4);
     ShowReal(1, 6, CentroXRot, u.lunghezza.fattore, u.lunghezza.decimali);
     ShowReal(2, 8, CentroYRot, u.lunghezza.fattore, u.lunghezza.decimali);
 }

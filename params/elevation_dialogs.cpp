@@ -68,13 +68,14 @@ void TScegliMovimento::inggene(uint8_t silent) {
         stdato[0] = thedialog->GetItemText(17);
         stdato[1] = thedialog->GetItemText(18);
         stdato[2] = thedialog->GetItemText(19);
-        double dz = 0, direction = 0;
+        // Texts left as shown keep their values.
+        double dz = m.dZ, direction = 0;
         const bool ok = ParseReal(0, 17, -kMaxValue, kMaxValue, UnitaMCorrente.quota.fattore, dz) &&
                         ParseReal(1, 18, -99, 99, 1, m.slope) &&
                         ParseReal(2, 19, -400, 400, 1, direction);
         if (!ok) return;
         m.dZ = float(dz);
-        m.direction = angtorad(direction);
+        if (Edited(2)) m.direction = angtorad(direction);
     }
     (void)silent;
     m.mode = modeItem == 4 ? 0 : modeItem == 5 ? 1 : modeItem == 6 ? 2 : 3;
@@ -136,6 +137,7 @@ void TCambiaZeta::azzerabutton() { SetCheck(elevItem, 0); }
 
 void TCambiaZeta::inggene(uint8_t) {
     stdato[0] = thedialog->GetItemText(4);
+    valore = deltaZ;  // kept when the text is left as shown
     if (ParseReal(0, 4, -kMaxValue, kMaxValue, UnitaMCorrente.quota.fattore, valore)) deltaZ = valore;
 }
 

@@ -111,15 +111,11 @@ void TParamRotoTras::scrivipar() {
 
 void TParamRotoTras::Display() {
     const UnitaT& l = UnitaMCorrente.lunghezza;
-    const double values[5] = {RoTraAng, CentroXRotra, CentroYRotra, xtrasla, ytrasla};
-    for (int k = 0; k < 5; ++k) {
-        if (k == 0)
-            ShowReal(0, 4, radtoang(RoTraAng), 1, 3);
-        else
-            ShowReal(k, int16_t(4 + 2 * k), values[k], l.fattore, l.decimali);
-        shown[k] = stdato[k];
-        shownValue[k] = values[k];
-    }
+    ShowReal(0, 4, radtoang(RoTraAng), 1, 3);
+    ShowReal(1, 6, CentroXRotra, l.fattore, l.decimali);
+    ShowReal(2, 8, CentroYRotra, l.fattore, l.decimali);
+    ShowReal(3, 10, xtrasla, l.fattore, l.decimali);
+    ShowReal(4, 12, ytrasla, l.fattore, l.decimali);
 }
 
 void TParamRotoTras::inggene(uint8_t silent) {
@@ -128,18 +124,16 @@ void TParamRotoTras::inggene(uint8_t silent) {
     if (!silent) {
         const double f = UnitaMCorrente.lunghezza.fattore;
         FetchFields(4, 2, 5);
-        double v[5];
-        for (int k = 0; k < 5; ++k) {
-            // A value confirmed as shown keeps its own precision, not that
-            // of its rounded display.
-            if (stdato[k] == shown[k]) {
-                v[k] = shownValue[k];
-                continue;
-            }
-            const double limit = k == 0 ? 401 : kMaxValue;
-            if (!ParseReal(k, int16_t(4 + 2 * k), -limit, limit, k == 0 ? 1 : f, v[k])) return;
-            if (k == 0) v[k] = angtorad(v[k]);
-        }
+        // Texts left as shown keep their values (the angle in radians).
+        double v[5] = {RoTraAng, CentroXRotra, CentroYRotra, xtrasla, ytrasla};
+        double angle = 0;
+        if (!(ParseReal(0, 4, -401, 401, 1, angle) &&
+              ParseReal(1, 6, -kMaxValue, kMaxValue, f, v[1]) &&
+              ParseReal(2, 8, -kMaxValue, kMaxValue, f, v[2]) &&
+              ParseReal(3, 10, -kMaxValue, kMaxValue, f, v[3]) &&
+              ParseReal(4, 12, -kMaxValue, kMaxValue, f, v[4])))
+            return;
+        if (Edited(0)) v[0] = angtorad(angle);
         RoTraAng = v[0];
         CentroXRotra = v[1];
         CentroYRotra = v[2];

@@ -25,8 +25,6 @@ public:
     virtual void RotoTras(uint8_t load);
 
     uint8_t selectedOnly = 0;  // check box 18
-    PStr255 shown[5];          // the texts shown, and the values they show
-    double shownValue[5] = {};
 };
 
 // Menu command (load 0) and start-up load (load = inizio).

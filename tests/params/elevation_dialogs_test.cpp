@@ -66,6 +66,14 @@ TEST_F(ElevationDialogsTest, ElevationChangeInCentimetres) {
     EXPECT_FLOAT_EQ(punto[3]->z[0], 10.5);
     ASSERT_TRUE(GetUndo());
     EXPECT_FLOAT_EQ(punto[1]->z[0], 10);
+
+    // Confirmed as shown: the difference itself, not its rounded display.
+    deltaZ = 0.123;
+    Script().Click(1);
+    CambiaZetaDialog();
+    EXPECT_EQ(LastDialog().Text(4), "12");
+    EXPECT_EQ(deltaZ, 0.123);
+    EXPECT_FLOAT_EQ(punto[1]->z[0], 10.123f);
 }
 
 TEST_F(ElevationDialogsTest, ElevationChangeChoosesTheShownSurfaces) {
@@ -190,6 +198,14 @@ TEST_F(ElevationDialogsTest, ElevationMoveValues) {
     EXPECT_EQ(LastDialog().Value(6), 1);
     EXPECT_EQ(LastDialog().Value(8), 1);
     EXPECT_EQ(MovimentoZ.mode, 2);
+
+    // OK unchanged keeps every value.
+    MovimentoZ.direction = 1.2345678;
+    Script().Click(1);
+    ScegliMovimento();
+    EXPECT_FLOAT_EQ(MovimentoZ.dZ, 0.5f);
+    EXPECT_EQ(MovimentoZ.slope, 12.5);
+    EXPECT_EQ(MovimentoZ.direction, 1.2345678);
 }
 
 TEST_F(ElevationDialogsTest, ElevationMoveSlopeOnlyIgnoresTheFields) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -232,16 +233,19 @@ TEST_F(ProfileTest, TheIndexedPathReproducesThePlainRule) {
         survey_fixture::ResetAll(3000);
         RisolSez = round % 3 == 0 ? 0.0 : round % 3 == 1 ? 0.2 : 1.5;
         Zrifsez = 3;
-        // Integer grid coordinates give exact collinearity; some jitter.
+        // Integer grid coordinates give exact collinearity; others lie
+        // between the grid lines. No two points share a cell.
         std::uniform_int_distribution<int> cell(0, 40);
         std::uniform_real_distribution<double> jitter(-0.3, 0.3), z(0, 20);
+        std::vector<int> cells(41 * 41);
+        for (size_t k = 0; k < cells.size(); ++k) cells[k] = int(k);
+        std::shuffle(cells.begin(), cells.end(), rng);
         const int points = 200 + round * 40;
         for (int i = 0; i < points; ++i) {
-            const bool onGrid = i % 2 == 0;
-            double x = cell(rng), y = cell(rng);
-            if (!onGrid) {
-                x += jitter(rng);
-                y += jitter(rng);
+            double x = cells[size_t(i)] % 41, y = cells[size_t(i)] / 41;
+            if (i % 2) {
+                x += 0.5 + jitter(rng);
+                y += 0.5 + jitter(rng);
             }
             AddPoint(x, y, float(z(rng)), float(z(rng)));
         }
