@@ -56,7 +56,12 @@ void calcRotoTras(uint8_t selectedOnly) {
     // The whole survey may move: it can be undone like any other edit.
     SetUndo(1);
     const double c = std::cos(RoTraAng), s = std::sin(RoTraAng);
-    for (int32_t i : points) Move(punto[i]->x, punto[i]->y, c, s);
+    for (int32_t i : points) {
+        double x = punto[i]->x, y = punto[i]->y;  // packed records: by value
+        Move(x, y, c, s);
+        punto[i]->x = x;
+        punto[i]->y = y;
+    }
     if (sections)
         for (int n = 0; n < kMaxSezioni; ++n) {
             const int32_t count = std::min<int32_t>(NumVerticiSez(Puntosez[n]), kMaxVerticiSez);

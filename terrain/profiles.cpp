@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kBehindStart = 1e-6;  // metres behind the leg's start still taken as on it
 constexpr int32_t kGridVertices = 16;  // sections with more vertices find their points by grid
+constexpr int32_t kGridLegs = 3;       // sections with as many legs find their crossings by grid;
+                                       // fewer legs do not pay for building it
 
 const PuntoSezT& Vertex(int16_t s, int32_t i) { return Puntosez[s - 1][i]; }
 
@@ -133,10 +135,11 @@ private:
         if (e.a < 0 || e.b < 0 || e.a > MaxPunti + 1 || e.b > MaxPunti + 1) return false;
         const puntotNew &p = *punto[e.a], &q = *punto[e.b];
         if (!Finite(p.x) || !Finite(p.y) || !Finite(q.x) || !Finite(q.y)) return false;
-        b[0] = std::min(p.x, q.x);
-        b[1] = std::min(p.y, q.y);
-        b[2] = std::max(p.x, q.x);
-        b[3] = std::max(p.y, q.y);
+        const double px = p.x, py = p.y, qx = q.x, qy = q.y;  // packed records: by value
+        b[0] = std::min(px, qx);
+        b[1] = std::min(py, qy);
+        b[2] = std::max(px, qx);
+        b[3] = std::max(py, qy);
         return true;
     }
     // Monotone in the coordinate, clamped to the grid.
@@ -357,8 +360,10 @@ void TCalcSez::Calc(int32_t n) {
     EdgeGrid edgeGrid;
     PointGrid pointGrid;
     if (gProfilePath == ProfilePath::kIndexed) {
-        edgeGrid.Build();
-        edges_ = &edgeGrid;
+        if (c - 1 >= kGridLegs) {
+            edgeGrid.Build();
+            edges_ = &edgeGrid;
+        }
         if (c > kGridVertices) {
             pointGrid.Build();
             points_ = &pointGrid;

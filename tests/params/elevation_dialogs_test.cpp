@@ -53,19 +53,19 @@ TEST_F(ElevationDialogsTest, ElevationChangeInCentimetres) {
     CambiaZetaDialog();
     EXPECT_EQ(LastDialog().Text(4), "50");
     EXPECT_EQ(indexUndo, 0);  // Cancel: no snapshot, nothing changed
-    EXPECT_EQ(punto[1]->z[0], 10);
+    EXPECT_EQ(+punto[1]->z[0], 10);
 
     Script().Type(4, "-150");
     Script().Click(1);
     CambiaZetaDialog();
     EXPECT_DOUBLE_EQ(deltaZ, -1.5);
     EXPECT_EQ(indexUndo, 1);
-    EXPECT_FLOAT_EQ(punto[1]->z[0], 8.5);  // surface 1, the only one shown
-    EXPECT_FLOAT_EQ(punto[1]->z[1], 20);
-    EXPECT_FLOAT_EQ(punto[2]->z[0], 11);   // not selected
-    EXPECT_FLOAT_EQ(punto[3]->z[0], 10.5);
+    EXPECT_FLOAT_EQ(+punto[1]->z[0], 8.5);  // surface 1, the only one shown
+    EXPECT_FLOAT_EQ(+punto[1]->z[1], 20);
+    EXPECT_FLOAT_EQ(+punto[2]->z[0], 11);   // not selected
+    EXPECT_FLOAT_EQ(+punto[3]->z[0], 10.5);
     ASSERT_TRUE(GetUndo());
-    EXPECT_FLOAT_EQ(punto[1]->z[0], 10);
+    EXPECT_FLOAT_EQ(+punto[1]->z[0], 10);
 
     // Confirmed as shown: the difference itself, not its rounded display.
     deltaZ = 0.123;
@@ -73,7 +73,7 @@ TEST_F(ElevationDialogsTest, ElevationChangeInCentimetres) {
     CambiaZetaDialog();
     EXPECT_EQ(LastDialog().Text(4), "12");
     EXPECT_EQ(deltaZ, 0.123);
-    EXPECT_FLOAT_EQ(punto[1]->z[0], 10.123f);
+    EXPECT_FLOAT_EQ(+punto[1]->z[0], 10.123f);
 }
 
 TEST_F(ElevationDialogsTest, ElevationChangeChoosesTheShownSurfaces) {
@@ -99,8 +99,8 @@ TEST_F(ElevationDialogsTest, ElevationChangeChoosesTheShownSurfaces) {
         Script().Click(1);
         CambiaZetaDialog();
         EXPECT_EQ(LastDialog().Logged("hit")[0], "hit " + std::to_string(c.clicked ? c.clicked : 4));
-        EXPECT_FLOAT_EQ(punto[2]->z[0], c.z1);
-        EXPECT_FLOAT_EQ(punto[2]->z[1], c.z2);
+        EXPECT_FLOAT_EQ(+punto[2]->z[0], c.z1);
+        EXPECT_FLOAT_EQ(+punto[2]->z[1], c.z2);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(ElevationDialogsTest, ElevationChangeRefusesARangeAndRetracesContours) {
     Script().Click(1);
     CambiaZetaDialog();
     EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
-    EXPECT_FLOAT_EQ(punto[4]->z[0], 213);
+    EXPECT_FLOAT_EQ(+punto[4]->z[0], 213);
     EXPECT_GT(NumCurve[0], lines);  // traced again over the raised corner
 }
 
@@ -134,9 +134,9 @@ TEST_F(ElevationDialogsTest, ShiftInFeetKeepsTheMeasuredOffset) {
     EXPECT_EQ(LastDialog().Text(6), "-6.56");
     EXPECT_EQ(dx, 1);
     EXPECT_EQ(dy, -2);
-    EXPECT_EQ(punto[1]->x, 1);
-    EXPECT_EQ(punto[2]->y, -2);
-    EXPECT_EQ(punto[3]->x, 0);
+    EXPECT_EQ(+punto[1]->x, 1);
+    EXPECT_EQ(+punto[2]->y, -2);
+    EXPECT_EQ(+punto[3]->x, 0);
     EXPECT_EQ(indexUndo, 1);
 
     Script().Type(4, "10");
@@ -144,7 +144,7 @@ TEST_F(ElevationDialogsTest, ShiftInFeetKeepsTheMeasuredOffset) {
     SpostaPuntiDialog(dx, dy);
     EXPECT_DOUBLE_EQ(dx, 10 * FattoreLunghezza(6));
     EXPECT_EQ(dy, -2);
-    EXPECT_DOUBLE_EQ(punto[1]->x, 1 + 10 * FattoreLunghezza(6));
+    EXPECT_DOUBLE_EQ(+punto[1]->x, 1 + 10 * FattoreLunghezza(6));
 }
 
 TEST_F(ElevationDialogsTest, ShiftResetCancelAndRefusedNumbers) {
@@ -156,7 +156,7 @@ TEST_F(ElevationDialogsTest, ShiftResetCancelAndRefusedNumbers) {
     Script().Click(1);
     SpostaPuntiDialog(dx, dy);
     EXPECT_EQ(LastDialog().Text(4), "2.50");
-    EXPECT_EQ(punto[3]->x, 2.5);
+    EXPECT_EQ(+punto[3]->x, 2.5);
 
     // A refused number keeps the dialog open; Cancel then leaves, unchanged.
     Script().Type(6, "1x");
@@ -165,7 +165,7 @@ TEST_F(ElevationDialogsTest, ShiftResetCancelAndRefusedNumbers) {
     EXPECT_FALSE(SpostaPuntiDialog(dx, dy));
     EXPECT_EQ(AlertIds(), std::vector<int16_t>{1008});
     EXPECT_EQ(LastDialog().Logged("select"), std::vector<std::string>{"select 6 1 2"});
-    EXPECT_EQ(punto[3]->x, 2.5);
+    EXPECT_EQ(+punto[3]->x, 2.5);
     EXPECT_EQ(indexUndo, 1);
     EXPECT_EQ(dx, 2.5);
 }

@@ -68,9 +68,9 @@ TEST_F(RotoTranslationTest, WorkedCases) {
         Section(2, {{1000 + c.x, 2000 + c.y}, {1000, 2000}});
         Run(c.angle, "1000", "2000", c.tx, c.ty);
         EXPECT_TRUE(AlertIds().empty());
-        EXPECT_NEAR(punto[1]->x, 1000 + c.x2, 1e-9);
-        EXPECT_NEAR(punto[1]->y, 2000 + c.y2, 1e-9);
-        EXPECT_EQ(punto[1]->z[0], 5);  // elevations stay
+        EXPECT_NEAR(+punto[1]->x, 1000 + c.x2, 1e-9);
+        EXPECT_NEAR(+punto[1]->y, 2000 + c.y2, 1e-9);
+        EXPECT_EQ(+punto[1]->z[0], 5);  // elevations stay
         EXPECT_NEAR(Puntosez[1][1].x, 1000 + c.x2, 1e-9);
         EXPECT_NEAR(Puntosez[1][1].y, 2000 + c.y2, 1e-9);
     }
@@ -87,7 +87,7 @@ TEST_F(RotoTranslationTest, AnAngleBeyondTheRangeIsRefusedAndNothingMoves) {
     ParamRotoTras(0);
     EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
     EXPECT_EQ(LastDialog().Logged("select"), std::vector<std::string>{"select 4 0 100"});
-    EXPECT_EQ(punto[1]->x, 10);
+    EXPECT_EQ(+punto[1]->x, 10);
 }
 
 TEST_F(RotoTranslationTest, SelectedPointsOnly) {
@@ -97,30 +97,30 @@ TEST_F(RotoTranslationTest, SelectedPointsOnly) {
     Section(1, {{1, 0}, {3, 0}});
     // Nothing selected: nothing moves, no undo level.
     Run("0", "0", "0", "10", "0", true);
-    EXPECT_EQ(punto[1]->x, 1);
+    EXPECT_EQ(+punto[1]->x, 1);
     EXPECT_EQ(indexUndo, 0);
 
     puntoSel.selected = 1;
     puntoSel.kind = 0;
     puntoSel.index = 2;
     Run("0", "0", "0", "10", "0", true);
-    EXPECT_EQ(punto[1]->x, 1);
-    EXPECT_EQ(punto[2]->x, 12);
-    EXPECT_EQ(punto[3]->x, 3);
+    EXPECT_EQ(+punto[1]->x, 1);
+    EXPECT_EQ(+punto[2]->x, 12);
+    EXPECT_EQ(+punto[3]->x, 3);
     EXPECT_EQ(Puntosez[0][2].x, 3);  // sections stay in this mode
 
     puntoSel.several = 1;
     punto[1]->selected = 1;
     punto[3]->selected = 1;
     Run("0", "0", "0", "0", "5", true);
-    EXPECT_EQ(punto[1]->y, 5);
-    EXPECT_EQ(punto[2]->y, 0);
-    EXPECT_EQ(punto[3]->y, 5);
+    EXPECT_EQ(+punto[1]->y, 5);
+    EXPECT_EQ(+punto[2]->y, 0);
+    EXPECT_EQ(+punto[3]->y, 5);
     EXPECT_EQ(Puntosez[0][1].y, 0);
 
     // Without the check box: everything, sections included.
     Run("0", "0", "0", "1", "1");
-    EXPECT_EQ(punto[2]->x, 13);
+    EXPECT_EQ(+punto[2]->x, 13);
     EXPECT_EQ(Puntosez[0][2].x, 4);
 }
 
@@ -133,7 +133,7 @@ TEST_F(RotoTranslationTest, UndoRestoresEveryPoint) {
     const auto edges = survey_fixture::Edges();
     const int16_t levels = indexUndo;
     Run("37.5", "250", "250", "12.25", "-3");
-    EXPECT_NE(punto[1]->x, before[0].x);
+    EXPECT_NE(+punto[1]->x, before[0].x);
     EXPECT_EQ(indexUndo, levels + 1);
     ASSERT_TRUE(GetUndo());
     EXPECT_EQ(std::memcmp(before.data(), puntoBlock + 1, before.size() * sizeof(puntotNew)), 0);
@@ -152,10 +152,10 @@ TEST_F(RotoTranslationTest, ContoursAreRetracedOnlyWhenTheyExisted) {
 
     isoipse();
     ASSERT_GT(NumCurve[0], 0);
-    const double x = LineOf(1, 1).vertices[0].x;
+    const double x = +LineOf(1, 1).vertices[0].x;
     Run("0", "0", "0", "10", "0");
     ASSERT_GT(NumCurve[0], 0);
-    EXPECT_NEAR(LineOf(1, 1).vertices[0].x, x + 10, 1e-9);
+    EXPECT_NEAR(+LineOf(1, 1).vertices[0].x, x + 10, 1e-9);
 }
 
 TEST_F(RotoTranslationTest, TheFileKeepsTheAngleInRadiansAndTheDefaultsAreTheSheetCentre) {
@@ -197,8 +197,8 @@ TEST_F(RotoTranslationTest, ValuesConfirmedAsShownKeepTheirPrecision) {
     ParamRotoTras(0);
     EXPECT_EQ(LastDialog().Text(6), "123.46");
     EXPECT_EQ(CentroXRotra, 123.456789);
-    EXPECT_NEAR(punto[1]->x, 123.456789, 1e-9);
-    EXPECT_NEAR(punto[1]->y, 1, 1e-9);
+    EXPECT_NEAR(+punto[1]->x, 123.456789, 1e-9);
+    EXPECT_NEAR(+punto[1]->y, 1, 1e-9);
 }
 
 TEST_F(RotoTranslationTest, CancelMovesNothing) {
@@ -206,7 +206,7 @@ TEST_F(RotoTranslationTest, CancelMovesNothing) {
     Script().Type(10, "50");
     Script().Click(2);
     ParamRotoTras(0);
-    EXPECT_EQ(punto[1]->x, 1);
+    EXPECT_EQ(+punto[1]->x, 1);
     EXPECT_EQ(indexUndo, 0);
 }
 

@@ -257,7 +257,7 @@ TEST_F(ProfileTest, TheIndexedPathReproducesThePlainRule) {
             for (int k = 0; k < vertices; ++k) {
                 if (k % 3 == 0) {  // on a survey point
                     const puntotNew& p = *punto[1 + rng() % numpunti];
-                    v.push_back({p.x, p.y});
+                    v.push_back({+p.x, +p.y});
                 } else {
                     v.push_back({double(cell(rng)), double(cell(rng)) + (k % 2 ? 0.0 : jitter(rng))});
                 }
@@ -288,7 +288,7 @@ TEST_F(ProfileTest, TheProfileChangesNoSurveyPoint) {
     CalcSez(1);
     EXPECT_EQ(std::memcmp(before.data(), puntoBlock + 1, before.size() * sizeof(puntotNew)), 0);
     EXPECT_EQ(puntoScratch2, punto[MaxPunti + 1]);
-    EXPECT_EQ(puntoScratch2->x, 5);  // the leg's end went into the second scratch record
+    EXPECT_EQ(+puntoScratch2->x, 5);  // the leg's end went into the second scratch record
 }
 
 }  // namespace
