@@ -139,6 +139,21 @@ TEST_F(ProfileTest, BentSectionRunsStraightOverAVertexOnNoPoint) {
     EXPECT_FLOAT_EQ(r[2].z[0], 15);  // (10, 5) on the east side
 }
 
+TEST_F(ProfileTest, DegenerateLegs) {
+    Square(false);
+    // A repeated vertex is a leg of zero length: no crossing, no distance.
+    Section(1, {{5, -5}, {5, -5}, {5, 15}});
+    CalcSez(1);
+    ASSERT_EQ(Records().size(), 3u);
+    EXPECT_FLOAT_EQ(Records()[0].dist, 5);
+    EXPECT_FLOAT_EQ(Records()[2].dist, 15);
+    // Along the south side: the side itself is parallel, its ends and the
+    // diagonal's lie on the leg's line outside the leg.
+    Section(1, {{2, 0}, {8, 0}});
+    CalcSez(1);
+    EXPECT_EQ(ProfiloVuoto, 1);
+}
+
 TEST_F(ProfileTest, NoRecordBehindTheLegsStartFromAnEndOnItsLine) {
     // Point 1 lies exactly on the leg's line, 2 m behind its start; the two
     // edges from it touch the line there.
