@@ -45,56 +45,61 @@ public:
         items_.clear();
         stamp_.assign(size_t(numsegm) + 1, 0);
         epoch_ = 0;
+        // The extent of the points; edges beyond it fall in the border cells.
         bool any = false;
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        for (int32_t j = 1; j <= numsegm; ++j) {
-            double b[4];
-            if (!Box(j, b)) continue;
+        for (int32_t i = 1; i <= numpunti; ++i) {
+            const double x = punto[i]->x, y = punto[i]->y;
+            if (!Finite(x) || !Finite(y)) continue;
             if (!any) {
-                x0 = b[0], y0 = b[1], x1 = b[2], y1 = b[3];
+                x0 = x1 = x;
+                y0 = y1 = y;
                 any = true;
             }
-            x0 = std::min(x0, b[0]);
-            y0 = std::min(y0, b[1]);
-            x1 = std::max(x1, b[2]);
-            y1 = std::max(y1, b[3]);
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x);
+            y1 = std::max(y1, y);
         }
         x0_ = x0;
         y0_ = y0;
         const double w = std::max(x1 - x0, 1e-9), h = std::max(y1 - y0, 1e-9);
-        const double n = std::max<double>(numsegm, 1);
+        const double n = std::max<double>(numsegm / kEdgesPerCell, 1);
         cell_ = std::max({std::sqrt(w * h / n), std::max(w, h) / 4096, 1e-9});
         nx_ = int32_t(std::min(4096.0, std::floor(w / cell_) + 1));
         ny_ = int32_t(std::min(4096.0, std::floor(h / cell_) + 1));
 
-        // Counting pass, then the cells filled in edge order (each ascending).
+        // Each edge's cells, counted; then the cells filled in edge order
+        // (each list ascending).
         std::vector<int32_t> count(size_t(nx_) * ny_ + 1, 0);
-        auto each = [&](auto&& visit) {
-            for (int32_t j = 1; j <= numsegm; ++j) {
-                double b[4];
-                if (!Box(j, b)) {
-                    visit(j, -1, -1, -1, -1);
-                    continue;
-                }
-                visit(j, Col(b[0]), Row(b[1]), Col(b[2]), Row(b[3]));
+        ranges_.resize(size_t(numsegm));
+        for (int32_t j = 1; j <= numsegm; ++j) {
+            Range& g = ranges_[size_t(j - 1)];
+            double b[4];
+            if (!Box(j, b)) {
+                g.wide = true;
+                continue;
             }
-        };
-        each([&](int32_t j, int32_t c0, int32_t r0, int32_t c1, int32_t r1) {
-            if (c0 < 0 || int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > kWideCells) return;
-            for (int32_t r = r0; r <= r1; ++r)
-                for (int32_t c = c0; c <= c1; ++c) ++count[size_t(r) * nx_ + c + 1];
-        });
+            g = {uint16_t(Col(b[0])), uint16_t(Row(b[1])), uint16_t(Col(b[2])), uint16_t(Row(b[3])), false};
+            if (int64_t(g.c1 - g.c0 + 1) * (g.r1 - g.r0 + 1) > kWideCells) {
+                g.wide = true;
+                continue;
+            }
+            for (int32_t r = g.r0; r <= g.r1; ++r)
+                for (int32_t c = g.c0; c <= g.c1; ++c) ++count[size_t(r) * nx_ + c + 1];
+        }
         for (size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
         start_ = count;
         items_.resize(size_t(count.back()));
-        each([&](int32_t j, int32_t c0, int32_t r0, int32_t c1, int32_t r1) {
-            if (c0 < 0 || int64_t(c1 - c0 + 1) * (r1 - r0 + 1) > kWideCells) {
+        for (int32_t j = 1; j <= numsegm; ++j) {
+            const Range& g = ranges_[size_t(j - 1)];
+            if (g.wide) {
                 wide_.push_back(j);
-                return;
+                continue;
             }
-            for (int32_t r = r0; r <= r1; ++r)
-                for (int32_t c = c0; c <= c1; ++c) items_[size_t(count[size_t(r) * nx_ + c]++)] = j;
-        });
+            for (int32_t r = g.r0; r <= g.r1; ++r)
+                for (int32_t c = g.c0; c <= g.c1; ++c) items_[size_t(count[size_t(r) * nx_ + c]++)] = j;
+        }
     }
 
     // Edge numbers (1-based, ascending) whose boxes may meet the box.
@@ -128,6 +133,7 @@ public:
 
 private:
     static constexpr int64_t kWideCells = 64;
+    static constexpr int32_t kEdgesPerCell = 8;
 
     // The edge's box; false when an end is not a usable number.
     static bool Box(int32_t j, double b[4]) {
@@ -150,7 +156,13 @@ private:
         return v >= n - 1 ? n - 1 : int32_t(v);
     }
 
+    struct Range {
+        uint16_t c0, r0, c1, r1;  // cells covered
+        bool wide;                // tried on every leg
+    };
+
     double x0_ = 0, y0_ = 0, cell_ = 1;
+    std::vector<Range> ranges_;
     int32_t nx_ = 1, ny_ = 1;
     std::vector<int32_t> start_, items_, wide_, found_;
     std::vector<uint32_t> stamp_;
