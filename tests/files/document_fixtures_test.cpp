@@ -31,6 +31,7 @@ protected:
         held.unita[0].fattore = 0.3048;
         held.records3D.vista.geometryMode = 9;
         held.records3D.luce.illuminationModel = 9;
+        held.records3D.vista.pad = 9;
         ApplyDocParams(held);
         for (int c = 0; c < 6; ++c) Pendtria[c] = {9.0, 9.0, 9.0};
         OKPendenze = 3;
@@ -186,6 +187,12 @@ TEST_P(DocumentFixturesTest, Records3D) {
     EXPECT_EQ(Val(Vista3D.interpolationStyle), 2);
     EXPECT_EQ(Val(Vista3D.backfacingStyle), 0);
     EXPECT_EQ(Val(Vista3D.geometryMode), v >= 13 ? 1 : 9);
+    // Pads as held; the short view record of version 12 leaves its pad as it was.
+    EXPECT_EQ(Val(Illuminazione.pad1), 0x31);
+    EXPECT_EQ(Val(Illuminazione.pad2), 0x32);
+    EXPECT_EQ(Val(Illuminazione.pad3), 0x33);
+    EXPECT_EQ(Val(Vista3D.pad), v >= 13 ? 0x34 : 9);
+    EXPECT_EQ(Val(CameraKelvo.pad), 0x35);
     EXPECT_EQ(Val(CameraKelvo.cameraType), kCameraOrth);
     EXPECT_EQ(Val(CameraKelvo.orthoWidth), 250.0);
     EXPECT_EQ(Val(CameraKelvo.cameraLocation.y), 20.0f);
