@@ -368,3 +368,41 @@ TEST(DocumentFixtureRoundTrip, Version14IsWrittenBackAsItWasRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every version's gates end at the end of the file: a fixture cut anywhere is
+// refused with the end-of-document alert and leaves nothing, except a version
+// 14 document missing only its last byte. Within the parameter block every
+// 8th byte; after it every byte, for one version of each body layout.
+TEST(DocumentFixtureCut, EveryVersionCutAnywhere) {
+    const int blockEnd[15] = {0, 407, 407, 415, 427, 333, 333, 349, 499, 501, 525, 581, 727, 815, 815};
+    FreshProgram();
+    TempFolder folder;
+    const std::string cut = folder.File("cut.kec");
+    for (int v = 1; v <= 14; ++v) {
+        const auto whole = ReadBytes(FixturePath(v));
+        const bool body = v == 4 || v == 5 || v == 7 || v == 8 || v == 9 || v >= 12;
+        for (size_t n = 0; n < whole.size(); ++n) {
+            if (n < size_t(blockEnd[v]) - 1 && n % 8 != 0) continue;
+            if (n >= size_t(blockEnd[v]) && !body) break;
+            SCOPED_TRACE(testing::Message() << "version " << v << " cut at " << n);
+            WriteBytes(cut, std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(n)));
+            platform::headless::Alerts().Reset();
+            theitem = 21;
+            myFSS = cut;
+            const bool opened = archivia();
+            if (v == 14 && n == whole.size() - 1) {
+                ASSERT_TRUE(opened);
+                ASSERT_EQ(numpunti, 5);
+                ASSERT_EQ(arrotondaSup, 0);
+                continue;
+            }
+            ASSERT_FALSE(opened);
+            ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+            ASSERT_TRUE(SurveyIsEmpty());
+        }
+    }
+}
+
+}  // namespace
