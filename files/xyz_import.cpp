@@ -420,8 +420,12 @@ bool TLeggiXYZ::ReadPoint13(puntotNew& p, float& z) {
     const int len = line.Lengthp();
     int pos = 1;
     for (int f = 0; f < columnCount; ++f) {
+        // The last field is the whole rest, surplus TABs included.
         int tab = pos;
-        while (tab <= len && line[tab] != 9) ++tab;
+        if (f == columnCount - 1)
+            tab = len + 1;
+        else
+            while (tab <= len && line[tab] != 9) ++tab;
         const int n = (tab <= len ? tab : len + 1) - pos;
         fields[f][0] = uint8_t(n);
         std::memcpy(&fields[f][1], &line[pos], size_t(std::max(n, 0)));
