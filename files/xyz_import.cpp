@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -112,6 +113,25 @@ const unsigned char* FoldTable() {
 
 }  // namespace
 
+bool ParsePlainDecimal(const char* s, size_t n, double& value) {
+    if (n == 0 || n > 40) return false;
+    size_t i = s[0] == '-' ? 1 : 0;
+    const size_t intStart = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == intStart) return false;
+    if (i < n) {
+        if (s[i] != '.') return false;
+        const size_t fracStart = ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == fracStart || i < n) return false;
+    }
+    double v = 0;
+    const auto r = std::from_chars(s, s + n, v);
+    if (r.ec != std::errc() || r.ptr != s + n || !(std::fabs(v) < 1e30)) return false;
+    value = v == 0 ? 0.0 : v;  // the parser gives no negative zero
+    return true;
+}
+
 int32_t CercaPuntoVicino(double x, double y, int32_t last) {
     for (int32_t j = 1; j <= last; ++j) {
         const puntotNew& q = *punto[j];
@@ -121,36 +141,66 @@ int32_t CercaPuntoVicino(double x, double y, int32_t last) {
 }
 
 int64_t NearPointIndex::Cell(double v) {
-    // Cells of 2 vic: a point within vic lies in the same or a next cell.
+    // Cells of 2 vic.
     double c = std::floor(v / (2 * vic));
     if (!(c > -1e15)) return int64_t(-1e15);  // NaN and far values share an end cell
     if (c > 1e15) return int64_t(1e15);
     return int64_t(c);
 }
 
-uint64_t NearPointIndex::Key(int64_t cx, int64_t cy) {
-    return uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ uint64_t(cy);
+size_t NearPointIndex::SlotOf(int64_t cx, int64_t cy) const {
+    const size_t mask = slots_.size() - 1;
+    // Cells next to each other in y get slots next to each other, so that a
+    // search's four cells cost two cache lines.
+    uint64_t h = uint64_t(cx) * 0x9E3779B97F4A7C15ull;
+    size_t i = size_t((h ^ (h >> 29)) + uint64_t(cy) * 2) & mask;
+    while (slots_[i].head && (slots_[i].cx != cx || slots_[i].cy != cy)) i = (i + 1) & mask;
+    return i;
+}
+
+void NearPointIndex::Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    for (const Slot& s : old)
+        if (s.head) slots_[SlotOf(s.cx, s.cy)] = s;
+}
+
+void NearPointIndex::Add(int32_t n) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    if (next_.size() <= size_t(n)) next_.resize(std::max<size_t>(size_t(n) + 1, next_.size() * 2));
+    next_[size_t(n)] = 0;
+    const puntotNew& q = *punto[n];
+    const int64_t cx = Cell(q.x), cy = Cell(q.y);
+    Slot& s = slots_[SlotOf(cx, cy)];
+    if (!s.head) {
+        s = Slot{cx, cy, n, n};
+        ++used_;
+    } else {
+        next_[size_t(s.tail)] = n;
+        s.tail = n;
+    }
 }
 
 void NearPointIndex::Clear() {
-    cells_.clear();
+    slots_.clear();
+    next_.clear();
+    used_ = 0;
     indexed_ = 0;
 }
 
 int32_t NearPointIndex::Find(double x, double y, int32_t last) {
     if (last < indexed_) Clear();
-    for (; indexed_ < last; ++indexed_) {
-        const puntotNew& q = *punto[indexed_ + 1];
-        cells_[Key(Cell(q.x), Cell(q.y))].push_back(indexed_ + 1);
-    }
-    const int64_t cx = Cell(x), cy = Cell(y);
+    while (indexed_ < last) Add(++indexed_);
+    if (slots_.empty()) return 0;
+    // A point within vic lies in the cells of x - vic to x + vic (rounding
+    // is monotone, so no cell is missed): two per axis.
     int32_t best = 0;
-    for (int64_t i = cx - 1; i <= cx + 1; ++i)
-        for (int64_t j = cy - 1; j <= cy + 1; ++j) {
-            auto it = cells_.find(Key(i, j));
-            if (it == cells_.end()) continue;
-            for (int32_t n : it->second) {
-                if (best && n >= best) break;  // each list ascends
+    const int64_t x0 = Cell(x - vic), x1 = Cell(x + vic), y0 = Cell(y - vic), y1 = Cell(y + vic);
+    for (int64_t i = x0; i <= x1; ++i)
+        for (int64_t j = y0; j <= y1; ++j) {
+            const Slot& s = slots_[SlotOf(i, j)];
+            for (int32_t n = s.head; n && (!best || n < best); n = next_[size_t(n)]) {
                 const puntotNew& q = *punto[n];
                 if (std::fabs(q.x - x) < vic && std::fabs(q.y - y) < vic) {
                     best = n;
@@ -225,6 +275,7 @@ void TLeggiXYZ::LeggiRiga(PStr255& line) {
         }
         raw_.clear();
         bool overflow = false;
+        bool fast = false;
         for (;;) {
             if (bufferPos_ == bufferEnd_ && !FillBuffer()) {
                 endOfFile = 1;
@@ -240,8 +291,20 @@ void TLeggiXYZ::LeggiRiga(PStr255& line) {
             }
             previousCR_ = false;
             const unsigned char* p = b;
-            while (p < e && *p != 10 && *p != 13) ++p;
+            unsigned char high = 0;
+            while (p < e && *p != 10 && *p != 13) high |= *p++;
             size_t take = size_t(p - b);
+            if (p < e && raw_.empty() && take <= 255 && !(high & 0x80) && !atStart_) {
+                // The usual line: ASCII, whole in the buffer.
+                line[0] = uint8_t(take);
+                std::memcpy(&line[1], b, take);
+                previousCR_ = *p == 13;
+                bufferPos_ = size_t(p - buffer_.data()) + 1;
+                ++lineCount;
+                if (take == 0 || line[1] != '!') return;
+                fast = true;
+                break;
+            }
             if (raw_.size() + take > kMaxRawLine) {
                 overflow = true;
                 take = raw_.size() < kMaxRawLine ? kMaxRawLine - raw_.size() : 0;
@@ -253,6 +316,7 @@ void TLeggiXYZ::LeggiRiga(PStr255& line) {
             ++bufferPos_;
             break;
         }
+        if (fast) continue;  // a comment
         if (atStart_) {
             atStart_ = false;
             if (raw_.compare(0, 3, "\xEF\xBB\xBF") == 0) raw_.erase(0, 3);
@@ -365,7 +429,12 @@ bool TLeggiXYZ::ConvertField(int16_t kindOf, PStr255& text, puntotNew& p, float&
     case kColZ: {
         double v = 0;
         short errpos = 0;
-        status = lineTooLong ? 0 : strtofp(-1e30, 1e30, text, v, errpos);
+        if (lineTooLong)
+            status = 0;
+        else if (ParsePlainDecimal(text.Chars(), text.Lengthp(), v))
+            status = 1;
+        else
+            status = strtofp(-1e30, 1e30, text, v, errpos);
         if (status != 1) {
             ContrErr(status);
             return false;

@@ -10,6 +10,11 @@
 #include "foundation/pascal_string.h"
 #include "terrain/survey_tables.h"
 
+// A field of the plain form [-]digits[.digits] (at most 40 characters) and
+// below 1e30 in size: its value, exactly as strtofp gives it, without the
+// parser's general path. False for any other text (strtofp then decides).
+bool ParsePlainDecimal(const char* s, size_t n, double& value);
+
 // First point among 1..last whose x and y both differ from (x, y) by less
 // than vic (plain scan); 0 when none.
 int32_t CercaPuntoVicino(double x, double y, int32_t last);
@@ -22,9 +27,19 @@ public:
     void Clear();
 
 private:
-    static uint64_t Key(int64_t cx, int64_t cy);
+    struct Slot {
+        int64_t cx, cy;
+        int32_t head = 0, tail = 0;  // 0: empty slot
+    };
     static int64_t Cell(double v);
-    std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+    size_t SlotOf(int64_t cx, int64_t cy) const;
+    void Add(int32_t n);
+    void Grow();
+    // Open addressing over the occupied cells; each cell lists its points in
+    // ascending order through next_.
+    std::vector<Slot> slots_;
+    std::vector<int32_t> next_;
+    size_t used_ = 0;
     int32_t indexed_ = 0;
 };
 

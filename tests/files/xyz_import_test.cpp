@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/field_codec.h"
+#include "foundation/number_parsing.h"
 #include "params/units.h"
 #include "params/xyz_format.h"
 #include "platform/files.h"
@@ -443,6 +444,37 @@ TEST_F(XyzImportTest, GridSearchAgreesOnRandomClouds) {
             ASSERT_EQ(index.Find(x, y, last), CercaPuntoVicino(x, y, last));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The plain-decimal fast path against the parser, on random and edge fields.
+TEST(XyzFieldParse, PlainDecimalsParseAsTheParserDoes) {
+    std::vector<std::string> fields = {"0", "-0", "-0.0", "007", "00.10", "4512345.678", "5012345.6789",
+                                       "-123456789012345678901234.5678", "999999999999999999999999999999",
+                                       "1000000000000000000000000000000", "0.1000000000000000055511151231257827",
+                                       "1.", ".5", "+1", "1e3", " 5", "5 ", "1,5", "-", "", "1.2.3", "--1"};
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        char buf[64];
+        const double v = std::ldexp(double(rng() % 1000000007) - 5e8, int(rng() % 60) - 30);
+        std::snprintf(buf, sizeof buf, "%.*f", int(rng() % 9), v);
+        fields.push_back(buf);
+    }
+    for (const std::string& f : fields) {
+        double fast = 0;
+        if (!ParsePlainDecimal(f.data(), f.size(), fast)) continue;
+        PStr255 text(f.c_str());
+        double slow = 1;
+        short errpos = 0;
+        ASSERT_EQ(strtofp(-1e30, 1e30, text, slow, errpos), 1) << f;
+        EXPECT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << f;
+    }
+    double v = 0;
+    for (const char* refused : {"1.", ".5", "+1", "1e3", " 5", "1,5", "-", "", "1000000000000000000000000000000"})
+        EXPECT_FALSE(ParsePlainDecimal(refused, std::strlen(refused), v)) << refused;
 }
 
 }  // namespace
