@@ -13,25 +13,18 @@
 #include "params/units.h"
 #include "params/xyz_format.h"
 #include "platform/alerts.h"
+#include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
 #include "shell/shell_services.h"
 #include "terrain/geometry.h"
+#include "terrain/model_edit.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "view3d/view3d_services.h"
 #include "views/view_state.h"
-
-#if __has_include("terrain/model_edit.h")
-#include "terrain/model_edit.h"
-#define KELVO_HAVE_MODEL_EDIT 1
-#endif
-#if __has_include("platform/file_dialogs.h")
-#include "platform/file_dialogs.h"
-#define KELVO_HAVE_FILE_DIALOGS 1
-#endif
 
 XyzSearchPath gXyzSearchPath = XyzSearchPath::kIndexed;
 
@@ -54,41 +47,15 @@ bool IsPolyLine(const PStr255& line) {
     return true;
 }
 
-// The fixed line a-b with every edge it crosses resolved.
-void InsertFixedLine(int32_t a, int32_t b) {
-#ifdef KELVO_HAVE_MODEL_EDIT
-    IntersSegmFissi(a, b);
-#else
-    // Until the model edits are in: a fixed line at the end of the fixed
-    // block, as IntersSegmFissi leaves it when nothing is crossed.
-    int32_t n = 0;
-    uint8_t forward = 0;
-    if (a == b || attaccati2(a, b, n, forward)) return;
-    if (numsegm >= maxsegm) {
-        platform::SysBeep(40);
-        return;
-    }
-    std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], size_t(numsegm - segmfissi) * sizeof(SegmentoT));
-    Segm[segmfissi] = SegmentoT{a, b, 0, 0};
-    ++segmfissi;
-    ++numsegm;
-#endif
-}
-
 // Inserts point p into the edge or triangle of the model it falls on; false
-// when it falls on none (or the model edits are not there).
+// when it falls on none.
 bool InsertIntoModel(int32_t p) {
-#ifdef KELVO_HAVE_MODEL_EDIT
     if (InserisciInLinea(p)) return true;
     int32_t t = 0;
     if (!PuntoInTria(*punto[p], t)) return false;
     calcolaZ(p, t);
     Ins_P_inTria(p);
     return true;
-#else
-    (void)p;
-    return false;
-#endif
 }
 
 // Case folding of RelString: each byte to the smallest byte it equals.
@@ -414,7 +381,7 @@ void TLeggiXYZ::LeggiPoly(PStr255& line) {
         bool valid = ResolveReference(line, current);
         if (stop) return;
         if (k > 0) {
-            if (previousValid && valid) InsertFixedLine(previous, current);
+            if (previousValid && valid) IntersSegmFissi(previous, current);
             ShowCounts(false);
         }
         previous = current;
@@ -631,7 +598,6 @@ bool ImportXYZFile(const std::string& path) {
 }
 
 void LeggiXYZ() {
-#ifdef KELVO_HAVE_FILE_DIALOGS
     if (!gNavServicesExists) return;
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
@@ -644,5 +610,4 @@ void LeggiXYZ() {
     std::string path;
     if (!platform::FileDialogs().Run(request, path)) return;
     ImportXYZFile(path);
-#endif
 }

@@ -318,6 +318,45 @@ TEST_F(XyzImportTest, MergeMatchesPointsOfTheSameFile) {
     EXPECT_EQ(punto[1]->z[1], 2);
 }
 
+TEST_F(XyzImportTest, MergeInsertsNewPointsIntoTheModel) {
+    // A 10 m square on the plane z1 = x, triangulated.
+    AddPoint(0, 0, 0, 0);
+    AddPoint(10, 0, 10, 10);
+    AddPoint(0, 10, 0, 0);
+    AddPoint(10, 10, 10, 10);
+    survey_fixture::Triangulate(TriangulationPath::kIndexed);
+    ASSERT_EQ(NumTriangoli, 2);
+    Layout(13, {1, 2, 3, 6}, 1);
+    // Inside a triangle, on the boundary edge 1-2, outside the model.
+    ASSERT_TRUE(Import("2\t5\t99\n5\t0\t98\n30\t30\t97\n"));
+    ASSERT_EQ(numpunti, 7);
+    EXPECT_FLOAT_EQ(punto[5]->z[0], 2);  // the model's elevation on the shown surface
+    EXPECT_EQ(punto[5]->z[1], 99);       // the value read on the hidden one
+    EXPECT_FLOAT_EQ(punto[6]->z[0], 5);
+    EXPECT_EQ(punto[6]->z[1], 98);
+    EXPECT_EQ(punto[7]->z[0], 97);
+    EXPECT_EQ(punto[7]->z[1], 97);
+    EXPECT_EQ(NumTriangoli, 5);
+    EXPECT_EQ(survey_fixture::PlanarityFault(), "");
+    int joined = 0;
+    for (int32_t e = 0; e < numsegm; ++e) joined += Segm[e].a == 7 || Segm[e].b == 7;
+    EXPECT_EQ(joined, 0);
+}
+
+TEST_F(XyzImportTest, PolylineAcrossTheModelBecomesAFixedLine) {
+    AddPoint(0, 0);
+    AddPoint(10, 0);
+    AddPoint(0, 10);
+    AddPoint(10, 10);
+    survey_fixture::Triangulate(TriangulationPath::kIndexed);
+    Layout(13, {1, 2, 6, 6});
+    // Both diagonals in turn: one exists, the other crosses it.
+    ASSERT_TRUE(Import("POLY\n2\n1\n4\nPOLY\n2\n2\n3\n"));
+    EXPECT_EQ(survey_fixture::PlanarityFault(), "");
+    EXPECT_GE(segmfissi, 2);
+    EXPECT_TRUE(AlertIds().empty());
+}
+
 TEST_F(XyzImportTest, FullTableStopsTheReadAndSaysSo) {
     survey_fixture::ResetAll(10);
     Layout(13, {1, 2, 6, 6});
