@@ -16,6 +16,7 @@
 #include "platform/headless/headless_system.h"
 #include "shell/shell_services.h"
 #include "terrain/survey_tables.h"
+#include "terrain/triangulation.h"
 #include "terrain/undo.h"
 
 namespace {
@@ -170,6 +171,32 @@ int main() {
                     "%.3f s (%d points); 10x the points: %.1fx the time\n",
                     coherent ? "grid rows in file order" : "random over 2,000 km", t10, int(small), t100,
                     int(large), t100 / t10);
+    }
+    // Into a triangulated model the new points are located on its edges and
+    // triangles (InserisciInLinea, PuntoInTria), which scan the tables.
+    for (int n : {10000, 20000}) {
+        Reset();
+        std::vector<Pt> grid = GridPoints(n, 5000000);
+        for (const Pt& p : grid) {
+            ++numpunti;
+            InitNewPoint(*punto[numpunti], p.x, p.y, float(p.z), float(p.z));
+        }
+        PartiDaCapo = 1;
+        CalcoloParz = 0;
+        Triangoli();
+        std::vector<Pt> inside;
+        for (int i = 0; i < 2000; ++i)
+            inside.push_back({5000000 + 0.25 + double(Next() % (n / 1000 - 1)) * 0.5,
+                              300000 + 0.25 + double(Next() % 999) * 0.5, 1});
+        const std::string path = WriteFile(folder, "inside.xyz", Text(inside, true));
+        TipoForm = 13;
+        ImpSupCorrente = 1;
+        const int32_t triangles = NumTriangoli;
+        const double t = Import(path);
+        ImpSupCorrente = 0;
+        std::printf("merge into a triangulated model of %d points (%d triangles): 2,000 points inserted in "
+                    "%.3f s (%d triangles after)\n",
+                    n, int(triangles), t, int(NumTriangoli));
     }
     platform::RemoveFolder(folder);
     return 0;

@@ -21,6 +21,12 @@
 
 namespace {
 
+// A packed record's field by value (a reference to it may be misaligned).
+template <class T>
+T V(T v) {
+    return v;
+}
+
 using survey_fixture::AddFixed;
 using survey_fixture::AddPoint;
 
@@ -145,9 +151,9 @@ TEST_F(XyzImportTest, NewPointsTakeTheDefaultsAndUnits) {
     Layout(13, {1, 2, 3, 6});
     ASSERT_TRUE(Import("100\t200\t300\n"));
     const puntotNew& p = *punto[1];
-    EXPECT_DOUBLE_EQ(p.x, 30.4806096);
-    EXPECT_DOUBLE_EQ(p.y, 60.9612192);
-    EXPECT_FLOAT_EQ(p.z[0], 3.0f);
+    EXPECT_DOUBLE_EQ(V(p.x), 30.4806096);
+    EXPECT_DOUBLE_EQ(V(p.y), 60.9612192);
+    EXPECT_FLOAT_EQ(V(p.z[0]), 3.0f);
     EXPECT_EQ(p.pos[0], 3);
     EXPECT_EQ(p.pos[1], -4);
     EXPECT_EQ(p.colore, 5);
@@ -240,7 +246,7 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     // Continue: the bad point is left out, the next one read.
     ASSERT_TRUE(Import(text));
     ASSERT_EQ(numpunti, 2);
-    EXPECT_EQ(punto[2]->x, 2);
+    EXPECT_EQ(V(punto[2]->x), 2);
     EXPECT_EQ(AlertIds().back(), 3008);
     EXPECT_EQ(Shown().back().params[0], "2");
     // Stop: the points before stay, nothing after, no partial point.
@@ -256,7 +262,7 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     Layout(11, {1, 2, 3, 6});
     ASSERT_TRUE(Import("0\n0\n1\nbad\n0\n1\n2\n0\n1\n"));
     ASSERT_EQ(numpunti, 2);
-    EXPECT_EQ(punto[2]->x, 2);
+    EXPECT_EQ(V(punto[2]->x), 2);
     const std::vector<int16_t> ids = AlertIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 3008), 1);
 }
@@ -275,8 +281,8 @@ TEST_F(XyzImportTest, LongLineIsOneBadLine) {
     Layout(11, {1, 2, 6, 6});
     ASSERT_TRUE(Import("1\n" + std::string(256, '5') + "\n3\n4\n"));
     ASSERT_EQ(numpunti, 1);
-    EXPECT_EQ(punto[1]->x, 3);
-    EXPECT_EQ(punto[1]->y, 4);
+    EXPECT_EQ(V(punto[1]->x), 3);
+    EXPECT_EQ(V(punto[1]->y), 4);
     EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3008}));
     // A 255-character line is still a line.
     survey_fixture::ResetAll(2000);
@@ -300,13 +306,13 @@ TEST_F(XyzImportTest, MergeAtFourAndSixCentimetres) {
     ASSERT_TRUE(Import("N1\t100.04\t100.04\t9\nN2\t100.06\t100\t8\nN3\t99.97\t99.97\t7"));
     ASSERT_EQ(numpunti, 2);
     EXPECT_EQ(Name(1), "N3");
-    EXPECT_EQ(punto[1]->x, 100);
-    EXPECT_EQ(punto[1]->z[0], 5);
-    EXPECT_EQ(punto[1]->z[1], 7);
+    EXPECT_EQ(V(punto[1]->x), 100);
+    EXPECT_EQ(V(punto[1]->z[0]), 5);
+    EXPECT_EQ(V(punto[1]->z[1]), 7);
     EXPECT_EQ(Name(2), "N2");
-    EXPECT_EQ(punto[2]->x, 100.06);
-    EXPECT_EQ(punto[2]->z[0], 8);
-    EXPECT_EQ(punto[2]->z[1], 8);
+    EXPECT_EQ(V(punto[2]->x), 100.06);
+    EXPECT_EQ(V(punto[2]->z[0]), 8);
+    EXPECT_EQ(V(punto[2]->z[1]), 8);
     EXPECT_TRUE(AlertIds().empty());
 }
 
@@ -315,7 +321,7 @@ TEST_F(XyzImportTest, MergeMatchesPointsOfTheSameFile) {
     ASSERT_TRUE(Import("0\t0\t1\n0.01\t0.01\t2\n"));
     ASSERT_EQ(numpunti, 1);
     EXPECT_EQ(Name(1), "");
-    EXPECT_EQ(punto[1]->z[1], 2);
+    EXPECT_EQ(V(punto[1]->z[1]), 2);
 }
 
 TEST_F(XyzImportTest, MergeInsertsNewPointsIntoTheModel) {
@@ -330,12 +336,12 @@ TEST_F(XyzImportTest, MergeInsertsNewPointsIntoTheModel) {
     // Inside a triangle, on the boundary edge 1-2, outside the model.
     ASSERT_TRUE(Import("2\t5\t99\n5\t0\t98\n30\t30\t97\n"));
     ASSERT_EQ(numpunti, 7);
-    EXPECT_FLOAT_EQ(punto[5]->z[0], 2);  // the model's elevation on the shown surface
-    EXPECT_EQ(punto[5]->z[1], 99);       // the value read on the hidden one
-    EXPECT_FLOAT_EQ(punto[6]->z[0], 5);
-    EXPECT_EQ(punto[6]->z[1], 98);
-    EXPECT_EQ(punto[7]->z[0], 97);
-    EXPECT_EQ(punto[7]->z[1], 97);
+    EXPECT_FLOAT_EQ(V(punto[5]->z[0]), 2);  // the model's elevation on the shown surface
+    EXPECT_EQ(V(punto[5]->z[1]), 99);       // the value read on the hidden one
+    EXPECT_FLOAT_EQ(V(punto[6]->z[0]), 5);
+    EXPECT_EQ(V(punto[6]->z[1]), 98);
+    EXPECT_EQ(V(punto[7]->z[0]), 97);
+    EXPECT_EQ(V(punto[7]->z[1]), 97);
     EXPECT_EQ(NumTriangoli, 5);
     EXPECT_EQ(survey_fixture::PlanarityFault(), "");
     int joined = 0;

@@ -10,6 +10,12 @@
 
 namespace {
 
+// A packed record's field by value (a reference to it may be misaligned).
+template <class T>
+T V(T v) {
+    return v;
+}
+
 using survey_fixture::AddPoint;
 
 class PointEntryTest : public ::testing::Test {
@@ -57,10 +63,10 @@ TEST_F(PointEntryTest, FirstPointOnAnEmptySurvey) {
     IngressoPunti(1);
     ASSERT_EQ(numpunti, 1);
     const puntotNew& p = *punto[1];
-    EXPECT_EQ(p.x, 10.5);
-    EXPECT_EQ(p.y, 20.25);
-    EXPECT_EQ(p.z[0], 100);
-    EXPECT_EQ(p.z[1], 101);
+    EXPECT_EQ(V(p.x), 10.5);
+    EXPECT_EQ(V(p.y), 20.25);
+    EXPECT_EQ(V(p.z[0]), 100);
+    EXPECT_EQ(V(p.z[1]), 101);
     EXPECT_EQ(platform::ToUtf8(p.nome), "P1");
     EXPECT_EQ(p.colore, 3);
     EXPECT_EQ(p.marker, 2);
@@ -99,9 +105,9 @@ TEST_F(PointEntryTest, PagingDoesNotRoundThePoints) {
     Script().Type(8, "9");
     Script().Click(14);
     IngressoPunti(1);
-    EXPECT_EQ(punto[1]->x, 1.23456789);
-    EXPECT_EQ(punto[1]->z[0], 9);
-    EXPECT_EQ(punto[1]->z[1], 4.5678f);
+    EXPECT_EQ(V(punto[1]->x), 1.23456789);
+    EXPECT_EQ(V(punto[1]->z[0]), 9);
+    EXPECT_EQ(V(punto[1]->z[1]), 4.5678f);
     EXPECT_EQ(platform::ToUtf8(punto[1]->nome), "NEW");
 }
 
@@ -115,7 +121,7 @@ TEST_F(PointEntryTest, BadValuesKeepTheRecordShown) {
     Script().Click(14);
     IngressoPunti(1);
     ASSERT_EQ(numpunti, 1);
-    EXPECT_EQ(punto[1]->y, 2);
+    EXPECT_EQ(V(punto[1]->y), 2);
     EXPECT_EQ(platform::ToUtf8(punto[1]->nome), "ABC");
     EXPECT_EQ(Shown().Logged("select 6 0 1").size(), 1u);
     EXPECT_EQ(Shown().Logged("select 12 15 255").size(), 1u);
@@ -187,7 +193,7 @@ TEST_F(PointEntryTest, DeleteAsksFirst) {
     IngressoPunti(2);
     EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{3003, 3003}));
     ASSERT_EQ(numpunti, 2);
-    EXPECT_EQ(punto[2]->x, 3);
+    EXPECT_EQ(V(punto[2]->x), 3);
 }
 
 TEST_F(PointEntryTest, NewPointsJoinTheModelWhenInside) {
