@@ -523,3 +523,32 @@ TEST(XyzFieldParse, PlainDecimalsParseAsTheParserDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Fixture(const char* name) {
+    return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / name).string();
+}
+
+// Two small files as they come from the field: a levelling of a yard with
+// names and a closed polyline (CR LF, UTF-8), and the same by numbers (CR).
+TEST_F(XyzImportTest, FixtureFilesOfTheYard) {
+    Layout(13, {4, 1, 2, 3});
+    ASSERT_TRUE(ImportXYZFile(Fixture("yard_names_crlf.xyz")));
+    ASSERT_EQ(numpunti, 4);
+    EXPECT_EQ(Name(4), "Pozzo-è");
+    EXPECT_EQ(V(punto[3]->x), 1010);
+    EXPECT_EQ(V(punto[3]->z[1]), 102);
+    EXPECT_EQ(FixedLines(), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 3}, {3, 4}}));
+    EXPECT_TRUE(AlertIds().empty());
+
+    survey_fixture::ResetAll(2000);
+    Layout(11, {1, 2, 3, 6});
+    ASSERT_TRUE(ImportXYZFile(Fixture("yard_numbers_cr.xyz")));
+    ASSERT_EQ(numpunti, 3);
+    EXPECT_EQ(V(punto[2]->z[0]), 101.5f);
+    EXPECT_EQ(FixedLines(), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 3}}));
+    EXPECT_TRUE(AlertIds().empty());
+}
+
+}  // namespace
