@@ -552,3 +552,26 @@ TEST_F(XyzImportTest, FixtureFilesOfTheYard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines that straddle the reader's 64 KB buffer: a CR LF split between two
+// reads, a UTF-8 character split, a point line split.
+TEST_F(XyzImportTest, LinesAcrossTheReadBuffer) {
+    Layout(13, {4, 1, 2, 6});
+    for (size_t at : {size_t(0), size_t(1), size_t(2), size_t(3)}) {
+        SCOPED_TRACE(at);
+        survey_fixture::ResetAll(2000);
+        std::string text = "!" + std::string(65534 - at, 'c') + "\r\n";  // its CR at 65535 - at
+        text += "\xC3\xA8\t1\t2\r\n";
+        for (int i = 0; i < 300; ++i) text += "P" + std::to_string(i) + "\t" + std::to_string(i) + ".5\t7\r\n";
+        ASSERT_TRUE(Import(text));
+        ASSERT_EQ(numpunti, 301);
+        EXPECT_EQ(Name(1), "è");
+        EXPECT_EQ(Name(301), "P299");
+        EXPECT_EQ(V(punto[301]->x), 299.5);
+        EXPECT_TRUE(AlertIds().empty());
+    }
+}
+
+}  // namespace
