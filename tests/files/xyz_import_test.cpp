@@ -575,3 +575,18 @@ TEST_F(XyzImportTest, LinesAcrossTheReadBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(XyzImportTest, LineNumbersPastSixteenBits) {
+    survey_fixture::ResetAll(41000);
+    Layout(11, {1, 6, 6, 6});
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "1\n";
+    ASSERT_TRUE(Import(text + "bad\n2\n"));
+    EXPECT_EQ(numpunti, 40001);
+    ASSERT_EQ(AlertIds().back(), 3008);
+    EXPECT_EQ(Shown().back().params[0], "40001");
+}
+
+}  // namespace
