@@ -316,6 +316,7 @@ void TIngressoSezioni::Dialogo() {
 }
 
 void IngressoSezioni(int16_t k) {
+    if (SezCorrente < 1 || SezCorrente > kMaxSezioni) return;  // no section chosen
     TIngressoSezioni d;
     d.poni(8, 2, 0, 11, 2010);
     d.PoniVcorrenti(SezCorrente, k);
