@@ -15,8 +15,8 @@
 #include "views/view_services.h"
 #include "views/view_state.h"
 
+// The centre is defined with the shell's globals (shell/shell_services.cpp).
 double RoTraAng = 0;
-double CentroXRotra = 0, CentroYRotra = 0;
 double xtrasla = 0, ytrasla = 0;
 
 namespace {
