@@ -296,6 +296,10 @@ TEST_F(ProfileTest, TheIndexedPathReproducesThePlainRule) {
     EXPECT_GT(crossed, 30);
 }
 
+TEST_F(ProfileTest, TheTriangulationAndTheEntryDialogsReachTheProfileThroughTheirHook) {
+    EXPECT_EQ(CalcSezHook, &CalcSez);
+}
+
 TEST_F(ProfileTest, TheProfileChangesNoSurveyPoint) {
     Square(false);
     std::vector<puntotNew> before(puntoBlock + 1, puntoBlock + numpunti + 1);
