@@ -427,3 +427,44 @@ TEST_F(Triangulation, TheAxonometricOrderIsAStableSortOnTheDepthKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Adding to an existing model in a calculation area: fans start from existing
+// edges, which the start search reverses as the plain scan does.
+TEST_F(Triangulation, IndexedPathMatchesThePlainRuleWhenAddingInAnArea) {
+    for (uint8_t orient : {0, 1})
+        for (uint32_t seed = 21; seed <= 24; ++seed) {
+            ResetAll();
+            orientcorrente = orient;
+            Intorno = seed % 2 ? 1000 : 15;
+            MakeSurvey({"", 200, seed % 3 == 0, Intorno, 2, 0}, seed);
+            // A first model over the western half only.
+            RettCalcolo = {-1, -1, 101, 50};
+            PartiDaCapo = 1;
+            CalcoloParz = 1;
+            Triangoli();
+            const auto start = Edges();
+            const int32_t fixed = segmfissi;
+            std::vector<std::vector<SegmentoT>> results;
+            std::vector<std::vector<TriangoloT>> lists;
+            for (auto path : {TriangulationPath::kPlainRule, TriangulationPath::kIndexed}) {
+                std::copy(start.begin(), start.end(), Segm);
+                numsegm = static_cast<int32_t>(start.size());
+                segmfissi = fixed;
+                gTriangulationPath = path;
+                RettCalcolo = {20, 20, 80, 90};
+                PartiDaCapo = 0;
+                CalcoloParz = 1;
+                Triangoli();
+                results.push_back(Edges());
+                lists.push_back(Triangles());
+            }
+            gTriangulationPath = TriangulationPath::kIndexed;
+            EXPECT_TRUE(SameEdges(results[0], results[1])) << int(orient) << " " << seed;
+            EXPECT_TRUE(SameTriangles(lists[0], lists[1])) << int(orient) << " " << seed;
+            EXPECT_EQ(PlanarityFault(), "") << int(orient) << " " << seed;
+        }
+}
+
+}  // namespace
