@@ -37,7 +37,8 @@ void ModelIndex::Build() {
     cell_ = std::max({cell_, w / 4096.0, h / 4096.0, 1e-6});
     nx_ = static_cast<int32_t>(std::min(4096.0, std::floor(w / cell_) + 1));
     ny_ = static_cast<int32_t>(std::min(4096.0, std::floor(h / cell_) + 1));
-    inflate_ = 1e-9 * cell_ + 1e-9 * (1.0 + maxabs);
+    // Covers rounding at survey coordinates and the 1 micrometre of the point tests.
+    inflate_ = 1e-9 * cell_ + 1e-9 * (1.0 + maxabs) + 2e-6;
 
     const int32_t nc = nx_ * ny_;
     cellStart_.assign(nc + 1, 0);
