@@ -188,8 +188,8 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
         int32_t rc = EdgeBetween(cur, r, fwRC);
         // A full edge table stops the fan before anything is recorded.
         if (numsegm + (pr == 0) + (rc == 0) > maxsegm) return true;
-        // A recorded side is never written over (it would overlap a triangle).
-        assert(Segm[curEdge - 1].des == 0);
+        // A side already recorded is never given another apex (the triangles would overlap).
+        assert(Segm[curEdge - 1].des == 0 || Segm[curEdge - 1].des == r);
         Segm[curEdge - 1].des = r;
         bool closes = false;
         if (pr != 0) {
@@ -199,14 +199,14 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
             AddEdge(p, r);
             pr = numsegm;
         }
-        assert(Segm[pr - 1].sin == 0);
+        assert(Segm[pr - 1].sin == 0 || Segm[pr - 1].sin == cur);
         Segm[pr - 1].sin = cur;
         if (rc == 0) {
             AddEdge(cur, r);
             rc = numsegm;
         }
         int32_t& towardsP = Segm[rc - 1].a == cur ? Segm[rc - 1].des : Segm[rc - 1].sin;
-        assert(towardsP == 0);
+        assert(towardsP == 0 || towardsP == p);
         towardsP = p;
         if (closes) return true;
         cur = r;

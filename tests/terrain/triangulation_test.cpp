@@ -468,3 +468,35 @@ TEST_F(Triangulation, IndexedPathMatchesThePlainRuleWhenAddingInAnArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mixed random surveys: sizes, lattices, break lines, neighbourhoods,
+// orientations and survey coordinates drawn at random. Seed 131 once found a
+// join parallel to the y axis on a column boundary that the edge grid missed.
+TEST_F(Triangulation, MixedRandomSurveysAgreeAndStayPlanar) {
+    for (uint32_t seed = 100; seed < 180; ++seed) {
+        std::mt19937 r(seed);
+        SurveyCase c{"", 60 + int(r() % 200), (r() % 3) == 0, 0, int(r() % 5), (r() % 2) ? 5000000.3 : 0.0};
+        const double neighbourhoods[] = {3, 6, 12, 30, 1000};
+        c.intorno = neighbourhoods[r() % 5];
+        ResetAll();
+        orientcorrente = r() % 2;
+        Intorno = c.intorno;
+        MakeSurvey(c, seed);
+        const auto fixedEdges = Edges();
+        Triangulate(TriangulationPath::kPlainRule);
+        const auto plainEdges = Edges();
+        const auto plainTriangles = Triangles();
+        numsegm = segmfissi;
+        std::copy(fixedEdges.begin(), fixedEdges.end(), Segm);
+        NumTriangoli = 0;
+        Triangulate(TriangulationPath::kIndexed);
+        EXPECT_TRUE(SameEdges(plainEdges, Edges())) << seed;
+        EXPECT_TRUE(SameTriangles(plainTriangles, Triangles())) << seed;
+        EXPECT_EQ(PlanarityFault(), "") << seed;
+        EXPECT_EQ(EulerDefect(), 0) << seed;
+    }
+}
+
+}  // namespace
