@@ -87,6 +87,22 @@ void MakeSurvey(const SurveyCase& c, uint32_t seed) {
     }
 }
 
+// Triangulates with the plain rule, then with the index from the same fixed
+// lines; the two models must be the same, field for field.
+void ExpectIndexedMatchesPlainRule(const std::string& what) {
+    const auto fixedEdges = Edges();
+    Triangulate(TriangulationPath::kPlainRule);
+    const auto plainEdges = Edges();
+    const auto plainTriangles = Triangles();
+    numsegm = segmfissi;
+    std::copy(fixedEdges.begin(), fixedEdges.end(), Segm);
+    NumTriangoli = 0;
+    Triangulate(TriangulationPath::kIndexed);
+    EXPECT_TRUE(SameEdges(plainEdges, Edges())) << what << ": " << plainEdges.size() << " vs " << numsegm;
+    EXPECT_TRUE(SameTriangles(plainTriangles, Triangles()))
+        << what << ": " << plainTriangles.size() << " vs " << NumTriangoli;
+}
+
 const SurveyCase kCases[] = {
     {"random, default neighbourhood", 150, false, 1000, 0, 0},
     {"random, local neighbourhood", 300, false, 12, 0, 0},
@@ -106,19 +122,8 @@ TEST_F(Triangulation, IndexedPathGivesThePlainRulesModelFieldForField) {
                 orientcorrente = orient;
                 Intorno = c.intorno;
                 MakeSurvey(c, seed);
-                const auto fixedEdges = Edges();
-                Triangulate(TriangulationPath::kPlainRule);
-                const auto plainEdges = Edges();
-                const auto plainTriangles = Triangles();
-                numsegm = segmfissi;
-                std::copy(fixedEdges.begin(), fixedEdges.end(), Segm);
-                NumTriangoli = 0;
-                Triangulate(TriangulationPath::kIndexed);
-                SCOPED_TRACE(std::string(c.name) + " orientation " + std::to_string(orient) + " seed " +
-                             std::to_string(seed));
-                EXPECT_TRUE(SameEdges(plainEdges, Edges())) << plainEdges.size() << " vs " << numsegm;
-                EXPECT_TRUE(SameTriangles(plainTriangles, Triangles()))
-                    << plainTriangles.size() << " vs " << NumTriangoli;
+                ExpectIndexedMatchesPlainRule(std::string(c.name) + " orientation " + std::to_string(orient) +
+                                              " seed " + std::to_string(seed));
             }
 }
 
@@ -484,16 +489,7 @@ TEST_F(Triangulation, MixedRandomSurveysAgreeAndStayPlanar) {
         orientcorrente = r() % 2;
         Intorno = c.intorno;
         MakeSurvey(c, seed);
-        const auto fixedEdges = Edges();
-        Triangulate(TriangulationPath::kPlainRule);
-        const auto plainEdges = Edges();
-        const auto plainTriangles = Triangles();
-        numsegm = segmfissi;
-        std::copy(fixedEdges.begin(), fixedEdges.end(), Segm);
-        NumTriangoli = 0;
-        Triangulate(TriangulationPath::kIndexed);
-        EXPECT_TRUE(SameEdges(plainEdges, Edges())) << seed;
-        EXPECT_TRUE(SameTriangles(plainTriangles, Triangles())) << seed;
+        ExpectIndexedMatchesPlainRule("seed " + std::to_string(seed));
         EXPECT_EQ(PlanarityFault(), "") << seed;
         EXPECT_EQ(EulerDefect(), 0) << seed;
     }
