@@ -65,10 +65,10 @@ inline std::vector<SegmentoT> Edges() { return {Segm, Segm + numsegm}; }
 inline std::vector<TriangoloT> Triangles() { return {Triangolo, Triangolo + NumTriangoli}; }
 
 inline bool SameEdges(const std::vector<SegmentoT>& a, const std::vector<SegmentoT>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(SegmentoT)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SegmentoT)) == 0);
 }
 inline bool SameTriangles(const std::vector<TriangoloT>& a, const std::vector<TriangoloT>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TriangoloT)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TriangoloT)) == 0);
 }
 
 // Runs the triangulate command from scratch on the path given.
