@@ -15,6 +15,7 @@
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "params/units.h"
 #include "platform/headless/headless_events.h"
 #include "platform/headless/headless_system.h"
 #include "shell/shell_services.h"
@@ -33,6 +34,7 @@ inline void ResetAll(int32_t capacity = 2000, int32_t contourRecords = 20000) {
     GeneralSettingsDefaults();
     gradcorrente = 1;
     SurfaceSettingsDefaults();
+    UnitaDefaults(UnitaMCorrente);
     orientcorrente = 0;
     PartiDaCapo = 1;
     CalcoloParz = 0;
