@@ -9,6 +9,7 @@
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "params/units.h"
+#include "platform/alerts.h"
 #include "platform/system.h"
 #include "shell/shell_services.h"
 
@@ -385,4 +386,10 @@ void isoipse() {
         }
     }
     platform::System().SetCursor(platform::kArrowCursor);
+    // A full buffer drops the remaining lines: say how many were traced.
+    for (int si = 0; si < 2; ++si) {
+        if (!VediSup[si] || !Full(si)) continue;
+        platform::ParamText(formatint(NumCurve[si], 0), formatint(si + 1, 0), PStr255(""), PStr255(""));
+        platform::CautionAlert(3042);
+    }
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "params/units.h"
+#include "platform/headless/headless_alerts.h"
 #include "platform/text_encoding.h"
 #include "tests/support/survey_fixture.h"
 
@@ -215,6 +216,29 @@ TEST_F(Contours, ALineOfMoreThan32767VerticesGoesOnAsAFurtherLine) {
     // The second line starts where the first ends.
     EXPECT_EQ(std::memcmp(&first.vertices[kMaxVerticiCurva - 1], &second.vertices[0], sizeof(PuntoIsoT)), 0);
     EXPECT_EQ(first.header->quota, second.header->quota);
+}
+
+TEST_F(Contours, AFullBufferSaysHowManyLinesWereTraced) {
+    ResetAll(2000, 100);
+    VediSup[0] = 1;
+    VediSup[1] = 0;
+    Equidist = 1;
+    Pyramid(0.0f, 60.0f);  // 60 rings of 9 records need far more than 100
+    platform::headless::Alerts().Reset();
+    isoipse();
+    const auto& shown = platform::headless::Alerts().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].id, 3042);
+    EXPECT_EQ(shown[0].params[0], std::to_string(NumCurve[0]));
+    EXPECT_EQ(shown[0].params[1], "1");
+
+    ResetAll(2000, 20000);
+    Equidist = 1;
+    Pyramid(0.0f, 60.0f);
+    platform::headless::Alerts().Reset();
+    isoipse();
+    EXPECT_EQ(NumCurve[0], 60);
+    EXPECT_TRUE(platform::headless::Alerts().shown.empty());
 }
 
 TEST_F(Contours, IndexedTracingGivesThePlainRulesBuffers) {
