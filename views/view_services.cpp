@@ -16,9 +16,7 @@
 [[gnu::weak]] int16_t PuntiPolc = 0;
 [[gnu::weak]] int32_t PolMuoviZ[kMaxVerticiPol + 1] = {};
 [[gnu::weak]] int16_t WindowCorrente = 1;
-[[gnu::weak]] double intcerca = 0.0;
 [[gnu::weak]] double Rotxx = 1.0, Rotxy = 0.0, Rotyx = 0.0, Rotyy = 1.0;
-[[gnu::weak]] uint8_t oktriangoli = 1, OKFisse = 1;
 
 std::vector<std::string>& ViewServiceCalls() {
     static std::vector<std::string> calls;

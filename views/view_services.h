@@ -17,13 +17,9 @@ extern int16_t PuntiPolc;
 extern int32_t PolMuoviZ[kMaxVerticiPol + 1];
 
 extern int16_t WindowCorrente;  // view being drawn: 1 plan, 2 sections, 3 axonometric
-extern double intcerca;         // picking distance, metres (4 plan pixels)
 
 // Axonometric rotation matrix (cos, -sin, sin, cos of the view's angle).
 extern double Rotxx, Rotxy, Rotyx, Rotyy;
-
-// Display switches of the plan: triangle edges, fixed lines.
-extern uint8_t oktriangoli, OKFisse;
 
 // The plan's drawing state, saved around a long computation.
 struct SaveRecord {
