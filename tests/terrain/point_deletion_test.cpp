@@ -199,17 +199,37 @@ TEST_F(PointDeletion, GridDuplicateRemovalMatchesThePairLoop) {
             ResetAll();
             Intorno = 30;
             std::mt19937 gen(run * 97 + 3);
-            std::uniform_real_distribution<double> u(0, 60), near(-0.06, 0.06);
+            // Spread (cells of an array), dense (the smallest cells), and a
+            // cluster with a far point (hashed cells).
+            const double extent = run % 3 == 0 ? 60 : (run % 3 == 1 ? 2 : 1);
+            std::uniform_real_distribution<double> u(0, extent), near(-0.06, 0.06);
             const int n = 40 + run * 12;
+            // Spread runs: each copy follows its point. Dense runs: the copies
+            // come after the model of the points and are inserted into it.
+            std::vector<std::pair<double, double>> copies;
             for (int i = 0; i < n; ++i) {
                 const double x = u(gen), y = u(gen);
                 AddPoint(x, y, float(i));
-                if (gen() % 4 == 0) AddPoint(x + near(gen), y + near(gen), float(1000 + i));
+                if (gen() % 4 != 0) continue;
+                if (run % 3 == 0)
+                    AddPoint(x + near(gen), y + near(gen), float(1000 + i));
+                else
+                    copies.push_back({x + near(gen), y + near(gen)});
             }
-            for (int k = 0; k < 5; ++k) AddFixed(1 + gen() % numpunti, 1 + gen() % numpunti);
-            for (int32_t e = 0; e < numsegm; ++e)
-                if (Segm[e].a == Segm[e].b) Segm[e].b = Segm[e].a % numpunti + 1;
+            if (run % 3 == 2) AddPoint(5000, 7000);
+            // Fixed lines that cross no other.
+            for (int k = 0; k < 5; ++k) {
+                const int32_t a = 1 + gen() % numpunti, b = 1 + gen() % numpunti;
+                bool crosses = a == b || JoinBlockedByPoint(a, b);
+                for (int32_t e = 0; e < numsegm && !crosses; ++e)
+                    crosses = Intersezione(a, b, Segm[e].a, Segm[e].b);
+                if (!crosses) AddFixed(a, b);
+            }
             Triangulate(TriangulationPath::kIndexed);
+            for (auto [x, y] : copies) {
+                const int32_t p = AddPoint(x, y, 2000);
+                Ins_P_inTria(p);
+            }
             PuntiPolc = 3;
             PolMuoviZ[0] = numpunti, PolMuoviZ[1] = numpunti - 1, PolMuoviZ[2] = numpunti - 2;
             PolMuoviZ[3] = PolMuoviZ[0];
