@@ -1,5 +1,6 @@
 #include "terrain/areas_volumes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -63,7 +64,7 @@ void FaiArea() {
 
 void CopiaSezione() {
     SezioneT& s = Puntosez[SezCorrente - 1];
-    const int16_t n = std::min<int16_t>(NumVerticiSez(s), kMaxVerticiSez);
+    const int16_t n = std::clamp<int16_t>(NumVerticiSez(s), 0, kMaxVerticiSez);
     RisCalc.numvertici = n;
     for (int16_t i = 1; i <= n; ++i) {
         xspezz[i] = s[i].x;

@@ -71,8 +71,9 @@ public:
         if (points < 1) return;
         double xmin = P(1).x, xmax = xmin, ymin = P(1).y, ymax = ymin;
         for (int32_t i = 2; i <= points; ++i) {
-            xmin = std::min(xmin, P(i).x), xmax = std::max(xmax, P(i).x);
-            ymin = std::min(ymin, P(i).y), ymax = std::max(ymax, P(i).y);
+            const double x = P(i).x, y = P(i).y;
+            xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+            ymin = std::min(ymin, y), ymax = std::max(ymax, y);
         }
         const double maxCells = 8.0 * points + 64;
         const double w = xmax - xmin, h = ymax - ymin;

@@ -447,7 +447,10 @@ TEST_F(ModelEdit, CuttingPolygonSplitsTheTrianglesItCrosses) {
     EXPECT_EQ(PlanarityFault(), "");
     EXPECT_EQ(EdgeFault(), "");
     // New points carry elevations of the plane they were cut from.
-    for (int32_t p = before + 1; p <= numpunti; ++p) EXPECT_GT(punto[p]->z[0], 0.0f);
+    for (int32_t p = before + 1; p <= numpunti; ++p) {
+        const float z = punto[p]->z[0];
+        EXPECT_GT(z, 0.0f);
+    }
 }
 
 TEST_F(ModelEdit, CuttingThroughAVertexAddsNoDuplicatePoint) {
