@@ -111,7 +111,8 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
         }
         // Split at the crossing. A crossed triangulation edge gives
         // triangulation edges; only a crossed fixed line keeps fixed pieces.
-        if (numpunti >= MaxPunti) {
+        // A split needs a point and up to five edges more than it deletes.
+        if (numpunti >= MaxPunti || numsegm + 5 > maxsegm) {
             platform::SysBeep(40);
             ++n;
             continue;
@@ -331,6 +332,11 @@ void Ins_P_inTria(int32_t p) {
 bool InserisciInLinea(int32_t p) {
     int32_t point = p, e = 0;
     if (!PuntoInLinea(point, e)) return false;
+    // The split adds three edges more than it deletes.
+    if (numsegm + 3 > maxsegm) {
+        platform::SysBeep(40);
+        return true;
+    }
     const SegmentoT s = Segm[e];
     const bool fixed = e < segmfissi;
     CancellaLinea(e + 1);
@@ -403,7 +409,8 @@ void TagliaTerreno() {
             if (A == B || Joined(A, B)) break;
             const int32_t k = CrossedEdgeAt(A, B, start);
             if (k < 0) break;
-            if (numpunti >= MaxPunti) {
+            // A split needs a point and three edges more than it deletes.
+            if (numpunti >= MaxPunti || numsegm + 3 > maxsegm) {
                 platform::SysBeep(40);
                 start = k + 1;
                 continue;

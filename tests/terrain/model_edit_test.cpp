@@ -364,6 +364,23 @@ TEST_F(ModelEdit, FullPointTableLeavesTheCrossingUnresolvedAndTheLineOut) {
     EXPECT_EQ(PlanarityFault(), "");
 }
 
+TEST_F(ModelEdit, NearlyFullEdgeTableLeavesSplitsUndoneAndSaysSo) {
+    ResetAll(10);
+    Intorno = 50;
+    const int32_t L = AddPoint(-5, 5), f = AddPoint(0, 0), g = AddPoint(0, 10), R = AddPoint(5, 5);
+    const int32_t p = AddPoint(0, 3);
+    Model({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}}, 1);
+    const int32_t far = AddPoint(50, 50);
+    while (numsegm < maxsegm - 2) Segm[numsegm++] = SegmentoT{far, L, 0, 0};
+    const auto edges = Edges();
+    IntersSegmFissi(L, R);  // must split the fixed line f-g
+    EXPECT_TRUE(SameEdges(Edges(), edges));
+    EXPECT_EQ(numpunti, 6);
+    EXPECT_TRUE(InserisciInLinea(p));
+    EXPECT_TRUE(SameEdges(Edges(), edges));
+    EXPECT_EQ(Beeps(), (std::vector<int16_t>{40, 40, 40}));
+}
+
 // Random models: a fixed line across the whole model keeps it planar, and
 // only its pieces are fixed lines.
 TEST_F(ModelEdit, FixedLinesAcrossRandomModelsKeepThemPlanar) {
@@ -418,10 +435,16 @@ TEST_F(ModelEdit, CuttingAlongExistingEdgesChangesNothing) {
     const auto edges = Edges();
     const auto triangles = Triangles();
     SetPolygon({1, 2, 3, 4});
+    ShellRecorder().Reset();
     TagliaTerreno();
     EXPECT_TRUE(SameEdges(Edges(), edges));
     EXPECT_TRUE(SameTriangles(Triangles(), triangles));
     EXPECT_EQ(PuntiPolc, 4);
+    const auto& status = ShellRecorder().statusTexts;
+    ASSERT_GE(status.size(), 5u);
+    EXPECT_EQ(status[1], "Cutting the model 0%");
+    EXPECT_EQ(status[4], "Cutting the model 75%");
+    EXPECT_EQ(status.back(), "");
     EXPECT_EQ(numpunti, 5);
 }
 

@@ -169,6 +169,8 @@ TEST_F(PointDeletion, DuplicateRemovalKeepsTheEarlierPoint) {
             EXPECT_EQ(shown[0].id, 155);
             EXPECT_EQ(shown[0].params[0], std::to_string(c.points.size() - c.kept.size())) << c.name;
             EXPECT_EQ(indexUndo, 1);
+            EXPECT_EQ(platform::headless::System().cursors,
+                      (std::vector<int16_t>{platform::kClockCursor, platform::kArrowCursor}));
         }
     gDuplicatePath = DuplicatePath::kIndexed;
 }
