@@ -192,3 +192,5 @@ void SetCalcItemText(int16_t item, const PStr255& text) {
     if (Recording()) CalcItemTexts().emplace_back(item, std::string(text.Chars(), text.Lengthp()));
     Host().SetCalcItemText(item, text);
 }
+
+double CentroXRotra = 0, CentroYRotra = 0;

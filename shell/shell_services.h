@@ -140,3 +140,7 @@ void ResetShellGlobals();
 // Writes text into an item of the open calculator (the stand-in records it).
 void SetCalcItemText(int16_t item, const PStr255& text);
 std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in's record
+
+// Centre of the roto-translation, metres; the importers put it at the centre
+// of the plan's sheet when they open the plan window.
+extern double CentroXRotra, CentroYRotra;
