@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <random>
 
 #include "params/units.h"
 #include "tests/support/survey_fixture.h"
@@ -193,6 +196,55 @@ TEST(MeasuringPolygonInside, VerticesOnTheRayCountSoundly) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(InsideMeasuringPolygon(c.xs, c.ys, 4, c.x, c.y, true), c.inside) << c.name;
+}
+
+// Memoised vertex tests with the bounding box against every test as written:
+// random models, polygons with vertices on survey points (shared heights,
+// vertices on the rays) and polygons anywhere.
+TEST_F(AreasVolumes, MemoisedInsideTestsMatchThePlainRule) {
+    std::mt19937 rng(5);
+    int withTriangles = 0;
+    for (int run = 0; run < 12; ++run) {
+        ResetAll();
+        UnitaDefaults(UnitaMCorrente);
+        VediSup[0] = 1, VediSup[1] = run % 2;
+        nowindow[kDataWindow] = 0;
+        Intorno = 30;
+        std::uniform_real_distribution<double> u(0, 100);
+        // Half the points on a 10 m lattice, half 2.5 m off it.
+        std::vector<int> cells(121);
+        for (int c = 0; c < 121; ++c) cells[c] = c;
+        std::shuffle(cells.begin(), cells.end(), rng);
+        for (int i = 0; i < 150; ++i) {
+            const int c = cells[i % 75];
+            const double off = i < 75 ? 0.0 : 2.5 + u(rng) / 50;
+            AddPoint(c % 11 * 10.0 + off, c / 11 * 10.0 + off, float(u(rng) / 10), float(u(rng) / 10));
+        }
+        Triangulate(TriangulationPath::kIndexed);
+        const int nv = 3 + run;
+        RisCalc.numvertici = nv;
+        for (int k = 1; k <= nv; ++k) {
+            const int32_t p = 1 + rng() % numpunti;
+            xspezz[k] = run % 3 == 0 ? u(rng) : punto[p]->x;
+            yspezz[k] = run % 3 == 0 ? u(rng) : punto[p]->y;
+        }
+        double regs[2][20];
+        std::vector<std::string> text[2];
+        for (auto path : {AreaPath::kPlainRule, AreaPath::kIndexed}) {
+            gAreaPath = path;
+            ShellRecorder().Reset();
+            CalcoloArea();
+            const int i = path == AreaPath::kIndexed;
+            std::memcpy(regs[i], RisCalc.reg, sizeof regs[i]);
+            text[i] = ShellRecorder().dataText;
+        }
+        gAreaPath = AreaPath::kIndexed;
+        for (int r = 3; r < 20; ++r)
+            if (!std::isnan(regs[0][r])) EXPECT_EQ(regs[0][r], regs[1][r]) << run << " register " << r;
+        EXPECT_EQ(text[0], text[1]) << run;
+        withTriangles += regs[1][18] > 0;
+    }
+    EXPECT_GE(withTriangles, 6);
 }
 
 TEST_F(AreasVolumes, FaiAreaWithoutVerticesBeepsAndCopiaSezioneTakesTheSection) {
