@@ -36,9 +36,29 @@ void CloseTriangles(int32_t e) {
     if (NumTriangoli - before < ApexCount(Segm[e]) - apexes) platform::SysBeep(40);
 }
 
+// While a fixed line is inserted with its crossings, the contours are traced
+// once at its end rather than after each piece.
+int gDeferContours = 0;
+bool gContoursPending = false;
+
 void RetraceShownContours() {
-    if ((NumCurve[0] > 0 || NumCurve[1] > 0) && okisoipse) isoipse();
+    if (!((NumCurve[0] > 0 || NumCurve[1] > 0) && okisoipse)) return;
+    if (gDeferContours > 0)
+        gContoursPending = true;
+    else
+        isoipse();
 }
+
+class DeferredContours {
+public:
+    DeferredContours() { ++gDeferContours; }
+    ~DeferredContours() {
+        if (--gDeferContours == 0 && gContoursPending) {
+            gContoursPending = false;
+            RetraceShownContours();
+        }
+    }
+};
 
 // First point within vic of (x, y) in both x and y; 0 when none.
 int32_t PointNear(double x, double y) {
@@ -248,6 +268,7 @@ void IntersSegmFissi(int32_t a, int32_t b) {
     // Each resolved crossing removes a crossed edge or shortens the line;
     // this bound is never reached by a sound model.
     int64_t crossings = 4 * int64_t(numsegm) + 1000;
+    DeferredContours contours;
     InsertFixedLine(a, b, crossings);
 }
 

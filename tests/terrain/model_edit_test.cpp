@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "params/drawing_settings.h"
 #include "platform/headless/headless_alerts.h"
 #include "terrain/geometry.h"
 #include "tests/support/survey_fixture.h"
@@ -379,6 +380,26 @@ TEST_F(ModelEdit, NearlyFullEdgeTableLeavesSplitsUndoneAndSaysSo) {
     EXPECT_TRUE(InserisciInLinea(p));
     EXPECT_TRUE(SameEdges(Edges(), edges));
     EXPECT_EQ(Beeps(), (std::vector<int16_t>{40, 40, 40}));
+}
+
+TEST_F(ModelEdit, ContoursAreTracedOnceForAWholeLine) {
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) AddPoint(i * 10.0 + (j % 2) * 0.7, j * 10.0, float(i + j));
+    const int32_t a = AddPoint(-1, 21), b = AddPoint(46, 23);
+    Triangulate(TriangulationPath::kIndexed);
+    Equidist = 1;
+    isoipse();
+    ASSERT_GT(NumCurve[0], 0);
+    okisoipse = 1;
+    ShellRecorder().Reset();
+    IntersSegmFissi(a, b);
+    ASSERT_GE(segmfissi, 2);  // two pieces or more, each traced as written
+    const auto& status = ShellRecorder().statusTexts;
+    EXPECT_EQ(std::count(status.begin(), status.end(), "Tracing contour lines"), 1);
+    // The same lines as tracing the final model afresh.
+    const int16_t lines = NumCurve[0];
+    isoipse();
+    EXPECT_EQ(NumCurve[0], lines);
 }
 
 // Random models: a fixed line across the whole model keeps it planar, and
