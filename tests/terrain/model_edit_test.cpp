@@ -153,6 +153,19 @@ TEST_F(ModelEdit, MovingAnEdgeIntoTheFixedBlockNeedsAFreeSlot) {
     EXPECT_EQ(numsegm, maxsegm);
 }
 
+TEST_F(ModelEdit, FullTriangleListSaysSo) {
+    AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10);
+    Model({{1, 2}, {2, 3}});
+    // The list is full of copies of a listed triangle.
+    for (NumTriangoli = 0; NumTriangoli < MaxTriangoli; ++NumTriangoli)
+        Triangolo[NumTriangoli] = TriangoloT{{1, 2, 3}, 0, 0, 0, {1, 1}, {0, 0, 0}, {0, 0}};
+    AggSegmenti(3, 1);
+    EXPECT_NE(Segm[2].sin + Segm[2].des, 0);  // the triangle is in the apexes
+    Ins_P_inTria(AddPoint(2, 2));
+    EXPECT_EQ(Beeps(), (std::vector<int16_t>{40, 40}));
+    EXPECT_EQ(NumTriangoli, MaxTriangoli);
+}
+
 // ---- Deleting an edge ----
 
 TEST_F(ModelEdit, DeletingAnEdgeBetweenTwoTrianglesClearsTheFourApexes) {
