@@ -61,7 +61,14 @@ const std::map<Key, ResourceBlock>& Table() {
                 std::fprintf(stderr, "resources: %s\n", error.c_str());
                 std::abort();
             }
-            for (auto& b : blocks) (*t)[{b.type, b.id}] = std::move(b);
+            for (auto& b : blocks) {
+                // A string list may be given in parts, in several files.
+                auto it = t->find({b.type, b.id});
+                if (it != t->end() && b.type == "STR#")
+                    it->second.lines.insert(it->second.lines.end(), b.lines.begin(), b.lines.end());
+                else
+                    (*t)[{b.type, b.id}] = std::move(b);
+            }
         }
         return t;
     }();

@@ -183,3 +183,18 @@ void SetCalcItemText(int16_t item, const PStr255& text) {
     if (Recording()) CalcItemTexts().emplace_back(item, std::string(text.Chars(), text.Lengthp()));
     Host().SetCalcItemText(item, text);
 }
+
+void CloseWindow(int16_t window) {
+    if (window < 1 || window > 5 || nowindow[window]) return;
+    if (Recording()) ShellRecorder().windowsClosed.push_back(window);
+    Host().CloseWindow(window);
+    thewindow[window] = nullptr;
+    nowindow[window] = 1;
+}
+
+void SetWindowTitle(int16_t window, const PStr255& title) {
+    if (Recording()) ShellRecorder().titles.push_back({window, platform::ToUtf8(title)});
+    Host().SetWindowTitle(window, title);
+}
+
+void DisablePalette() { Host().DisablePalette(); }

@@ -80,6 +80,9 @@ public:
     virtual void ClearDataText() {}
     virtual void SetScrollMax(int16_t window, bool vertical, int32_t max) {}
     virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
+    virtual void CloseWindow(int16_t window) {}
+    virtual void SetWindowTitle(int16_t window, const PStr255& title) {}
+    virtual void DisablePalette() {}
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
@@ -92,6 +95,8 @@ struct ShellRecord {
     std::vector<std::pair<int16_t, int16_t>> windowsSetUp;
     std::vector<std::string> menuChanges;  // "menu/item on|off|check|uncheck"
     std::vector<std::string> dataText;     // lines of the data window
+    std::vector<int16_t> windowsClosed;
+    std::vector<std::pair<int16_t, std::string>> titles;
     void Reset() { *this = ShellRecord(); }
 };
 ShellRecord& ShellRecorder();
@@ -135,3 +140,8 @@ void ResetShellGlobals();
 // Writes text into an item of the open calculator (the stand-in records it).
 void SetCalcItemText(int16_t item, const PStr255& text);
 std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in's record
+
+// Disposes window 1 to 5 and marks it closed (no questions asked).
+void CloseWindow(int16_t window);
+void SetWindowTitle(int16_t window, const PStr255& title);
+void DisablePalette();
