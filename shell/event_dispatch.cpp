@@ -65,7 +65,9 @@ void ProcessaTasto(char c) {
 void HandleKeyDown(char c, uint16_t modifiers, int16_t front) {
     thechar = c;
     if (modifiers & platform::cmdKey) {
-        if (int32_t command = MenuKey(c, modifiers & platform::shiftKey)) docommand(command);
+        const int32_t command = MenuKey(c, modifiers & platform::shiftKey);
+        const int16_t menu = CommandMenu(command), item = CommandItem(command);
+        if (command && Menus().Wanted(menu, item) && CommandAvailable(menu, item)) docommand(command);
     } else if (front == k3DWindow) {
         if (Hooks().MyDoKeyMove) Hooks().MyDoKeyMove(c, modifiers);
     } else if (front == kSectionWindow) {

@@ -73,6 +73,12 @@ struct ShellHooks {
     Fn ComandoCreaVista3D, FaiAreaECalcolo, FaiCalcolatrice;
 
     // Views.
+    FnInt drawdisplay;     // draws window 1 to 4 into its port
+    Fn UpdateVistaQD3D;    // draws the 3D window
+    Fn aggtesti;           // rebuilds the data window's text when stale
+    std::function<void(int16_t, bool, int32_t)> ScrollBarMoved;  // window, vertical, value
+    std::function<void(int16_t, int16_t, int16_t, int16_t)> DoMouseWheelMoved;  // window, h, v, delta
+    std::function<int16_t()> NumDatiCorr;  // page of the data window
     FnInt FaiZoom;
     FnInt SetRenderer;
     FnInt CheckFontMac, CheckDimFMac, CheckStile;

@@ -1,0 +1,232 @@
+#include "shell/shell_host_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/headless/headless_alerts.h"
+#include "platform/qt/qt_port_window.h"
+#include "platform/qt/qt_services.h"
+#include "shell/document_close.h"
+#include "shell/menu_table.h"
+#include "shell/shell_hooks.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
+#include "terrain/survey_tables.h"
+
+namespace {
+
+using platform::qt::PortWindow;
+
+class QtShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetShellGlobals();
+        ResetHooks();
+        Menus().Clear();
+        InstallQtShell();
+        Hooks().AboutKelvo = [this] { ++aboutBoxes; };
+        platform::SetAlertService(&platform::headless::Alerts());
+        platform::headless::Alerts().Reset();
+        ASSERT_EQ(StartUp(false), 0);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        RemoveQtShell();
+        ResetHooks();
+        ResetShellGlobals();
+        QCoreApplication::processEvents();
+    }
+    PortWindow* Plan() { return static_cast<PortWindow*>(QtWindow(kPlanWindow)); }
+    QAction* Action(int16_t menu, int16_t item) { return static_cast<QAction*>(QtMenuAction(menu, item)); }
+    int aboutBoxes = 0;
+};
+
+TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
+    EXPECT_EQ(aboutBoxes, 1);
+    ASSERT_NE(Plan(), nullptr);
+    EXPECT_TRUE(Plan()->isVisible());
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+    const QList<QAction*> bar = Plan()->menuBar()->actions();
+    QStringList titles;
+    for (QAction* a : bar) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"Kelvo C", "File", "Edit", "Draw", "Data", "Compute", "Zoom"}));
+    // Every menu item is there, numbered as the resources give it.
+    for (int16_t id : AllProgramMenus()) {
+        MenuDef m;
+        ASSERT_TRUE(LoadMenuDef(id, m));
+        for (size_t i = 0; i < m.items.size(); ++i) {
+            QAction* a = Action(id, static_cast<int16_t>(i + 1));
+            ASSERT_NE(a, nullptr) << id << "/" << i + 1;
+            if (!m.items[i].separator() && !m.items[i].submenu)
+                EXPECT_EQ(a->data().toInt(), MakeCommand(id, static_cast<int16_t>(i + 1)));
+        }
+    }
+    EXPECT_TRUE(Action(2, 17)->isEnabled());
+    EXPECT_EQ(Action(2, 17)->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_TRUE(Action(2, 3)->isEnabled());
+    EXPECT_FALSE(Action(2, 1)->isEnabled());   // New, with the plan open
+    EXPECT_FALSE(Action(2, 2)->isEnabled());   // Open: no document reader yet
+    EXPECT_FALSE(Action(41, 1)->isEnabled());  // exports
+    EXPECT_FALSE(Action(6, 11)->isEnabled());  // the computations menu as a whole
+    EXPECT_TRUE(Action(4, 21)->isChecked());
+    EXPECT_TRUE(Action(40, 1)->isChecked());
+}
+
+TEST_F(QtShell, MenuChoicesReachTheDispatcher) {
+    Action(40, 5)->trigger();
+    EXPECT_EQ(SezCorrente, 5);
+    EXPECT_TRUE(Action(40, 5)->isChecked());
+    EXPECT_FALSE(Action(40, 1)->isChecked());
+    Action(5, 7)->trigger();  // data window
+    EXPECT_EQ(nowindow[kDataWindow], 0);
+    ASSERT_NE(QtWindow(kDataWindow), nullptr);
+    Action(2, 3)->trigger();  // Close closes the front window, the data window
+    EXPECT_EQ(nowindow[kDataWindow], 1);
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+}
+
+TEST_F(QtShell, ClosingThePlanAsksAndCancelKeepsEverything) {
+    numpunti = 3;
+    Hooks().SaveDocument = [] { return false; };
+    platform::headless::Alerts().answers = {kCancelClose, kSave, kDontSave};
+    EXPECT_FALSE(Plan()->close());
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+    EXPECT_FALSE(Plan()->close());  // the save fails: still open
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+    EXPECT_FALSE(Plan()->close());  // don't save: the document goes, the frame stays
+    EXPECT_EQ(nowindow[kPlanWindow], 1);
+    EXPECT_TRUE(Plan()->isVisible());
+    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{3001, 3001, 3001}));
+    EXPECT_TRUE(Action(2, 1)->isEnabled());
+    EXPECT_FALSE(Action(2, 3)->isEnabled());
+    Action(2, 1)->trigger();  // New
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+    EXPECT_EQ(numpunti, 0);
+}
+
+TEST_F(QtShell, QuitAsksAndEndsTheLoop) {
+    platform::headless::Alerts().answers = {kCancelClose, kDontSave};
+    Action(2, 17)->trigger();
+    EXPECT_EQ(fine, 0);
+    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(1); });  // a safety net
+    QElapsedTimer t;
+    t.start();
+    QTimer::singleShot(0, [this] { Action(2, 17)->trigger(); });
+    QApplication::exec();
+    EXPECT_EQ(fine, 1);
+    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_EQ(nowindow[kPlanWindow], 1);
+}
+
+TEST_F(QtShell, StatusLineIsDrawnIntoThePlansPort) {
+    StrOperCorr = "Triangulating";
+    DrawOperazCorr();
+    const QImage& image = Plan()->view()->image();
+    const Rect& vr = myviewrect[kPlanWindow];
+    int dark = 0;
+    for (int y = vr.bottom + 1; y < vr.bottom + 15 && y < image.height(); ++y)
+        for (int x = 128; x < 280 && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++dark;
+    EXPECT_GT(dark, 20);
+    // The widget shows the image as it is.
+    const QImage shown = Plan()->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(200, vr.bottom), image.pixel(200, vr.bottom));
+}
+
+// A long computation polling every 10 ticks, as the triangulation does.
+int LongComputation(int steps, bool& aborted, int& polls) {
+    uint32_t last = platform::TickCount();
+    int done = 0;
+    for (; done < steps; ++done) {
+        volatile double x = 0;
+        for (int i = 0; i < 20000; ++i) x = x + i * 0.5;
+        if (platform::TickCount() - last > 10) {
+            last = platform::TickCount();
+            ++polls;
+            platform::EventRecord e;
+            while (platform::Events().GetNextEvent(platform::everyEvent, e))
+                if (e.what == platform::keyDown && (e.modifiers & platform::cmdKey) &&
+                    ((e.message & 0xFF) == '.' || (e.message & 0xFF) == ':')) {
+                    aborted = true;
+                    return done;
+                }
+        }
+    }
+    return done;
+}
+
+TEST_F(QtShell, CtrlPeriodStopsALongComputationWhileWindowsRepaint) {
+    QWidget* view = Plan()->view();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    view->installEventFilter(&counter);
+    int keysSeen = 0;
+    Hooks().CancellaSelezione = [&] { ++keysSeen; };
+    QTimer::singleShot(100, view, [view] {
+        view->update();
+        // Other input is swallowed while the computation runs.
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+    });
+    QTimer::singleShot(300, view, [view] {
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Period, Qt::ControlModifier, "."));
+    });
+    bool aborted = false;
+    int polls = 0;
+    const int steps = 1000000;
+    const int done = LongComputation(steps, aborted, polls);
+    EXPECT_TRUE(aborted);
+    EXPECT_LT(done, steps);
+    EXPECT_GE(polls, 2);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(keysSeen, 0);
+    view->removeEventFilter(&counter);
+}
+
+TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
+    platform::qt::QtAlerts alerts;
+    platform::AlertResource a;
+    a.id = 3001;
+    a.kind = platform::AlertKind::Caution;
+    a.text = "Save?";
+    a.buttons = {"Don't Save", "Save", "Cancel"};
+    for (int item : {1, 2, 3}) {
+        QTimer::singleShot(50, [item] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* b = dialog->findChild<QPushButton*>(QString("item%1").arg(item));
+            ASSERT_NE(b, nullptr);
+            b->click();
+        });
+        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamText()), item);
+    }
+}
+
+TEST(QtSystemService, FreeMemoryAndKeys) {
+    EXPECT_EQ(platform::qt::MemAvailableFromMeminfo("MemTotal: 100 kB\nMemFree: 5 kB\nMemAvailable: 42 kB\n"),
+              42u * 1024);
+    EXPECT_EQ(platform::qt::MemAvailableFromMeminfo("MemTotal: 100 kB\n"), 0u);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QKeyEvent ctrlQ(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, "\x11");
+    QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::ShiftModifier, "N");
+    EXPECT_EQ(platform::qt::CharFromKeyEvent(&left), 28);
+    EXPECT_EQ(platform::qt::CharFromKeyEvent(&ctrlQ), 'q');
+    EXPECT_EQ(platform::qt::CharFromKeyEvent(&n), 'N');
+    EXPECT_EQ(platform::qt::ModifiersFromQt(Qt::MetaModifier), platform::optionKey);
+    EXPECT_EQ(platform::qt::ModifiersFromQt(Qt::ControlModifier | Qt::AltModifier),
+              platform::cmdKey | platform::optionKey);
+}
+
+}  // namespace
