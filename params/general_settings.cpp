@@ -1,5 +1,13 @@
 #include "params/general_settings.h"
 
+#include <cmath>
+
+#include "foundation/field_codec.h"
+#include "foundation/number_format.h"
+#include "params/units.h"
+#include "shell/shell_services.h"
+#include "views/view_hooks.h"
+
 double Equidist = 10.0;
 double Intorno = 1000.0;
 double ZrifGlob = 0.0;
@@ -14,4 +22,150 @@ void GeneralSettingsDefaults() {
     NumIsoPrinc = 5;
     BezierPreciso = 0;
     coeffBezier = 0.7;
+}
+
+namespace {
+
+constexpr const char* kFile = "GeneParC5";
+constexpr int16_t kFirstEdit = 21;
+
+bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+}  // namespace
+
+void Tparamgen::param() {
+    status = 1;
+    itemHit = 0;
+    orientChanged = 0;
+    if (inizio) {
+        leggipar();
+        inggene(inizio);
+        return;
+    }
+    Dialogo();
+    if (itemHit == saveItem) scrivipar();
+    if (itemHit != cancelItem && orientChanged) Views().FaiZoom(1);
+}
+
+void Tparamgen::leggipar() {
+    bool read = OpenParameterFile(kFile);
+    if (read) {
+        angleItem = leggii();
+        orientItem = leggii();
+        Equidist = leggir();
+        Intorno = leggir();
+        ZrifGlob = leggir();
+        NumIsoPrinc = leggii();
+        BezierPreciso = leggib();
+        coeffBezier = leggir();
+        CloseParameterFile();
+    }
+    if (!read || uscita) {
+        angleItem = 5;
+        orientItem = 8;
+        GeneralSettingsDefaults();
+    } else {
+        // Values of the file are checked like typed ones (display ranges in
+        // metres); a bad one gets its default.
+        if (angleItem < 5 || angleItem > 7) angleItem = 5;
+        if (orientItem != 8 && orientItem != 9) orientItem = 8;
+        if (!InRange(Equidist, 0.1 * 0.001, 500 * 1609.344)) Equidist = 10;
+        if (!InRange(Intorno, 0.001, 10000 * 1609.344)) Intorno = 1000;
+        if (!InRange(ZrifGlob, -5000 * 1609.344, 5000 * 1609.344)) ZrifGlob = 0;
+        if (NumIsoPrinc < 1 || NumIsoPrinc > 5000) NumIsoPrinc = 5;
+        if (BezierPreciso > 1) BezierPreciso = 0;
+        if (!InRange(coeffBezier, -10, 10)) coeffBezier = 0.7;
+    }
+    status = 1;
+}
+
+void Tparamgen::scrivipar() {
+    if (!CreateParameterFile("GeneparC5")) return;
+    scrivii(angleItem);
+    scrivii(orientItem);
+    scrivir(Equidist);
+    scrivir(Intorno);
+    scrivir(ZrifGlob);
+    scrivii(NumIsoPrinc);
+    scrivib(BezierPreciso);
+    scrivir(coeffBezier);
+    CloseParameterFile();
+}
+
+void Tparamgen::Display() {
+    const UnitaMisuraT& u = UnitaMCorrente;
+    ShowReal(0, kFirstEdit, Equidist, u.quota.fattore, u.quota.decimali);
+    ShowReal(1, kFirstEdit + 1, Intorno, u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(2, kFirstEdit + 2, ZrifGlob, u.quota.fattore, u.quota.decimali);
+    ShowInt(3, kFirstEdit + 3, NumIsoPrinc);
+    ShowReal(4, kFirstEdit + 4, coeffBezier, 1, 2);
+    angleItem = int16_t(gradcorrente + 5);
+    orientItem = int16_t(orientcorrente + 8);
+    bezierItem = BezierPreciso ? 30 : 29;
+    SetCheck(angleItem, 1);
+    SetCheck(orientItem, 1);
+    SetCheck(bezierItem, 1);
+}
+
+void Tparamgen::azzerabutton() {
+    SetCheck(angleItem, 0);
+    SetCheck(orientItem, 0);
+    SetCheck(bezierItem, 0);
+}
+
+void Tparamgen::inggene(uint8_t silent) {
+    if (!silent) {
+        const UnitaMisuraT& u = UnitaMCorrente;
+        FetchFields(kFirstEdit, 1, 5);
+        ParseReal(0, 21, 0.1, 500, u.quota.fattore, Equidist) &&
+            ParseReal(1, 22, 1, 10000, u.lunghezza.fattore, Intorno) &&
+            ParseReal(2, 23, -5000, 5000, u.quota.fattore, ZrifGlob) &&
+            ParseInt(3, 24, 1, 5000, NumIsoPrinc) && ParseReal(4, 25, -10, 10, 1, coeffBezier);
+    }
+    if (status != 1) return;
+    if (angleItem >= 5 && angleItem <= 7) gradcorrente = uint8_t(angleItem - 5);
+    orientcorrente = orientItem == 8 ? 0 : 1;
+    if (!silent) BezierPreciso = bezierItem == 30 ? 1 : 0;
+}
+
+void Tparamgen::Dialogo() {
+    if (!OpenDialog()) return;
+    status = 1;
+    Display();
+    DialogLoop(
+        nullptr,
+        [this](int16_t item) {
+            if (item >= 5 && item <= 7) {
+                RadioBoxItem(angleItem);
+            } else if (item == 8 || item == 9) {
+                RadioBoxItem(orientItem);
+                orientChanged = 1;
+            } else if (item == 29 || item == 30) {
+                RadioBoxItem(bezierItem);
+            }
+            return Reaction::Continue;
+        },
+        [this] {
+            azzerabutton();
+            leggipar();
+            // The dialog shows the reloaded angle unit and orientation; only
+            // OK or Save apply them.
+            int16_t angle = angleItem, orient = orientItem;
+            Display();
+            azzerabutton();
+            angleItem = angle;
+            orientItem = orient;
+            SetCheck(angleItem, 1);
+            SetCheck(orientItem, 1);
+            SetCheck(bezierItem, 1);
+        });
+    InvalWind(kPlanWindow);
+    CloseDialog();
+}
+
+void paramgen() {
+    StatusText status(59);
+    Tparamgen p;
+    p.poni(1, 2, 4, 3, 2007);
+    p.param();
 }

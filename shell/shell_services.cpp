@@ -133,6 +133,15 @@ void SetScrollMax(int16_t window, bool vertical, int32_t max) {
     Host().SetScrollMax(window, vertical, max);
 }
 
+void SetScrollValue(int16_t window, bool vertical, int32_t value) {
+    Host().SetScrollValue(window, vertical, value);
+}
+
+void SetWTitle(int16_t window, const PStr255& title) {
+    if (Recording() && window == kPlanWindow) ShellRecorder().titles.push_back(platform::ToUtf8(title));
+    Host().SetWindowTitle(window, title);
+}
+
 StatusText::StatusText(int16_t str129Index) : saved_(StrOperCorr) {
     Show(platform::GetIndString(129, str129Index));
 }
@@ -190,11 +199,6 @@ void CloseWindow(int16_t window) {
     Host().CloseWindow(window);
     thewindow[window] = nullptr;
     nowindow[window] = 1;
-}
-
-void SetWindowTitle(int16_t window, const PStr255& title) {
-    if (Recording()) ShellRecorder().titles.push_back({window, platform::ToUtf8(title)});
-    Host().SetWindowTitle(window, title);
 }
 
 void DisablePalette() { Host().DisablePalette(); }

@@ -80,8 +80,9 @@ public:
     virtual void ClearDataText() {}
     virtual void SetScrollMax(int16_t window, bool vertical, int32_t max) {}
     virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
-    virtual void CloseWindow(int16_t window) {}
+    virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
     virtual void SetWindowTitle(int16_t window, const PStr255& title) {}
+    virtual void CloseWindow(int16_t window) {}
     virtual void DisablePalette() {}
 };
 
@@ -95,8 +96,8 @@ struct ShellRecord {
     std::vector<std::pair<int16_t, int16_t>> windowsSetUp;
     std::vector<std::string> menuChanges;  // "menu/item on|off|check|uncheck"
     std::vector<std::string> dataText;     // lines of the data window
+    std::vector<std::string> titles;       // UTF-8 titles given to the plan window
     std::vector<int16_t> windowsClosed;
-    std::vector<std::pair<int16_t, std::string>> titles;
     void Reset() { *this = ShellRecord(); }
 };
 ShellRecord& ShellRecorder();
@@ -120,6 +121,8 @@ void ChkOnOffItem(int16_t menu, int16_t n, int16_t first, int16_t last);
 void homevid(int16_t window);
 void writelnvid(PStr255 const& s);
 void SetScrollMax(int16_t window, bool vertical, int32_t max);
+void SetScrollValue(int16_t window, bool vertical, int32_t value);
+void SetWTitle(int16_t window, const PStr255& title);
 
 // Saves the status text and shows text (a string of list 129 by index, or
 // given) for the length of an operation; the destructor puts the old back.
@@ -143,5 +146,4 @@ std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in'
 
 // Disposes window 1 to 5 and marks it closed (no questions asked).
 void CloseWindow(int16_t window);
-void SetWindowTitle(int16_t window, const PStr255& title);
 void DisablePalette();

@@ -107,7 +107,7 @@ void WindowCreated(int16_t wind, int16_t k, const Rect& port) {
         EnableItem(kExportMenu, 10);
         EnableItem(kImportMenu, 6);
     }
-    if (k == kSectionWindow) SetWindowTitle(k, platform::GetIndString(128, SezCorrente));
+    if (k == kSectionWindow) SetWTitle(k, platform::GetIndString(128, SezCorrente));
     if (k == kDataWindow) DrawDatiCorr();
 }
 
@@ -143,7 +143,7 @@ void scegliSezione(int16_t n) {
     if (PaletteIsOpen() && Hooks().CheckMenuPalette) Hooks().CheckMenuPalette(n);
     if (!nowindow[kSectionWindow]) {
         if (Hooks().CalcSez) Hooks().CalcSez(n);
-        SetWindowTitle(kSectionWindow, platform::GetIndString(128, n));
+        SetWTitle(kSectionWindow, platform::GetIndString(128, n));
         InvalWind(kSectionWindow);
     }
 }

@@ -162,14 +162,21 @@ TEST_F(Dispatcher, ChoosingASectionWithItsWindowClosedOnlyMarksIt) {
     EXPECT_EQ(SezCorrente, 7);
     EXPECT_EQ(LastChange(40, 7), "check");
     EXPECT_EQ(LastChange(40, 1), "uncheck");
-    EXPECT_TRUE(ShellRecorder().titles.empty());
+    struct TitleSpy : ShellHost {
+        std::vector<std::pair<int16_t, std::string>> titles;
+        std::vector<int16_t> invalidated;
+        void SetWindowTitle(int16_t w, const PStr255& t) override { titles.push_back({w, platform::ToUtf8(t)}); }
+        void InvalidateWindow(int16_t w) override { invalidated.push_back(w); }
+    } spy;
+    SetShellHost(&spy);
     Hooks().CalcSez = SpyArg("CalcSez");
     nowindow[kSectionWindow] = 0;
     docommand(MakeCommand(40, 3));
+    SetShellHost(nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{"CalcSez 3"});
-    ASSERT_EQ(ShellRecorder().titles.size(), 1u);
-    EXPECT_EQ(ShellRecorder().titles[0].first, kSectionWindow);
-    EXPECT_EQ(ShellRecorder().invalidated, std::vector<int16_t>{kSectionWindow});
+    ASSERT_EQ(spy.titles.size(), 1u);
+    EXPECT_EQ(spy.titles[0].first, kSectionWindow);
+    EXPECT_EQ(spy.invalidated, std::vector<int16_t>{kSectionWindow});
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include "params/memory_settings.h"
+
+#include "foundation/field_codec.h"
+#include "platform/alerts.h"
+#include "shell/shell_services.h"
+#include "terrain/survey_tables.h"
+#include "views/view_state.h"
+
+namespace {
+
+constexpr const char* kFile = "GMEM";
+
+int32_t Checked(long v, int32_t lo, int32_t hi) { return v >= lo && v <= hi ? int32_t(v) : hi; }
+
+}  // namespace
+
+void Tparammemoria::pmem() {
+    status = 1;
+    itemHit = 0;
+    if (inizio) {
+        leggipar();
+        MaxElementiGraf = elementiGraf;
+        MaxPunti = punti;
+        maxrecpol = recPol;
+        return;
+    }
+    Dialogo();
+}
+
+void Tparammemoria::leggipar() {
+    elementiGraf = kMaxElementiGraf;
+    punti = kMaxPunti;
+    recPol = kMaxRecPol;
+    if (OpenParameterFile(kFile)) {
+        long e = leggilong(), p = leggilong(), r = leggilong();
+        if (!uscita) {
+            // A damaged file must not size a table: each value out of its
+            // dialog range gets the built-in capacity.
+            elementiGraf = Checked(e, kMinElementiGraf, kMaxElementiGraf);
+            punti = Checked(p, kMinPunti, kMaxPunti);
+            recPol = Checked(r, kMinRecPol, kMaxRecPol);
+        }
+        CloseParameterFile();
+    }
+    status = 1;
+}
+
+void Tparammemoria::scrivipar() {
+    if (!CreateParameterFile(kFile)) return;
+    scrivilong(elementiGraf);
+    scrivilong(punti);
+    scrivilong(recPol);
+    CloseParameterFile();
+}
+
+void Tparammemoria::Display() {
+    leggipar();
+    ShowInt(0, 4, elementiGraf);
+    ShowInt(1, 6, punti);
+    ShowInt(2, 8, recPol);
+    thedialog->Draw();
+}
+
+void Tparammemoria::inggene(uint8_t silent) {
+    if (!silent) {
+        FetchFields(4, 2, 3);
+        bool ok = ParseLong(0, 4, kMinElementiGraf, kMaxElementiGraf, elementiGraf) &&
+                  ParseLong(1, 6, kMinPunti, kMaxPunti, punti) &&
+                  ParseLong(2, 8, kMinRecPol, kMaxRecPol, recPol);
+        if (!ok) thedialog->Draw();
+    }
+    if (status == 1) scrivipar();
+}
+
+void Tparammemoria::Dialogo() {
+    platform::ParamText("30000", "500000", "320000", "");
+    if (!OpenDialog()) return;
+    status = 1;
+    Display();
+    DialogLoop(
+        MyMovableFilter, [](int16_t) { return Reaction::Continue; }, [] {}, {}, false);
+    CloseDialog();
+}
+
+void ParamMemoria() {
+    Tparammemoria m;
+    m.poni(1, 2, 0, 0, 148);
+    m.pmem();
+}

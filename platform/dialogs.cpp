@@ -1,0 +1,130 @@
+#include "platform/dialogs.h"
+
+#include <cstdlib>
+
+#include "platform/alerts.h"
+#include "platform/color_picker.h"
+#include "platform/headless/headless_dialogs.h"
+#include "platform/resources.h"
+#include "platform/text_encoding.h"
+
+namespace platform {
+namespace {
+
+DialogService* gDialogs = nullptr;
+ColorPickerService* gPicker = nullptr;
+
+bool ToInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != 0) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ToRect(const std::vector<std::string>& t, size_t first, Rect& r) {
+    int v[4];
+    if (t.size() < first + 4) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!ToInt(t[first + i], v[i])) return false;
+    r = {int16_t(v[0]), int16_t(v[1]), int16_t(v[2]), int16_t(v[3])};
+    return true;
+}
+
+bool KindOf(const std::string& s, DialogItemKind& k) {
+    static const std::pair<const char*, DialogItemKind> kNames[] = {
+        {"button", DialogItemKind::Button},      {"check", DialogItemKind::CheckBox},
+        {"radio", DialogItemKind::RadioButton},  {"edit", DialogItemKind::EditText},
+        {"static", DialogItemKind::StaticText},  {"user", DialogItemKind::UserItem},
+        {"popup", DialogItemKind::PopUp}};
+    for (const auto& [name, kind] : kNames)
+        if (s == name) {
+            k = kind;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+const DialogItemSpec* DialogSpec::Item(int16_t number) const {
+    for (const auto& i : items)
+        if (i.number == number) return &i;
+    return nullptr;
+}
+
+bool GetDialogResource(int16_t id, DialogSpec& out) {
+    const ResourceBlock* b = FindResource("DLOG", id);
+    if (!b) return false;
+    out = DialogSpec();
+    out.id = id;
+    if (!ToRect(b->header, 0, out.bounds)) return false;
+    if (b->header.size() > 4) out.title = b->header[4];
+    for (const auto& l : b->lines) {
+        DialogItemSpec item;
+        int n = 0;
+        if (l.size() < 6 || !KindOf(l[0], item.kind) || !ToInt(l[1], n) || !ToRect(l, 2, item.rect))
+            return false;
+        item.number = int16_t(n);
+        if (l.size() > 6) item.text = l[6];
+        if (l.size() >= 9 && l[7] == "menu") {
+            int m = 0;
+            if (ToInt(l[8], m)) item.menu = int16_t(m);
+        }
+        out.items.push_back(item);
+    }
+    return true;
+}
+
+bool GetMenuResource(int16_t id, MenuSpec& out) {
+    const ResourceBlock* b = FindResource("MENU", id);
+    if (!b) return false;
+    out = MenuSpec();
+    out.id = id;
+    if (!b->header.empty()) out.title = b->header[0];
+    for (const auto& l : b->lines)
+        if (l.size() >= 2 && l[0] == "item") out.items.push_back(l[1]);
+    return true;
+}
+
+PStr255 GetMenuItemText(int16_t id, int16_t item) {
+    MenuSpec m;
+    if (!GetMenuResource(id, m) || item < 1 || item > int(m.items.size())) return PStr255("");
+    return FromUtf8(m.items[item - 1]);
+}
+
+Rect Dialog::ItemRect(int16_t item) const {
+    const DialogItemSpec* i = spec_.Item(item);
+    return i ? i->rect : Rect{0, 0, 0, 0};
+}
+
+DialogItemKind Dialog::ItemKind(int16_t item) const {
+    const DialogItemSpec* i = spec_.Item(item);
+    return i ? i->kind : DialogItemKind::StaticText;
+}
+
+int16_t Dialog::FindItem(Point where) const {
+    for (const auto& i : spec_.items)
+        if (where.v >= i.rect.top && where.v < i.rect.bottom && where.h >= i.rect.left &&
+            where.h < i.rect.right)
+            return i.number;
+    return 0;
+}
+
+DialogService& Dialogs() { return gDialogs ? *gDialogs : headless::Dialogs(); }
+void SetDialogService(DialogService* service) { gDialogs = service; }
+
+std::unique_ptr<Dialog> GetNewDialog(int16_t id) {
+    DialogSpec spec;
+    if (!GetDialogResource(id, spec)) return nullptr;
+    return Dialogs().NewDialog(spec);
+}
+
+std::string ExpandDialogText(const std::string& text) {
+    return ExpandAlertText(text, CurrentParamText());
+}
+
+ColorPickerService& ColorPicker() { return gPicker ? *gPicker : headless::ColorPicker(); }
+void SetColorPickerService(ColorPickerService* service) { gPicker = service; }
+
+}  // namespace platform

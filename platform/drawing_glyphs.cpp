@@ -1,0 +1,101 @@
+#include "platform/drawing_glyphs.h"
+
+#include <unordered_map>
+
+namespace platform {
+namespace {
+
+// Grows the mask by one pixel all round (the glyph's bounds by one on each side).
+Glyph Dilated(const Glyph& g) {
+    Glyph d;
+    d.left = int16_t(g.left - 1);
+    d.top = int16_t(g.top - 1);
+    d.width = int16_t(g.width + 2);
+    d.height = int16_t(g.height + 2);
+    d.advance = g.advance;
+    d.mask.assign(size_t(d.width) * d.height, 0);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.mask[size_t(y) * g.width + x])
+                for (int dy = 0; dy < 3; ++dy)
+                    for (int dx = 0; dx < 3; ++dx) d.mask[size_t(y + dy) * d.width + x + dx] = 1;
+    return d;
+}
+
+// Outline: the ring round the glyph; shadow: the ring with a copy one pixel
+// down and right.
+Glyph Styled(const Glyph& plain, uint8_t face) {
+    Glyph d = Dilated(plain);
+    if (face & kShadow) {
+        Glyph s;
+        s.left = d.left;
+        s.top = d.top;
+        s.width = int16_t(d.width + 1);
+        s.height = int16_t(d.height + 1);
+        s.advance = int16_t(plain.advance + 2);
+        s.mask.assign(size_t(s.width) * s.height, 0);
+        for (int y = 0; y < d.height; ++y)
+            for (int x = 0; x < d.width; ++x)
+                if (d.mask[size_t(y) * d.width + x]) {
+                    s.mask[size_t(y) * s.width + x] = 1;
+                    s.mask[size_t(y + 1) * s.width + x + 1] = 1;
+                }
+        d = std::move(s);
+    } else {
+        d.advance = int16_t(plain.advance + 1);
+    }
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x)
+            if (plain.mask[size_t(y) * plain.width + x])
+                d.mask[size_t(y + 1) * d.width + x + 1] = 0;
+    return d;
+}
+
+struct Cache {
+    uint32_t generation = 0;
+    std::unordered_map<uint64_t, Glyph> glyphs;
+    uint64_t lastStyle = ~0ull;
+    const Glyph* last[256] = {};
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    return cache;
+}
+
+}  // namespace
+
+const Glyph& CachedGlyph(const TextState& text, uint8_t ch) {
+    Cache& c = TheCache();
+    const uint8_t face = text.face & (kBold | kItalic | kOutline | kShadow);
+    const uint64_t style = (uint64_t(uint16_t(text.font)) << 32) |
+                           (uint64_t(uint16_t(text.size)) << 16) | uint64_t(face) << 8;
+    if (c.generation != TextRendererGeneration()) {
+        c.glyphs.clear();
+        c.generation = TextRendererGeneration();
+        c.lastStyle = ~0ull;
+    }
+    if (style != c.lastStyle) {
+        c.lastStyle = style;
+        for (auto& g : c.last) g = nullptr;
+    }
+    if (const Glyph* g = c.last[ch]) return *g;
+    auto it = c.glyphs.find(style | ch);
+    if (it == c.glyphs.end()) {
+        TextStyle ts{text.font, text.size, uint8_t(face & (kBold | kItalic))};
+        Glyph g = Text().RenderGlyph(ts, ch);
+        if (face & (kOutline | kShadow)) g = Styled(g, face);
+        it = c.glyphs.emplace(style | ch, std::move(g)).first;
+    }
+    c.last[ch] = &it->second;
+    return it->second;
+}
+
+int TextWidth(const TextState& text, const uint8_t* chars, int n) {
+    if (text.size <= 0) return 0;
+    int width = 0;
+    for (int i = 0; i < n; ++i) width += CachedGlyph(text, chars[i]).advance;
+    return width;
+}
+
+}  // namespace platform

@@ -1,0 +1,370 @@
+#include "terrain/contours.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <queue>
+#include <vector>
+
+#include "foundation/number_format.h"
+#include "params/general_settings.h"
+#include "platform/system.h"
+#include "shell/shell_services.h"
+
+unsigned char* PuntaPol[2] = {nullptr, nullptr};
+int32_t NumReCPol[2] = {0, 0};
+unsigned char* Pol[2][kMaxCurve + 1] = {};
+int16_t NumCurve[2] = {0, 0};
+int32_t NumPuntiPol[2] = {0, 0};
+double MinZ[2] = {1e10, 1e10}, MaxZ[2] = {-1e10, -1e10}, MaxDeltaZ[2] = {0, 0};
+float DeftestoIso[2] = {1.0f, 1.0f};
+uint8_t RicalcTestiIso = 1;
+double IsoElevationFactor = 1.0;
+int16_t IsoElevationDecimals = 2;
+ContourPath gContourPath = ContourPath::kIndexed;
+
+namespace {
+
+inline const puntotNew& P(int32_t i) { return *punto[i]; }
+
+// Nearest integer, a half going away from zero, clamped to 64 bits.
+int64_t RoundHalfAway(double v) {
+    const double r = std::round(v);
+    if (!(r > -9.2e18)) return INT64_MIN / 2;
+    if (!(r < 9.2e18)) return INT64_MAX / 2;
+    return static_cast<int64_t>(r);
+}
+
+// The tracer of one surface: its buffer, the level's list and its indexes.
+class Tracer {
+public:
+    Tracer(int16_t s, int64_t majorStep, bool indexed)
+        : si_(s - 1), c_(majorStep), indexed_(indexed) {}
+
+    void TraceLevel(const int32_t* crossed, int32_t count, float level);
+
+private:
+    int32_t FirstOpen();           // 1-based position of the first boundary edge left, or 0
+    int32_t NextEdge(int32_t e);   // cercalinea: 1-based position or 0
+    void Use(int32_t k);           // Scambia(k)
+    int32_t EdgeAt(int32_t k) const { return list_[k - 1]; }
+    void BeginLine(float level);
+    void AddVertex(int32_t e, float level);
+    void AppendVertex(const PuntoIsoT& v);
+    void FinishLine(float level);
+    void BuildIndex();
+    uint64_t Slot(uint64_t key) const {
+        uint64_t h = ((key * 0x9E3779B97F4A7C15ULL) >> 17) & mask_;
+        while (keys_[h] != 0 && keys_[h] != key) h = (h + 1) & mask_;
+        return h;
+    }
+    static uint64_t PairKey(int32_t u, int32_t v) {
+        if (u > v) std::swap(u, v);
+        return ((uint64_t(uint32_t(u)) << 32) | uint32_t(v)) + 1;
+    }
+
+    int16_t si_;
+    int64_t c_;
+    bool indexed_;
+    bool open_ = false;  // the line begun takes vertices
+    float level_ = 0;
+    PuntoIsoT last_{};
+    // list_[k]: edge at 0-based position k; ids_[k] its entry; pos_[id] its position.
+    std::vector<int32_t> list_, ids_, pos_;
+    int32_t remaining_ = 0;
+    std::vector<uint64_t> keys_;
+    std::vector<int32_t> heads_, chainNext_, chainId_;
+    uint64_t mask_ = 0;
+    std::priority_queue<std::pair<int32_t, int32_t>, std::vector<std::pair<int32_t, int32_t>>,
+                        std::greater<>> boundary_;
+};
+
+void Tracer::BuildIndex() {
+    const int32_t n = static_cast<int32_t>(list_.size());
+    ids_.resize(n);
+    pos_.resize(n);
+    for (int32_t k = 0; k < n; ++k) ids_[k] = pos_[k] = k;
+    if (!indexed_) return;
+    uint64_t size = 16;
+    while (size < static_cast<uint64_t>(n) * 8) size <<= 1;
+    keys_.assign(size, 0);
+    heads_.assign(size, -1);
+    mask_ = size - 1;
+    chainNext_.clear();
+    chainId_.clear();
+    while (!boundary_.empty()) boundary_.pop();
+    auto add = [&](int32_t u, int32_t v, int32_t id) {
+        if (u < 1 || v < 1) return;
+        const uint64_t key = PairKey(u, v);
+        const uint64_t h = Slot(key);
+        keys_[h] = key;
+        chainNext_.push_back(heads_[h]);
+        chainId_.push_back(id);
+        heads_[h] = static_cast<int32_t>(chainId_.size()) - 1;
+    };
+    for (int32_t id = 0; id < n; ++id) {
+        const SegmentoT& g = Segm[list_[id]];
+        add(g.a, g.sin, id);
+        add(g.a, g.des, id);
+        add(g.b, g.sin, id);
+        add(g.b, g.des, id);
+        if (g.sin == 0 || g.des == 0) boundary_.push({id, id});
+    }
+}
+
+int32_t Tracer::FirstOpen() {
+    if (!indexed_) {
+        for (int32_t k = 0; k < remaining_; ++k) {
+            const SegmentoT& g = Segm[list_[k]];
+            if (g.sin == 0 || g.des == 0) return k + 1;
+        }
+        return 0;
+    }
+    while (!boundary_.empty()) {
+        const auto [p, id] = boundary_.top();
+        if (pos_[id] == p && p < remaining_) return p + 1;
+        boundary_.pop();
+    }
+    return 0;
+}
+
+int32_t Tracer::NextEdge(int32_t e) {
+    const int32_t a = Segm[e].a, b = Segm[e].b;
+    if (!indexed_) {
+        for (int32_t k = 0; k < remaining_; ++k) {
+            const SegmentoT& L = Segm[list_[k]];
+            const bool endA = a == L.a || a == L.b, endB = b == L.a || b == L.b;
+            const bool apexA = a == L.sin || a == L.des, apexB = b == L.sin || b == L.des;
+            if ((apexA && endB) || (apexB && endA)) return k + 1;
+        }
+        return 0;
+    }
+    if (a < 1 || b < 1) return 0;
+    const uint64_t h = Slot(PairKey(a, b));
+    if (keys_[h] == 0) return 0;
+    int32_t best = -1;
+    for (int32_t c = heads_[h]; c >= 0; c = chainNext_[c]) {
+        const int32_t p = pos_[chainId_[c]];
+        if (p < remaining_ && (best < 0 || p < best)) best = p;
+    }
+    return best + 1;
+}
+
+void Tracer::Use(int32_t k) {
+    --remaining_;
+    const int32_t i = k - 1, j = remaining_;
+    std::swap(list_[i], list_[j]);
+    std::swap(ids_[i], ids_[j]);
+    pos_[ids_[i]] = i;
+    pos_[ids_[j]] = j;
+    if (indexed_ && i != j) {
+        const SegmentoT& g = Segm[list_[i]];
+        if (g.sin == 0 || g.des == 0) boundary_.push({i, ids_[i]});
+    }
+}
+
+void Tracer::BeginLine(float level) {
+    open_ = false;
+    if (NumReCPol[si_] >= maxrecpol || NumCurve[si_] >= kMaxCurve) return;
+    ++NumReCPol[si_];
+    NumPuntiPol[si_] = 0;
+    ++NumCurve[si_];
+    Pol[si_][NumCurve[si_]] = PuntaPol[si_];
+    TestaIsoT head;
+    std::memset(&head, 0, sizeof head);
+    head.quota = level;
+    std::memcpy(PuntaPol[si_], &head, sizeof head);
+    PuntaPol[si_] += SizeRecPol;
+    open_ = true;
+}
+
+void Tracer::AppendVertex(const PuntoIsoT& v) {
+    if (!open_ || NumReCPol[si_] >= maxrecpol) return;
+    if (NumPuntiPol[si_] == kMaxVerticiCurva) {
+        // The count would not fit the header: go on as a further line.
+        FinishLine(level_);
+        BeginLine(level_);
+        if (!open_) return;
+        AppendVertex(last_);
+        if (!open_ || NumReCPol[si_] >= maxrecpol) return;
+    }
+    ++NumReCPol[si_];
+    ++NumPuntiPol[si_];
+    std::memcpy(PuntaPol[si_], &v, sizeof v);
+    PuntaPol[si_] += SizeRecPol;
+    last_ = v;
+}
+
+void Tracer::AddVertex(int32_t e, float level) {
+    const puntotNew &A = P(Segm[e].a), &B = P(Segm[e].b);
+    const double za = A.z[si_], zb = B.z[si_];
+    const double t = za != zb ? (double(level) - za) / (zb - za) : 1.0;
+    PuntoIsoT v;
+    v.x = A.x + (B.x - A.x) * t;
+    v.y = A.y + (B.y - A.y) * t;
+    AppendVertex(v);
+}
+
+void Tracer::FinishLine(float level) {
+    if (!open_) return;
+    const int32_t k = NumCurve[si_];
+    TestaIsoT* head = reinterpret_cast<TestaIsoT*>(Pol[si_][k]);
+    head->numvert = static_cast<int16_t>(NumPuntiPol[si_]);
+    // Level number in hundredths of the elevation unit from the reference.
+    const double f = IsoElevationFactor > 0.0 ? IsoElevationFactor : 1.0;
+    const double d = double(level) - ZrifGlob;
+    const int64_t n = RoundHalfAway(d / f * 100.0);
+    const bool major = c_ >= 1 && n % c_ == 0;
+    if (RicalcTestiIso) {
+        TestoPolT& label = ScrittaIso[si_][k - 1];
+        label.dx = DeftestoIso[0];
+        label.dy = DeftestoIso[1];
+        if (!major) {
+            label.testo = "";
+        } else {
+            const double v = d / f;
+            const int64_t w = RoundHalfAway(v);
+            const short decimals = std::fabs(double(w) - v) < 0.01 ? 0 : IsoElevationDecimals;
+            label.testo = formatreal(v, 1, decimals);
+        }
+    }
+    head->spessore = major ? 2 : 1;
+}
+
+void Tracer::TraceLevel(const int32_t* crossed, int32_t count, float level) {
+    level_ = level;
+    list_.assign(crossed, crossed + count);
+    remaining_ = count;
+    BuildIndex();
+    auto follow = [&](int32_t e) {
+        for (int32_t k = NextEdge(e); k != 0; k = NextEdge(e)) {
+            e = EdgeAt(k);
+            AddVertex(e, level);
+            Use(k);
+        }
+    };
+    // Open lines, from the model's boundary.
+    for (int32_t k = FirstOpen(); k != 0; k = FirstOpen()) {
+        const int32_t e = EdgeAt(k);
+        BeginLine(level);
+        AddVertex(e, level);
+        Use(k);
+        follow(e);
+        FinishLine(level);
+    }
+    // Closed lines: the last vertex repeats the first.
+    while (remaining_ > 0) {
+        const int32_t first = EdgeAt(1);
+        BeginLine(level);
+        AddVertex(first, level);
+        Use(1);
+        follow(first);
+        AddVertex(first, level);
+        FinishLine(level);
+    }
+}
+
+// The levels of surface s as the tracer walks them; empty when the interval
+// cannot make progress.
+void Levels(int si, std::vector<float>& out) {
+    out.clear();
+    const double E = Equidist;
+    if (!(E > 0.0) || !std::isfinite(E) || !(MaxZ[si] >= MinZ[si])) return;
+    const double q = std::trunc(MinZ[si] / E);
+    if (!(std::fabs(q) < 2147483647.0)) return;
+    const int32_t m = static_cast<int32_t>(q);
+    const double first = MinZ[si] >= 0 ? (double(m) + 1) * E - 0.0001 * E : (double(m) - 1) * E - 0.0001 * E;
+    float level = static_cast<float>(first);
+    while (MaxZ[si] > level) {
+        out.push_back(level);
+        const float next = static_cast<float>(double(level) + E);
+        if (!(next > level)) break;  // an interval below the float step
+        level = next;
+    }
+}
+
+}  // namespace
+
+bool CheckZ(int16_t s, int32_t a, int32_t b, float level) {
+    const float za = P(a).z[s - 1], zb = P(b).z[s - 1];
+    return (za <= level && level <= zb) || (zb <= level && level <= za);
+}
+
+void MinMax() {
+    for (int s = 0; s < 2; ++s) {
+        MinZ[s] = 1e10;
+        MaxZ[s] = -1e10;
+    }
+    for (int32_t i = 1; i <= numpunti; ++i)
+        for (int s = 0; s < 2; ++s) {
+            if (!VediSup[s]) continue;
+            const double z = P(i).z[s];
+            if (MinZ[s] > z) MinZ[s] = z;
+            if (z > MaxZ[s]) MaxZ[s] = z;
+        }
+    for (int s = 0; s < 2; ++s)
+        if (VediSup[s]) MaxDeltaZ[s] = MaxZ[s] - MinZ[s];
+}
+
+ContourLine LineOf(int16_t s, int32_t k) {
+    const unsigned char* h = Pol[s - 1][k];
+    return {reinterpret_cast<const TestaIsoT*>(h), reinterpret_cast<const PuntoIsoT*>(h + SizeRecPol)};
+}
+
+void isoipse() {
+    platform::System().SetCursor(platform::kClockCursor);
+    {
+        StatusText status(37);
+        MinMax();
+        const double f = IsoElevationFactor > 0.0 ? IsoElevationFactor : 1.0;
+        const double cMajor = std::trunc(Equidist / f * NumIsoPrinc * 100.0 + 0.5);
+        const int64_t c = std::isfinite(cMajor) && std::fabs(cMajor) < 9e18 ? int64_t(cMajor) : 0;
+        const bool indexed = gContourPath == ContourPath::kIndexed;
+        std::vector<float> levels;
+        std::vector<int32_t> start, crossed;
+        for (int16_t s = 1; s <= 2; ++s) {
+            const int si = s - 1;
+            NumCurve[si] = 0;
+            NumReCPol[si] = 0;
+            PuntaPol[si] = PuntaInizPol[si];
+            if (!VediSup[si] || numpunti == 0 || !PuntaInizPol[si]) continue;
+            Levels(si, levels);
+            const int32_t nl = static_cast<int32_t>(levels.size());
+            if (nl == 0) continue;
+            Tracer tracer(s, c, indexed);
+            if (!indexed) {
+                for (int32_t l = 0; l < nl; ++l) {
+                    crossed.clear();
+                    for (int32_t i = 0; i < numsegm; ++i)
+                        if (CheckZ(s, Segm[i].a, Segm[i].b, levels[l])) crossed.push_back(i);
+                    tracer.TraceLevel(crossed.data(), static_cast<int32_t>(crossed.size()), levels[l]);
+                }
+                continue;
+            }
+            // Each edge crosses a run of levels; bucket the edges by level in table order.
+            start.assign(nl + 1, 0);
+            auto range = [&](int32_t i, int32_t& lo, int32_t& hi) {
+                const float za = P(Segm[i].a).z[si], zb = P(Segm[i].b).z[si];
+                const float z0 = std::min(za, zb), z1 = std::max(za, zb);
+                lo = static_cast<int32_t>(std::lower_bound(levels.begin(), levels.end(), z0) - levels.begin());
+                hi = static_cast<int32_t>(std::upper_bound(levels.begin(), levels.end(), z1) - levels.begin());
+            };
+            for (int32_t i = 0; i < numsegm; ++i) {
+                int32_t lo, hi;
+                range(i, lo, hi);
+                for (int32_t l = lo; l < hi; ++l) ++start[l + 1];
+            }
+            for (int32_t l = 0; l < nl; ++l) start[l + 1] += start[l];
+            crossed.assign(start[nl], 0);
+            std::vector<int32_t> fill(start.begin(), start.end() - 1);
+            for (int32_t i = 0; i < numsegm; ++i) {
+                int32_t lo, hi;
+                range(i, lo, hi);
+                for (int32_t l = lo; l < hi; ++l) crossed[fill[l]++] = i;
+            }
+            for (int32_t l = 0; l < nl; ++l)
+                tracer.TraceLevel(crossed.data() + start[l], start[l + 1] - start[l], levels[l]);
+        }
+    }
+    platform::System().SetCursor(platform::kArrowCursor);
+}

@@ -1,0 +1,244 @@
+#include "terrain/model_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "terrain/geometry.h"
+
+namespace {
+inline const puntotNew& P(int32_t i) { return *punto[i]; }
+}  // namespace
+
+uint32_t ModelIndex::NextStamp(std::vector<uint32_t>& stamps, uint32_t& counter) {
+    if (++counter == 0) {
+        std::fill(stamps.begin(), stamps.end(), 0u);
+        counter = 1;
+    }
+    return counter;
+}
+
+void ModelIndex::Build() {
+    double maxx = 0, maxy = 0, maxabs = 0;
+    minx_ = miny_ = 0;
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        const double x = P(i).x, y = P(i).y;
+        if (i == 1) {
+            minx_ = maxx = x;
+            miny_ = maxy = y;
+        }
+        minx_ = std::min(minx_, x), maxx = std::max(maxx, x);
+        miny_ = std::min(miny_, y), maxy = std::max(maxy, y);
+        maxabs = std::max({maxabs, std::fabs(x), std::fabs(y)});
+    }
+    const double w = std::max(maxx - minx_, 1e-3), h = std::max(maxy - miny_, 1e-3);
+    // About two points per cell.
+    const double cells = std::max(1.0, numpunti / 2.0);
+    cell_ = std::sqrt(w * h / cells);
+    cell_ = std::max({cell_, w / 4096.0, h / 4096.0, 1e-6});
+    nx_ = static_cast<int32_t>(std::min(4096.0, std::floor(w / cell_) + 1));
+    ny_ = static_cast<int32_t>(std::min(4096.0, std::floor(h / cell_) + 1));
+    inflate_ = 1e-9 * cell_ + 1e-9 * (1.0 + maxabs);
+
+    const int32_t nc = nx_ * ny_;
+    cellStart_.assign(nc + 1, 0);
+    cellPoints_.assign(numpunti, 0);
+    std::vector<int32_t> cellOfPoint(numpunti + 1);
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        cellOfPoint[i] = CellOf(P(i).x, P(i).y);
+        ++cellStart_[cellOfPoint[i] + 1];
+    }
+    for (int32_t c = 0; c < nc; ++c) cellStart_[c + 1] += cellStart_[c];
+    std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (int32_t i = 1; i <= numpunti; ++i) cellPoints_[fill[cellOfPoint[i]]++] = i;
+
+    cellStamp_.assign(nc, 0);
+    cellCounter_ = 0;
+    edgeHead_.assign(nc, -1);
+    edgeNext_.clear();
+    edgeOf_.clear();
+    edgeNext_.reserve(static_cast<size_t>(maxsegm) * 3);
+    edgeOf_.reserve(static_cast<size_t>(maxsegm) * 3);
+    head_.assign(static_cast<size_t>(std::max(numpunti, MaxPunti)) + 2, -1);
+    next_.assign(static_cast<size_t>(maxsegm) * 2, -1);
+    edgeStamp_.assign(maxsegm, 0);
+    edgeCounter_ = 0;
+    for (int32_t e = 0; e < numsegm; ++e) AddEdge(e);
+}
+
+int32_t ModelIndex::CellOf(double x, double y) const {
+    int32_t ix = static_cast<int32_t>((x - minx_) / cell_);
+    int32_t iy = static_cast<int32_t>((y - miny_) / cell_);
+    ix = std::clamp(ix, 0, nx_ - 1);
+    iy = std::clamp(iy, 0, ny_ - 1);
+    return iy * nx_ + ix;
+}
+
+void ModelIndex::CellRect(int32_t c, double& x0, double& y0, double& x1, double& y1) const {
+    const int32_t ix = c % nx_, iy = c / nx_;
+    x0 = ix == 0 ? -INFINITY : minx_ + ix * cell_ - inflate_;
+    y0 = iy == 0 ? -INFINITY : miny_ + iy * cell_ - inflate_;
+    x1 = ix == nx_ - 1 ? INFINITY : minx_ + (ix + 1) * cell_ + inflate_;
+    y1 = iy == ny_ - 1 ? INFINITY : miny_ + (iy + 1) * cell_ + inflate_;
+}
+
+double ModelIndex::CellDistance(int32_t c, double x, double y) const {
+    double x0, y0, x1, y1;
+    CellRect(c, x0, y0, x1, y1);
+    const double dx = x < x0 ? x0 - x : (x > x1 ? x - x1 : 0.0);
+    const double dy = y < y0 ? y0 - y : (y > y1 ? y - y1 : 0.0);
+    return std::sqrt(dx * dx + dy * dy) * (1.0 - 1e-12);
+}
+
+void ModelIndex::CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
+                           int32_t& ix1, int32_t& iy1) const {
+    auto col = [&](double x) {
+        return std::clamp(static_cast<int32_t>(std::floor((x - minx_) / cell_)), 0, nx_ - 1);
+    };
+    auto row = [&](double y) {
+        return std::clamp(static_cast<int32_t>(std::floor((y - miny_) / cell_)), 0, ny_ - 1);
+    };
+    ix0 = col(x0 - inflate_), ix1 = col(x1 + inflate_);
+    iy0 = row(y0 - inflate_), iy1 = row(y1 + inflate_);
+}
+
+// Calls f(cell) for every cell the segment may pass through (a superset).
+template <typename F>
+void ModelIndex::ForSegmentCells(double xa, double ya, double xb, double yb, F f) const {
+    if (xa > xb) std::swap(xa, xb), std::swap(ya, yb);
+    int32_t ix0, iy0, ix1, iy1;
+    CellRange(xa, std::min(ya, yb), xb, std::max(ya, yb), ix0, iy0, ix1, iy1);
+    if (ix0 == ix1 || iy0 == iy1) {
+        for (int32_t iy = iy0; iy <= iy1; ++iy)
+            for (int32_t ix = ix0; ix <= ix1; ++ix) f(iy * nx_ + ix);
+        return;
+    }
+    const double slope = (yb - ya) / (xb - xa);
+    for (int32_t ix = ix0; ix <= ix1; ++ix) {
+        const double cx0 = std::max(xa, minx_ + ix * cell_), cx1 = std::min(xb, minx_ + (ix + 1) * cell_);
+        const double ylo = ya + slope * (std::max(cx0 - xa, 0.0)), yhi = ya + slope * (std::max(cx1 - xa, 0.0));
+        int32_t r0, r1, c0, c1;
+        CellRange(cx0, std::min(ylo, yhi), cx1, std::max(ylo, yhi), c0, r0, c1, r1);
+        r0 = std::max(r0, iy0), r1 = std::min(r1, iy1);
+        for (int32_t iy = r0; iy <= r1; ++iy) f(iy * nx_ + ix);
+    }
+}
+
+void ModelIndex::AddEdge(int32_t e) {
+    const SegmentoT& s = Segm[e];
+    ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) {
+        edgeNext_.push_back(edgeHead_[c]);
+        edgeOf_.push_back(e);
+        edgeHead_[c] = static_cast<int32_t>(edgeOf_.size()) - 1;
+    });
+    // Slot 2e in a's list, 2e + 1 in b's; newest first.
+    next_[2 * e] = head_[s.a];
+    head_[s.a] = 2 * e;
+    if (s.b != s.a) {
+        next_[2 * e + 1] = head_[s.b];
+        head_[s.b] = 2 * e + 1;
+    }
+}
+
+int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
+    int32_t found = -1;
+    for (int32_t s = head_[v]; s >= 0; s = next_[s]) {
+        const SegmentoT& g = Segm[SlotEdge(s)];
+        if ((g.a == v && g.b == w) || (g.a == w && g.b == v)) found = SlotEdge(s);
+    }
+    if (found < 0) return 0;
+    forward = Segm[found].a == v;
+    return found + 1;
+}
+
+bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
+    const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
+    bool hit = false;
+    const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
+    // Walk the cells; stop scanning once a crossing is found.
+    ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
+        if (hit) return;
+        for (int32_t k = edgeHead_[c]; k >= 0; k = edgeNext_[k]) {
+            const int32_t e = edgeOf_[k];
+            if (edgeStamp_[e] == stamp) continue;
+            edgeStamp_[e] = stamp;
+            const SegmentoT& s = Segm[e];
+            if (freeOrApex > 0 &&
+                !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
+                continue;
+            if (Intersezione(a, b, s.a, s.b)) {
+                hit = true;
+                return;
+            }
+        }
+    });
+    return hit;
+}
+
+bool ModelIndex::JoinBlocked(int32_t a, int32_t b) {
+    bool hit = false;
+    ForSegmentCells(P(a).x, P(a).y, P(b).x, P(b).y, [&](int32_t c) {
+        if (hit) return;
+        for (const int32_t* v = CellPointsBegin(c); v != CellPointsEnd(c); ++v)
+            if (PointOnJoin(a, b, *v)) {
+                hit = true;
+                return;
+            }
+    });
+    return hit;
+}
+
+bool ModelIndex::TriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
+    const double x0 = std::min({P(a).x, P(b).x, P(c).x}), x1 = std::max({P(a).x, P(b).x, P(c).x});
+    const double y0 = std::min({P(a).y, P(b).y, P(c).y}), y1 = std::max({P(a).y, P(b).y, P(c).y});
+    int32_t ix0, iy0, ix1, iy1;
+    CellRange(x0 - 2e-6, y0 - 2e-6, x1 + 2e-6, y1 + 2e-6, ix0, iy0, ix1, iy1);
+    for (int32_t iy = iy0; iy <= iy1; ++iy)
+        for (int32_t ix = ix0; ix <= ix1; ++ix) {
+            const int32_t cell = iy * nx_ + ix;
+            for (const int32_t* v = CellPointsBegin(cell); v != CellPointsEnd(cell); ++v)
+                if (PointInClosedTriangle(a, b, c, *v)) return true;
+        }
+    return false;
+}
+
+void TriangleSet::Reset(int32_t capacity) {
+    uint64_t size = 16;
+    while (size < static_cast<uint64_t>(capacity) * 2) size <<= 1;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+}
+
+uint64_t TriangleSet::Key(int32_t a, int32_t b, int32_t c) {
+    if (a > b) std::swap(a, b);
+    if (b > c) std::swap(b, c);
+    if (a > b) std::swap(a, b);
+    return (uint64_t(uint32_t(a)) << 42) | (uint64_t(uint32_t(b)) << 21) | uint64_t(uint32_t(c));
+}
+
+namespace {
+inline uint64_t Mix(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return k;
+}
+}  // namespace
+
+bool TriangleSet::Insert(int32_t a, int32_t b, int32_t c) {
+    const uint64_t key = Key(a, b, c) + 1;
+    for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
+        if (slots_[h] == key) return false;
+        if (slots_[h] == 0) {
+            slots_[h] = key;
+            return true;
+        }
+    }
+}
+
+bool TriangleSet::Contains(int32_t a, int32_t b, int32_t c) const {
+    const uint64_t key = Key(a, b, c) + 1;
+    for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
+        if (slots_[h] == key) return true;
+        if (slots_[h] == 0) return false;
+    }
+}

@@ -1,0 +1,107 @@
+// The triangle list rebuilt from the apexes, centroids, slopes and classes.
+#include <cmath>
+#include <cstring>
+
+#include "params/surface_settings.h"
+#include "shell/shell_services.h"
+#include "terrain/model_index.h"
+#include "terrain/triangulation.h"
+#include "views/view_services.h"
+
+namespace {
+
+inline const puntotNew& P(int32_t i) { return *punto[i]; }
+
+// Appends (a, b, c) with both facing flags set and its centroid; slopes 0.
+bool Append(int32_t a, int32_t b, int32_t c) {
+    if (NumTriangoli >= MaxTriangoli) return false;
+    TriangoloT& t = Triangolo[NumTriangoli];
+    std::memset(&t, 0, sizeof t);
+    t.v[0] = a;
+    t.v[1] = b;
+    t.v[2] = c;
+    t.facing[0] = t.facing[1] = 1;
+    CalcCentroTria(NumTriangoli);
+    ++NumTriangoli;
+    return true;
+}
+
+}  // namespace
+
+void CalcCentroTria(int32_t t) {
+    TriangoloT& tr = Triangolo[t];
+    tr.xc = (P(tr.v[0]).x + P(tr.v[1]).x + P(tr.v[2]).x) / 3.0;
+    tr.yc = (P(tr.v[0]).y + P(tr.v[1]).y + P(tr.v[2]).y) / 3.0;
+}
+
+bool InTriang(int32_t a, int32_t b, int32_t c) {
+    for (int32_t i = 0; i < NumTriangoli; ++i) {
+        const int32_t* v = Triangolo[i].v;
+        const bool ha = v[0] == a || v[1] == a || v[2] == a;
+        const bool hb = v[0] == b || v[1] == b || v[2] == b;
+        const bool hc = v[0] == c || v[1] == c || v[2] == c;
+        if (ha && hb && hc) return true;
+    }
+    return false;
+}
+
+void AggiungiTriangolo(int32_t a, int32_t b, int32_t c) {
+    if (Append(a, b, c)) CalcPend(NumTriangoli - 1);
+}
+
+void CreaTriangoli() {
+    StatusText status(72);
+    NumTriangoli = 0;
+    const bool indexed = gTriangulationPath == TriangulationPath::kIndexed;
+    static TriangleSet listed;  // the hash of InTriang on the indexed path
+    if (indexed) listed.Reset(MaxTriangoli);
+    auto listOnce = [&](int32_t a, int32_t b, int32_t c) {
+        if (NumTriangoli >= MaxTriangoli) return;
+        if (indexed ? listed.Contains(a, b, c) : InTriang(a, b, c)) return;
+        if (Append(a, b, c) && indexed) listed.Insert(a, b, c);
+    };
+    for (int32_t e = 0; e < numsegm; ++e) {
+        if (checkuscita()) break;
+        const SegmentoT& s = Segm[e];
+        if (s.sin != 0) listOnce(s.a, s.b, s.sin);
+        if (s.des != 0) listOnce(s.a, s.b, s.des);
+    }
+}
+
+void CalcPend(int32_t t) {
+    TriangoloT& tr = Triangolo[t];
+    const puntotNew &v1 = P(tr.v[0]), &v2 = P(tr.v[1]), &v3 = P(tr.v[2]);
+    const double ux = v2.x - v1.x, uy = v2.y - v1.y;
+    const double vx = v3.x - v1.x, vy = v3.y - v1.y;
+    for (int s = 0; s < 2; ++s) {
+        const float uz = v2.z[s] - v1.z[s];
+        const float vz = v3.z[s] - v1.z[s];
+        double nx = uy * vz - uz * vy;
+        double ny = vx * uz - ux * vz;
+        float nz = static_cast<float>(ux * vy - vx * uy);
+        if (nz < 0) {
+            nx = -nx;
+            ny = -ny;
+            nz = -nz;
+        }
+        const double len = std::sqrt(nx * nx + ny * ny);
+        tr.lavoro = len;
+        const float slope = len == 0.0 ? 0.0f : static_cast<float>(std::atan(len / nz));
+        int16_t cls = 6;
+        for (int16_t j = 0; j < 6; ++j)
+            if (Pendtria[j].limite >= slope) {
+                cls = j;
+                break;
+            }
+        tr.pend[s] = slope;
+        tr.classe[s + 1] = cls;
+    }
+    tr.facing[0] = tr.facing[1] = 1;
+}
+
+void CalcPendenza() {
+    StatusText status(71);
+    for (int32_t t = 0; t < NumTriangoli; ++t) CalcPend(t);
+    if (!nowindow[kAxonWindow]) OrdinaTria();
+    invalfinestre();
+}

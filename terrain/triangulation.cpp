@@ -1,0 +1,601 @@
+#include "terrain/triangulation.h"
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/number_format.h"
+#include "params/general_settings.h"
+#include "platform/events.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/geometry.h"
+#include "terrain/model_index.h"
+#include "terrain/undo.h"
+#include "view3d/view3d_services.h"
+#include "views/view_services.h"
+
+int32_t NumPuntiInt = 0;
+int32_t NumSegmInt = 0;
+uint8_t PartiDaCapo = 0;
+uint8_t CalcoloParz = 0;
+uint8_t TriangPol = 0;
+uint8_t PrimaTriangolazione = 1;
+RettCalcoloT RettCalcolo = {0, 0, 0, 0};
+TriangulationPath gTriangulationPath = TriangulationPath::kIndexed;
+void (*CalcSezHook)(int16_t) = nullptr;
+
+namespace {
+
+inline const puntotNew& P(int32_t i) { return *punto[i]; }
+
+ModelIndex* gIndex = nullptr;  // alive while the indexed path runs
+std::vector<uint8_t> gInArea;  // per point: inside the calculation area
+uint32_t gLastPoll = 0;
+
+// Builds the index for the length of a run, unless one is alive already.
+class IndexScope {
+public:
+    IndexScope() {
+        if (gTriangulationPath != TriangulationPath::kIndexed || gIndex) return;
+        gIndex = &index_;
+        index_.Build();
+        owner_ = true;
+    }
+    ~IndexScope() {
+        if (owner_) gIndex = nullptr;
+    }
+
+private:
+    ModelIndex index_;
+    bool owner_ = false;
+};
+
+void AddEdge(int32_t a, int32_t b) {
+    const int32_t before = numsegm;
+    AggiungiSegm(a, b);
+    if (gIndex && numsegm > before) gIndex->AddEdge(numsegm - 1);
+}
+
+// Edge v-w as attaccati finds it (1-based, 0 when none).
+int32_t EdgeBetween(int32_t v, int32_t w, uint8_t& forward) {
+    int32_t n = 0;
+    if (gIndex) return gIndex->FindEdge(v, w, forward);
+    attaccati(v, w, n, forward);
+    return n;
+}
+
+void Reverse(SegmentoT& s) {
+    std::swap(s.a, s.b);
+    std::swap(s.sin, s.des);
+}
+
+bool NewJoinBlocked(int32_t a, int32_t b) {
+    return gIndex ? gIndex->JoinBlocked(a, b) : JoinBlockedByPoint(a, b);
+}
+
+// The point's status text; redrawn at most every 10 ticks.
+void ShowPointStatus(int32_t p) {
+    static uint32_t lastDraw = 0;
+    StrOperCorr = ConCat2(platform::GetIndString(129, 74), formatint(p, 1));
+    const uint32_t now = platform::TickCount();
+    if (now - lastDraw > 10) {
+        lastDraw = now;
+        DrawOperazCorr();
+    }
+}
+
+// ---- Fan candidate ----
+
+// Whether r may close the triangle (p, cur, r), apart from its sum.
+bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
+    if (r == cur || r == p || !interno(cur, r) || !Destra(p, cur, r)) return false;
+    uint8_t fw = 0;
+    const bool havePR = EdgeBetween(p, r, fw) != 0;
+    const bool haveRC = EdgeBetween(r, cur, fw) != 0;
+    if (gIndex) {
+        if (!havePR && gIndex->Crosses(p, r, p)) return false;
+        if (!haveRC && gIndex->Crosses(r, cur, p)) return false;
+    } else if (Interseca2(p, r, cur)) {
+        return false;
+    }
+    if (!havePR && NewJoinBlocked(p, r)) return false;
+    if (!haveRC && NewJoinBlocked(r, cur)) return false;
+    return true;
+}
+
+// Plain rule: the neighbours in list order, strict improvement.
+int32_t BestCandidatePlain(int32_t p, int32_t cur, bool& aborted) {
+    double best = 1e100;
+    int32_t bestR = 0;
+    for (int32_t k = 0; k < NumPuntiInt; ++k) {
+        if (checkuscita()) {
+            aborted = true;
+            return 0;
+        }
+        const int32_t r = PuntoInt[k];
+        const double s = Quad3p(p, r, cur);
+        if (s < best && CandidateValid(p, cur, r)) {
+            best = s;
+            bestR = r;
+        }
+    }
+    return bestR;
+}
+
+// The same argmin of (|p r| + |r cur|, r) by a search in increasing sum.
+int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
+    ModelIndex& ix = *gIndex;
+    const puntotNew &pp = P(p), &pc = P(cur);
+    double best = 1e100;
+    int32_t bestR = 0;
+    const double sx0 = std::fmax(pp.x, pc.x) - Intorno, sx1 = std::fmin(pp.x, pc.x) + Intorno;
+    const double sy0 = std::fmax(pp.y, pc.y) - Intorno, sy1 = std::fmin(pp.y, pc.y) + Intorno;
+    auto bound = [&](int32_t c) -> double {
+        double x0, y0, x1, y1;
+        ix.CellRect(c, x0, y0, x1, y1);
+        if (x1 < sx0 || x0 > sx1 || y1 < sy0 || y0 > sy1) return -1.0;
+        // Leave out cells wholly to the left of p->cur.
+        bool anyRight = false;
+        const double cx[4] = {x0, x1, x0, x1}, cy[4] = {y0, y0, y1, y1};
+        for (int k = 0; k < 4 && !anyRight; ++k) {
+            const double ex = std::isinf(cx[k]) ? (cx[k] < 0 ? -1e300 : 1e300) : cx[k];
+            const double ey = std::isinf(cy[k]) ? (cy[k] < 0 ? -1e300 : 1e300) : cy[k];
+            double v;
+            if (orientcorrente == 0)
+                v = (pc.y - pp.y) * (ex - pp.x) - (pc.x - pp.x) * (ey - pp.y);
+            else
+                v = (pc.x - pp.x) * (ey - pp.y) - (pc.y - pp.y) * (ex - pp.x);
+            anyRight = !(v > 0.0);
+        }
+        if (!anyRight) return -1.0;
+        return ix.CellDistance(c, pp.x, pp.y) + ix.CellDistance(c, pc.x, pc.y);
+    };
+    auto visit = [&](int32_t c) {
+        if (aborted) return;
+        if (checkuscita()) {
+            aborted = true;
+            return;
+        }
+        for (const int32_t* it = ix.CellPointsBegin(c); it != ix.CellPointsEnd(c); ++it) {
+            const int32_t r = *it;
+            if (!gInArea[r] || !interno(p, r)) continue;
+            const double s = Quad3p(p, r, cur);
+            if (!(s < best || (s == best && r < bestR))) continue;
+            if (CandidateValid(p, cur, r)) {
+                best = s;
+                bestR = r;
+            }
+        }
+    };
+    auto limit = [&]() { return aborted ? -1.0 : best; };
+    ix.BestFirst(ix.CellOf(pp.x, pp.y), bound, visit, limit);
+    return aborted ? 0 : bestR;
+}
+
+// Grows p's fan from the edge p->cur (1-based curEdge); false on abort.
+bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
+    for (;;) {
+        if (checkuscita()) return false;
+        bool aborted = false;
+        const int32_t r = gIndex ? BestCandidateIndexed(p, cur, aborted) : BestCandidatePlain(p, cur, aborted);
+        if (aborted) return false;
+        if (r == 0) return true;
+        uint8_t fwPR = 0, fwRC = 0;
+        int32_t pr = EdgeBetween(p, r, fwPR);
+        int32_t rc = EdgeBetween(cur, r, fwRC);
+        // A full edge table stops the fan before anything is recorded.
+        if (numsegm + (pr == 0) + (rc == 0) > maxsegm) return true;
+        Segm[curEdge - 1].des = r;
+        bool closes = false;
+        if (pr != 0) {
+            if (!fwPR) Reverse(Segm[pr - 1]);
+            closes = Segm[pr - 1].des != 0;
+        } else {
+            AddEdge(p, r);
+            pr = numsegm;
+        }
+        Segm[pr - 1].sin = cur;
+        if (rc == 0) {
+            AddEdge(cur, r);
+            rc = numsegm;
+        }
+        if (Segm[rc - 1].a == cur)
+            Segm[rc - 1].des = p;
+        else
+            Segm[rc - 1].sin = p;
+        if (closes) return true;
+        cur = r;
+        curEdge = pr;
+    }
+}
+
+// ---- Fan start, indexed ----
+
+struct StartSearch {
+    int32_t p;
+    std::vector<int8_t> known;  // per point: 0 unknown, 1 acceptable, -1 not
+    std::vector<int32_t> touched;
+
+    bool Acceptable(int32_t q) {
+        if (known[q]) return known[q] > 0;
+        touched.push_back(q);
+        uint8_t fw = 0;
+        const int32_t e = gIndex->FindEdge(p, q, fw);
+        bool ok;
+        if (e != 0)
+            ok = (fw ? Segm[e - 1].des : Segm[e - 1].sin) == 0;
+        else
+            ok = !gIndex->Crosses(p, q, 0) && !gIndex->JoinBlocked(p, q);
+        known[q] = ok ? 1 : -1;
+        return ok;
+    }
+    void Clear() {
+        for (int32_t q : touched) known[q] = 0;
+        touched.clear();
+    }
+};
+
+StartSearch& Starts() {
+    static StartSearch s;
+    if (s.known.size() < static_cast<size_t>(numpunti) + 1) s.known.assign(numpunti + 1, 0);
+    return s;
+}
+
+// Nearest acceptable neighbour (lowest number on ties) with squared
+// distance below best and within maxDist, over numbers below maxNumber.
+int32_t NearestAcceptable(StartSearch& ss, double& best, double maxDist, int32_t maxNumber) {
+    ModelIndex& ix = *gIndex;
+    const int32_t p = ss.p;
+    const puntotNew& pp = P(p);
+    int32_t bestQ = 0;
+    auto bound = [&](int32_t c) -> double {
+        double x0, y0, x1, y1;
+        ix.CellRect(c, x0, y0, x1, y1);
+        if (x1 < pp.x - Intorno || x0 > pp.x + Intorno || y1 < pp.y - Intorno || y0 > pp.y + Intorno)
+            return -1.0;
+        return ix.CellDistance(c, pp.x, pp.y);
+    };
+    auto visit = [&](int32_t c) {
+        for (const int32_t* it = ix.CellPointsBegin(c); it != ix.CellPointsEnd(c); ++it) {
+            const int32_t q = *it;
+            if (q >= maxNumber || !gInArea[q] || !interno(p, q)) continue;
+            const double d = DistQuad(p, q);
+            if (!(d < best || (d == best && bestQ != 0 && q < bestQ))) continue;
+            if (ss.Acceptable(q)) {
+                best = d;
+                bestQ = q;
+            }
+        }
+    };
+    auto limit = [&]() {
+        const double r = best >= 1e99 ? 1e300 : std::sqrt(best) * (1.0 + 1e-12) + 1e-12;
+        return std::fmin(r, maxDist);
+    };
+    ix.BestFirst(ix.CellOf(pp.x, pp.y), bound, visit, limit);
+    return bestQ;
+}
+
+void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32_t& edge,
+                        double& best) {
+    StartSearch& ss = Starts();
+    ss.p = p;
+    const double bestIn = best;
+    // With every edge of p closed on both sides p lies inside its own star:
+    // no start beyond its farthest neighbour.
+    double maxDist = 1e300;
+    {
+        bool any = false, allClosed = true;
+        double far = 0.0;
+        for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
+            const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
+            any = true;
+            if (g.sin == 0 || g.des == 0) allClosed = false;
+            far = std::fmax(far, DistQuad(g.a, g.b));
+        }
+        if (any && allClosed) maxDist = std::sqrt(far) * (1.0 + 1e-9) + 1e-9;
+    }
+    q = NearestAcceptable(ss, best, maxDist, INT32_MAX);
+    const double bestD = best;
+    // Examined existing edges q->p are reversed, as the scan in list order does:
+    // q is examined when no acceptable neighbour numbered below it is as near.
+    for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
+        const int32_t e = ModelIndex::SlotEdge(s);
+        SegmentoT& g = Segm[e];
+        const int32_t other = g.a == p ? g.b : g.a;
+        if (other == p || !gInArea[other] || !interno(p, other)) continue;
+        uint8_t fw = 0;
+        if (gIndex->FindEdge(p, other, fw) != e + 1 || fw) continue;
+        const double d = DistQuad(p, other);
+        if (!(d < bestIn)) continue;
+        bool examined;
+        if (q == 0 || d < bestD)
+            examined = true;
+        else if (q < other)
+            examined = false;
+        else if (d == bestD)
+            examined = true;
+        else {
+            double b = std::nextafter(d, INFINITY);
+            const double reach = std::fmin(std::sqrt(d) * (1.0 + 1e-9) + 1e-9, maxDist);
+            examined = NearestAcceptable(ss, b, reach, other) == 0;
+        }
+        if (examined) Reverse(g);
+    }
+    ss.Clear();
+    exists = 0;
+    forward = 0;
+    edge = 0;
+    if (q != 0) {
+        uint8_t fw = 0;
+        const int32_t e = gIndex->FindEdge(p, q, fw);
+        if (e != 0) {
+            exists = 1;
+            forward = 1;
+            edge = e;
+        }
+    }
+}
+
+void PuntoInizioPlain(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32_t& edge,
+                      double& best) {
+    q = 0;
+    exists = 0;
+    forward = 0;
+    for (int32_t k = 0; k < NumPuntiInt; ++k) {
+        const int32_t r = PuntoInt[k];
+        const double d = DistQuad(p, r);
+        if (!(d < best)) continue;
+        int32_t n = 0;
+        uint8_t fw = 0;
+        if (attaccati(p, r, n, fw)) {
+            if (!fw) Reverse(Segm[n - 1]);
+            if (Segm[n - 1].des == 0) {
+                best = d;
+                q = r;
+                exists = 1;
+                forward = 1;
+                edge = n;
+            }
+        } else if (!Interseca(p, r) && !JoinBlockedByPoint(p, r)) {
+            best = d;
+            q = r;
+            exists = 0;
+            edge = 0;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- Work lists ----
+
+void Listaint(int32_t p) {
+    NumPuntiInt = 0;
+    for (int32_t q = 1; q <= numpunti; ++q)
+        if (interno(p, q) && InSelRett(punto[q])) PuntoInt[NumPuntiInt++] = q;
+}
+
+void ListaSegmint(int32_t p) {
+    NumSegmInt = 0;
+    for (int32_t n = 1; n <= numsegm; ++n)
+        if (IntLinea(p, n)) SegmInt[NumSegmInt++] = n;
+}
+
+void PuntoInizio(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32_t& edge,
+                 int32_t& startEdge, double& best) {
+    if (gIndex)
+        PuntoInizioIndexed(p, exists, forward, q, edge, best);
+    else
+        PuntoInizioPlain(p, exists, forward, q, edge, best);
+    startEdge = exists ? edge : 0;
+}
+
+bool checkuscita() {
+    const uint32_t now = platform::TickCount();
+    if (static_cast<uint32_t>(now - gLastPoll) <= 10) return false;
+    gLastPoll = now;
+    if (!gHasWaitNextEvent) return false;
+    if (!platform::Events().GetNextEvent(platform::everyEvent, myevent)) return false;
+    if (myevent.what == platform::keyDown && (myevent.modifiers & platform::cmdKey)) {
+        const char c = static_cast<char>(myevent.message & 0xFF);
+        if (c == '.' || c == ':') return true;
+    }
+    if (myevent.what == platform::osEvt && ((myevent.message >> 24) & 0xFF) == platform::suspendResumeMessage) {
+        const bool resumed = (myevent.message & platform::resumeFlag) != 0;
+        gInBackground = resumed ? 0 : 1;
+        DoActivate(CercaWindowFront(), resumed);
+    }
+    return false;
+}
+
+// ---- Commands ----
+
+void Triangoli() {
+    const PStr255 saved = StrOperCorr;
+    SaveRecord state;
+    SaveStato(state);
+    WindowCorrente = kPlanWindow;
+    PlanClip(true);
+    // The snapshot holds the model as it was, before the edges are cut back.
+    SetUndo(1);
+    if (PartiDaCapo) {
+        numsegm = segmfissi;
+        for (int32_t i = 0; i < segmfissi; ++i) Segm[i].sin = Segm[i].des = 0;
+    }
+    bool aborted = false;
+    {
+        IndexScope scope;
+        gInArea.assign(numpunti + 1, 0);
+        for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
+        for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
+            if (!gInArea[p]) continue;
+            ShowPointStatus(p);
+            if (checkuscita()) {
+                aborted = true;
+                break;
+            }
+            NumSegmInt = 0;
+            if (!gIndex) {
+                Listaint(p);
+                ListaSegmint(p);
+            }
+            uint8_t exists = 0, forward = 0;
+            int32_t q = 0, edge = 0, startEdge = 0;
+            double best = 1e100;
+            PuntoInizio(p, exists, forward, q, edge, startEdge, best);
+            if (q == 0) continue;
+            if (!exists) {
+                const int32_t before = numsegm;
+                AddEdge(p, q);
+                if (numsegm == before) continue;
+                edge = numsegm;
+            }
+            if (!GrowFan(p, q, edge)) aborted = true;
+        }
+        if (!aborted) ControTria();
+    }
+    if (!nowindow[kSectionWindow] && CalcSezHook) CalcSezHook(SezCorrente);
+    StrOperCorr = saved;
+    DrawOperazCorr();
+    TriangPol = 0;
+    PlanClipReset();
+    invalfinestre();
+    RestoreStato(state);
+}
+
+void InizializzaTria() {
+    StatusText status(PStr255("---------"));
+    RettCalcolo = {0.0, 0.0, 0.1, 0.1};
+    PartiDaCapo = 1;
+    CalcoloParz = 1;
+    TriangPol = 0;
+    Triangoli();
+    PrimaTriangolazione = 0;
+}
+
+void ControTria() {
+    const PStr255 saved = StrOperCorr;
+    PlanClip(false);
+    if (myevent.modifiers & platform::optionKey) NumTriangoli = 0;
+    bool aborted = false;
+    {
+        IndexScope scope;
+        StrOperCorr = platform::GetIndString(129, 73);
+        DrawOperazCorr();
+        for (int32_t i = 0; i < numsegm; ++i) {
+            if (checkuscita()) {
+                aborted = true;
+                break;
+            }
+            ContrSegmTria(i, 0);
+        }
+        StrOperCorr = saved;
+        DrawOperazCorr();
+        if (!aborted) {
+            CreaTriangoli();
+            CalcPendenza();
+            if (NumCurve[0] > 0 || NumCurve[1] > 0) isoipse();
+        }
+    }
+    PlanClipReset();
+    RicreaModello3D();
+}
+
+// ---- The check of one edge ----
+
+namespace {
+
+// Sets the apex of edge g on the side of point t.
+void SetApexTowards(SegmentoT& g, int32_t t, int32_t apex) {
+    if (Destra(g.a, g.b, t))
+        g.des = apex;
+    else
+        g.sin = apex;
+}
+
+// The end s of n shared by edge i and i's other end r; false when i shares
+// none or both.
+bool SharedEnd(const SegmentoT& n, const SegmentoT& i, int32_t& s, int32_t& r) {
+    const bool ia = i.a == n.a || i.a == n.b, ib = i.b == n.a || i.b == n.b;
+    if (ia == ib) return false;
+    s = ia ? i.a : i.b;
+    r = ia ? i.b : i.a;
+    return true;
+}
+
+// One side of edge n: finds (i, k, r) as the descending scans do.
+bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut, int32_t& sOut) {
+    const SegmentoT e = Segm[n];
+    auto tryEdge = [&](int32_t i) -> bool {
+        if (i == n) return false;
+        int32_t s, r;
+        if (!SharedEnd(e, Segm[i], s, r) || r < 1) return false;
+        if (left ? !Destra(e.b, e.a, r) : !Destra(e.a, e.b, r)) return false;
+        const int32_t t = s == e.a ? e.b : e.a;
+        int32_t k = -1;
+        if (gIndex) {
+            for (int32_t sl = gIndex->FirstSlot(t); sl >= 0 && k < 0; sl = gIndex->NextSlot(sl)) {
+                const int32_t c = ModelIndex::SlotEdge(sl);
+                const SegmentoT& g = Segm[c];
+                if (c != n && c != i && ((g.a == t && g.b == r) || (g.a == r && g.b == t))) k = c;
+            }
+        } else {
+            for (int32_t c = numsegm - 1; c >= 0 && k < 0; --c) {
+                const SegmentoT& g = Segm[c];
+                if (c != n && c != i && ((g.a == t && g.b == r) || (g.a == r && g.b == t))) k = c;
+            }
+        }
+        if (k < 0) return false;
+        // Never a triangle over another point.
+        if (gIndex ? gIndex->TriangleHoldsPoint(e.a, e.b, r) : TriangleHoldsPoint(e.a, e.b, r))
+            return false;
+        iOut = i, kOut = k, rOut = r, sOut = s;
+        return true;
+    };
+    if (!gIndex) {
+        for (int32_t i = numsegm - 1; i >= 0; --i)
+            if (tryEdge(i)) return true;
+        return false;
+    }
+    // The incidence lists of a and b, merged in descending edge index.
+    int32_t sa = gIndex->FirstSlot(e.a), sb = e.b != e.a ? gIndex->FirstSlot(e.b) : -1;
+    while (sa >= 0 || sb >= 0) {
+        const int32_t ea = sa >= 0 ? ModelIndex::SlotEdge(sa) : -1;
+        const int32_t eb = sb >= 0 ? ModelIndex::SlotEdge(sb) : -1;
+        int32_t i;
+        if (ea >= eb) {
+            i = ea;
+            sa = gIndex->NextSlot(sa);
+            if (eb == ea) sb = gIndex->NextSlot(sb);
+        } else {
+            i = eb;
+            sb = gIndex->NextSlot(sb);
+        }
+        if (tryEdge(i)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ContrSegmTria(int32_t n, uint8_t add) {
+    for (int side = 0; side < 2; ++side) {
+        const bool left = side == 0;
+        if ((left ? Segm[n].sin : Segm[n].des) != 0) continue;
+        int32_t i, k, r, s;
+        if (!CloseSide(n, left, i, k, r, s)) continue;
+        if (left)
+            Segm[n].sin = r;
+        else
+            Segm[n].des = r;
+        const int32_t t = s == Segm[n].a ? Segm[n].b : Segm[n].a;
+        SetApexTowards(Segm[i], t, t);
+        SetApexTowards(Segm[k], s, s);
+        if (add) {
+            AggiungiTriangolo(Segm[n].a, Segm[n].b, r);
+            AggiornaFinestraQD3D();
+        }
+    }
+}

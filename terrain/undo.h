@@ -1,0 +1,35 @@
+// Undo and redo over whole snapshots of the model (points, edges, triangles
+// and their counts), ten slots.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "terrain/survey_tables.h"
+
+using TipoUndo = int32_t;  // 0 empty slot, 1 points, edges and triangles
+
+struct UndoT {
+    TipoUndo kind = 0;
+    std::vector<puntotNew> punti;  // records 0..numpunti
+    std::vector<SegmentoT> segm;
+    std::vector<TriangoloT> triangoli;
+    int32_t segmfissi = 0, numpunti = 0, numsegm = 0, NumTriangoli = 0;
+};
+
+constexpr int kUndoSlots = 10;
+extern UndoT undo[kUndoSlots];
+extern int16_t indexUndo;  // slots Undo can go back to; slot indexUndo - 1 the latest
+extern int16_t indexRedo;  // slots from indexUndo on that Redo can restore
+
+// Snapshot of the current model before a change; discards the redo states.
+// A snapshot that cannot be allocated is skipped.
+void SetUndo(TipoUndo kind);
+// Undo and Redo commands: false after beep 30 when there is nothing to do.
+// A restore runs ControTria (which retraces existing contours).
+bool GetUndo();
+bool GetRedo();
+// Releases every snapshot and sets both counts to 0.
+void DisposeUndo();
+// Start-up: every slot empty, both counts 0.
+void InitializeUndoRedo();

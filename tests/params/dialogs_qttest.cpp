@@ -1,0 +1,152 @@
+// The settings dialogs on Qt (run with QT_QPA_PLATFORM=offscreen).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+
+#include "params/general_settings.h"
+#include "params/units.h"
+#include "platform/color_picker.h"
+#include "platform/files.h"
+#include "platform/headless/headless_alerts.h"
+#include "platform/qt/qt_dialogs.h"
+
+namespace {
+
+QDialog* OpenDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+void TypeInto(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    for (QChar c : text) {
+        int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c == '.' ? Qt::Key_Period : Qt::Key_A;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &release);
+    }
+}
+
+// Runs the steps one after the other from the event loop of the open dialog.
+void Later(std::vector<std::function<void(QDialog*)>> steps, size_t i = 0) {
+    if (i >= steps.size()) return;
+    QTimer::singleShot(20, [steps, i] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        steps[i](d);
+        Later(steps, i + 1);
+    });
+}
+
+class QtDialogsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new std::string(platform::MakePrivateTempFolder());
+        setenv("XDG_CONFIG_HOME", folder_->c_str(), 1);
+        static int argc = 1;
+        static char name[] = "kelvo_qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+        platform::qt::InstallQtDialogs();
+    }
+    static void TearDownTestSuite() {
+        platform::SetDialogService(nullptr);
+        platform::SetColorPickerService(nullptr);
+        delete app_;
+        app_ = nullptr;
+        platform::RemoveFolder(*folder_);
+        delete folder_;
+    }
+    void SetUp() override {
+        GeneralSettingsDefaults();
+        UnitaDefaults(UnitaMCorrente);
+        platform::headless::Alerts().Reset();
+    }
+    static QApplication* app_;
+    static std::string* folder_;
+};
+
+QApplication* QtDialogsTest::app_ = nullptr;
+std::string* QtDialogsTest::folder_ = nullptr;
+
+TEST_F(QtDialogsTest, TypeIntoAFieldAndPressOk) {
+    QRect field, ok;
+    Later({[&](QDialog* d) {
+               auto* e = d->findChild<QLineEdit*>("item21");
+               ASSERT_NE(e, nullptr);
+               EXPECT_EQ(e->text(), "10.00");
+               field = e->geometry();
+               TypeInto(e, "12.5");
+           },
+           [&](QDialog* d) {
+               auto* b = d->findChild<QPushButton*>("item1");
+               ok = b->geometry();
+               b->click();
+           }});
+    paramgen();
+    EXPECT_EQ(Equidist, 12.5);
+    EXPECT_TRUE(platform::headless::Alerts().shown.empty());
+    // Laid out from the resource rectangles (top 102, left 260, bottom 120, right 360).
+    EXPECT_EQ(field, QRect(260, 102, 100, 18));
+    EXPECT_EQ(ok.topLeft(), QPoint(370, 290));
+    EXPECT_EQ(OpenDialog(), nullptr);
+}
+
+TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelDisabled) {
+    bool cancelEnabled = true;
+    Later({[](QDialog* d) { TypeInto(d->findChild<QLineEdit*>("item21"), "0"); },
+           [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); },
+           [&](QDialog* d) {
+               cancelEnabled = d->findChild<QPushButton*>("item2")->isEnabled();
+               TypeInto(d->findChild<QLineEdit*>("item21"), "7");
+           },
+           [](QDialog* d) {
+               QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+               QApplication::sendEvent(d->findChild<QLineEdit*>("item21"), &ret);
+           }});
+    paramgen();
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1010});
+    EXPECT_EQ(Equidist, 7);
+}
+
+TEST_F(QtDialogsTest, AUnitPopUpChoosesFromItsMenu) {
+    QStringList offered;
+    Later({[&](QDialog* d) {
+               QWidget* box = d->findChild<QWidget*>("item4");
+               ASSERT_NE(box, nullptr);
+               // The menu opens inside the click; choose its sixth item (foot).
+               QTimer::singleShot(50, [&] {
+                   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                   ASSERT_NE(menu, nullptr);
+                   for (QAction* a : menu->actions()) offered << a->text();
+                   menu->setActiveAction(menu->actions()[5]);
+                   QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                   QApplication::sendEvent(menu, &ret);
+               });
+               QPointF at(5, 5);
+               QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+               QApplication::sendEvent(box, &press);
+           },
+           [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); }});
+    OpzioniUnita(0);
+    EXPECT_EQ(offered.size(), 7);
+    EXPECT_EQ(UnitaMCorrente.lunghezza.tipo, 6);
+    EXPECT_DOUBLE_EQ(double(UnitaMCorrente.lunghezza.fattore), 0.304806096);
+    EXPECT_EQ(double(UnitaMCorrente.fattoreFoglio), 2.5400508);
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+#include "params/general_settings.h"
+
+#include "settings_fixture.h"
+
+namespace {
+
+class GeneralSettingsTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        GeneralSettingsDefaults();
+    }
+    void TearDown() override {
+        GeneralSettingsDefaults();
+        SettingsTest::TearDown();
+    }
+    static std::vector<unsigned char> FileOf(int angle, int orient, double interval, double neigh,
+                                             double zref, int major, int precise, double coeff) {
+        std::vector<unsigned char> b;
+        PutI16(b, angle);
+        PutI16(b, orient);
+        PutF64(b, interval);
+        PutF64(b, neigh);
+        PutF64(b, zref);
+        PutI16(b, major);
+        b.push_back(uint8_t(precise));
+        PutF64(b, coeff);
+        return b;
+    }
+    static void StartUp() {
+        inizio = 1;
+        paramgen();
+        inizio = 0;
+    }
+};
+
+TEST_F(GeneralSettingsTest, DefaultsWithoutAFileAndNoAlert) {
+    Equidist = 3;
+    gradcorrente = 1;
+    StartUp();
+    EXPECT_TRUE(AlertIds().empty());
+    EXPECT_TRUE(Script().shown.empty());
+    EXPECT_EQ(gradcorrente, 0);
+    EXPECT_EQ(orientcorrente, 0);
+    EXPECT_EQ(Equidist, 10);
+    EXPECT_EQ(Intorno, 1000);
+    EXPECT_EQ(ZrifGlob, 0);
+    EXPECT_EQ(NumIsoPrinc, 5);
+    EXPECT_EQ(BezierPreciso, 0);
+    EXPECT_EQ(coeffBezier, 0.7);
+    EXPECT_FALSE(platform::FileExists(PathOf("GeneParC5")));  // nothing written
+}
+
+TEST_F(GeneralSettingsTest, SaveWritesTheLayoutByteForByte) {
+    gradcorrente = 2;
+    Script().Type(21, "2.5");
+    Script().Type(22, "50");
+    Script().Type(23, "-12.25");
+    Script().Type(24, "4");
+    Script().Type(25, "0.5");
+    Script().Click(9);
+    Script().Click(30);
+    Script().Click(4);  // Save
+    paramgen();
+    EXPECT_TRUE(AlertIds().empty());
+    // Written under its other spelling, one file.
+    auto names = std::vector<std::string>();
+    for (auto& e : std::filesystem::directory_iterator(platform::ParameterFolder(false)))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"GeneparC5"});
+    EXPECT_EQ(ReadFile("GeneparC5"), FileOf(7, 9, 2.5, 50, -12.25, 4, 1, 0.5));
+    EXPECT_EQ(ReadFile("GeneparC5").size(), 39u);
+
+    // Read back at start-up under the name in the other case.
+    GeneralSettingsDefaults();
+    gradcorrente = 0;
+    orientcorrente = 0;
+    StartUp();
+    EXPECT_EQ(gradcorrente, 2);
+    EXPECT_EQ(orientcorrente, 1);
+    EXPECT_EQ(Equidist, 2.5);
+    EXPECT_EQ(ZrifGlob, -12.25);
+    EXPECT_EQ(NumIsoPrinc, 4);
+    EXPECT_EQ(BezierPreciso, 1);
+}
+
+TEST_F(GeneralSettingsTest, AShortFileGivesOneAlertThenTheDefaults) {
+    auto bytes = FileOf(7, 9, 2.5, 50, 1, 4, 1, 0.5);
+    bytes.pop_back();
+    WriteFile("geneparc5", bytes);
+    StartUp();
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(gradcorrente, 0);
+    EXPECT_EQ(orientcorrente, 0);
+    EXPECT_EQ(Equidist, 10);
+    EXPECT_EQ(coeffBezier, 0.7);
+}
+
+TEST_F(GeneralSettingsTest, DamagedValuesOfTheFileGetTheirDefaults) {
+    WriteFile("GeneParC5", FileOf(12, 3, 0, std::nan(""), 1e300, -4, 7, 99));
+    StartUp();
+    EXPECT_TRUE(AlertIds().empty());
+    EXPECT_EQ(gradcorrente, 0);
+    EXPECT_EQ(orientcorrente, 0);
+    EXPECT_EQ(Equidist, 10);  // a zero interval would divide the contour tracer
+    EXPECT_EQ(Intorno, 1000);
+    EXPECT_EQ(ZrifGlob, 0);
+    EXPECT_EQ(NumIsoPrinc, 5);
+    EXPECT_EQ(BezierPreciso, 0);
+    EXPECT_EQ(coeffBezier, 0.7);
+
+    WriteFile("GeneParC5", FileOf(7, 8, 20, 500, 3, 10, 0, -1));
+    StartUp();
+    EXPECT_EQ(gradcorrente, 2);
+    EXPECT_EQ(Equidist, 20);
+}
+
+struct TypedCase {
+    const char* name;
+    int16_t elevationType;  // of UnitaMCorrente
+    int16_t item;
+    const char* text;
+    bool accepted;
+    double stored;        // metres, when accepted
+    int16_t alert;        // when refused
+    const char* selected;  // when refused
+};
+
+class GeneralTyped : public GeneralSettingsTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(GeneralTyped, TypedValue) {
+    const TypedCase& c = GetParam();
+    UnitaMCorrente.quota = {FattoreLunghezza(c.elevationType), c.elevationType, 2};
+    if (c.item == 22) UnitaMCorrente.lunghezza = UnitaMCorrente.quota;
+    Script().Type(c.item, c.text);
+    Script().Click(1);
+    if (!c.accepted) {
+        Script().Click(2);        // disabled: ignored
+        Script().Type(c.item, "10");
+        Script().Click(1);
+    }
+    paramgen();
+    const auto& d = LastDialog();
+    EXPECT_TRUE(d.closed);
+    double* setting = c.item == 21 ? &Equidist : c.item == 22 ? &Intorno : c.item == 23 ? &ZrifGlob
+                                                                          : &coeffBezier;
+    if (c.accepted) {
+        EXPECT_TRUE(AlertIds().empty());
+        if (c.item == 24)
+            EXPECT_EQ(NumIsoPrinc, int16_t(c.stored));
+        else
+            EXPECT_NEAR(*setting, c.stored, 1e-12 * std::abs(c.stored));
+    } else {
+        EXPECT_EQ(AlertIds(), std::vector<int16_t>{c.alert});
+        EXPECT_EQ(d.Logged("select"), std::vector<std::string>{c.selected});
+        EXPECT_EQ(d.Logged("ignored click 2").size(), 1u);  // Cancel was disabled
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, GeneralTyped,
+    ::testing::Values(
+        TypedCase{"IntervalInMetres", 3, 21, "2.5", true, 2.5, 0, ""},
+        TypedCase{"IntervalAtTheTop", 3, 21, "500", true, 500, 0, ""},
+        TypedCase{"IntervalAtTheBottom", 3, 21, "0.1", true, 0.1, 0, ""},
+        TypedCase{"IntervalWithAComma", 3, 21, "2,5", true, 2.5, 0, ""},
+        TypedCase{"IntervalInCentimetres", 2, 21, "50", true, 0.5, 0, ""},
+        TypedCase{"IntervalInFeet", 6, 21, "10", true, 3.04806096, 0, ""},
+        TypedCase{"IntervalBelowTheMinimum", 3, 21, "0.05", false, 0, 1010, "select 21 0 100"},
+        TypedCase{"IntervalAboveTheMaximum", 3, 21, "500.01", false, 0, 1009, "select 21 0 100"},
+        TypedCase{"ZeroInterval", 3, 21, "0", false, 0, 1010, "select 21 0 100"},
+        TypedCase{"IntervalBadCharacter", 3, 21, "1x5", false, 0, 1008, "select 21 1 2"},
+        TypedCase{"EmptyInterval", 3, 21, "", false, 0, 1008, "select 21 0 1"},
+        TypedCase{"NeighbourhoodInFeet", 6, 22, "1000", true, 304.806096, 0, ""},
+        TypedCase{"NeighbourhoodTooSmall", 3, 22, "0.5", false, 0, 1010, "select 22 0 100"},
+        TypedCase{"ReferenceNegative", 3, 23, "-5000", true, -5000, 0, ""},
+        TypedCase{"ReferenceZero", 3, 23, "0", true, 0, 0, ""},
+        TypedCase{"ReferenceInFeet", 6, 23, "-250", true, -76.201524, 0, ""},
+        TypedCase{"ReferenceTooLow", 3, 23, "-5001", false, 0, 1010, "select 23 0 100"},
+        TypedCase{"MajorSpacingTop", 3, 24, "5000", true, 5000, 0, ""},
+        TypedCase{"MajorSpacingZero", 3, 24, "0", false, 0, 1010, "select 24 0 100"},
+        TypedCase{"MajorSpacingFraction", 3, 24, "2.5", false, 0, 1012, "select 24 1 2"},
+        TypedCase{"CoefficientNegative", 3, 25, "-10", true, -10, 0, ""},
+        TypedCase{"CoefficientTooLarge", 3, 25, "10.5", false, 0, 1009, "select 25 0 100"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GeneralSettingsTest, ARefusedValueNeverReachesTheSetting) {
+    Script().Type(21, "0");
+    Script().Click(1);
+    Script().Type(21, "20");
+    Script().Click(1);
+    paramgen();
+    EXPECT_EQ(Equidist, 20);
+    EXPECT_EQ(LastDialog().Text(21), "20");
+}
+
+TEST_F(GeneralSettingsTest, TheDialogShowsTheSettingsInTheUnits) {
+    UnitaMCorrente.quota = {0.01, 2, 1};
+    Equidist = 0.5;
+    ZrifGlob = 12.345;
+    gradcorrente = 1;
+    BezierPreciso = 1;
+    Script().Click(2);
+    paramgen();
+    const auto& d = LastDialog();
+    EXPECT_EQ(d.Text(21), "50.0");
+    EXPECT_EQ(d.Text(22), "1000.00");
+    EXPECT_EQ(d.Text(23), "1234.5");
+    EXPECT_EQ(d.Text(24), "5");
+    EXPECT_EQ(d.Text(25), "0.70");
+    EXPECT_EQ(d.Value(6), 1);
+    EXPECT_EQ(d.Value(8), 1);
+    EXPECT_EQ(d.Value(30), 1);
+    EXPECT_EQ(d.defaultItem, 1);
+    EXPECT_EQ(ShellRecorder().invalidated, std::vector<int16_t>{kPlanWindow});
+}
+
+TEST_F(GeneralSettingsTest, AnOrientationClickZoomsOnlyAfterOk) {
+    Script().Click(9);
+    Script().Click(2);
+    paramgen();
+    EXPECT_EQ(orientcorrente, 0);
+    EXPECT_TRUE(ViewCalls().empty());
+
+    Script().Click(8);  // the button already on counts too
+    Script().Key(13);
+    paramgen();
+    EXPECT_EQ(ViewCalls(), std::vector<std::string>{"FaiZoom 1"});
+
+    ViewCalls().clear();
+    Script().Click(9);
+    Script().Click(6);
+    Script().Click(1);
+    paramgen();
+    EXPECT_EQ(orientcorrente, 1);
+    EXPECT_EQ(gradcorrente, 1);
+    EXPECT_EQ(ViewCalls(), std::vector<std::string>{"FaiZoom 1"});
+    EXPECT_EQ(LastDialog().Value(5), 0);
+    EXPECT_EQ(LastDialog().Value(6), 1);
+}
+
+TEST_F(GeneralSettingsTest, DefaultsThenCancelKeepsTheReloadedValuesButNotTheUnits) {
+    WriteFile("GeneParC5", FileOf(6, 9, 2, 300, 7, 3, 1, 0.25));
+    Script().Type(21, "0");
+    Script().Click(1);  // refused: Cancel disabled
+    Script().Click(3);  // Defaults enables it again
+    Script().Click(2);
+    paramgen();
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1010});
+    EXPECT_EQ(Equidist, 2);
+    EXPECT_EQ(Intorno, 300);
+    EXPECT_EQ(NumIsoPrinc, 3);
+    EXPECT_EQ(BezierPreciso, 1);
+    EXPECT_EQ(gradcorrente, 0);
+    EXPECT_EQ(orientcorrente, 0);
+    const auto& d = LastDialog();
+    EXPECT_EQ(d.Text(21), "2.00");
+    EXPECT_EQ(d.Value(6), 1);  // shown reloaded
+    EXPECT_EQ(d.Value(5), 0);
+    EXPECT_EQ(d.Value(9), 1);
+    EXPECT_EQ(d.Hilite(2), 0);
+
+    Script().Click(3);
+    Script().Click(1);
+    paramgen();
+    EXPECT_EQ(gradcorrente, 1);
+    EXPECT_EQ(orientcorrente, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneralSettingsTest, AFieldLeftAsShownKeepsItsFullPrecision) {
+    Equidist = 0.1234;
+    ZrifGlob = 100.004;
+    Script().Click(6);
+    Script().Type(23, "100.01");
+    Script().Click(1);
+    paramgen();
+    EXPECT_EQ(LastDialog().Text(21), "0.12");
+    EXPECT_EQ(Equidist, 0.1234);
+    EXPECT_EQ(ZrifGlob, 100.01);
+    EXPECT_EQ(gradcorrente, 1);
+}
+
+}  // namespace

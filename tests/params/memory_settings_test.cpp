@@ -1,0 +1,145 @@
+#include "params/memory_settings.h"
+
+#include "settings_fixture.h"
+#include "terrain/survey_tables.h"
+#include "views/view_state.h"
+
+namespace {
+
+class MemorySettingsTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        saved_ = {MaxElementiGraf, MaxPunti, maxrecpol};
+    }
+    void TearDown() override {
+        MaxElementiGraf = saved_[0];
+        MaxPunti = saved_[1];
+        maxrecpol = saved_[2];
+        SettingsTest::TearDown();
+    }
+    static std::vector<unsigned char> FileOf(int64_t e, int64_t p, int64_t r) {
+        std::vector<unsigned char> b;
+        PutI32(b, e);
+        PutI32(b, p);
+        PutI32(b, r);
+        return b;
+    }
+    static void StartUp() {
+        inizio = 1;
+        ParamMemoria();
+        inizio = 0;
+    }
+    std::array<int32_t, 3> saved_;
+};
+
+TEST_F(MemorySettingsTest, WithoutAFileTheMaximaSilently) {
+    MaxElementiGraf = MaxPunti = maxrecpol = 1;
+    StartUp();
+    EXPECT_EQ(MaxElementiGraf, 30000);
+    EXPECT_EQ(MaxPunti, 500000);
+    EXPECT_EQ(maxrecpol, 320000);
+    EXPECT_TRUE(AlertIds().empty());
+    EXPECT_TRUE(Script().shown.empty());
+    EXPECT_FALSE(platform::FileExists(PathOf("GMEM")));
+}
+
+TEST_F(MemorySettingsTest, StartUpTakesTheFileAndChecksEveryValue) {
+    WriteFile("GMEM", FileOf(300, 3000, 8000));
+    StartUp();
+    EXPECT_EQ(MaxElementiGraf, 300);
+    EXPECT_EQ(MaxPunti, 3000);
+    EXPECT_EQ(maxrecpol, 8000);
+
+    // A damaged file never sizes a table: each bad value gets the maximum.
+    WriteFile("GMEM", FileOf(-5, 0x7FFFFFFF, int64_t(0x80000000u)));
+    StartUp();
+    EXPECT_EQ(MaxElementiGraf, 30000);
+    EXPECT_EQ(MaxPunti, 500000);
+    EXPECT_EQ(maxrecpol, 320000);
+    WriteFile("GMEM", FileOf(9, 100, 320001));
+    StartUp();
+    EXPECT_EQ(MaxElementiGraf, 30000);
+    EXPECT_EQ(MaxPunti, 100);
+    EXPECT_EQ(maxrecpol, 320000);
+    EXPECT_TRUE(AlertIds().empty());
+
+    auto bytes = FileOf(300, 3000, 8000);
+    bytes.pop_back();
+    WriteFile("GMEM", bytes);
+    StartUp();
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(MaxPunti, 500000);
+}
+
+TEST_F(MemorySettingsTest, TheDialogShowsTheFileAndWritesAnAcceptedOkAtOnce) {
+    WriteFile("GMEM", FileOf(300, 3000, 8000));
+    MaxPunti = 12345;
+    Script().Type(6, "600000");
+    Script().Click(1);
+    Script().Click(2);  // ignored after a refused value
+    Script().Type(6, "500000");
+    Script().Click(1);
+    ParamMemoria();
+    const auto& d = LastDialog();
+    EXPECT_EQ(d.params[0], "30000");
+    EXPECT_EQ(d.params[1], "500000");
+    EXPECT_EQ(d.params[2], "320000");
+    EXPECT_EQ(d.params[3], "");
+    EXPECT_EQ(d.Text(3), "Graphic elements (10 to 30000)");
+    EXPECT_EQ(d.Text(4), "300");
+    EXPECT_EQ(d.Text(8), "8000");
+    EXPECT_EQ(d.Hilite(2), 0);  // never disabled
+    EXPECT_EQ(d.Logged("select"), std::vector<std::string>{"select 6 0 100"});
+    EXPECT_TRUE(d.closed);
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(ReadFile("GMEM"), FileOf(300, 500000, 8000));
+    EXPECT_EQ(MaxPunti, 12345);  // the running program keeps its capacity
+}
+
+struct MemoryCase {
+    const char* name;
+    int16_t item;
+    const char* text;
+    bool accepted;
+};
+
+class MemoryTyped : public MemorySettingsTest, public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(MemoryTyped, TypedValue) {
+    const MemoryCase& c = GetParam();
+    Script().Type(c.item, c.text);
+    Script().Click(1);
+    if (!c.accepted) {
+        Script().Click(2);  // ignored
+        Script().Type(c.item, "100");
+        Script().Click(1);
+    }
+    ParamMemoria();
+    EXPECT_EQ(AlertIds().empty(), c.accepted);
+    int64_t v[3] = {30000, 500000, 320000};
+    v[(c.item - 4) / 2] = c.accepted ? std::atol(c.text) : 100;
+    EXPECT_EQ(ReadFile("GMEM"), FileOf(v[0], v[1], v[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MemoryTyped,
+                         ::testing::Values(MemoryCase{"ElementsLowest", 4, "10", true},
+                                           MemoryCase{"ElementsTooFew", 4, "9", false},
+                                           MemoryCase{"ElementsTooMany", 4, "30001", false},
+                                           MemoryCase{"PointsHighest", 6, "500000", true},
+                                           MemoryCase{"PointsNegative", 6, "-100", false},
+                                           MemoryCase{"PointsDecimal", 6, "1000.5", false},
+                                           MemoryCase{"RecordsHighest", 8, "320000", true},
+                                           MemoryCase{"RecordsTooMany", 8, "320001", false},
+                                           MemoryCase{"RecordsLetters", 8, "abc", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MemorySettingsTest, CancelWritesNothing) {
+    Script().Type(4, "500");
+    Script().Click(2);
+    ParamMemoria();
+    EXPECT_FALSE(platform::FileExists(PathOf("GMEM")));
+    EXPECT_EQ(LastDialog().Text(6), "500000");
+}
+
+}  // namespace
