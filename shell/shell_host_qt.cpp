@@ -16,8 +16,11 @@
 #include <map>
 
 #include "platform/alerts.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_port_window.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_text.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
@@ -345,6 +348,11 @@ private:
             AfterEvent();
             return true;
         };
+        w->onMoved = [this, k] {
+            if (k != k3DWindow || !windows_[k]) return;
+            const QRect g = windows_[k]->geometry();
+            qd3dRect = platform::qt::FromQRect(g);
+        };
         w->onScroll = [k](bool vertical, int value) {
             if (Hooks().ScrollBarMoved) Hooks().ScrollBarMoved(k, vertical, value);
         };
@@ -473,6 +481,9 @@ void InstallQtShell() {
     QApplication::setApplicationDisplayName("Kelvo C");
     QApplication::setQuitOnLastWindowClosed(false);
     platform::qt::InstallQtServices();
+    platform::qt::InstallQtDialogs();
+    platform::qt::InstallFileDialogs();
+    platform::qt::InstallQtText();
     WireSubsystems();
     Hooks().AboutKelvo = AboutKelvoQt;
     gHost = new QtShellHost;

@@ -1,13 +1,98 @@
 // The operations of other subsystems present in the program, put into the
 // shell's hooks.
+#include "files/file_commands.h"
+#include "params/drawing_settings.h"
+#include "params/memory_settings.h"
+#include "params/units.h"
+#include "params/general_settings.h"
 #include "params/surface_settings.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/triangulation.h"
+#include "terrain/undo.h"
+#include "views/graphic_elements.h"
 
-void WireSubsystems() {
+namespace {
+
+void WireSwitches() {
     DisplaySwitches& s = Switches();
+    s.OKBezier = &OKBezier;
+    s.okisoipse = &okisoipse;
+    s.OKFisse = &OKFisse;
+    s.oktriangoli = &oktriangoli;
+    s.okRiferimento = &okRiferimento;
+    s.okgrafnum = &okgrafnum;
+    s.okgrafcoord = &okgrafcoord;
+    s.okgrafz = &okgrafz;
     s.OKPendTratteggio = &OKPendTratteggio;
+    s.okpunti = &okpunti;
     s.RetiniPend = &RetiniPend;
     s.OKPendenze = &OKPendenze;
     s.CrossHatch = &CrossHatch;
+    s.okTestiPunti = &okTestiPunti;
+}
+
+bool HasContourLines() { return NumCurve[0] > 0 || NumCurve[1] > 0; }
+
+void TriangulateAll() {
+    PartiDaCapo = 1;
+    CalcoloParz = 0;
+    Triangoli();
+}
+
+}  // namespace
+
+void WireSubsystems() {
+    WireSwitches();
+    ShellHooks& h = Hooks();
+    h.ParamMemoria = ParamMemoria;
+    h.StartUpDefaults = [] {
+        OKBezier = 0;
+        OKFisse = 1;
+        okgriglia = 1;
+        okretini = 1;
+        DeftestoIso[0] = DeftestoIso[1] = 1.0f;
+        RicalcTestiIso = 1;
+    };
+    h.InitializeUndoRedo = InitializeUndoRedo;
+    h.DisposeUndo = DisposeUndo;
+    h.FreeGraphicPictures = ClearGraphicElements;
+    h.ResetDocumentModel = [] {
+        for (int s = 0; s < 2; ++s) NumPuntiPol[s] = NumReCPol[s] = NumCurve[s] = 0;
+        IndElemGraf = 0;
+    };
+
+    h.archivia = [] { archivia(); };
+    h.SaveDocument = [] {
+        theitem = 4;
+        return archivia();
+    };
+    h.AfterOpen = [](bool) { AfterDocumentOpened(); };
+
+    h.SetUndo = [](int16_t kind) { SetUndo(kind); };
+    h.GetUndo = [] { GetUndo(); };
+    h.GetRedo = [] { GetRedo(); };
+    h.HasContours = HasContourLines;
+    h.isoipse = isoipse;
+    h.ControTria = ControTria;
+    h.TriangolaTutto = TriangulateAll;
+    h.ContourCommand = [] {
+        RicalcTestiIso = 1;
+        isoipse();
+    };
+    h.TriangolaEIsoipse = [] {
+        if (PrimaTriangolazione) InizializzaTria();
+        RicalcTestiIso = 1;
+        TriangulateAll();
+        isoipse();
+    };
+    h.CalcSez = [](int16_t n) {
+        if (CalcSezHook) CalcSezHook(n);
+    };
+
+    h.paramgen = paramgen;
+    h.paramgraf = paramgraf;
+    h.paramSuperfici = paramSuperfici;
+    h.OpzioniUnitaDialog = [] { OpzioniUnita(0); };
 }

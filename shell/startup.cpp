@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "foundation/number_format.h"
+#include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "params/units.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -13,6 +15,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "shell/windows.h"
+#include "views/graphic_elements.h"
 
 uint8_t OKArchivioFss = 0;
 uint8_t runningOnX = 1, gHasAppleEvents = 1;
@@ -44,7 +47,7 @@ int SizeAndAllocateTables(uint64_t freeBytes) {
         platform::StopAlert(3006);
         return 1;
     }
-    if (!AllocateSurveyTables(sizes)) {
+    if (!AllocateSurveyTables(sizes) || !AllocateGraphicElements(sizes.maxElementiGraf)) {
         platform::StopAlert(3006);
         inizio = 0;
         MemoryDialog();
@@ -54,7 +57,12 @@ int SizeAndAllocateTables(uint64_t freeBytes) {
     return 0;
 }
 
-void RunSettingsFamiliesAtStartUp() {}
+void RunSettingsFamiliesAtStartUp() {
+    paramgen();
+    paramgraf();
+    paramSuperfici();
+    OpzioniUnita(inizio);
+}
 
 void INIZIALIZE2() {
     Equidist = 10.0;

@@ -79,7 +79,9 @@ void wind1() {
     EnableItem(kEditMenu, 5);
     EnableItem(kEditMenu, 6);
     EnableItem(kEditMenu, 7);
+    const int16_t section = SezCorrente;
     ResetSurveyCounts();
+    SezCorrente = section;
     if (!firstPlanWindow) {
         if (PaletteIsOpen()) {
             EnablePalette();

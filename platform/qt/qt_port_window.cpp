@@ -117,6 +117,11 @@ void PortWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
 }
 
+void PortWindow::moveEvent(QMoveEvent* e) {
+    if (onMoved) onMoved();
+    QMainWindow::moveEvent(e);
+}
+
 void PortWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && onActivate) onActivate();
     QMainWindow::changeEvent(e);

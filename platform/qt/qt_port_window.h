@@ -54,9 +54,11 @@ public:
     std::function<bool()> onClose;  // true: the window may go
     std::function<void()> onActivate;
     std::function<void(bool vertical, int value)> onScroll;
+    std::function<void()> onMoved;
 
 protected:
     void closeEvent(QCloseEvent*) override;
+    void moveEvent(QMoveEvent*) override;
     void changeEvent(QEvent*) override;
 
 private:

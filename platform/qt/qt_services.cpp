@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <sstream>
+
+#include "platform/resources.h"
 
 #include "platform/text_encoding.h"
 
@@ -96,19 +99,34 @@ int16_t QtAlerts::RunAlert(const AlertResource& alert, const std::string& text,
     row->addWidget(textLabel, 1);
     layout->addLayout(row);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    // The default button (item 1 unless the resource names another) at the
+    // right, Cancel beside it, the others at the left.
+    int defaultItem = 1;
+    if (const ResourceBlock* b = FindResource("ALRT", alert.id))
+        for (const auto& l : b->lines)
+            if (l.size() >= 2 && l[0] == "default") defaultItem = std::atoi(l[1].c_str());
     int16_t hit = 1;
-    // Item 1 at the right, the default for Return and Enter.
-    for (int i = static_cast<int>(alert.buttons.size()) - 1; i >= 0; --i) {
+    QList<QPushButton*> left, right;
+    for (size_t i = 0; i < alert.buttons.size(); ++i) {
+        const int item = static_cast<int>(i) + 1;
         auto* b = new QPushButton(QString::fromStdString(alert.buttons[i]));
-        b->setObjectName(QString("item%1").arg(i + 1));
-        if (i == 0) b->setDefault(true);
-        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog, &hit, i] {
-            hit = static_cast<int16_t>(i + 1);
+        b->setObjectName(QString("item%1").arg(item));
+        b->setDefault(item == defaultItem);
+        b->setAutoDefault(false);
+        QObject::connect(b, &QPushButton::clicked, &dialog, [&dialog, &hit, item] {
+            hit = static_cast<int16_t>(item);
             dialog.accept();
         });
-        buttons->addWidget(b);
+        if (item == defaultItem)
+            right.push_back(b);
+        else if (alert.buttons[i] == "Cancel")
+            right.push_front(b);
+        else
+            left.push_back(b);
     }
+    for (QPushButton* b : left) buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton* b : right) buttons->addWidget(b);
     layout->addLayout(buttons);
     dialog.setObjectName(QString("alert%1").arg(alert.id));
     if (dialog.exec() != QDialog::Accepted) {

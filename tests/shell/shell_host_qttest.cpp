@@ -73,7 +73,8 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
     EXPECT_EQ(Action(2, 17)->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_TRUE(Action(2, 3)->isEnabled());
     EXPECT_FALSE(Action(2, 1)->isEnabled());   // New, with the plan open
-    EXPECT_FALSE(Action(2, 2)->isEnabled());   // Open: no document reader yet
+    EXPECT_TRUE(Action(2, 2)->isEnabled());    // Open
+    EXPECT_FALSE(Action(3, 11)->isEnabled());  // not built yet: present and disabled
     EXPECT_FALSE(Action(41, 1)->isEnabled());  // exports
     EXPECT_FALSE(Action(6, 11)->isEnabled());  // the computations menu as a whole
     EXPECT_TRUE(Action(4, 21)->isChecked());
@@ -227,6 +228,42 @@ TEST(QtSystemService, FreeMemoryAndKeys) {
     EXPECT_EQ(platform::qt::ModifiersFromQt(Qt::MetaModifier), platform::optionKey);
     EXPECT_EQ(platform::qt::ModifiersFromQt(Qt::ControlModifier | Qt::AltModifier),
               platform::cmdKey | platform::optionKey);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtShell, CtrlPeriodStopsTheTriangulationOfALargeSurvey) {
+    std::srand(7);
+    numpunti = 200000;
+    for (int32_t i = 1; i <= numpunti; ++i)
+        InitNewPoint(*punto[i], 5000000.0 + std::rand() % 100000 / 10.0, 600000.0 + std::rand() % 100000 / 10.0,
+                     100.0f + std::rand() % 1000 / 100.0f, 0.0f);
+    QWidget* view = Plan()->view();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    view->installEventFilter(&counter);
+    QTimer::singleShot(50, view, [view] { view->update(); });
+    QTimer::singleShot(150, view, [view] {
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Period, Qt::ControlModifier, "."));
+    });
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(static_cast<bool>(Hooks().TriangolaTutto));
+    Hooks().TriangolaTutto();
+    const qint64 aborted = t.elapsed();
+    const int32_t trianglesWhenAborted = NumTriangoli;
+    // The whole run takes many seconds; the abort comes at the next poll.
+    EXPECT_LT(trianglesWhenAborted, 2 * numpunti - 100);
+    EXPECT_LT(aborted, 5000);
+    EXPECT_GT(counter.paints, 0);
+    view->removeEventFilter(&counter);
 }
 
 }  // namespace

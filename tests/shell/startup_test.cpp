@@ -3,6 +3,8 @@
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "platform/files.h"
+#include <cstdio>
 #include "shell/windows.h"
 #include <cmath>
 
@@ -75,7 +77,7 @@ TEST_F(StartUpTest, MemoryDialogFirstWhenAskedAndNothingElseChanges) {
 }
 
 TEST_F(StartUpTest, BuiltInDefaultsAndFirstMenuStates) {
-    ASSERT_EQ(StartUp(false), 0);
+    INIZIALIZE2();
     EXPECT_EQ(Equidist, 10.0);
     EXPECT_EQ(Intorno, 500.0);
     EXPECT_EQ(coeffBezier, 0.7);
@@ -96,6 +98,28 @@ TEST_F(StartUpTest, BuiltInDefaultsAndFirstMenuStates) {
     for (int16_t item : {1, 4, 5, 15}) EXPECT_EQ(LastChange(2, item), "off") << item;
     EXPECT_EQ(LastChange(6, 0), "off");
     EXPECT_EQ(LastChange(5, 20), "off");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {
+    const std::string folder = platform::ParameterFolder(true);
+    for (const char* name : {"GMEM", "GeneParC5", "ParamSup5", "UnitParC"}) {
+        FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("\x01\x02", f);
+        std::fclose(f);
+    }
+    WireSubsystems();
+    Hooks().AboutKelvo = [] {};
+    EXPECT_EQ(StartUp(false), 0);
+    EXPECT_GE(MaxPunti, 10);
+    EXPECT_EQ(Equidist, 10.0);
+    EXPECT_EQ(inizio, 0);
+    for (const char* name : {"GMEM", "GeneParC5", "ParamSup5", "UnitParC"})
+        std::remove((folder + "/" + name).c_str());
 }
 
 }  // namespace
