@@ -25,6 +25,15 @@ namespace {
 
 using platform::qt::PortWindow;
 
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 class QtShell : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -166,13 +175,7 @@ int LongComputation(int steps, bool& aborted, int& polls) {
 
 TEST_F(QtShell, CtrlPeriodStopsALongComputationWhileWindowsRepaint) {
     QWidget* view = Plan()->view();
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     view->installEventFilter(&counter);
     int keysSeen = 0;
     Hooks().CancellaSelezione = [&] { ++keysSeen; };
@@ -241,13 +244,7 @@ TEST_F(QtShell, CtrlPeriodStopsTheTriangulationOfALargeSurvey) {
         InitNewPoint(*punto[i], 5000000.0 + std::rand() % 100000 / 10.0, 600000.0 + std::rand() % 100000 / 10.0,
                      100.0f + std::rand() % 1000 / 100.0f, 0.0f);
     QWidget* view = Plan()->view();
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     view->installEventFilter(&counter);
     QTimer::singleShot(50, view, [view] { view->update(); });
     QTimer::singleShot(150, view, [view] {
