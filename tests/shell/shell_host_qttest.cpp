@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
@@ -261,6 +262,40 @@ TEST_F(QtShell, CtrlPeriodStopsTheTriangulationOfALargeSurvey) {
     EXPECT_LT(aborted, 5000);
     EXPECT_GT(counter.paints, 0);
     view->removeEventFilter(&counter);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtShellStartUp, ShiftAtLaunchOpensTheMemorySettingsFirst) {
+    ResetShellGlobals();
+    ResetHooks();
+    Menus().Clear();
+    InstallQtShell();
+    Hooks().AboutKelvo = [] {};
+    bool dialogSeenBeforeTables = false;
+    QTimer::singleShot(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        dialogSeenBeforeTables = dialog != nullptr && QtWindow(kPlanWindow) == nullptr;
+        if (dialog) QCoreApplication::postEvent(dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    EXPECT_EQ(StartUp(true), 0);
+    EXPECT_TRUE(dialogSeenBeforeTables);
+    EXPECT_EQ(gNavServicesExists, 1);
+    RemoveQtShell();
+    ResetHooks();
+    ResetShellGlobals();
+}
+
+// Leaves a picture of the plan window beside the test program (a CI artifact).
+TEST_F(QtShell, ScreenshotOfThePlanWindow) {
+    StrOperCorr = "Ready";
+    DrawOperazCorr();
+    QCoreApplication::processEvents();
+    const QImage shot = Plan()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QCoreApplication::applicationDirPath() + "/kelvo_plan_window.png"));
 }
 
 }  // namespace
