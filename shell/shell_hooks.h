@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/qd_types.h"
+
 struct ShellHooks {
     using Fn = std::function<void()>;
     using FnFlag = std::function<void(uint8_t)>;
@@ -80,6 +82,7 @@ struct ShellHooks {
     std::function<void(int16_t, int16_t, int16_t, int16_t)> DoMouseWheelMoved;  // window, h, v, delta
     std::function<int16_t()> NumDatiCorr;  // page of the data window
     FnInt FaiZoom;
+    std::function<bool(Rect&)> SelRect2;  // a rectangle dragged in the front view, false when cancelled
     FnInt SetRenderer;
     FnInt CheckFontMac, CheckDimFMac, CheckStile;
     FnInt CheckMenuPalette;  // the section mark of the floating palette

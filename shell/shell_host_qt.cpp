@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -216,6 +218,13 @@ public:
         if (PortWindow* w = Window(k)) w->scrollBar(vertical)->setRange(0, std::max(0, max));
     }
 
+    void SetScrollValue(int16_t k, bool vertical, int32_t value) override {
+        if (PortWindow* w = Window(k)) {
+            const QSignalBlocker quiet(w->scrollBar(vertical));
+            w->scrollBar(vertical)->setValue(value);
+        }
+    }
+
     void CloseWindow(int16_t k) override {
         PortWindow* w = Window(k);
         if (!w) return;
@@ -252,6 +261,8 @@ private:
         for (int16_t id : AllProgramMenus()) {
             MenuDef def;
             if (!LoadMenuDef(id, def)) continue;
+            if (id == 100)  // the Font menu lists the installed fonts
+                for (const QString& family : QFontDatabase::families()) def.items.push_back({family.toStdString(), "", 0});
             auto* menu = new QMenu(QString::fromStdString(def.title));
             menu->setObjectName(QString("menu%1").arg(id));
             menu->setSeparatorsCollapsible(true);

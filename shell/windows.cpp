@@ -6,10 +6,12 @@
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/survey_tables.h"
+#include "views/view_state.h"
 
 Rect destrect = {0, 0, 0, 0}, srect = {0, 0, 0, 0};
 Rect qd3dRect = {45, 0, 350, 0};
 uint8_t blockedGraphic = 1;
+double Deltax = 0, Deltay = 0;
 
 namespace {
 
@@ -109,6 +111,7 @@ void WindowCreated(int16_t wind, int16_t k, const Rect& port) {
         EnableItem(kExportMenu, 10);
         EnableItem(kImportMenu, 6);
     }
+    if (k == kAxonWindow) WIND3();
     if (k == kSectionWindow) SetWTitle(k, platform::GetIndString(128, SezCorrente));
     if (k == kDataWindow) DrawDatiCorr();
 }
@@ -155,5 +158,40 @@ void WindowResized(int16_t k, const Rect& port) {
     myviewrect[k] = ViewRectFor(k, port);
     if (k == kPlanWindow) DrawOperazCorr();
     if (k == kDataWindow) DrawDatiCorr();
+    InvalWind(k);
+}
+
+int16_t CercaWindow(const void* window) {
+    if (!window) return -1;
+    for (int16_t k = 1; k <= 5; ++k)
+        if (thewindow[k] == window) return k;
+    return -1;
+}
+
+void WIND3() {
+    Deltax = (xfinefoglio[2] - xfoglio[2]) / 2;
+    Deltay = (yfinefoglio[2] - yfoglio[2]) / 2;
+    scaladis[2] = scaladis[0];
+}
+
+void Ridisegna() {
+    if (!Hooks().drawdisplay) return;
+    for (int16_t k = 1; k <= 3; ++k)
+        if (!nowindow[k]) Hooks().drawdisplay(k);
+}
+
+void zoomfinestra() {
+    const int16_t k = CercaWindowFront();
+    if (k < 1 || k > 3 || !Hooks().SelRect2) return;
+    Rect r;
+    if (!Hooks().SelRect2(r)) return;
+    pagecorner[k - 1].h = static_cast<int16_t>(pagecorner[k - 1].h + r.left - (k == kPlanWindow ? LarghIcone : 0));
+    pagecorner[k - 1].v = static_cast<int16_t>(pagecorner[k - 1].v + r.top);
+    scalavid[k - 1] = ZoomToRectScale(scalavid[k - 1], myviewrect[k], r);
+    if (k == kPlanWindow) {
+        intcerca = 4 / scalavid[0];
+        LungTesto = 20 / scalavid[0];
+        AltezTesto = 6 / scalavid[0];
+    }
     InvalWind(k);
 }

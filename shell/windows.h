@@ -11,6 +11,7 @@
 extern Rect destrect, srect;  // the data window's text rectangles
 extern Rect qd3dRect;         // global rectangle of the 3D window
 extern uint8_t blockedGraphic;  // 1: graphic elements can be picked
+extern double Deltax, Deltay;   // half the axonometric sheet's width and height, metres
 
 struct ScrollBarRects {
     Rect vertical;
@@ -40,6 +41,14 @@ void CloseDocWindow(int16_t index);
 void CloseAllWindows();
 // The program's part of activating window index (1 to 5, -1 another).
 void ActivateWindow(int16_t index);
+// The index 1 to 5 of a window, -1 when it is none of the five (or null).
+int16_t CercaWindow(const void* window);
+// The axonometric window's sheet centre offset and drawing scale.
+void WIND3();
+// Draws windows 1 to 3 again at once, without erasing.
+void Ridisegna();
+// Zooms the front view (1 to 3) to a rectangle the user drags.
+void zoomfinestra();
 // Makes section n (1 to 20) current.
 void scegliSezione(int16_t n);
 // Re-lays out window index after its port became port (resize, zoom box).

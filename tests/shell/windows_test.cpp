@@ -1,6 +1,7 @@
 #include "shell/windows.h"
 
 #include "shell/event_dispatch.h"
+#include "views/view_state.h"
 #include <cmath>
 
 #include "tests/shell/shell_fixture.h"
@@ -105,6 +106,43 @@ TEST_F(Keys, BackgroundClickOnlyBringsTheWindowForward) {
     EXPECT_EQ(LastChange(4, 1), "on");
     ContentClick(kPlanWindow, kPlanWindow, 10, 10);
     EXPECT_EQ(picks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ZoomWindow : public ShellTest {};
+
+TEST_F(ZoomWindow, ZoomsThePlanToTheDraggedRectangle) {
+    struct Front : ShellHost {
+        int16_t FrontWindow() override { return kPlanWindow; }
+    } front;
+    SetShellHost(&front);
+    LarghIcone = 36;
+    myviewrect[kPlanWindow] = Rect{0, 36, 415, 615};
+    scalavid[0] = 1.0;
+    pagecorner[0] = Point{0, 0};
+    Hooks().SelRect2 = [](Rect& r) {
+        r = Rect{10, 136, 50, 418};  // 282 x 40
+        return true;
+    };
+    zoomfinestra();
+    SetShellHost(nullptr);
+    EXPECT_DOUBLE_EQ(scalavid[0], 2.0);
+    EXPECT_EQ(pagecorner[0].h, 100);
+    EXPECT_EQ(pagecorner[0].v, 10);
+    EXPECT_DOUBLE_EQ(intcerca, 2.0);
+    EXPECT_DOUBLE_EQ(LungTesto, 10.0);
+    EXPECT_DOUBLE_EQ(AltezTesto, 3.0);
+}
+
+TEST_F(ZoomWindow, CancelledOrNoViewInFrontChangesNothing) {
+    scalavid[0] = 1.5;
+    Hooks().SelRect2 = [](Rect&) { return false; };
+    zoomfinestra();
+    EXPECT_DOUBLE_EQ(scalavid[0], 1.5);
+    EXPECT_EQ(CercaWindow(nullptr), -1);
 }
 
 }  // namespace
