@@ -73,8 +73,8 @@ void FileClose() {
     }
     if (front >= 2 && front <= 5)
         CloseDocWindow(front);
-    else if (CalcWindow && Has(Hooks().FaiCalcolatrice))
-        Hooks().FaiCalcolatrice();
+    else if (CalcWindow && Has(Hooks().ChiudiCalcolatrice))
+        Hooks().ChiudiCalcolatrice();
     for (int16_t k = 1; k <= 5; ++k)
         if (!nowindow[k]) {
             SelectNFWindow(k);
@@ -184,7 +184,7 @@ void AxonometricWindow() {
         }
         setupwindow(1002, kAxonWindow);
         Hooks().paramAssonom();
-        if (Has(Hooks().TurnAxonometric)) Hooks().TurnAxonometric(0, 0);
+        if (Has(Hooks().SetCoefRotV)) Hooks().SetCoefRotV(0.5);
     } else if (CercaWindowFront() != kAxonWindow) {
         SelectNFWindow(kAxonWindow);
     } else {

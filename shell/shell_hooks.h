@@ -73,6 +73,8 @@ struct ShellHooks {
     FnInt CalcSez;
     Fn ScegliVista, paramAssonom;
     Fn ComandoCreaVista3D, FaiAreaECalcolo, FaiCalcolatrice;
+    Fn ChiudiCalcolatrice;  // closes the calculator, its tool button set off
+    std::function<void(double)> SetCoefRotV;  // the axonometric view's tilt
 
     // Views.
     FnInt drawdisplay;     // draws window 1 to 4 into its port

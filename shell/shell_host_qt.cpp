@@ -2,16 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QFontDatabase>
 #include <QSignalBlocker>
-#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <array>
@@ -27,6 +23,7 @@
 #include "platform/system.h"
 #include "platform/text_encoding.h"
 #include "shell/command_dispatcher.h"
+#include "shell/document_close.h"
 #include "shell/event_dispatch.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
@@ -370,7 +367,7 @@ private:
     }
 
     void QuitFromFrame() { docommand(MakeCommand(kFileMenu, 17)); }
-    void TuttoChiusoFromFrame();
+    void TuttoChiusoFromFrame() { TuttoChiuso(); }
 
     void LayOut(int16_t k) {
         PortWindow* w = Window(k);
@@ -434,58 +431,6 @@ private:
 QtShellHost* gHost = nullptr;
 
 }  // namespace
-
-#include "shell/document_close.h"
-
-void QtShellHost::TuttoChiusoFromFrame() { TuttoChiuso(); }
-
-void AboutKelvoQt() {
-    platform::ParamText(PStr255(""), PStr255(std::to_string(MaxPunti).c_str()),
-                        PStr255(std::to_string(numpunti).c_str()), PStr255(" v.10.0.1"));
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setObjectName("about");
-    const platform::ResourceBlock* b = platform::FindResource("DLOG", 1033);
-    int width = 360, height = 150;
-    if (b && b->header.size() >= 5) {
-        height = std::stoi(b->header[2]) - std::stoi(b->header[0]);
-        width = std::stoi(b->header[3]) - std::stoi(b->header[1]);
-        dialog.setWindowTitle(QString::fromStdString(b->header[4]));
-    }
-    dialog.setFixedSize(width, height);
-    const uint32_t start = platform::TickCount();
-    if (b) {
-        for (const auto& l : b->lines) {
-            if (l.size() < 7) continue;
-            const QRect r(std::stoi(l[3]), std::stoi(l[2]), std::stoi(l[5]) - std::stoi(l[3]),
-                          std::stoi(l[4]) - std::stoi(l[2]));
-            const QString text = QString::fromStdString(
-                platform::ExpandAlertText(l[6], platform::CurrentParamText()));
-            if (l[0] == "button") {
-                auto* button = new QPushButton(text, &dialog);
-                button->setGeometry(r);
-                button->setDefault(true);
-                QObject::connect(button, &QPushButton::clicked, &dialog, &QDialog::accept);
-            } else {
-                auto* label = new QLabel(text, &dialog);
-                label->setGeometry(r);
-                label->setWordWrap(true);
-            }
-        }
-    }
-    // A click anywhere closes the box once it has been up for four seconds.
-    struct ClickCloser : QObject {
-        QDialog* dialog;
-        uint32_t start;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonPress && platform::TickCount() - start > 239) dialog->accept();
-            return false;
-        }
-    } closer;
-    closer.dialog = &dialog;
-    closer.start = start;
-    dialog.installEventFilter(&closer);
-    dialog.exec();
-}
 
 void InstallQtShell() {
     if (gHost) return;

@@ -113,7 +113,10 @@ void WindowCreated(int16_t wind, int16_t k, const Rect& port) {
     }
     if (k == kAxonWindow) WIND3();
     if (k == kSectionWindow) SetWTitle(k, platform::GetIndString(128, SezCorrente));
-    if (k == kDataWindow) DrawDatiCorr();
+    if (k == kDataWindow) {
+        htedati = thewindow[k];
+        DrawDatiCorr();
+    }
 }
 
 void CloseDocWindow(int16_t k) {

@@ -281,7 +281,7 @@ bool QtEvents::eventFilter(QObject* watched, QEvent* event) {
         EventRecord e;
         e.what = osEvt;
         const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
-        e.message = (static_cast<uint32_t>(suspendResumeMessage) << 24) | (active ? resumeFlag : 0);
+        e.message = (static_cast<uint32_t>(suspendResumeMessage) << 24) | (active ? static_cast<uint32_t>(resumeFlag) : 0u);
         queue_.push_back(e);
         return false;
     }

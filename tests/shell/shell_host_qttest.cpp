@@ -75,8 +75,9 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
         for (size_t i = 0; i < m.items.size(); ++i) {
             QAction* a = Action(id, static_cast<int16_t>(i + 1));
             ASSERT_NE(a, nullptr) << id << "/" << i + 1;
-            if (!m.items[i].separator() && !m.items[i].submenu)
+            if (!m.items[i].separator() && !m.items[i].submenu) {
                 EXPECT_EQ(a->data().toInt(), MakeCommand(id, static_cast<int16_t>(i + 1)));
+            }
         }
     }
     EXPECT_TRUE(Action(2, 17)->isEnabled());
