@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "foundation/number_format.h"
+#include "platform/system.h"
 #include "shell/shell_services.h"
+#include "terrain/model_edit.h"
 
 // Weak: the views' own state, where it is built, defines these.
 [[gnu::weak]] double xpolc[kMaxVerticiPol + 1] = {};
@@ -14,9 +16,7 @@
 [[gnu::weak]] int16_t PuntiPolc = 0;
 [[gnu::weak]] int32_t PolMuoviZ[kMaxVerticiPol + 1] = {};
 [[gnu::weak]] int16_t WindowCorrente = 1;
-[[gnu::weak]] double intcerca = 0.0;
 [[gnu::weak]] double Rotxx = 1.0, Rotxy = 0.0, Rotyx = 0.0, Rotyy = 1.0;
-[[gnu::weak]] uint8_t oktriangoli = 1, OKFisse = 1;
 
 std::vector<std::string>& ViewServiceCalls() {
     static std::vector<std::string> calls;
@@ -64,3 +64,19 @@ void OrdinaTria() {
                      [](const TriangoloT& a, const TriangoloT& b) { return a.lavoro > b.lavoro; });
     WindowCorrente = window;
 }
+
+[[gnu::weak]] SelezioneT puntoSel;
+[[gnu::weak]] double xspezz[kMaxVerticiPol + 1] = {};
+[[gnu::weak]] double yspezz[kMaxVerticiPol + 1] = {};
+
+void CancFissa() {
+    if (numsegm < 1) {
+        platform::SysBeep(30);
+        return;
+    }
+    ViewServiceCalls().push_back("CancFissa " + std::to_string(puntoSel.index));
+    CancellaLinea(puntoSel.index);
+    invalfinestre();
+}
+
+void DisArea() { ViewServiceCalls().push_back("DisArea"); }

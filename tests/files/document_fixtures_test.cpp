@@ -31,6 +31,7 @@ protected:
         held.unita[0].fattore = 0.3048;
         held.records3D.vista.geometryMode = 9;
         held.records3D.luce.illuminationModel = 9;
+        held.records3D.vista.pad = 9;
         ApplyDocParams(held);
         for (int c = 0; c < 6; ++c) Pendtria[c] = {9.0, 9.0, 9.0};
         OKPendenze = 3;
@@ -186,6 +187,12 @@ TEST_P(DocumentFixturesTest, Records3D) {
     EXPECT_EQ(Val(Vista3D.interpolationStyle), 2);
     EXPECT_EQ(Val(Vista3D.backfacingStyle), 0);
     EXPECT_EQ(Val(Vista3D.geometryMode), v >= 13 ? 1 : 9);
+    // Pads as held; the short view record of version 12 leaves its pad as it was.
+    EXPECT_EQ(Val(Illuminazione.pad1), 0x31);
+    EXPECT_EQ(Val(Illuminazione.pad2), 0x32);
+    EXPECT_EQ(Val(Illuminazione.pad3), 0x33);
+    EXPECT_EQ(Val(Vista3D.pad), v >= 13 ? 0x34 : 9);
+    EXPECT_EQ(Val(CameraKelvo.pad), 0x35);
     EXPECT_EQ(Val(CameraKelvo.cameraType), kCameraOrth);
     EXPECT_EQ(Val(CameraKelvo.orthoWidth), 250.0);
     EXPECT_EQ(Val(CameraKelvo.cameraLocation.y), 20.0f);
@@ -358,6 +365,44 @@ TEST(DocumentFixtureRoundTrip, Version14IsWrittenBackAsItWasRead) {
     const size_t handle = 2 + 813 + 16 + 4 * 16 + 5 * 54 + 40 + 6 * 16 + 4 + 2 * 52 + 2 + 106 + 50;
     for (size_t i = handle; i < handle + 4; ++i) expected[i] = 0;
     EXPECT_EQ(ReadBytes(folder.File("again.kec")), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Every version's gates end at the end of the file: a fixture cut anywhere is
+// refused with the end-of-document alert and leaves nothing, except a version
+// 14 document missing only its last byte. Within the parameter block every
+// 8th byte; after it every byte, for one version of each body layout.
+TEST(DocumentFixtureCut, EveryVersionCutAnywhere) {
+    const int blockEnd[15] = {0, 407, 407, 415, 427, 333, 333, 349, 499, 501, 525, 581, 727, 815, 815};
+    FreshProgram();
+    TempFolder folder;
+    const std::string cut = folder.File("cut.kec");
+    for (int v = 1; v <= 14; ++v) {
+        const auto whole = ReadBytes(FixturePath(v));
+        const bool body = v == 4 || v == 5 || v == 7 || v == 8 || v == 9 || v >= 12;
+        for (size_t n = 0; n < whole.size(); ++n) {
+            if (n < size_t(blockEnd[v]) - 1 && n % 8 != 0) continue;
+            if (n >= size_t(blockEnd[v]) && !body) break;
+            SCOPED_TRACE(testing::Message() << "version " << v << " cut at " << n);
+            WriteBytes(cut, std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(n)));
+            platform::headless::Alerts().Reset();
+            theitem = 21;
+            myFSS = cut;
+            const bool opened = archivia();
+            if (v == 14 && n == whole.size() - 1) {
+                ASSERT_TRUE(opened);
+                ASSERT_EQ(numpunti, 5);
+                ASSERT_EQ(arrotondaSup, 0);
+                continue;
+            }
+            ASSERT_FALSE(opened);
+            ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+            ASSERT_TRUE(SurveyIsEmpty());
+        }
+    }
 }
 
 }  // namespace

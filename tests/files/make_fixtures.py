@@ -118,16 +118,19 @@ def block_new(v):
             b += f64(1.0) + i16(t) + i16(d)
         b += f64(2.54)
     if v >= 12:
+        # The pads are carried as held; the two bytes after a 16-bit slot are
+        # not read (the writer of version 14 puts zeros there).
+        tail = bytes(2) if v >= 14 else bytes([0xEE, 0xEE])
         # lighting, 50 bytes
-        b += rgb((1, 2, 3)) + bytes([1, 0]) + f64(0.3) + rgb((4, 5, 6)) + bytes([0, 0]) + f64(0.6)
-        b += f32(1) + f32(2) + f32(3) + i16(2) + bytes(2) + bytes([0, 0])
+        b += rgb((1, 2, 3)) + bytes([1, 0x31]) + f64(0.3) + rgb((4, 5, 6)) + bytes([0, 0x32]) + f64(0.6)
+        b += f32(1) + f32(2) + f32(3) + i16(2) + tail + bytes([0, 0x33])
         # view, 20 or 24 bytes
-        b += rgb((7, 8, 9)) + bytes([0, 0]) + i32(1) + i32(2) + i32(0)
+        b += rgb((7, 8, 9)) + bytes([0, 0x34]) + i32(1) + i32(2) + i32(0)
         if v >= 13:
-            b += i16(1) + bytes(2)
+            b += i16(1) + tail
         # camera, 76 bytes
         b += b"orth" + f64(0.5) + f64(250) + f32(10) + f32(20) + f32(30) + f32(1) + f32(2) + f32(3)
-        b += f64(0.5) + f64(5000) + bytes([0, 1, 0, 0]) + f32(0) + f32(0) + f32(1)
+        b += f64(0.5) + f64(5000) + bytes([0, 1, 0, 0x35]) + f32(0) + f32(0) + f32(1)
     return b
 
 

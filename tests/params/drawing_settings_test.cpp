@@ -129,6 +129,16 @@ TEST_F(DrawingSettingsTest, OriginsOfSurveyCoordinatesDoNotOverflow) {
     EXPECT_EQ(origtop[0], 842 + int64_t(std::trunc(612345.25 * 2834.6456 + 0.5)));
 }
 
+TEST_F(DrawingSettingsTest, HugeSheetOriginsSaturateWithoutOverflow) {
+    // A damaged document can hold any finite origin; the pixel origin saturates.
+    for (double origin : {1e300, -1e300}) {
+        xfoglio[0] = yfoglio[0] = origin;
+        DeriveSheet(false);
+        EXPECT_EQ(origtop[0] > 0, origin > 0);
+        EXPECT_LT(origtop[0] < 0 ? -origtop[0] : origtop[0], int64_t(4.1e18));
+    }
+}
+
 TEST_F(DrawingSettingsTest, SaveWritesTheLayoutAndStartUpReadsIt) {
     StartUp();
     Script().Type(4, "500");
