@@ -9,6 +9,8 @@
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
+#include "terrain/model_edit.h"
+#include "terrain/point_deletion.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/graphic_elements.h"
@@ -73,6 +75,11 @@ void WireSubsystems() {
     h.SetUndo = [](int16_t kind) { SetUndo(kind); };
     h.GetUndo = [] { GetUndo(); };
     h.GetRedo = [] { GetRedo(); };
+    h.EliminaPuntiDoppi = EliminaPuntiDoppi;
+    h.TrasformaInLineaFissa = TrasformaInLineaFissa;
+    h.TrasformaInLineaTriangolazione = TrasformaInLineaTriangolazione;
+    h.TutteLineeFisse = TutteLineeFisse;
+    h.TutteLineeTriangolazione = TutteLineeTriangolazione;
     h.HasContours = HasContourLines;
     h.isoipse = isoipse;
     h.ControTria = ControTria;

@@ -85,7 +85,7 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
     EXPECT_TRUE(Action(2, 3)->isEnabled());
     EXPECT_FALSE(Action(2, 1)->isEnabled());   // New, with the plan open
     EXPECT_TRUE(Action(2, 2)->isEnabled());    // Open
-    EXPECT_FALSE(Action(3, 11)->isEnabled());  // not built yet: present and disabled
+    EXPECT_FALSE(Action(3, 7)->isEnabled());   // not built yet: present and disabled
     EXPECT_FALSE(Action(41, 1)->isEnabled());  // exports
     EXPECT_FALSE(Action(6, 11)->isEnabled());  // the computations menu as a whole
     EXPECT_TRUE(Action(4, 21)->isChecked());
