@@ -15,6 +15,7 @@
 #include "platform/headless/headless_alerts.h"
 #include "platform/qt/qt_port_window.h"
 #include "platform/qt/qt_services.h"
+#include "shell/command_dispatcher.h"
 #include "shell/document_close.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
@@ -77,6 +78,8 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
             ASSERT_NE(a, nullptr) << id << "/" << i + 1;
             if (!m.items[i].separator() && !m.items[i].submenu) {
                 EXPECT_EQ(a->data().toInt(), MakeCommand(id, static_cast<int16_t>(i + 1)));
+                // Commands not built yet are present and disabled.
+                if (!CommandAvailable(id, static_cast<int16_t>(i + 1))) EXPECT_FALSE(a->isEnabled());
             }
         }
     }
@@ -85,7 +88,6 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
     EXPECT_TRUE(Action(2, 3)->isEnabled());
     EXPECT_FALSE(Action(2, 1)->isEnabled());   // New, with the plan open
     EXPECT_TRUE(Action(2, 2)->isEnabled());    // Open
-    EXPECT_FALSE(Action(3, 7)->isEnabled());   // not built yet: present and disabled
     EXPECT_FALSE(Action(41, 1)->isEnabled());  // exports
     EXPECT_FALSE(Action(6, 11)->isEnabled());  // the computations menu as a whole
     EXPECT_TRUE(Action(4, 21)->isChecked());
