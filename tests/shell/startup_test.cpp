@@ -5,6 +5,9 @@
 #include "params/surface_settings.h"
 #include "platform/files.h"
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "shell/windows.h"
 #include <cmath>
 
@@ -120,6 +123,36 @@ TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {
     EXPECT_EQ(inizio, 0);
     for (const char* name : {"GMEM", "GeneParC5", "ParamSup5", "UnitParC"})
         std::remove((folder + "/" + name).c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// In a child process whose address space is too small for the tables.
+TEST_F(StartUpTest, AllocationFailureShowsTheAlertThenTheMemoryDialog) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers reserve the address space themselves";
+#else
+    FreeSurveyTables();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{64u << 20, 64u << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        bool dialog = false;
+        Hooks().ParamMemoria = [&] { dialog = !inizio; };
+        MaxPunti = 500000;
+        maxrecpol = 320000;
+        const int status = SizeAndAllocateTables(1ull << 32);
+        const bool alert = alerts().Ids() == std::vector<int16_t>{3006};
+        _exit(status + (dialog ? 2 : 0) + (alert ? 4 : 0));
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 1 + 2 + 4);
+#endif
 }
 
 }  // namespace
