@@ -19,6 +19,7 @@
 #include "platform/qt/qt_port_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_tracking.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
@@ -380,7 +381,7 @@ private:
     // The drawing of an update: strips, the erased drawing area, the view.
     void Redraw(int16_t k) {
         PortWindow* w = Window(k);
-        if (!w || nowindow[k] || platform::qt::QtEvents::Polling()) return;
+        if (!w || nowindow[k] || platform::qt::QtEvents::Polling() || platform::qt::QtTracking::Active()) return;
         QImage& image = w->view()->image();
         {
             QPainter p(&image);
@@ -440,6 +441,7 @@ void InstallQtShell() {
     platform::qt::InstallQtDialogs();
     platform::qt::InstallFileDialogs();
     platform::qt::InstallQtText();
+    platform::qt::InstallQtTracking();
     WireSubsystems();
     Hooks().AboutKelvo = AboutKelvoQt;
     gHost = new QtShellHost;

@@ -17,6 +17,7 @@
 #include "platform/resources.h"
 
 #include "platform/text_encoding.h"
+#include "platform/tracking.h"
 
 namespace platform::qt {
 
@@ -317,6 +318,7 @@ void InstallQtServices() {
 }
 
 void RemoveQtServices() {
+    SetTrackingService(nullptr);
     SetAlertService(nullptr);
     SetSystemService(nullptr);
     SetEventService(nullptr);

@@ -15,6 +15,9 @@
 #include "platform/headless/headless_alerts.h"
 #include "platform/qt/qt_port_window.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_tracking.h"
+#include "platform/tracking.h"
+#include <QMouseEvent>
 #include "shell/command_dispatcher.h"
 #include "shell/document_close.h"
 #include "shell/menu_table.h"
@@ -299,6 +302,42 @@ TEST_F(QtShell, ScreenshotOfThePlanWindow) {
     const QImage shot = Plan()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QCoreApplication::applicationDirPath() + "/kelvo_plan_window.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtShell, ATrackingSessionFollowsTheMouseAndSwallowsOtherInput) {
+    PortWindow* plan = Plan();
+    QWidget* view = plan->view();
+    int keys = 0;
+    Hooks().CancellaSelezione = [&] { ++keys; };
+    auto post = [view](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QCoreApplication::postEvent(view, new QMouseEvent(type, p, view->mapToGlobal(p), Qt::LeftButton, buttons,
+                                                         Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress, QPoint(100, 50), Qt::LeftButton);
+    post(QEvent::MouseMove, QPoint(140, 70), Qt::LeftButton);
+    QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+    post(QEvent::MouseButtonRelease, QPoint(160, 90), Qt::NoButton);
+    std::vector<platform::MouseState> seen;
+    char typed = 0;
+    {
+        platform::TrackingSession session(plan);
+        for (int i = 0; i < 20; ++i) {
+            seen.push_back(session.Poll());
+            if (seen.back().key) typed = seen.back().key;
+        }
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().where.h, 160);
+    EXPECT_EQ(seen.back().where.v, 90);
+    EXPECT_FALSE(seen.back().down);
+    EXPECT_EQ(seen.back().clicks, 1);
+    EXPECT_EQ(typed, 8);   // the tool sees the key...
+    EXPECT_EQ(keys, 0);    // ...the program's key handling does not
+    EXPECT_FALSE(platform::qt::QtTracking::Active());
 }
 
 }  // namespace
