@@ -218,6 +218,8 @@ bool Matches(uint16_t mask, const EventRecord& e) {
     return e.what >= 0 && e.what < 16 && (mask & (1u << e.what)) != 0;
 }
 
+}  // namespace
+
 bool IsUserInput(QEvent::Type t) {
     switch (t) {
         case QEvent::MouseButtonPress:
@@ -242,8 +244,6 @@ bool IsUserInput(QEvent::Type t) {
             return false;
     }
 }
-}  // namespace
-
 bool QtEvents::Polling() { return gPollDepth > 0; }
 
 void QtEvents::Pump() {

@@ -1,6 +1,7 @@
 // The platform services on Qt: alerts, system services, the abort poll.
 #pragma once
 
+#include <QEvent>
 #include <QObject>
 #include <QSet>
 #include <deque>
@@ -19,6 +20,8 @@ uint16_t ModifiersFromQt(Qt::KeyboardModifiers m);
 // The character a key event stands for (arrows 28 to 31, Backspace 8,
 // Return 13...), 0 for none.
 char CharFromKeyEvent(const QKeyEvent* e);
+// Mouse, key, wheel, touch, shortcut, context-menu, close and drag events.
+bool IsUserInput(QEvent::Type type);
 // Mac virtual key code of a Qt key, -1 for a key the key map does not hold.
 int VirtualKeyCode(int qtKey);
 

@@ -96,17 +96,8 @@ bool QtTracking::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::Close:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return true;
         default:
-            return false;
+            return IsUserInput(event->type());
     }
 }
 
