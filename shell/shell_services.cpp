@@ -193,6 +193,8 @@ void SetCalcItemText(int16_t item, const PStr255& text) {
     Host().SetCalcItemText(item, text);
 }
 
+double CentroXRotra = 0, CentroYRotra = 0;
+
 void CloseWindow(int16_t window) {
     if (window < 1 || window > 5 || nowindow[window]) return;
     if (Recording()) ShellRecorder().windowsClosed.push_back(window);

@@ -144,6 +144,10 @@ void ResetShellGlobals();
 void SetCalcItemText(int16_t item, const PStr255& text);
 std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in's record
 
+// Centre of the roto-translation, metres; the importers put it at the centre
+// of the plan's sheet when they open the plan window.
+extern double CentroXRotra, CentroYRotra;
+
 // Disposes window 1 to 5 and marks it closed (no questions asked).
 void CloseWindow(int16_t window);
 void DisablePalette();
