@@ -125,7 +125,7 @@ void WithSelectionOrBeep(ShellHooks::Fn ShellHooks::*hook) {
 void NewPoint() {
     StatusText status(84);
     Hooks().SetUndo(1);
-    Hooks().IngressoPunti(numpunti > 0 ? static_cast<int16_t>(numpunti) : 1);
+    Hooks().IngressoPunti(numpunti > 0 ? numpunti : 1);
 }
 
 void EditPoint() {
@@ -137,7 +137,7 @@ void EditPoint() {
     const int32_t n = Hooks().sceglinum(numpunti);
     if (n > 0) {
         Hooks().SetUndo(1);
-        Hooks().IngressoPunti(static_cast<int16_t>(n));
+        Hooks().IngressoPunti(n);
     }
 }
 

@@ -57,7 +57,8 @@ struct ShellHooks {
     FnInt CambiaColoreSelezionati;
 
     // Data entry and settings.
-    FnInt IngressoPunti, IngressoSezioni;
+    std::function<void(int32_t)> IngressoPunti;  // point numbers are 32-bit
+    FnInt IngressoSezioni;
     std::function<int32_t(int32_t)> sceglinum;  // number chosen up to the maximum, 0 none
     std::function<int16_t()> VerticesOfCurrentSection;
     Fn faitedati;

@@ -1,8 +1,11 @@
 // The operations of other subsystems present in the program, put into the
 // shell's hooks.
 #include "files/file_commands.h"
+#include "files/xyz_import.h"
 #include "params/drawing_settings.h"
 #include "params/memory_settings.h"
+#include "params/point_entry.h"
+#include "params/xyz_format.h"
 #include "params/units.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
@@ -102,4 +105,9 @@ void WireSubsystems() {
     h.paramgraf = paramgraf;
     h.paramSuperfici = paramSuperfici;
     h.OpzioniUnitaDialog = [] { OpzioniUnita(0); };
+    h.FormatoXYZ = [] { FormatoXYZ(0); };
+    h.LeggiXYZ = LeggiXYZ;
+    h.IngressoPunti = IngressoPunti;
+    h.IngressoSezioni = IngressoSezioni;
+    h.VerticesOfCurrentSection = [] { return NumVerticiSez(Puntosez[SezCorrente - 1]); };
 }

@@ -8,6 +8,7 @@
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
 #include "params/units.h"
+#include "params/xyz_format.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -62,6 +63,7 @@ void RunSettingsFamiliesAtStartUp() {
     paramgraf();
     paramSuperfici();
     OpzioniUnita(inizio);
+    FormatoXYZ(inizio);
 }
 
 void INIZIALIZE2() {

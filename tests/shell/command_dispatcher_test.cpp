@@ -123,7 +123,7 @@ TEST_F(Dispatcher, SelectionCommandsBeepWithoutASelection) {
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(platform::headless::System().beeps, std::vector<int16_t>{300});
     Hooks().SetUndo = SpyArg("SetUndo");
-    Hooks().IngressoPunti = SpyArg("IngressoPunti");
+    Hooks().IngressoPunti = [](int32_t) {};
     Hooks().sceglinum = [](int32_t) { return 0; };
     numpunti = 0;
     docommand(MakeCommand(5, 2));
@@ -177,6 +177,29 @@ TEST_F(Dispatcher, ChoosingASectionWithItsWindowClosedOnlyMarksIt) {
     ASSERT_EQ(spy.titles.size(), 1u);
     EXPECT_EQ(spy.titles[0].first, kSectionWindow);
     EXPECT_EQ(spy.invalidated, std::vector<int16_t>{kSectionWindow});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Dispatcher, NewPointOpensAtTheLastPointWithItsStatusText) {
+    std::vector<int32_t> opened;
+    std::vector<std::string> status;
+    Hooks().SetUndo = SpyArg("SetUndo");
+    Hooks().IngressoPunti = [&](int32_t n) {
+        opened.push_back(n);
+        status.push_back(platform::ToUtf8(StrOperCorr));
+    };
+    StrOperCorr = "before";
+    numpunti = 70000;  // past the 16-bit range
+    docommand(MakeCommand(5, 1));
+    numpunti = 0;
+    docommand(MakeCommand(5, 1));
+    EXPECT_EQ(opened, (std::vector<int32_t>{70000, 1}));
+    EXPECT_EQ(status[0], "New point");
+    EXPECT_EQ(platform::ToUtf8(StrOperCorr), "before");
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetUndo 1", "SetUndo 1"}));
 }
 
 }  // namespace
