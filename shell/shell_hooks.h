@@ -10,7 +10,6 @@
 
 struct ShellHooks {
     using Fn = std::function<void()>;
-    using FnFlag = std::function<void(uint8_t)>;
     using FnInt = std::function<void(int16_t)>;
 
     // Start-up and shutdown.

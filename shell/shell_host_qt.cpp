@@ -382,6 +382,7 @@ private:
     void Redraw(int16_t k) {
         PortWindow* w = Window(k);
         if (!w || nowindow[k] || platform::qt::QtEvents::Polling() || platform::qt::QtTracking::Active()) return;
+        if (Hooks().aggtesti) Hooks().aggtesti();
         QImage& image = w->view()->image();
         {
             QPainter p(&image);
