@@ -1,5 +1,6 @@
 #include "shell/command_dispatcher.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <utility>
@@ -200,8 +201,8 @@ void ChooseColour(int16_t item) {
     }
     ColorCorrente = item;
     MenuDef colours;
-    const int16_t count = LoadMenuDef(103, colours) ? static_cast<int16_t>(colours.items.size()) : item;
-    ChkOnOffItem(103, item, 1, count);
+    const int16_t listed = LoadMenuDef(103, colours) ? static_cast<int16_t>(colours.items.size()) : 0;
+    ChkOnOffItem(103, item, 1, std::max(listed, item));
     DrawPallette(kPlanWindow);
 }
 

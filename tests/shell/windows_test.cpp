@@ -146,3 +146,46 @@ TEST_F(ZoomWindow, CancelledOrNoViewInFrontChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class WindowLife : public ShellTest {};
+
+TEST_F(WindowLife, ANewDocumentEmptiesTheModelAndSetsTheMenus) {
+    numpunti = 12;
+    numsegm = 30;
+    SezCorrente = 7;
+    ColorCorrente = 5;
+    int resets = 0;
+    Hooks().ResetDocumentModel = [&] { ++resets; };
+    WindowCreated(1000, kPlanWindow, Rect{0, 0, 600, 800});
+    EXPECT_EQ(numpunti, 0);
+    EXPECT_EQ(numsegm, 0);
+    EXPECT_EQ(SezCorrente, 7);
+    EXPECT_EQ(ColorCorrente, 1);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(platform::ToUtf8(nomed), "Untitled");
+    EXPECT_TRUE(SameRect(myviewrect[kPlanWindow], 0, 36, 585, 785));
+    const std::pair<const char*, std::pair<int16_t, int16_t>> expected[] = {
+        {"off", {2, 1}}, {"on", {2, 3}}, {"on", {5, 0}}, {"off", {5, 2}}, {"off", {6, 0}},
+        {"on", {4, 16}}, {"off", {3, 1}}, {"off", {3, 2}}, {"on", {3, 7}}};
+    for (const auto& [state, item] : expected)
+        EXPECT_EQ(LastChange(item.first, item.second), state) << item.first << "/" << item.second;
+}
+
+TEST_F(WindowLife, The3DWindowBringsAndTakesItsExportItems) {
+    WindowCreated(1004, k3DWindow, Rect{0, 0, 305, 350});
+    EXPECT_EQ(LastChange(41, 9), "on");
+    EXPECT_EQ(LastChange(42, 6), "on");
+    EXPECT_EQ(LastChange(4, 1), "off");  // drawing tools are for the plan
+    EXPECT_TRUE(SameRect(myviewrect[k3DWindow], 30, 0, 305, 350));
+    CloseDocWindow(k3DWindow);
+    EXPECT_EQ(nowindow[k3DWindow], 1);
+    EXPECT_EQ(LastChange(41, 10), "off");
+    EXPECT_EQ(LastChange(42, 6), "off");
+    // The plan closes with the document, not as a window of its own.
+    CloseDocWindow(kPlanWindow);
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+}
+
+}  // namespace
