@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "params/units.h"
 #include "platform/text_encoding.h"
 #include "tests/support/survey_fixture.h"
 
@@ -178,11 +179,11 @@ TEST_F(Contours, IntervalsOutsideTheDialogRangeNeverLoopOrDivideByZero) {
     EXPECT_EQ(NumCurve[0], 0);
     Equidist = 1;
     NumIsoPrinc = 0;  // no major step: every line minor
-    IsoElevationFactor = 0;
+    UnitaMCorrente.quota.fattore = 0;
     isoipse();
     ASSERT_GT(NumCurve[0], 0);
     EXPECT_EQ(LineOf(1, 1).header->spessore, 1);
-    IsoElevationFactor = 1;
+    UnitaDefaults(UnitaMCorrente);
 }
 
 TEST_F(Contours, ALineOfMoreThan32767VerticesGoesOnAsAFurtherLine) {
@@ -240,6 +241,25 @@ TEST_F(Contours, IndexedTracingGivesThePlainRulesBuffers) {
         EXPECT_TRUE(Buffer(0) == plain0) << seed;
         EXPECT_TRUE(Buffer(1) == plain1) << seed;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Contours, LabelsAreWrittenInTheElevationUnit) {
+    UnitaMCorrente.quota.fattore = 0.304806096;  // feet
+    UnitaMCorrente.quota.tipo = 6;
+    Equidist = 10 * 0.304806096;  // 10 ft
+    NumIsoPrinc = 1;
+    AddPoint(0, 0, 1), AddPoint(10, 0, 7), AddPoint(0, 10, 1);
+    Triangulate(TriangulationPath::kIndexed);
+    isoipse();
+    ASSERT_EQ(NumCurve[0], 2);
+    EXPECT_EQ(platform::ToUtf8(ScrittaIso[0][0].testo), "10");
+    EXPECT_EQ(platform::ToUtf8(ScrittaIso[0][1].testo), "20");
+    EXPECT_EQ(LineOf(1, 2).header->spessore, 2);
+    UnitaDefaults(UnitaMCorrente);
 }
 
 }  // namespace
