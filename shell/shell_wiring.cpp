@@ -2,9 +2,14 @@
 // shell's hooks.
 #include "files/file_commands.h"
 #include "files/xyz_import.h"
+#include "foundation/number_format.h"
+#include "params/axonometric_settings.h"
 #include "params/drawing_settings.h"
+#include "params/elevation_dialogs.h"
 #include "params/memory_settings.h"
 #include "params/point_entry.h"
+#include "params/roto_translation.h"
+#include "params/section_settings.h"
 #include "params/xyz_format.h"
 #include "params/units.h"
 #include "params/general_settings.h"
@@ -59,6 +64,8 @@ void WireSubsystems() {
         okretini = 1;
         DeftestoIso[0] = DeftestoIso[1] = 1.0f;
         RicalcTestiIso = 1;
+        // 30 in the angle unit in force at this point of start-up (grads).
+        RotAng = angtorad(30.0);
     };
     h.InitializeUndoRedo = InitializeUndoRedo;
     h.DisposeUndo = DisposeUndo;
@@ -106,6 +113,10 @@ void WireSubsystems() {
     h.paramSuperfici = paramSuperfici;
     h.OpzioniUnitaDialog = [] { OpzioniUnita(0); };
     h.FormatoXYZ = [] { FormatoXYZ(0); };
+    h.paramsezioni = paramsezioni;
+    h.ParamRotoTrasDialog = [] { ParamRotoTras(0); };
+    h.paramAssonom = [] { paramAssonom(); };
+    h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;
     h.IngressoPunti = IngressoPunti;
     h.IngressoSezioni = IngressoSezioni;

@@ -6,6 +6,8 @@
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
+#include "params/roto_translation.h"
+#include "params/section_settings.h"
 #include "params/surface_settings.h"
 #include "params/units.h"
 #include "params/xyz_format.h"
@@ -61,9 +63,11 @@ int SizeAndAllocateTables(uint64_t freeBytes) {
 void RunSettingsFamiliesAtStartUp() {
     paramgen();
     paramgraf();
+    paramsezioni();
     paramSuperfici();
     OpzioniUnita(inizio);
     FormatoXYZ(inizio);
+    ParamRotoTras(inizio);
 }
 
 void INIZIALIZE2() {

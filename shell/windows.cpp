@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "params/axonometric_settings.h"
 #include "platform/resources.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"

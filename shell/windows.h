@@ -11,7 +11,6 @@
 extern Rect destrect, srect;  // the data window's text rectangles
 extern Rect qd3dRect;         // global rectangle of the 3D window
 extern uint8_t blockedGraphic;  // 1: graphic elements can be picked
-extern double Deltax, Deltay;   // half the axonometric sheet's width and height, metres
 
 struct ScrollBarRects {
     Rect vertical;
