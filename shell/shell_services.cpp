@@ -194,3 +194,13 @@ void SetCalcItemText(int16_t item, const PStr255& text) {
 }
 
 double CentroXRotra = 0, CentroYRotra = 0;
+
+void CloseWindow(int16_t window) {
+    if (window < 1 || window > 5 || nowindow[window]) return;
+    if (Recording()) ShellRecorder().windowsClosed.push_back(window);
+    Host().CloseWindow(window);
+    thewindow[window] = nullptr;
+    nowindow[window] = 1;
+}
+
+void DisablePalette() { Host().DisablePalette(); }

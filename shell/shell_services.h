@@ -82,6 +82,8 @@ public:
     virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
     virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
     virtual void SetWindowTitle(int16_t window, const PStr255& title) {}
+    virtual void CloseWindow(int16_t window) {}
+    virtual void DisablePalette() {}
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
@@ -95,6 +97,7 @@ struct ShellRecord {
     std::vector<std::string> menuChanges;  // "menu/item on|off|check|uncheck"
     std::vector<std::string> dataText;     // lines of the data window
     std::vector<std::string> titles;       // UTF-8 titles given to the plan window
+    std::vector<int16_t> windowsClosed;
     void Reset() { *this = ShellRecord(); }
 };
 ShellRecord& ShellRecorder();
@@ -144,3 +147,7 @@ std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in'
 // Centre of the roto-translation, metres; the importers put it at the centre
 // of the plan's sheet when they open the plan window.
 extern double CentroXRotra, CentroYRotra;
+
+// Disposes window 1 to 5 and marks it closed (no questions asked).
+void CloseWindow(int16_t window);
+void DisablePalette();
