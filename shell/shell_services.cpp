@@ -1,5 +1,6 @@
 #include "shell/shell_services.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -130,6 +131,12 @@ void writelnvid(PStr255 const& s) {
 }
 
 void SetScrollMax(int16_t window, bool vertical, int32_t max) {
+    if (Recording() && window >= 1 && window <= 5) {
+        ShellRecord& r = ShellRecorder();
+        r.scrollMax[window][vertical] = max < 0 ? 0 : max;
+        if (r.scrollValue[window][vertical] > r.scrollMax[window][vertical])
+            r.scrollValue[window][vertical] = r.scrollMax[window][vertical];
+    }
     Host().SetScrollMax(window, vertical, max);
 }
 
@@ -182,4 +189,33 @@ std::vector<std::pair<int16_t, std::string>>& CalcItemTexts() {
 void SetCalcItemText(int16_t item, const PStr255& text) {
     if (Recording()) CalcItemTexts().emplace_back(item, std::string(text.Chars(), text.Lengthp()));
     Host().SetCalcItemText(item, text);
+}
+
+platform::Port* WindowPort(int16_t window) {
+    if (window < 1 || window > 5) return nullptr;
+    if (Recording()) return nowindow[window] ? nullptr : ShellRecorder().ports[window];
+    return Host().WindowPort(window);
+}
+
+int16_t FindContentWindow(Point global, Point& local) {
+    if (Recording()) {
+        local = ShellRecorder().contentLocal;
+        return ShellRecorder().contentWindow;
+    }
+    return Host().FindContentWindow(global, local);
+}
+
+int32_t GetScrollValue(int16_t window, bool vertical) {
+    if (window < 1 || window > 5) return 0;
+    if (Recording()) return ShellRecorder().scrollValue[window][vertical];
+    return Host().GetScrollValue(window, vertical);
+}
+
+void SetScrollValue(int16_t window, bool vertical, int32_t value) {
+    if (window < 1 || window > 5) return;
+    if (Recording()) {
+        ShellRecord& r = ShellRecorder();
+        r.scrollValue[window][vertical] = std::clamp(value, 0, r.scrollMax[window][vertical]);
+    }
+    Host().SetScrollValue(window, vertical, value);
 }

@@ -12,6 +12,10 @@
 #include "platform/events.h"
 #include "platform/qd_types.h"
 
+namespace platform {
+class Port;
+}
+
 // Window indices.
 enum : int16_t { kPlanWindow = 1, kSectionWindow = 2, kAxonWindow = 3, kDataWindow = 4, k3DWindow = 5 };
 
@@ -80,6 +84,14 @@ public:
     virtual void ClearDataText() {}
     virtual void SetScrollMax(int16_t window, bool vertical, int32_t max) {}
     virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
+    // The backing port of window 1..5 (null while closed).
+    virtual platform::Port* WindowPort(int16_t window) { return nullptr; }
+    // The window 1..5 whose content holds the global point, with the point
+    // in that window's coordinates; -1 when none.
+    virtual int16_t FindContentWindow(Point global, Point& local) { return -1; }
+    // The scroll bars of windows 1..4: the value, kept within 0..max.
+    virtual int32_t GetScrollValue(int16_t window, bool vertical) { return 0; }
+    virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
@@ -92,6 +104,11 @@ struct ShellRecord {
     std::vector<std::pair<int16_t, int16_t>> windowsSetUp;
     std::vector<std::string> menuChanges;  // "menu/item on|off|check|uncheck"
     std::vector<std::string> dataText;     // lines of the data window
+    platform::Port* ports[6] = {};         // WindowPort answers, set by tests
+    int32_t scrollValue[6][2] = {};        // scroll bars: [window][vertical]
+    int32_t scrollMax[6][2] = {};
+    int16_t contentWindow = -1;            // FindContentWindow's answer
+    Point contentLocal{0, 0};
     void Reset() { *this = ShellRecord(); }
 };
 ShellRecord& ShellRecorder();
@@ -135,3 +152,9 @@ void ResetShellGlobals();
 // Writes text into an item of the open calculator (the stand-in records it).
 void SetCalcItemText(int16_t item, const PStr255& text);
 std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in's record
+
+platform::Port* WindowPort(int16_t window);
+int16_t FindContentWindow(Point global, Point& local);
+int32_t GetScrollValue(int16_t window, bool vertical);
+// Sets the value, kept within 0 and the bar's maximum.
+void SetScrollValue(int16_t window, bool vertical, int32_t value);
