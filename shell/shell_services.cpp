@@ -219,3 +219,9 @@ void SetScrollValue(int16_t window, bool vertical, int32_t value) {
     }
     Host().SetScrollValue(window, vertical, value);
 }
+
+int32_t GetScrollMax(int16_t window, bool vertical) {
+    if (window < 1 || window > 5) return 0;
+    if (Recording()) return ShellRecorder().scrollMax[window][vertical];
+    return Host().GetScrollMax(window, vertical);
+}

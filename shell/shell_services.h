@@ -92,6 +92,7 @@ public:
     // The scroll bars of windows 1..4: the value, kept within 0..max.
     virtual int32_t GetScrollValue(int16_t window, bool vertical) { return 0; }
     virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
+    virtual int32_t GetScrollMax(int16_t window, bool vertical) { return 0; }
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
@@ -158,3 +159,4 @@ int16_t FindContentWindow(Point global, Point& local);
 int32_t GetScrollValue(int16_t window, bool vertical);
 // Sets the value, kept within 0 and the bar's maximum.
 void SetScrollValue(int16_t window, bool vertical, int32_t value);
+int32_t GetScrollMax(int16_t window, bool vertical);
