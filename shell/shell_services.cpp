@@ -89,7 +89,10 @@ void setupwindow(int16_t wind, int16_t index) {
     Host().SetupWindow(wind, index);
 }
 
-int16_t CercaWindowFront() { return Host().FrontWindow(); }
+int16_t CercaWindowFront() {
+    if (Recording()) return ShellRecorder().frontWindow;
+    return Host().FrontWindow();
+}
 void SelectNFWindow(int16_t window) { Host().SelectWindow(window); }
 void DoActivate(int16_t window, bool active) { Host().DoActivate(window, active); }
 void DrawPallette(int16_t window) { Host().DrawPalette(window); }

@@ -109,6 +109,7 @@ struct ShellRecord {
     int32_t scrollValue[6][2] = {};        // scroll bars: [window][vertical]
     int32_t scrollMax[6][2] = {};
     int16_t contentWindow = -1;            // FindContentWindow's answer
+    int16_t frontWindow = -1;              // CercaWindowFront's answer
     Point contentLocal{0, 0};
     void Reset() { *this = ShellRecord(); }
 };

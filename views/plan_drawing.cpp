@@ -28,6 +28,8 @@ uint8_t oklineasez = 1;
 [[gnu::weak]] void drawCameraOsserv() {}
 [[gnu::weak]] void faidati() {}
 
+bool gViewCulling = true;
+
 namespace {
 
 ViewCull gCull;
@@ -88,6 +90,10 @@ void SetUpCull(int16_t window) {
     }
     gCull.pixels = r;
     gCull.active = false;
+    if (!gViewCulling) {
+        gCull.pixels = Rect{-32767, -32767, 32767, 32767};
+        return;
+    }
     if (window != kPlanWindow || scalavid[0] <= 0) return;
     // The world box under the pixels, two pixels wider all round.
     const double s = scalavid[0];

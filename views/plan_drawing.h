@@ -53,6 +53,9 @@ struct ViewCull {
                v1 < pixels.top - margin || v0 > pixels.bottom + margin;
     }
 };
+// Off: every layer walks its whole table (the plain rule the culled drawing
+// must match pixel for pixel).
+extern bool gViewCulling;
 // The cull of the drawing in progress, set up by drawdisp for its window.
 const ViewCull& CurrentCull();
 void SetUpCull(int16_t window);
