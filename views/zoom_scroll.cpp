@@ -151,7 +151,8 @@ void ZoomRilievo() {
     const Rect& r = myviewrect[kPlanWindow];
     const double availH = (r.right - r.left - 20) / s, availV = (r.bottom - r.top - 20) / s;
     const double rh = extH > 0 ? availH / extH : 1e300, rv = extV > 0 ? availV / extV : 1e300;
-    scalavid[0] = Capped(0, std::min(s * (rh <= rv ? rh : rv), 60.0));
+    const double fit = std::min({s * (rh <= rv ? rh : rv), 60.0, MaxScalaVid(0)});
+    if (fit > 0) scalavid[0] = fit;
     const double s2 = scalavid[0];
     if (orientcorrente == 0) {
         pagecorner[0].h = int16_t(Trunc16(0.5 + (minY - yfoglio[0]) * s2) - 10);
@@ -196,7 +197,7 @@ void FaiZoom(int16_t mode) {
     case 9: scale = old * 2; break;
     case 10: scale = old / 2; break;
     }
-    scalavid[k] = Capped(k, scale);
+    if (mode != 8) scalavid[k] = Capped(k, scale);
     if (mode != 8 && old > 0) {
         pagecorner[k].h = Round16(pagecorner[k].h * scalavid[k] / old);
         pagecorner[k].v = Round16(pagecorner[k].v * scalavid[k] / old);
