@@ -205,11 +205,12 @@ void faisegmento(int16_t surface, const puntotBase& a, const puntotBase& b, int1
 void GrafSegm() {
     puntotBase a, b;
     auto edges = [&](int16_t surface, int32_t from, int32_t to, int16_t kind) {
+        const ViewCull& c = gCull;
         for (int32_t e = from; e < to; ++e) {
-            const puntotNew& p = *punto[Segm[e].a];
-            const puntotNew& q = *punto[Segm[e].b];
-            if (gCull.Outside(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
-                              std::max(p.y, q.y)))
+            const puntotNew& p = puntoBlock[Segm[e].a];
+            const puntotNew& q = puntoBlock[Segm[e].b];
+            if (c.active && ((p.x < c.minX && q.x < c.minX) || (p.x > c.maxX && q.x > c.maxX) ||
+                             (p.y < c.minY && q.y < c.minY) || (p.y > c.maxY && q.y > c.maxY)))
                 continue;
             a.x = p.x, a.y = p.y, a.z[0] = p.z[0], a.z[1] = p.z[1];
             b.x = q.x, b.y = q.y, b.z[0] = q.z[0], b.z[1] = q.z[1];

@@ -1,6 +1,7 @@
 #include "views/point_marks.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
@@ -141,22 +142,44 @@ void faicoord(const puntotBase& p, int32_t number) {
     DrawString(text);
 }
 
+namespace {
+
+// No label of the survey is wider than this, in pixels of the current font.
+int64_t LabelWidthBound() {
+    double mx = 0, my = 0, mz = std::fabs(ZrifGlob);
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        const puntotNew& p = puntoBlock[i];
+        mx = std::max(mx, std::fabs(p.x)), my = std::max(my, std::fabs(p.y));
+        mz = std::max({mz, double(std::fabs(p.z[0])), double(std::fabs(p.z[1]))});
+    }
+    puntotBase widest;
+    widest.x = -mx * 10 - 1, widest.y = -my * 10 - 1;  // one digit more, and the sign
+    widest.z[0] = float(-3 * mz - 1), widest.z[1] = float(3 * mz + 1);
+    widest.nome = "123456789012345";
+    const PStr255 text = PointLabel(widest, numpunti * 10 + 9);
+    int16_t advance = 0;
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char one[2] = {1, (unsigned char)c};
+        advance = std::max(advance, StringWidth(one));
+    }
+    return int64_t(text.Lengthp() + 4) * advance + 16;
+}
+
+}  // namespace
+
 void grafpunti() {
     const ViewCull& cull = CurrentCull();
     const bool labels = okgrafnum || okRiferimento || okgrafcoord || okgrafz;
+    const int64_t reach = labels ? LabelWidthBound() : 0;
     for (int32_t i = 1; i <= numpunti; ++i) {
-        const puntotNew& p = *punto[i];
+        const puntotNew& p = puntoBlock[i];
         int64_t h, v;
         realtovid64(p.x, p.y, p.z[0], h, v);
         if (!cull.OutsidePixels(h, v, h, v, 6)) faimarker(p, p.marker);
         if (!labels) continue;
-        // The label starts at its offset and runs right of it.
+        // The label starts at its offset and runs right of it, less than reach.
         const int64_t lh = h + p.pos[1], lv = v + p.pos[0];
-        if (cull.OutsidePixels(lh - 2000, lv, lh, lv, 16)) continue;
-        if (lh < cull.pixels.left - 16) {
-            const PStr255 text = PointLabel(p, i);
-            if (lh + StringWidth(text) < cull.pixels.left - 16) continue;
-        }
+        if (cull.OutsidePixels(lh - reach, lv, lh, lv, 16)) continue;
         faicoord(p, i);
     }
     ForeColor(kBlackColor);

@@ -28,12 +28,12 @@ RGBColor ClassColour(const TriangoloT& t, int16_t surface) {
 
 void SurfaceColour(int16_t surface) { ForeColor(surface == 0 ? kBlueColor : kGreenColor); }
 
-bool OffView(const TriangoloT& t) {
-    const ViewCull& c = CurrentCull();
+inline bool OffView(const ViewCull& c, const TriangoloT& t) {
     if (!c.active) return false;
-    const puntotNew &a = *punto[t.v[0]], &b = *punto[t.v[1]], &d = *punto[t.v[2]];
-    return c.Outside(std::min({a.x, b.x, d.x}), std::min({a.y, b.y, d.y}),
-                     std::max({a.x, b.x, d.x}), std::max({a.y, b.y, d.y}));
+    const puntotNew &a = puntoBlock[t.v[0]], &b = puntoBlock[t.v[1]], &d = puntoBlock[t.v[2]];
+    if ((a.x < c.minX && b.x < c.minX && d.x < c.minX) || (a.x > c.maxX && b.x > c.maxX && d.x > c.maxX))
+        return true;
+    return (a.y < c.minY && b.y < c.minY && d.y < c.minY) || (a.y > c.maxY && b.y > c.maxY && d.y > c.maxY);
 }
 
 }  // namespace
@@ -136,9 +136,10 @@ void GrafTria(int16_t window, int16_t surface) {
     TextMode(kPatCopy);
     const int zi = surface == 1 ? 1 : 0;
     Point poly[4];
+    const ViewCull& cull = CurrentCull();
     for (int32_t t = 1; t <= NumTriangoli; ++t) {
         const TriangoloT& tr = Triangolo[t - 1];
-        if (OffView(tr)) continue;
+        if (OffView(cull, tr)) continue;
         const RGBColor colour = ClassColour(tr, surface);
         RGBForeColor(colour);
         for (int i = 0; i < 3; ++i) realtovid(int16_t(surface + 1), *punto[tr.v[i]], poly[i]);
