@@ -26,11 +26,14 @@ uint8_t* const kSwitches[13] = {&okgrafnum, &okgrafcoord, &okgrafz,   &okRiferim
                                 &okisoipse, &okretini,    &okpunti,   &okgriglia,     &okGrigCroci,
                                 &OKBezier,  &OKFisse,     &OKNumTria};
 
-// v + 0.5 truncated toward zero, in 64 bits.
+// v + 0.5 truncated toward zero, in 64 bits, kept within +-4e18 so that
+// adding a sheet's size in points cannot overflow.
 int64_t Round(double v) {
+    constexpr double kLimit = 4e18;
     double t = std::trunc(v + 0.5);
-    if (!(t > -9e18)) return t != t ? 0 : INT64_MIN;
-    if (t > 9e18) return INT64_MAX;
+    if (t != t) return 0;
+    if (t < -kLimit) return int64_t(-kLimit);
+    if (t > kLimit) return int64_t(kLimit);
     return int64_t(t);
 }
 

@@ -23,6 +23,7 @@ int16_t noitem = 0;
 namespace {
 
 std::unique_ptr<platform::Dialog> gOpenDialog;
+PStr255 gShown[18];  // the text each edit field was given by the program
 std::string gWritingPath;  // the parameter file being written, empty when none
 
 // Resource number of each entry of the program's menu table (index 0 first).
@@ -100,6 +101,7 @@ int16_t Tparametri::GetCheck(int16_t item) { return thedialog ? thedialog->GetVa
 
 void Tparametri::ShowField(int field, int16_t item) {
     stringhd[field] = item;
+    gShown[field] = stdato[field];
     if (thedialog) thedialog->SetItemText(item, stdato[field]);
 }
 
@@ -112,6 +114,8 @@ void Tparametri::ShowInt(int field, int16_t item, int32_t value) {
     stdato[field] = PStr255(std::to_string(value).c_str());
     ShowField(field, item);
 }
+
+bool Tparametri::Edited(int field) const { return stdato[field] != gShown[field]; }
 
 void Tparametri::FetchFields(int16_t first, int16_t step, int count) {
     for (int i = 0; i < count; ++i) stdato[i] = thedialog->GetItemText(int16_t(first + i * step));
@@ -139,7 +143,7 @@ bool Tparametri::ParseReal(int field, int16_t item, double min, double max, doub
         SelectFailed(item);
         return false;
     }
-    setting = value * factor;
+    if (Edited(field)) setting = value * factor;
     return true;
 }
 
@@ -158,7 +162,7 @@ bool Tparametri::ParseLong(int field, int16_t item, int32_t min, int32_t max, in
         SelectFailed(item);
         return false;
     }
-    setting = int32_t(value);
+    if (Edited(field)) setting = int32_t(value);
     return true;
 }
 

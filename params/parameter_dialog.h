@@ -76,8 +76,11 @@ protected:
     // The texts of count edit items first, first + step, ... into stdato.
     void FetchFields(int16_t first, int16_t step, int count);
 
+    // True when the text of field differs from what the program showed.
+    bool Edited(int field) const;
     // Parses stdato[field] against min..max (display units) and stores
-    // value x factor into setting when valid; on failure the parser's alert,
+    // value x factor into setting when valid and edited (a text left as shown
+    // keeps the setting's full precision); on failure the parser's alert,
     // status <= 0, the bad text selected in item, setting untouched. A zero
     // outside min..max, or any zero when nonZero, is refused as too small.
     bool ParseReal(int field, int16_t item, double min, double max, double factor, double& setting,

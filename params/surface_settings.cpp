@@ -9,6 +9,7 @@
 #include "platform/color_picker.h"
 #include "platform/resources.h"
 #include "shell/shell_services.h"
+#include "terrain/triangulation.h"
 #include "views/view_hooks.h"
 
 ClassePendT Pendtria[6] = {};
@@ -16,7 +17,6 @@ uint8_t RetiniPend = 0;
 uint8_t OKPendenze = 1, OKSpigPend = 1, OKPendTratteggio = 1, OKTestiPend = 1;
 RGBColor ColoreSup[2] = {{10000, 25000, 55535}, {33535, 47535, 0}};
 RGBColor ColoreSupPend[2][7];
-void (*RicalcolaPendenze)() = nullptr;
 
 namespace {
 
@@ -81,7 +81,7 @@ void TparamSuperfici::psup() {
         Dialogo();
         if (itemHit == saveItem) scrivipar();
     }
-    if (changed && RicalcolaPendenze) RicalcolaPendenze();
+    if (changed) CalcPendenza();
 }
 
 void TparamSuperfici::leggipar() {
@@ -179,12 +179,12 @@ void TparamSuperfici::inggene(uint8_t silent) {
             // Packed records: parsed into locals.
             double limit = 0, spacing = classi[k].passo, angle = 0;
             if (!ParseReal(k, int16_t(5 + k), 0, 100, 1, limit)) break;
-            classi[k].limite = angtorad(limit);
+            if (Edited(k)) classi[k].limite = angtorad(limit);
             // A zero spacing would hatch without end.
             if (!ParseReal(6 + k, int16_t(11 + k), 0, 5, sheet, spacing, true)) break;
             classi[k].passo = spacing;
             if (!ParseReal(12 + k, int16_t(17 + k), -400, 400, 1, angle)) break;
-            classi[k].angolo = angtorad(angle);
+            if (Edited(12 + k)) classi[k].angolo = angtorad(angle);
         }
         if (status != 1) thedialog->Draw();
     }
@@ -220,6 +220,7 @@ void TparamSuperfici::PickSurface(int16_t s) {
 
 void TparamSuperfici::Dialogo() {
     if (!OpenDialog()) return;
+    std::copy(&Pendtria[0], &Pendtria[6], classi);
     CopyColours(ColoreSupPend, coloriPend);
     status = 1;
     Display();

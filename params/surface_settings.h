@@ -34,10 +34,6 @@ void SurfaceColoursStartUp();
 // The default classes of the file table, in the angle unit now in force.
 void DefaultClasses(ClassePendT classes[6]);
 
-// Recomputes the slope class of every triangle after the classes changed;
-// the program sets it to the triangulation's CalcPendenza (null: nothing).
-extern void (*RicalcolaPendenze)();
-
 // The surface settings dialog (DLOG 128) and its file "ParamSup5". Classes
 // and colours are edited in working copies.
 class TparamSuperfici : public Tparametri {

@@ -143,6 +143,13 @@ void SetScrollMax(int16_t window, bool vertical, int32_t max) {
     Host().SetScrollMax(window, vertical, max);
 }
 
+
+
+void SetWTitle(int16_t window, const PStr255& title) {
+    if (Recording() && window == kPlanWindow) ShellRecorder().titles.push_back(platform::ToUtf8(title));
+    Host().SetWindowTitle(window, title);
+}
+
 StatusText::StatusText(int16_t str129Index) : saved_(StrOperCorr) {
     Show(platform::GetIndString(129, str129Index));
 }

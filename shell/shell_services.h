@@ -84,14 +84,15 @@ public:
     virtual void ClearDataText() {}
     virtual void SetScrollMax(int16_t window, bool vertical, int32_t max) {}
     virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
+    virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
+    virtual void SetWindowTitle(int16_t window, const PStr255& title) {}
     // The backing port of window 1..5 (null while closed).
     virtual platform::Port* WindowPort(int16_t window) { return nullptr; }
     // The window 1..5 whose content holds the global point, with the point
     // in that window's coordinates; -1 when none.
     virtual int16_t FindContentWindow(Point global, Point& local) { return -1; }
-    // The scroll bars of windows 1..4: the value, kept within 0..max.
+    // The scroll bars of windows 1..4: the value (kept within 0..max) and the maximum.
     virtual int32_t GetScrollValue(int16_t window, bool vertical) { return 0; }
-    virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
     virtual int32_t GetScrollMax(int16_t window, bool vertical) { return 0; }
 };
 
@@ -105,6 +106,7 @@ struct ShellRecord {
     std::vector<std::pair<int16_t, int16_t>> windowsSetUp;
     std::vector<std::string> menuChanges;  // "menu/item on|off|check|uncheck"
     std::vector<std::string> dataText;     // lines of the data window
+    std::vector<std::string> titles;       // UTF-8 titles given to the plan window
     platform::Port* ports[6] = {};         // WindowPort answers, set by tests
     int32_t scrollValue[6][2] = {};        // scroll bars: [window][vertical]
     int32_t scrollMax[6][2] = {};
@@ -134,6 +136,8 @@ void ChkOnOffItem(int16_t menu, int16_t n, int16_t first, int16_t last);
 void homevid(int16_t window);
 void writelnvid(PStr255 const& s);
 void SetScrollMax(int16_t window, bool vertical, int32_t max);
+void SetScrollValue(int16_t window, bool vertical, int32_t value);
+void SetWTitle(int16_t window, const PStr255& title);
 
 // Saves the status text and shows text (a string of list 129 by index, or
 // given) for the length of an operation; the destructor puts the old back.
@@ -158,6 +162,4 @@ std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in'
 platform::Port* WindowPort(int16_t window);
 int16_t FindContentWindow(Point global, Point& local);
 int32_t GetScrollValue(int16_t window, bool vertical);
-// Sets the value, kept within 0 and the bar's maximum.
-void SetScrollValue(int16_t window, bool vertical, int32_t value);
 int32_t GetScrollMax(int16_t window, bool vertical);

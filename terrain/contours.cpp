@@ -283,6 +283,9 @@ void Levels(int si, std::vector<float>& out) {
     }
 }
 
+// No further line can be begun on the surface: later levels change nothing.
+bool Full(int si) { return NumCurve[si] >= kMaxCurve || NumReCPol[si] >= maxrecpol; }
+
 }  // namespace
 
 bool CheckZ(int16_t s, int32_t a, int32_t b, float level) {
@@ -333,7 +336,7 @@ void isoipse() {
             if (nl == 0) continue;
             Tracer tracer(s, c, indexed);
             if (!indexed) {
-                for (int32_t l = 0; l < nl; ++l) {
+                for (int32_t l = 0; l < nl && !Full(si); ++l) {
                     crossed.clear();
                     for (int32_t i = 0; i < numsegm; ++i)
                         if (CheckZ(s, Segm[i].a, Segm[i].b, levels[l])) crossed.push_back(i);
@@ -341,29 +344,39 @@ void isoipse() {
                 }
                 continue;
             }
-            // Each edge crosses a run of levels; bucket the edges by level in table order.
-            start.assign(nl + 1, 0);
+            // Each edge crosses a run of levels: count them by level, then fill
+            // the levels' lists in table order, a block of levels at a time.
             auto range = [&](int32_t i, int32_t& lo, int32_t& hi) {
                 const float za = P(Segm[i].a).z[si], zb = P(Segm[i].b).z[si];
                 const float z0 = std::min(za, zb), z1 = std::max(za, zb);
                 lo = static_cast<int32_t>(std::lower_bound(levels.begin(), levels.end(), z0) - levels.begin());
                 hi = static_cast<int32_t>(std::upper_bound(levels.begin(), levels.end(), z1) - levels.begin());
             };
+            std::vector<int64_t> count(nl + 1, 0);
             for (int32_t i = 0; i < numsegm; ++i) {
                 int32_t lo, hi;
                 range(i, lo, hi);
-                for (int32_t l = lo; l < hi; ++l) ++start[l + 1];
+                if (lo < hi) ++count[lo], --count[hi];
             }
-            for (int32_t l = 0; l < nl; ++l) start[l + 1] += start[l];
-            crossed.assign(start[nl], 0);
-            std::vector<int32_t> fill(start.begin(), start.end() - 1);
-            for (int32_t i = 0; i < numsegm; ++i) {
-                int32_t lo, hi;
-                range(i, lo, hi);
-                for (int32_t l = lo; l < hi; ++l) crossed[fill[l]++] = i;
+            for (int32_t l = 1; l <= nl; ++l) count[l] += count[l - 1];
+            constexpr int64_t kBlock = 1 << 23;
+            for (int32_t l0 = 0; l0 < nl && !Full(si);) {
+                int32_t l1 = l0;
+                int64_t total = 0;
+                while (l1 < nl && (l1 == l0 || total + count[l1] <= kBlock)) total += count[l1++];
+                start.assign(l1 - l0 + 1, 0);
+                for (int32_t l = l0; l < l1; ++l) start[l - l0 + 1] = start[l - l0] + static_cast<int32_t>(count[l]);
+                crossed.assign(start.back(), 0);
+                std::vector<int32_t> fill(start.begin(), start.end() - 1);
+                for (int32_t i = 0; i < numsegm; ++i) {
+                    int32_t lo, hi;
+                    range(i, lo, hi);
+                    for (int32_t l = std::max(lo, l0); l < std::min(hi, l1); ++l) crossed[fill[l - l0]++] = i;
+                }
+                for (int32_t l = l0; l < l1 && !Full(si); ++l)
+                    tracer.TraceLevel(crossed.data() + start[l - l0], start[l - l0 + 1] - start[l - l0], levels[l]);
+                l0 = l1;
             }
-            for (int32_t l = 0; l < nl; ++l)
-                tracer.TraceLevel(crossed.data() + start[l], start[l + 1] - start[l], levels[l]);
         }
     }
     platform::System().SetCursor(platform::kArrowCursor);

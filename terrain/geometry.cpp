@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "foundation/number_format.h"
+#include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "terrain/triangulation.h"
 #include "views/view_services.h"
+#include "views/view_state.h"
 
 namespace {
 
@@ -65,19 +67,6 @@ bool Destra5(int32_t p, double const& A, double const& B, double const& C) {
     return orientcorrente == 0 ? v < 0.0 : -v < 0.0;
 }
 
-double DistQuad(int32_t i, int32_t j) {
-    const double dx = P(i).x - P(j).x, dy = P(i).y - P(j).y;
-    return dx * dx + dy * dy;
-}
-
-double Quad3p(int32_t a, int32_t b, int32_t c) {
-    return std::sqrt(DistQuad(a, b)) + std::sqrt(DistQuad(b, c));
-}
-
-bool interno(int32_t i, int32_t j) {
-    return i != j && std::fabs(P(j).x - P(i).x) <= Intorno && std::fabs(P(j).y - P(i).y) <= Intorno;
-}
-
 namespace {
 bool FindEdge(int32_t v, int32_t w, const int32_t* numbers, int32_t count, bool tableOrder,
               int32_t& n, uint8_t& forward) {
@@ -113,12 +102,6 @@ void AggiungiSegm(int32_t a, int32_t b) {
     Segm[numsegm] = SegmentoT{a, b, 0, 0};
     ++numsegm;
     SegmInt[NumSegmInt++] = numsegm;
-}
-
-bool InCalcRett(int32_t a, int32_t b, int32_t c, int32_t d) {
-    const puntotNew &A = P(a), &B = P(b), &C = P(c), &D = P(d);
-    return std::fmax(A.x, B.x) >= std::fmin(C.x, D.x) && std::fmax(C.x, D.x) >= std::fmin(A.x, B.x) &&
-           std::fmax(A.y, B.y) >= std::fmin(C.y, D.y) && std::fmax(C.y, D.y) >= std::fmin(A.y, B.y);
 }
 
 bool Intersezione(int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -233,10 +216,11 @@ bool Sellinea(puntotBase const& Pt, int32_t i, int32_t j) {
           SameSignBit(dx, Dx) && SameSignBit(dy, Dy)))
         return false;
     const double x1 = P(i).x, y1 = P(i).y, x2 = P(j).x, y2 = P(j).y;
-    const double xa = Pt.x + intcerca, xb = Pt.x - intcerca;
-    const double ya = Pt.y + intcerca, yb = Pt.y - intcerca;
-    if (Destra2(xa, Pt.y, x1, y1, x2, y2) != Destra2(xb, Pt.y, x1, y1, x2, y2)) return true;
-    return Destra2(Pt.x, ya, x1, y1, x2, y2) != Destra2(Pt.x, yb, x1, y1, x2, y2);
+    const double px = Pt.x, py = Pt.y;  // packed fields: no references to them
+    const double xa = px + intcerca, xb = px - intcerca;
+    const double ya = py + intcerca, yb = py - intcerca;
+    if (Destra2(xa, py, x1, y1, x2, y2) != Destra2(xb, py, x1, y1, x2, y2)) return true;
+    return Destra2(px, ya, x1, y1, x2, y2) != Destra2(px, yb, x1, y1, x2, y2);
 }
 
 bool AttaccaLinea(puntotBase const& Pt, int32_t& n) {

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include <cmath>
+
+#include "params/general_settings.h"
 #include "terrain/survey_tables.h"
 
 // Side tests: true when k lies to the right of i->j as drawn on the plan;
@@ -19,11 +22,19 @@ void Destra3(int32_t i, int32_t j, int32_t k, uint8_t& right, uint8_t& collinear
 bool Destra4(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
 bool Destra5(int32_t p, double const& A, double const& B, double const& C);
 
-double DistQuad(int32_t i, int32_t j);
+inline double DistQuad(int32_t i, int32_t j) {
+    const double dx = punto[i]->x - punto[j]->x, dy = punto[i]->y - punto[j]->y;
+    return dx * dx + dy * dy;
+}
 // |a b| + |b c|, metres.
-double Quad3p(int32_t a, int32_t b, int32_t c);
+inline double Quad3p(int32_t a, int32_t b, int32_t c) {
+    return std::sqrt(DistQuad(a, b)) + std::sqrt(DistQuad(b, c));
+}
 // j within Intorno of i in x and in y (bounds included), j != i.
-bool interno(int32_t i, int32_t j);
+inline bool interno(int32_t i, int32_t j) {
+    return i != j && std::fabs(punto[j]->x - punto[i]->x) <= Intorno &&
+           std::fabs(punto[j]->y - punto[i]->y) <= Intorno;
+}
 
 // Edge v-w in the work list SegmInt (list order); n its 1-based number,
 // forward 1 when stored v->w.
@@ -33,7 +44,12 @@ bool attaccati2(int32_t v, int32_t w, int32_t& n, uint8_t& forward);
 // Appends a->b with no apexes, and its number to SegmInt; nothing when full.
 void AggiungiSegm(int32_t a, int32_t b);
 
-bool InCalcRett(int32_t a, int32_t b, int32_t c, int32_t d);
+// The bounding boxes of a-b and c-d overlap (touching counts).
+inline bool InCalcRett(int32_t a, int32_t b, int32_t c, int32_t d) {
+    const puntotNew &A = *punto[a], &B = *punto[b], &C = *punto[c], &D = *punto[d];
+    return std::fmax(A.x, B.x) >= std::fmin(C.x, D.x) && std::fmax(C.x, D.x) >= std::fmin(A.x, B.x) &&
+           std::fmax(A.y, B.y) >= std::fmin(C.y, D.y) && std::fmax(C.y, D.y) >= std::fmin(A.y, B.y);
+}
 // Proper crossing of a-b and c-d (independent of orientcorrente).
 bool Intersezione(int32_t a, int32_t b, int32_t c, int32_t d);
 // Crossing or touching, as the profiles need.

@@ -56,8 +56,10 @@ void ModelIndex::Build() {
     edgeHead_.assign(nc, -1);
     edgeNext_.clear();
     edgeOf_.clear();
+    entryBox_.clear();
     edgeNext_.reserve(static_cast<size_t>(maxsegm) * 3);
     edgeOf_.reserve(static_cast<size_t>(maxsegm) * 3);
+    entryBox_.reserve(static_cast<size_t>(maxsegm) * 3);
     head_.assign(static_cast<size_t>(std::max(numpunti, MaxPunti)) + 2, -1);
     next_.assign(static_cast<size_t>(maxsegm) * 2, -1);
     edgeStamp_.assign(maxsegm, 0);
@@ -125,9 +127,12 @@ void ModelIndex::ForSegmentCells(double xa, double ya, double xb, double yb, F f
 
 void ModelIndex::AddEdge(int32_t e) {
     const SegmentoT& s = Segm[e];
+    const Box box{std::fmin(P(s.a).x, P(s.b).x), std::fmax(P(s.a).x, P(s.b).x),
+                  std::fmin(P(s.a).y, P(s.b).y), std::fmax(P(s.a).y, P(s.b).y)};
     ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) {
         edgeNext_.push_back(edgeHead_[c]);
         edgeOf_.push_back(e);
+        entryBox_.push_back(box);
         edgeHead_[c] = static_cast<int32_t>(edgeOf_.size()) - 1;
     });
     // Slot 2e in a's list, 2e + 1 in b's; newest first.
@@ -154,10 +159,13 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
     const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
     const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
+    const double x0 = std::fmin(xa, xb), x1 = std::fmax(xa, xb), y0 = std::fmin(ya, yb), y1 = std::fmax(ya, yb);
     // Walk the cells; stop scanning once a crossing is found.
     ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
         if (hit) return;
         for (int32_t k = edgeHead_[c]; k >= 0; k = edgeNext_[k]) {
+            const Box& box = entryBox_[k];
+            if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) continue;  // Intersezione false
             const int32_t e = edgeOf_[k];
             if (edgeStamp_[e] == stamp) continue;
             edgeStamp_[e] = stamp;

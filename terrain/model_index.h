@@ -36,12 +36,12 @@ public:
     // Grid geometry.
     int32_t CellOf(double x, double y) const;
     int32_t CellCount() const { return nx_ * ny_; }
-    // Squared... plain distance from (x, y) to cell c (inflated), a lower bound.
+    // Distance from (x, y) to cell c (inflated), a lower bound for its points.
     double CellDistance(int32_t c, double x, double y) const;
     // The cell's rectangle, inflated to hold every point assigned to it.
     void CellRect(int32_t c, double& x0, double& y0, double& x1, double& y1) const;
-    const int32_t* CellPointsBegin(int32_t c) const { return &cellPoints_[cellStart_[c]]; }
-    const int32_t* CellPointsEnd(int32_t c) const { return &cellPoints_[cellStart_[c + 1]]; }
+    const int32_t* CellPointsBegin(int32_t c) const { return cellPoints_.data() + cellStart_[c]; }
+    const int32_t* CellPointsEnd(int32_t c) const { return cellPoints_.data() + cellStart_[c + 1]; }
 
     // Visits cells from start in ascending lower bound (8-neighbour flood):
     // bound(c) gives the lower bound or a negative value to leave c out;
@@ -60,7 +60,11 @@ private:
     double minx_ = 0, miny_ = 0, cell_ = 1, inflate_ = 0;
     int32_t nx_ = 1, ny_ = 1;
     std::vector<int32_t> cellStart_, cellPoints_;
+    struct Box {
+        double x0, x1, y0, y1;
+    };
     std::vector<int32_t> edgeHead_, edgeNext_, edgeOf_;  // edge grid entries
+    std::vector<Box> entryBox_;                          // each entry's edge box
     std::vector<int32_t> head_, next_;                   // adjacency slots 2e, 2e + 1
     std::vector<uint32_t> edgeStamp_, cellStamp_;
     uint32_t edgeCounter_ = 0, cellCounter_ = 0;

@@ -1,5 +1,6 @@
 #include "terrain/triangulation.h"
 
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -76,9 +77,9 @@ bool NewJoinBlocked(int32_t a, int32_t b) {
 }
 
 // The point's status text; redrawn at most every 10 ticks.
-void ShowPointStatus(int32_t p) {
+void ShowPointStatus(const PStr255& prefix, int32_t p) {
     static uint32_t lastDraw = 0;
-    StrOperCorr = ConCat2(platform::GetIndString(129, 74), formatint(p, 1));
+    StrOperCorr = ConCat2(prefix, formatint(p, 1));
     const uint32_t now = platform::TickCount();
     if (now - lastDraw > 10) {
         lastDraw = now;
@@ -187,6 +188,8 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
         int32_t rc = EdgeBetween(cur, r, fwRC);
         // A full edge table stops the fan before anything is recorded.
         if (numsegm + (pr == 0) + (rc == 0) > maxsegm) return true;
+        // A recorded side is never written over (it would overlap a triangle).
+        assert(Segm[curEdge - 1].des == 0);
         Segm[curEdge - 1].des = r;
         bool closes = false;
         if (pr != 0) {
@@ -196,15 +199,15 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
             AddEdge(p, r);
             pr = numsegm;
         }
+        assert(Segm[pr - 1].sin == 0);
         Segm[pr - 1].sin = cur;
         if (rc == 0) {
             AddEdge(cur, r);
             rc = numsegm;
         }
-        if (Segm[rc - 1].a == cur)
-            Segm[rc - 1].des = p;
-        else
-            Segm[rc - 1].sin = p;
+        int32_t& towardsP = Segm[rc - 1].a == cur ? Segm[rc - 1].des : Segm[rc - 1].sin;
+        assert(towardsP == 0);
+        towardsP = p;
         if (closes) return true;
         cur = r;
         curEdge = pr;
@@ -429,9 +432,10 @@ void Triangoli() {
         IndexScope scope;
         gInArea.assign(numpunti + 1, 0);
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
+        const PStr255 prefix = platform::GetIndString(129, 74);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (!gInArea[p]) continue;
-            ShowPointStatus(p);
+            ShowPointStatus(prefix, p);
             if (checkuscita()) {
                 aborted = true;
                 break;

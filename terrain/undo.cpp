@@ -21,7 +21,8 @@ bool Take(UndoT& slot) {
     try {
         UndoT s;
         s.kind = 1;
-        s.punti.assign(puntoBlock, puntoBlock + numpunti + 1);
+        s.punti.resize(numpunti + 1);
+        std::memcpy(static_cast<void*>(s.punti.data()), puntoBlock, sizeof(puntotNew) * (numpunti + 1));
         s.segm.assign(Segm, Segm + numsegm);
         s.triangoli.assign(Triangolo, Triangolo + NumTriangoli);
         s.segmfissi = segmfissi;
@@ -40,9 +41,10 @@ void Restore(const UndoT& slot) {
     numpunti = std::min(slot.numpunti, MaxPunti);
     NumTriangoli = std::min(slot.NumTriangoli, MaxTriangoli);
     numsegm = std::min(slot.numsegm, maxsegm);
+    // Whole records, byte for byte (the point's assignment skips its pad byte).
     std::memcpy(static_cast<void*>(puntoBlock), slot.punti.data(), sizeof(puntotNew) * (numpunti + 1));
-    std::memcpy(Segm, slot.segm.data(), sizeof(SegmentoT) * numsegm);
-    std::memcpy(Triangolo, slot.triangoli.data(), sizeof(TriangoloT) * NumTriangoli);
+    if (numsegm > 0) std::memcpy(Segm, slot.segm.data(), sizeof(SegmentoT) * numsegm);
+    if (NumTriangoli > 0) std::memcpy(Triangolo, slot.triangoli.data(), sizeof(TriangoloT) * NumTriangoli);
 }
 
 // Snapshot into the next slot; false when it could not be taken.

@@ -14,7 +14,7 @@
 
 using namespace platform;
 
-SelezioneT puntoSel = {};
+SelezioneT puntoSel;
 [[gnu::weak]] ColoreT ArrColori[100] = {{{5, 'B', 'l', 'a', 'c', 'k'}, {0, 0, 0}, 1}};
 [[gnu::weak]] int16_t ColoriPresenti = 1;
 [[gnu::weak]] void MarkGraphicElement(int32_t) {}

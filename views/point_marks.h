@@ -8,17 +8,9 @@
 #include "platform/qd_types.h"
 #include "terrain/survey_tables.h"
 
+#include "views/view_services.h"
+
 #pragma pack(push, 2)
-// The selection: selected, several, count, a reserved flag, kind (0 point or
-// points, 1 section vertex, 2 line, 3 graphic element, 4 whole section), index.
-struct SelezioneT {
-    uint8_t selected;
-    uint8_t several;
-    int32_t count;
-    uint8_t riserva;
-    int16_t kind;
-    int32_t index;
-};
 // An entry of the colour table.
 struct ColoreT {
     unsigned char nome[22];  // length-prefixed, at most 21 characters
@@ -28,7 +20,6 @@ struct ColoreT {
 #pragma pack(pop)
 static_assert(sizeof(ColoreT) == 30);
 
-extern SelezioneT puntoSel;
 extern ColoreT ArrColori[100];
 extern int16_t ColoriPresenti;
 

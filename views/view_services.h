@@ -18,17 +18,9 @@ extern int16_t PuntiPolc;
 extern int32_t PolMuoviZ[kMaxVerticiPol + 1];
 
 extern int16_t WindowCorrente;  // view being drawn: 1 plan, 2 sections, 3 axonometric
-extern double intcerca;         // picking distance, metres (4 plan pixels)
 
 // Axonometric rotation matrix (cos, -sin, sin, cos of the view's angle).
 extern double Rotxx, Rotxy, Rotyx, Rotyy;
-
-// Display switches of the plan: triangle edges, fixed lines.
-extern uint8_t oktriangoli, OKFisse;
-
-// Measuring polyline of the area tool, vertices 1..RisCalc.numvertici, metres.
-extern double xspezz[kMaxVerticiPol + 1];
-extern double yspezz[kMaxVerticiPol + 1];
 
 // The drawing state around drawing into the plan outside its update: the
 // port current before with its colour and text, the plan port's clip, origin
@@ -55,3 +47,26 @@ void OrdinaTria();
 
 // Calls met, e.g. "SaveStato", "PlanClip visible", "OrdinaTria".
 std::vector<std::string>& ViewServiceCalls();
+
+// The plan selection. kind: 0 a point, 1 a section vertex, 2 a line, 3 a
+// graphic element, 4 a whole section; index: the 1-based point, line or
+// element number.
+struct SelezioneT {
+    uint8_t selected = 0;
+    uint8_t several = 0;  // several points, each marked by its selected flag
+    uint8_t kind = 0;
+    int32_t index = 0;
+};
+extern SelezioneT puntoSel;
+
+// Measuring polygon, vertices 1..RisCalc.numvertici, metres; entry 0 is the
+// area computation's closing copy.
+extern double xspezz[kMaxVerticiPol + 1];
+extern double yspezz[kMaxVerticiPol + 1];
+
+// Deletes the selected line (puntoSel.index) with CancellaLinea: erases its
+// drawing, invalidates the windows; beep 30 when there are no edges.
+void CancFissa();
+// The measuring-polygon tool: fills xspezz, yspezz, the vertex count and
+// registers 9 and 10 of RisCalc. Headless: records the call, draws nothing.
+void DisArea();

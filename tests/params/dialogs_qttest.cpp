@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
@@ -56,13 +58,14 @@ protected:
         static int argc = 1;
         static char name[] = "kelvo_qt_tests";
         static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
+        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
         platform::qt::InstallQtDialogs();
     }
     static void TearDownTestSuite() {
         platform::SetDialogService(nullptr);
         platform::SetColorPickerService(nullptr);
         delete app_;
+        app_ = nullptr;
         platform::RemoveFolder(*folder_);
         delete folder_;
     }
@@ -117,6 +120,33 @@ TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelDisabled) {
     EXPECT_FALSE(cancelEnabled);
     EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1010});
     EXPECT_EQ(Equidist, 7);
+}
+
+TEST_F(QtDialogsTest, AUnitPopUpChoosesFromItsMenu) {
+    QStringList offered;
+    Later({[&](QDialog* d) {
+               QWidget* box = d->findChild<QWidget*>("item4");
+               ASSERT_NE(box, nullptr);
+               // The menu opens inside the click; choose its sixth item (foot).
+               QTimer::singleShot(50, [&] {
+                   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                   ASSERT_NE(menu, nullptr);
+                   for (QAction* a : menu->actions()) offered << a->text();
+                   menu->setActiveAction(menu->actions()[5]);
+                   QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                   QApplication::sendEvent(menu, &ret);
+               });
+               QPointF at(5, 5);
+               QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+               QApplication::sendEvent(box, &press);
+           },
+           [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); }});
+    OpzioniUnita(0);
+    EXPECT_EQ(offered.size(), 7);
+    EXPECT_EQ(UnitaMCorrente.lunghezza.tipo, 6);
+    EXPECT_DOUBLE_EQ(double(UnitaMCorrente.lunghezza.fattore), 0.304806096);
+    EXPECT_EQ(double(UnitaMCorrente.fattoreFoglio), 2.5400508);
 }
 
 }  // namespace

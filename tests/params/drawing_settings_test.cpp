@@ -10,6 +10,15 @@ namespace {
 
 class DrawingSettingsTest : public SettingsTest {
 protected:
+    void TearDown() override {
+        // Back to the built-in sheet for whatever runs next.
+        std::error_code ec;
+        std::filesystem::remove_all(platform::ParameterFolder(false), ec);
+        orientcorrente = 0;
+        StartUp();
+        platform::headless::Alerts().Reset();
+        SettingsTest::TearDown();
+    }
     static std::vector<unsigned char> FileOf(const std::vector<int>& switches, double scale, double w,
                                              double h, double x, double y, double grid) {
         std::vector<unsigned char> b;
@@ -118,6 +127,16 @@ TEST_F(DrawingSettingsTest, OriginsOfSurveyCoordinatesDoNotOverflow) {
     orientcorrente = 1;
     StartUp();
     EXPECT_EQ(origtop[0], 842 + int64_t(std::trunc(612345.25 * 2834.6456 + 0.5)));
+}
+
+TEST_F(DrawingSettingsTest, HugeSheetOriginsSaturateWithoutOverflow) {
+    // A damaged document can hold any finite origin; the pixel origin saturates.
+    for (double origin : {1e300, -1e300}) {
+        xfoglio[0] = yfoglio[0] = origin;
+        DeriveSheet(false);
+        EXPECT_EQ(origtop[0] > 0, origin > 0);
+        EXPECT_LT(origtop[0] < 0 ? -origtop[0] : origtop[0], int64_t(4.1e18));
+    }
 }
 
 TEST_F(DrawingSettingsTest, SaveWritesTheLayoutAndStartUpReadsIt) {
@@ -290,6 +309,23 @@ TEST_F(DrawingSettingsTest, DefaultsAppliesTheReloadedValuesAtOnce) {
     paramgraf();
     EXPECT_EQ(scaladis[0], 1000);
     EXPECT_DOUBLE_EQ(xfinefoglio[0], 100 + 297);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawingSettingsTest, TypingOneFieldLeavesTheOthersExact) {
+    StartUp();
+    UnitaMCorrente.lunghezza.decimali = 0;
+    xfoglio[0] = 5123456.789;
+    Script().Type(14, "250");
+    Script().Click(1);
+    paramgraf();
+    EXPECT_EQ(LastDialog().Text(10), "5123457");
+    EXPECT_EQ(xfoglio[0], 5123456.789);
+    EXPECT_EQ(intgriglia, 250);
+    EXPECT_DOUBLE_EQ(xfinefoglio[0], 5123456.789 + 594);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ protected:
         SettingsTest::SetUp();
         GeneralSettingsDefaults();
     }
+    void TearDown() override {
+        GeneralSettingsDefaults();
+        SettingsTest::TearDown();
+    }
     static std::vector<unsigned char> FileOf(int angle, int orient, double interval, double neigh,
                                              double zref, int major, int precise, double coeff) {
         std::vector<unsigned char> b;
@@ -261,6 +265,23 @@ TEST_F(GeneralSettingsTest, DefaultsThenCancelKeepsTheReloadedValuesButNotTheUni
     paramgen();
     EXPECT_EQ(gradcorrente, 1);
     EXPECT_EQ(orientcorrente, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneralSettingsTest, AFieldLeftAsShownKeepsItsFullPrecision) {
+    Equidist = 0.1234;
+    ZrifGlob = 100.004;
+    Script().Click(6);
+    Script().Type(23, "100.01");
+    Script().Click(1);
+    paramgen();
+    EXPECT_EQ(LastDialog().Text(21), "0.12");
+    EXPECT_EQ(Equidist, 0.1234);
+    EXPECT_EQ(ZrifGlob, 100.01);
+    EXPECT_EQ(gradcorrente, 1);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(ParameterDialogTest, NoFilesAtAllGiveDefaultsWithoutAlerts) {
     // Each family with a status text showed it and put the old one back.
     EXPECT_EQ(ShellRecorder().statusTexts,
               (std::vector<std::string>{"General settings", "", "Drawing and sheet settings", "",
-                                        "Surfaces and slope classes", "", "Measuring units", ""}));
+                                        "Surfaces and slope classes: colour of surface 2", "", "Measuring units", ""}));
 }
 
 // The families' files, one byte short each: one end-of-file alert, then the
@@ -170,6 +170,22 @@ TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
     EXPECT_EQ(ops[4].from.v, thedialog->ItemRect(21).bottom - 3);
     PopUp2(21, 17, 2, choice);  // menu 103 of the colour dialog: not among these resources
     EXPECT_EQ(choice, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParameterDialogTest, AFileThatCannotBeCreatedGivesTheFileAlert) {
+    std::string folder = platform::ParameterFolder(false);
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+    { std::ofstream blocker(folder); }  // a file where the folder should be
+    Script().Click(4);
+    paramgen();
+    EXPECT_EQ(AlertIds().size(), 1u);
+    EXPECT_TRUE(LastDialog().closed);
+    std::filesystem::remove(folder);
+    EXPECT_FALSE(platform::FileExists(PathOf("GeneparC5")));
 }
 
 }  // namespace

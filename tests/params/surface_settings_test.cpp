@@ -1,11 +1,17 @@
 #include "params/surface_settings.h"
 
+#include "platform/resources.h"
 #include "settings_fixture.h"
 
 namespace {
 
-int gRecomputed = 0;
-void CountRecompute() { ++gRecomputed; }
+// The slope classes of the triangles were computed again (CalcPendenza shows
+// its status text).
+int Reclassified() {
+    std::string text = platform::ToUtf8(platform::GetIndString(129, 71));
+    const auto& shown = ShellRecorder().statusTexts;
+    return int(std::count(shown.begin(), shown.end(), text));
+}
 
 class SurfaceSettingsTest : public SettingsTest {
 protected:
@@ -13,11 +19,11 @@ protected:
         SettingsTest::SetUp();
         SurfaceColoursStartUp();
         SurfaceSettingsDefaults();
-        gRecomputed = 0;
-        RicalcolaPendenze = CountRecompute;
     }
     void TearDown() override {
-        RicalcolaPendenze = nullptr;
+        gradcorrente = 0;
+        SurfaceColoursStartUp();
+        SurfaceSettingsDefaults();
         SettingsTest::TearDown();
     }
     static void StartUp() {
@@ -55,7 +61,7 @@ TEST_F(SurfaceSettingsTest, DefaultsInGradsWithoutAFile) {
     ColoreSup[0] = {1, 2, 3};
     StartUp();
     EXPECT_TRUE(AlertIds().empty());
-    EXPECT_EQ(gRecomputed, 0);
+    EXPECT_EQ(Reclassified(), 0);
     for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(radtoang(double(Pendtria[i].limite)), 10.0 * (i + 1), 1e-9);
         EXPECT_NEAR(Pendtria[i].passo, 0.3 / (i + 1), 1e-15);
@@ -87,7 +93,7 @@ TEST_F(SurfaceSettingsTest, SaveRoundTripsEveryByte) {
     EXPECT_NEAR(radtoang(double(Pendtria[0].limite)), 12.5, 1e-12);
     EXPECT_NEAR(Pendtria[0].passo, 0.4, 1e-15);
     EXPECT_TRUE(SameColor(ColoreSupPend[0][2], {100, 200, 300}));
-    EXPECT_EQ(gRecomputed, 1);
+    EXPECT_EQ(Reclassified(), 1);
 
     // Read back at start-up.
     SurfaceSettingsDefaults();
@@ -150,7 +156,7 @@ TEST_P(SurfaceTyped, TypedValue) {
     if (!c.accepted) Script().Click(2);
     paramSuperfici();
     EXPECT_EQ(AlertIds().empty(), c.accepted);
-    EXPECT_EQ(gRecomputed, 1);
+    EXPECT_EQ(Reclassified(), 1);
     if (!c.accepted) {
         EXPECT_EQ(std::memcmp(before, Pendtria, sizeof before), 0);
         EXPECT_EQ(LastDialog().Logged("select").size(), 1u);
@@ -209,9 +215,9 @@ TEST_F(SurfaceSettingsTest, SurfaceColourSetsItsClassesAndCancelChangesNothing) 
     EXPECT_TRUE(SameColor(ColoreSupPend[0][3], {7, 7, 7}));
     EXPECT_TRUE(SameColor(ColoreSup[0], {10000, 25000, 55535}));
     const auto& picker = platform::headless::ColorPicker();
-    EXPECT_EQ(picker.prompts[0], "Surfaces and slope classes");
+    EXPECT_EQ(picker.prompts[0], "Surfaces and slope classes: colour of surface 2");
     EXPECT_EQ(picker.prompts[1], "Colour of surface 1");
-    EXPECT_EQ(gRecomputed, 0);  // no edit item touched
+    EXPECT_EQ(Reclassified(), 0);  // no edit item touched
     // The swatches are painted with the working colours.
     const auto& d = LastDialog();
     ASSERT_EQ(d.drawings.at(51).size(), 2u);
@@ -230,7 +236,7 @@ TEST_F(SurfaceSettingsTest, TypingThenCancelStillReclassifies) {
     Script().Type(7, "33");
     Script().Click(2);
     paramSuperfici();
-    EXPECT_EQ(gRecomputed, 1);
+    EXPECT_EQ(Reclassified(), 1);
     EXPECT_NEAR(radtoang(double(Pendtria[2].limite)), 30, 1e-9);
     EXPECT_TRUE(ViewCalls().empty());
 }

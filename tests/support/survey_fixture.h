@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,8 +27,8 @@
 
 namespace survey_fixture {
 
-inline void ResetAll(int32_t capacity = 2000) {
-    ASSERT_TRUE(AllocateSurveyTables({capacity, 20000, 100}));
+inline void ResetAll(int32_t capacity = 2000, int32_t contourRecords = 20000) {
+    ASSERT_TRUE(AllocateSurveyTables({capacity, contourRecords, 100}));
     ResetShellGlobals();
     GeneralSettingsDefaults();
     gradcorrente = 1;
@@ -130,8 +132,48 @@ inline std::string PlanarityFault() {
     return "";
 }
 
-// Euler's relation of a planar triangulation with one outer face, when every
-// point is joined: V - E + F = 1 over the inner faces.
-inline int64_t EulerCharacteristic() { return int64_t(numpunti) - numsegm + NumTriangoli; }
+// Euler's relation of the edge graph as drawn: faces traced around each
+// point in angular order, part by part; V - E + F = 2 for each connected part
+// holds only for a crossing-free drawing. Returns the sum of the defects.
+inline int64_t EulerDefect() {
+    const int32_t n = numpunti, m = numsegm;
+    std::vector<std::vector<int32_t>> out(n + 1);  // half-edges 2e (a->b), 2e+1 (b->a)
+    auto from = [](int32_t h) { return h & 1 ? Segm[h >> 1].b : Segm[h >> 1].a; };
+    auto to = [](int32_t h) { return h & 1 ? Segm[h >> 1].a : Segm[h >> 1].b; };
+    for (int32_t h = 0; h < 2 * m; ++h) out[from(h)].push_back(h);
+    std::vector<int32_t> rank(2 * m);
+    for (int32_t v = 1; v <= n; ++v) {
+        auto& hs = out[v];
+        std::sort(hs.begin(), hs.end(), [&](int32_t a, int32_t b) {
+            const double aa = std::atan2(punto[to(a)]->y - punto[v]->y, punto[to(a)]->x - punto[v]->x);
+            const double ab = std::atan2(punto[to(b)]->y - punto[v]->y, punto[to(b)]->x - punto[v]->x);
+            return aa < ab;
+        });
+        for (size_t k = 0; k < hs.size(); ++k) rank[hs[k]] = static_cast<int32_t>(k);
+    }
+    std::vector<char> seen(2 * m, 0);
+    int64_t faces = 0;
+    for (int32_t h0 = 0; h0 < 2 * m; ++h0) {
+        if (seen[h0]) continue;
+        ++faces;
+        for (int32_t h = h0; !seen[h];) {
+            seen[h] = 1;
+            const int32_t twin = h ^ 1;
+            const auto& hs = out[to(h)];
+            h = hs[(rank[twin] + 1) % hs.size()];
+        }
+    }
+    // Connected parts.
+    std::vector<int32_t> parent(n + 1);
+    for (int32_t v = 0; v <= n; ++v) parent[v] = v;
+    std::function<int32_t(int32_t)> find = [&](int32_t v) { return parent[v] == v ? v : parent[v] = find(parent[v]); };
+    for (int32_t e = 0; e < m; ++e) parent[find(Segm[e].a)] = find(Segm[e].b);
+    int64_t parts = 0;
+    for (int32_t v = 1; v <= n; ++v) parts += find(v) == v;
+    // Traced part by part, each part with edges has V - E + F = 2, a lone point 1.
+    int64_t lone = 0;
+    for (int32_t v = 1; v <= n; ++v) lone += out[v].empty();
+    return int64_t(n) - m + faces - 2 * (parts - lone) - lone;
+}
 
 }  // namespace survey_fixture

@@ -94,7 +94,7 @@ TEST_F(PlanDrawingTest, DrawingEndsWithTheNormalPen) {
         PenMode(kPatXor);
         ForeColor(kCyanColor);
         TextFace(kBold);
-        puntoSel = SelezioneT{1, 0, 1, 0, 2, 1};  // an edge highlighted in XOR
+        puntoSel = SelezioneT{1, 0, 2, 1};  // an edge highlighted in XOR
         drawdisp(w);
         const PenState pen = GetPenState();
         EXPECT_EQ(pen.pnSize.h, 1);

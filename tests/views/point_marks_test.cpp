@@ -173,10 +173,10 @@ protected:
 
 TEST_F(HighlightTest, DrawnTwiceTheHighlightLeavesThePlanAsItWas) {
     const SelezioneT selections[] = {
-        {1, 1, 2, 0, 0, 0},  // several points
-        {1, 0, 1, 0, 0, 3},  // point 3
-        {1, 0, 1, 0, 2, 1},  // the fixed line
-        {1, 0, 1, 0, 4, 2},  // section 2
+        {1, 1, 0, 0},  // several points
+        {1, 0, 0, 3},  // point 3
+        {1, 0, 2, 1},  // the fixed line
+        {1, 0, 4, 2},  // section 2
     };
     for (const SelezioneT& s : selections) {
         puntoSel = s;
@@ -200,7 +200,7 @@ TEST_F(HighlightTest, DrawnTwiceTheHighlightLeavesThePlanAsItWas) {
 
 TEST_F(HighlightTest, SectionVerticesAndUnknownKindsDrawNothing) {
     for (int16_t kind : {1, 5}) {
-        puntoSel = SelezioneT{1, 0, 1, 0, kind, 1};
+        puntoSel = SelezioneT{1, 0, uint8_t(kind), 1};
         const Bitmap before = port.Pixels();
         markselezionato();
         EXPECT_TRUE(port.Pixels() == before);

@@ -1,0 +1,101 @@
+// Times the triangulation and the contour tracing on generated surveys:
+// uniform random points and a DEM-like lattice, with the default
+// neighbourhood (every point every other's neighbour) and a local one.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "params/general_settings.h"
+#include "params/surface_settings.h"
+#include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/survey_tables.h"
+#include "terrain/triangulation.h"
+#include "terrain/undo.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double PeakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// Terrain-like elevation, metres.
+float Elevation(double x, double y) {
+    return static_cast<float>(100.0 + 20.0 * std::sin(x / 37.0) * std::cos(y / 53.0) + 0.05 * x);
+}
+
+void MakeSurvey(int32_t n, bool lattice, uint32_t seed) {
+    ResetSurveyCounts();
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 500.0);
+    if (lattice) {
+        const int side = static_cast<int>(std::sqrt(double(n)));
+        const double step = 500.0 / side;
+        for (int i = 0; i < side; ++i)
+            for (int j = 0; j < side; ++j) {
+                ++numpunti;
+                const double x = 5000000.0 + i * step, y = 600000.0 + j * step;
+                InitNewPoint(*punto[numpunti], x, y, Elevation(i * step, j * step), Elevation(j * step, i * step));
+            }
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            ++numpunti;
+            const double x = u(rng), y = u(rng);
+            InitNewPoint(*punto[numpunti], 5000000.0 + x, 600000.0 + y, Elevation(x, y), Elevation(y, x));
+        }
+    }
+}
+
+void Run(int32_t n, bool lattice, bool local, bool contours) {
+    MakeSurvey(n, lattice, 42);
+    const double spacing = 500.0 / std::sqrt(double(numpunti));
+    Intorno = local ? 4.0 * spacing : 1000.0;
+    DisposeUndo();
+    PartiDaCapo = 1;
+    CalcoloParz = 0;
+    NumCurve[0] = NumCurve[1] = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    Triangoli();
+    const double tri = Seconds(t0);
+    std::printf("%-8s %7d points  Intorno %7.2f m: triangulated in %7.2f s (%d edges, %d triangles)",
+                lattice ? "lattice" : "random", numpunti, Intorno, tri, numsegm, NumTriangoli);
+    if (contours) {
+        VediSup[0] = VediSup[1] = 1;
+        double zmin = 1e30, zmax = -1e30;
+        for (int32_t i = 1; i <= numpunti; ++i) zmin = std::fmin(zmin, punto[i]->z[0]), zmax = std::fmax(zmax, punto[i]->z[0]);
+        Equidist = (zmax - zmin) / 100.0;
+        t0 = std::chrono::steady_clock::now();
+        isoipse();
+        std::printf("; contours (100 levels, 2 surfaces) in %6.2f s (%d + %d lines, %d + %d records)",
+                    Seconds(t0), NumCurve[0], NumCurve[1], NumReCPol[0], NumReCPol[1]);
+    }
+    std::printf("; peak %.0f MB\n", PeakMegabytes());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int32_t largest = argc > 1 ? std::atoi(argv[1]) : 500000;
+    // Contour buffers beyond the memory dialog's 320,000 records, so that every line is traced.
+    if (!AllocateSurveyTables({500000, 8000000, 100})) return 1;
+    GeneralSettingsDefaults();
+    SurfaceSettingsDefaults();
+    for (int32_t n : {10000, 100000, 500000}) {
+        if (n > largest) break;
+        for (bool lattice : {false, true})
+            for (bool local : {false, true}) Run(n, lattice, local, n == 500000 || n == largest);
+    }
+    return 0;
+}

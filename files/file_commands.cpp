@@ -1,0 +1,177 @@
+#include "files/file_commands.h"
+
+#include <filesystem>
+
+#include "files/document_reader.h"
+#include "files/document_writer.h"
+#include "foundation/field_codec.h"
+#include "foundation/file_errors.h"
+#include "platform/file_dialogs.h"
+#include "platform/files.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/text_encoding.h"
+#include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/triangulation.h"
+
+AfterOpenOperations gAfterOpen = {ControTria, isoipse};
+
+namespace {
+
+constexpr const char* kDocType = "KECD";
+constexpr const char* kDocCreator = "KELC";
+constexpr const char* kClientName = "Kelvo C";
+
+std::string Str129(int16_t item) { return platform::ToUtf8(platform::GetIndString(129, item)); }
+
+// The file types the open dialog shows (type list 300).
+std::vector<std::string> OpenTypes() {
+    std::vector<std::string> types;
+    if (const platform::ResourceBlock* b = platform::FindResource("open", 300))
+        for (const auto& line : b->lines)
+            if (!line.empty()) types.push_back(line[0]);
+    return types;
+}
+
+bool AskOpen(int16_t titleItem, std::string& path) {
+    if (!gNavServicesExists) return false;
+    platform::FileDialogRequest r;
+    r.kind = platform::FileDialogRequest::Kind::Open;
+    r.clientName = kClientName;
+    r.title = Str129(titleItem);
+    r.types = OpenTypes();
+    r.flags = platform::kNoTypePopup | platform::kAllReadableFiles;
+    return platform::FileDialogs().Run(r, path);
+}
+
+bool AskSave(int16_t titleItem, const std::string& defaultName, std::string& path) {
+    if (!gNavServicesExists) return false;
+    platform::FileDialogRequest r;
+    r.kind = platform::FileDialogRequest::Kind::Save;
+    r.clientName = kClientName;
+    r.title = Str129(titleItem);
+    r.defaultName = defaultName;
+    r.type = kDocType;
+    r.creator = kDocCreator;
+    r.flags = platform::kNoTypePopup;
+    return platform::FileDialogs().Run(r, path);
+}
+
+// Writes the document into path; the old file stays until the new one is complete.
+bool WriteDocument(const std::string& path) {
+    int16_t ref = 0;
+    ioerr2(platform::FSOpenFile(path, platform::FileMode::Replace, ref));
+    if (uscita) return false;
+    RefNum = ref;
+    scrividati();
+    if (uscita) {
+        platform::FSDiscardFile(ref);
+        return false;
+    }
+    ioerr2(platform::FSCloseFile(ref));
+    if (uscita) return false;
+    platform::SetFileTypeCreator(path, kDocType, kDocCreator);
+    return true;
+}
+
+bool ReadDocument(const std::string& path) {
+    int16_t ref = 0;
+    ioerr2(platform::FSOpenFile(path, platform::FileMode::Read, ref));
+    if (uscita) return false;
+    RefNum = ref;
+    registra();
+    const bool ok = !uscita;
+    platform::FSCloseFile(ref);
+    return ok;
+}
+
+bool IsDocument(const std::string& path) {
+    if (!platform::FileExists(path)) {
+        ioerr2(platform::fnfErr);
+        return false;
+    }
+    return platform::GetFileType(path) == kDocType;
+}
+
+}  // namespace
+
+PStr255 UntitledName() { return platform::GetIndString(129, 83); }
+
+void NameDocument(const std::string& path) {
+    if (path.empty()) {
+        nomed = UntitledName();
+    } else {
+        std::filesystem::path p(path);
+        std::string name = p.filename().string();
+        std::string ext = p.extension().string();
+        if (ext.size() == 4 && (ext == ".kec" || ext == ".KEC" || ext == ".Kec"))
+            name.resize(name.size() - 4);
+        nomed = platform::FromUtf8(name);
+    }
+    nomelavoro = nomed;
+    filexyz = nomed;
+    filexyz += ".xyz";
+    filesketra = nomed;
+    filesketra += ".skt";
+    fileRIB = nomed;
+    fileRIB += ".rib";
+    SetWTitle(kPlanWindow, nomelavoro);
+}
+
+bool archivia() {
+    const PStr255 saved = StrOperCorr;
+    if (theitem == 4 || theitem == 5) StrOperCorr = platform::GetIndString(129, 46);
+    else if (theitem == 2) StrOperCorr = platform::GetIndString(129, 47);
+    uscita = 0;
+
+    std::string path;
+    bool chosen = false, save = false;
+    switch (theitem) {
+        case 2:
+            chosen = AskOpen(51, path);
+            break;
+        case 4:
+            save = true;
+            if (nomed == UntitledName()) {
+                theitem = 5;
+                chosen = AskSave(52, "", path);
+            } else {
+                path = myFSS;
+                chosen = !path.empty();
+            }
+            break;
+        case 5:
+            save = true;
+            chosen = AskSave(49, platform::ToUtf8(nomed) + ".kec", path);
+            break;
+        case 21:
+            path = myFSS;
+            chosen = IsDocument(path);
+            break;
+        default:
+            break;
+    }
+
+    bool ok = false;
+    if (chosen) {
+        platform::System().SetCursor(platform::kClockCursor);
+        ok = save ? WriteDocument(path) : ReadDocument(path);
+        if (ok) {
+            myFSS = path;
+            NameDocument(path);
+        } else if (!save) {
+            myFSS.clear();
+            NameDocument("");
+        }
+    }
+    StrOperCorr = saved;
+    DrawOperazCorr();
+    platform::System().SetCursor(platform::kArrowCursor);
+    return ok;
+}
+
+void AfterDocumentOpened() {
+    if (RicalcTria && nomed != UntitledName()) gAfterOpen.controTria();
+    if (NumCurve[0] > 0 || NumCurve[1] > 0) gAfterOpen.isoipse();
+}

@@ -1,0 +1,33 @@
+// The file commands: Open, Save, Save As and opening a given file, selected
+// by theitem (2 open, 4 save, 5 save as, 20 nothing, 21 open myFSS).
+#pragma once
+
+#include <string>
+
+#include "foundation/pascal_string.h"
+
+// Runs the command theitem names. True when a document was read or written
+// without error (false also after a cancel or when nothing was to be done).
+// A document is written to a temporary file that replaces the old one only
+// once complete; a failed or refused open leaves an empty untitled document.
+bool archivia();
+
+// After an open (File Open, an opened or dropped document): the triangulation
+// check when the document asks for it, the contours traced again when the
+// document had them.
+void AfterDocumentOpened();
+
+// The operations of the terrain model the after-open sequence runs
+// (ControTria and isoipse; tests put others in their place).
+struct AfterOpenOperations {
+    void (*controTria)();
+    void (*isoipse)();
+};
+extern AfterOpenOperations gAfterOpen;
+
+// The untitled name (string list 129 item 83).
+PStr255 UntitledName();
+// Names the document: nomed (the file name less its .kec extension),
+// nomelavoro, filexyz, filesketra, fileRIB and the plan window's title.
+// An empty path names it untitled.
+void NameDocument(const std::string& path);

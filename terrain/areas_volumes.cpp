@@ -1,0 +1,157 @@
+#include "terrain/areas_volumes.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "foundation/number_format.h"
+#include "params/general_settings.h"
+#include "params/units.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "shell/shell_services.h"
+#include "terrain/survey_tables.h"
+#include "views/view_services.h"
+
+namespace {
+
+inline const puntotNew& P(int32_t i) { return *punto[i]; }
+
+PStr255 HyphenLine() {
+    return PStr255(std::string(67, '-').c_str());
+}
+
+}  // namespace
+
+bool InsideMeasuringPolygon(const double* xs, const double* ys, int32_t n, double px, double py,
+                            bool vertexTolerance) {
+    if (vertexTolerance)
+        for (int32_t i = 1; i <= n; ++i)
+            if (std::fabs(xs[i] - px) < 0.0001 && std::fabs(ys[i] - py) < 0.0001) return true;
+    int32_t count = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t j = i == n ? 1 : i + 1;
+        if ((ys[i] > py) == (ys[j] > py)) continue;
+        const double xc = (py - ys[i]) * (xs[j] - xs[i]) / (ys[j] - ys[i]) + xs[i];
+        if (xc > px) ++count;
+    }
+    return (count & 1) != 0;
+}
+
+bool TriangInArea(int32_t t) {
+    const TriangoloT& tr = Triangolo[t - 1];
+    const int32_t n = RisCalc.numvertici;
+    for (int k = 0; k < 3; ++k) {
+        const puntotNew& v = P(tr.v[k]);
+        if (!InsideMeasuringPolygon(xspezz, yspezz, n, v.x, v.y, true)) return false;
+    }
+    return InsideMeasuringPolygon(xspezz, yspezz, n, tr.xc, tr.yc, false);
+}
+
+void FaiArea() {
+    RisCalc.reg[9] = 0;
+    RisCalc.reg[10] = 0;
+    RisCalc.numvertici = 0;
+    SaveRecord state;
+    SaveStato(state);
+    {
+        StatusText status(29);
+        DisArea();
+    }
+    RestoreStato(state);
+    if (RisCalc.numvertici == 0) platform::SysBeep(30);
+}
+
+void CopiaSezione() {
+    SezioneT& s = Puntosez[SezCorrente - 1];
+    const int16_t n = std::min<int16_t>(NumVerticiSez(s), kMaxVerticiSez);
+    RisCalc.numvertici = n;
+    for (int16_t i = 1; i <= n; ++i) {
+        xspezz[i] = s[i].x;
+        yspezz[i] = s[i].y;
+    }
+    InvalWind(kPlanWindow);
+}
+
+void CalcoloArea() {
+    double* r = RisCalc.reg;
+    const int32_t n = RisCalc.numvertici;
+    r[3] = r[4] = r[5] = 0;
+    xspezz[0] = xspezz[n];
+    yspezz[0] = yspezz[n];
+    const double x1 = xspezz[1], y1 = yspezz[1];
+    for (int32_t i = 0; i < n; ++i) {
+        const double xa = xspezz[i] - x1, ya = yspezz[i] - y1;
+        const double xb = xspezz[i + 1] - x1, yb = yspezz[i + 1] - y1;
+        r[3] += (xa * yb - xb * ya) / 2;
+        r[4] += std::sqrt((xb - xa) * (xb - xa) + (yb - ya) * (yb - ya));
+    }
+    r[6] = xspezz[n] - xspezz[1];
+    r[7] = yspezz[n] - yspezz[1];
+    r[8] = r[10] - r[9];
+    const double zero = 0.0;
+    cartpolar(zero, zero, r[6], r[7], r[11], r[13]);
+    r[5] = r[4] - r[11];
+    r[3] = std::fabs(r[3]);
+    r[14] = r[8] / r[5] * 100;
+    for (int k = 15; k <= 19; ++k) r[k] = 0;
+
+    const bool report = !nowindow[kDataWindow];
+    const UnitaT &ua = UnitaMCorrente.area, &uv = UnitaMCorrente.volume;
+    if (report) {
+        platform::System().SetCursor(platform::kClockCursor);
+        homevid(kDataWindow);
+        writelnvid(HyphenLine());
+        writelnvid(platform::GetIndString(129, 30));
+        writelnvid(HyphenLine());
+        writelnvid(platform::GetIndString(129, 31));
+        writelnvid(HyphenLine());
+    }
+    const bool s1 = VediSup[0] != 0, s2 = VediSup[1] != 0;
+    for (int32_t k = 0; k < NumTriangoli; ++k) {
+        const TriangoloT& tr = Triangolo[k];
+        const puntotNew &A = P(tr.v[0]), &B = P(tr.v[1]), &C = P(tr.v[2]);
+        const double a = std::fabs((B.x - A.x) * (B.y - A.y) / 2 +
+                                   ((C.y - A.y) + (B.y - A.y)) * (C.x - B.x) / 2 +
+                                   (A.x - C.x) * (C.y - A.y) / 2);
+        double Vs[2];
+        for (int s = 0; s < 2; ++s) {
+            const float sum = A.z[s] + B.z[s] + C.z[s];
+            Vs[s] = (double(sum) - 3 * ZrifGlob) * a / 3;
+        }
+        // With no surface shown there is no volume (0, not a stale value).
+        const double V = s1 && s2 ? Vs[0] - Vs[1] : s1 ? Vs[0] : s2 ? Vs[1] : 0.0;
+        r[17] += V;
+        if (!TriangInArea(k + 1)) continue;
+        r[18] += a;
+        if (s1 || s2) {
+            const float phi = s1 && s2 ? tr.pend[0] - tr.pend[1] : s1 ? tr.pend[0] : tr.pend[1];
+            r[19] += a / std::cos(phi);
+        }
+        if (V > 0)
+            r[16] += V;
+        else
+            r[15] += V;
+        if (report) {
+            PStr255 line = ConCat5(formatint(k, 6), formatint(tr.v[0], 7), formatint(tr.v[1], 6),
+                                   formatint(tr.v[2], 6), formatreal(a / ua.fattore, 15, ua.decimali));
+            line = ConCat2(line, formatreal(V / uv.fattore, V > 0 ? 26 : 13, uv.decimali));
+            writelnvid(line);
+        }
+    }
+    if (report) {
+        writelnvid(HyphenLine());
+        writelnvid(ConCat4(platform::GetIndString(129, 140), formatreal(r[18] / ua.fattore, 13, ua.decimali),
+                           formatreal(r[15] / uv.fattore, 13, uv.decimali),
+                           formatreal(r[16] / uv.fattore, 13, uv.decimali)));
+        writelnvid(HyphenLine());
+        writelnvid(ConCat2(platform::GetIndString(129, 32),
+                           formatreal((r[16] + r[15]) / uv.fattore, 13, uv.decimali)));
+        writelnvid(ConCat2(platform::GetIndString(129, 33), formatreal(r[17] / uv.fattore, 13, uv.decimali)));
+        writelnvid(ConCat2(platform::GetIndString(129, 146), formatreal(r[19] / ua.fattore, 13, ua.decimali)));
+        SetScrollMax(kDataWindow, true, yvideo);
+        SetScrollMax(kDataWindow, false, 300);
+        DrawDatiCorr();
+        invalfinestre();
+    }
+    platform::System().SetCursor(platform::kArrowCursor);
+}

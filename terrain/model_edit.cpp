@@ -1,0 +1,438 @@
+#include "terrain/model_edit.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "foundation/number_format.h"
+#include "params/drawing_settings.h"
+#include "platform/alerts.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/geometry.h"
+#include "terrain/triangulation.h"
+#include "terrain/undo.h"
+#include "views/view_services.h"
+
+namespace {
+
+inline const puntotNew& P(int32_t i) { return *punto[i]; }
+
+bool Joined(int32_t a, int32_t b) {
+    int32_t n = 0;
+    uint8_t forward = 0;
+    return attaccati2(a, b, n, forward);
+}
+
+int32_t ApexCount(const SegmentoT& s) { return (s.sin != 0) + (s.des != 0); }
+
+// Closes the triangles on either side of edge e (0-based, in the table) and
+// beeps when the triangle list could not take every one it closed.
+void CloseTriangles(int32_t e) {
+    const int32_t before = NumTriangoli;
+    const int32_t apexes = ApexCount(Segm[e]);
+    ContrSegmTria(e, 1);
+    if (NumTriangoli - before < ApexCount(Segm[e]) - apexes) platform::SysBeep(40);
+}
+
+void RetraceShownContours() {
+    if ((NumCurve[0] > 0 || NumCurve[1] > 0) && okisoipse) isoipse();
+}
+
+// First point within vic of (x, y) in both x and y; 0 when none.
+int32_t PointNear(double x, double y) {
+    for (int32_t i = 1; i <= numpunti; ++i)
+        if (std::fabs(P(i).x - x) < vic && std::fabs(P(i).y - y) < vic) return i;
+    return 0;
+}
+
+// Joins u and v as a fixed line or a triangulation edge; never an end to
+// itself. With checked, only when the join crosses no edge (a reused point
+// need not lie on the crossed edge).
+void Join(int32_t u, int32_t v, bool fixed, bool checked) {
+    if (u == v || u == 0 || v == 0) return;
+    if (checked && IntersecaAltriSegmenti(u, v)) return;
+    if (fixed)
+        AggSegmFissi(u, v);
+    else
+        AggSegmenti(u, v);
+}
+
+// A piece of the user's line: a fixed line, also where the two points are
+// joined already by a triangulation edge.
+void JoinPiece(int32_t u, int32_t v) {
+    if (u == v || u == 0 || v == 0) return;
+    int32_t n = 0;
+    uint8_t forward = 0;
+    if (!attaccati2(u, v, n, forward)) {
+        AggSegmFissi(u, v);
+    } else if (n > segmfissi && !TrasformaInLineaFissaNum(n)) {
+        platform::SysBeep(40);
+    }
+}
+
+// Appends a new point record as point numpunti + 1.
+int32_t AppendPoint(const puntotNew& X) {
+    ++numpunti;
+    puntotNew& r = *punto[numpunti];
+    r = X;
+    r.pad = 0;
+    return numpunti;
+}
+
+// The edge scan of IntersSegmFissi; crossings counts down the resolved
+// crossings allowed, a guard against a scan that would not end.
+void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
+    if (a == b) return;
+    if (Joined(a, b)) {
+        JoinPiece(a, b);
+        return;
+    }
+    bool finished = false;
+    int32_t n = 1;
+    while (n <= numsegm && !finished) {
+        const SegmentoT e = Segm[n - 1];
+        const int32_t f = e.a, g = e.b, L = e.sin, R = e.des;
+        if (!Intersezione(a, b, f, g)) {
+            ++n;
+            continue;
+        }
+        if (--crossings < 0) {
+            platform::SysBeep(40);
+            return;
+        }
+        const bool fixed = n <= segmfissi;
+        if (!fixed && L != 0 && R != 0 && Intersezione(L, R, f, g)) {
+            // Convex quadrilateral: flip the diagonal.
+            CancellaLinea(n);
+            if (!((L == a && R == b) || (L == b && R == a))) AggSegmenti(L, R);
+            continue;
+        }
+        // Split at the crossing. A crossed triangulation edge gives
+        // triangulation edges; only a crossed fixed line keeps fixed pieces.
+        if (numpunti >= MaxPunti) {
+            platform::SysBeep(40);
+            ++n;
+            continue;
+        }
+        puntotNew cross;
+        RisolviIntersSov(a, b, f, g, cross);
+        int32_t x = PointNear(cross.x, cross.y);
+        const bool reused = x != 0;
+        const bool snapped = x == f || x == g;
+        if (!reused) x = AppendPoint(cross);
+        CancellaLinea(n);
+        const bool checked = reused && !snapped;
+        Join(f, x, fixed, checked);
+        Join(g, x, fixed, checked);
+        if (L != a && L != b) Join(x, L, false, reused);
+        if (R != a && R != b) Join(x, R, false, reused);
+        const bool ax = IntersecaAltriSegmenti(a, x), xb = IntersecaAltriSegmenti(x, b);
+        if (!ax && !xb) {
+            JoinPiece(a, x);
+            JoinPiece(x, b);
+            finished = true;
+        } else if (ax && !xb) {
+            JoinPiece(x, b);
+            b = x;
+        } else if (!ax && xb) {
+            JoinPiece(a, x);
+            a = x;
+        } else {
+            InsertFixedLine(x, b, crossings);
+            b = x;
+            n = 1;
+        }
+    }
+    // A crossing left unresolved (full point table) keeps the line out: a
+    // fixed line across an edge would break the model.
+    if (!finished && a != b) {
+        if (IntersecaAltriSegmenti(a, b))
+            platform::SysBeep(40);
+        else
+            JoinPiece(a, b);
+    }
+}
+
+}  // namespace
+
+// ---- Kind of an edge ----
+
+bool TrasformaInLineaFissaNum(int32_t n) {
+    if (n <= segmfissi || n > numsegm || numsegm >= maxsegm) return false;
+    const SegmentoT e = Segm[n - 1];
+    std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (n - 1 - segmfissi));
+    Segm[segmfissi] = e;
+    ++segmfissi;
+    return true;
+}
+
+void TrasformaInLineaFissa() {
+    if (!puntoSel.selected || puntoSel.kind != 2) {
+        platform::StopAlert(145);
+        return;
+    }
+    const int32_t n = puntoSel.index;
+    if (n <= segmfissi || n > numsegm || numsegm >= maxsegm) {
+        platform::SysBeep(30);
+        return;
+    }
+    SetUndo(1);
+    TrasformaInLineaFissaNum(n);
+    puntoSel.index = segmfissi;
+    invalfinestre();
+}
+
+void TrasformaInLineaTriangolazione() {
+    if (!puntoSel.selected || puntoSel.kind != 2) {
+        platform::StopAlert(146);
+        return;
+    }
+    const int32_t n = puntoSel.index;
+    if (n < 1 || n > segmfissi || numsegm >= maxsegm) {
+        platform::SysBeep(30);
+        return;
+    }
+    SetUndo(1);
+    const SegmentoT e = Segm[n - 1];
+    std::memmove(&Segm[n - 1], &Segm[n], sizeof(SegmentoT) * (numsegm - n));
+    Segm[numsegm - 1] = e;
+    --segmfissi;
+    puntoSel.selected = 0;
+    invalfinestre();
+}
+
+void TutteLineeTriangolazione() {
+    SetUndo(1);
+    segmfissi = 0;
+    invalfinestre();
+}
+
+void TutteLineeFisse() {
+    SetUndo(1);
+    segmfissi = numsegm;
+    invalfinestre();
+}
+
+// ---- Inserting edges ----
+
+void AggSegmenti(int32_t a, int32_t b) {
+    if (a == b || Joined(a, b)) return;
+    if (numsegm >= maxsegm) {
+        platform::SysBeep(40);
+        return;
+    }
+    Segm[numsegm] = SegmentoT{a, b, 0, 0};
+    CloseTriangles(numsegm);
+    ++numsegm;
+}
+
+void AggSegmFissi(int32_t a, int32_t b) {
+    if (a == b || Joined(a, b)) return;
+    if (numsegm >= maxsegm) {
+        platform::SysBeep(40);
+        return;
+    }
+    std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (numsegm - segmfissi));
+    Segm[segmfissi] = SegmentoT{a, b, 0, 0};
+    ++numsegm;
+    CloseTriangles(segmfissi);
+    ++segmfissi;
+    RetraceShownContours();
+    invalfinestre();
+}
+
+void IntersSegmFissi(int32_t a, int32_t b) {
+    // Each resolved crossing removes a crossed edge or shortens the line;
+    // this bound is never reached by a sound model.
+    int64_t crossings = 4 * int64_t(numsegm) + 1000;
+    InsertFixedLine(a, b, crossings);
+}
+
+// ---- Deleting an edge ----
+
+void CancellaLinea(int32_t n) {
+    if (n < 1 || n > numsegm) return;
+    const SegmentoT e = Segm[n - 1];
+    int32_t kept = 0;
+    for (int32_t t = 0; t < NumTriangoli; ++t) {
+        const int32_t* v = Triangolo[t].v;
+        const bool ha = v[0] == e.a || v[1] == e.a || v[2] == e.a;
+        const bool hb = v[0] == e.b || v[1] == e.b || v[2] == e.b;
+        if (ha && hb) continue;
+        if (kept != t) Triangolo[kept] = Triangolo[t];
+        ++kept;
+    }
+    NumTriangoli = kept;
+    for (int32_t k = 0; k < numsegm; ++k) {
+        if (k == n - 1) continue;
+        SegmentoT& g = Segm[k];
+        if (!(g.a == e.a || g.a == e.b || g.b == e.a || g.b == e.b)) continue;
+        if (g.sin == e.a)
+            g.sin = 0;
+        else if (g.des == e.a)
+            g.des = 0;
+        else if (g.sin == e.b)
+            g.sin = 0;
+        else if (g.des == e.b)
+            g.des = 0;
+    }
+    std::memmove(&Segm[n - 1], &Segm[n], sizeof(SegmentoT) * (numsegm - n));
+    if (n - 1 < segmfissi) --segmfissi;
+    puntoSel.selected = 0;
+    --numsegm;
+}
+
+// ---- Inserting points ----
+
+void Ins_P_inTria(int32_t p) {
+    int32_t t = 0;
+    if (!PuntoInTria(P(p), t)) return;
+    if (numsegm >= maxsegm - 3) {
+        platform::SysBeep(40);
+        return;
+    }
+    const int32_t V[3] = {Triangolo[t - 1].v[0], Triangolo[t - 1].v[1], Triangolo[t - 1].v[2]};
+    auto isVertex = [&](int32_t q) { return q != 0 && (q == V[0] || q == V[1] || q == V[2]); };
+    for (int32_t k = 0; k < numsegm; ++k) {
+        SegmentoT& g = Segm[k];
+        if (!isVertex(g.a) || !isVertex(g.b) || g.a == g.b) continue;
+        if (isVertex(g.sin))
+            g.sin = p;
+        else if (isVertex(g.des))
+            g.des = p;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int32_t first = V[(i + 1) % 3], second = V[(i + 2) % 3];
+        SegmentoT s{p, V[i], 0, 0};
+        if (Destra(p, V[i], first)) {
+            s.des = first;
+            s.sin = second;
+        } else {
+            s.sin = first;
+            s.des = second;
+        }
+        Segm[numsegm++] = s;
+    }
+    TriangoloT& tr = Triangolo[t - 1];
+    tr.v[2] = p;
+    CalcPend(t - 1);
+    CalcCentroTria(t - 1);
+    if (NumTriangoli < MaxTriangoli - 2) {
+        AggiungiTriangolo(V[1], V[2], p);
+        AggiungiTriangolo(V[2], V[0], p);
+    } else {
+        // Their apexes are in the edges; the next check lists them.
+        platform::SysBeep(40);
+    }
+}
+
+bool InserisciInLinea(int32_t p) {
+    int32_t point = p, e = 0;
+    if (!PuntoInLinea(point, e)) return false;
+    const SegmentoT s = Segm[e];
+    const bool fixed = e < segmfissi;
+    CancellaLinea(e + 1);
+    // The pieces of a fixed line stay fixed; the spokes to the apexes are
+    // triangulation edges (break lines are only what the user drew).
+    Join(s.a, p, fixed, false);
+    Join(s.b, p, fixed, false);
+    Join(p, s.des, false, false);
+    Join(p, s.sin, false, false);
+    return true;
+}
+
+void RisolviIntersSov(int32_t a1, int32_t a2, int32_t b1, int32_t b2, puntotNew& Pout) {
+    puntotBase alongEdge, alongLine;
+    RisolviInters2(P(a1), P(a2), P(b1), P(b2), alongEdge);
+    RisolviInters2(P(b1), P(b2), P(a1), P(a2), alongLine);
+    const int shown = VediSup[0] ? 0 : 1;
+    float z[2];
+    z[shown] = alongEdge.z[shown];
+    z[1 - shown] = alongLine.z[1 - shown];
+    InitNewPoint(Pout, alongEdge.x, alongEdge.y, z[0], z[1]);
+}
+
+// ---- Cutting along the cut-and-fill polygon ----
+
+namespace {
+
+// First edge from index start on that bounds a triangle at A and is crossed
+// properly by A-B; -1 when none.
+int32_t CrossedEdgeAt(int32_t A, int32_t B, int32_t start) {
+    for (int32_t k = start; k < numsegm; ++k) {
+        const SegmentoT& g = Segm[k];
+        if ((g.sin == A || g.des == A) && Intersezione(A, B, g.a, g.b)) return k;
+    }
+    return -1;
+}
+
+// Puts point x into the polygon after vertex index i - 1 (PolMuoviZ) when
+// there is room; true when inserted.
+bool InsertPolygonVertex(int32_t i, int32_t x) {
+    if (PuntiPolc >= kMaxVerticiPol) return false;
+    for (int32_t k = PuntiPolc; k >= i; --k) PolMuoviZ[k + 1] = PolMuoviZ[k];
+    for (int32_t k = PuntiPolc; k >= i + 1; --k) {
+        xpolc[k + 1] = xpolc[k];
+        ypolc[k + 1] = ypolc[k];
+    }
+    PolMuoviZ[i] = x;
+    xpolc[i + 1] = P(x).x;
+    ypolc[i + 1] = P(x).y;
+    ++PuntiPolc;
+    PolMuoviZ[PuntiPolc] = PolMuoviZ[0];
+    return true;
+}
+
+}  // namespace
+
+void TagliaTerreno() {
+    if (PuntiPolc < 1) return;
+    StatusText status(26);
+    const PStr255 label = platform::GetIndString(129, 26);
+    PolMuoviZ[PuntiPolc] = PolMuoviZ[0];
+    int32_t percent = 0;
+    for (int32_t i = 1; i <= PuntiPolc; ++i) {
+        status.Show(ConCat3(label, formatint(percent, 1), PStr255("%")));
+        int32_t A = PolMuoviZ[i - 1];
+        const int32_t B = PolMuoviZ[i];
+        int32_t start = 0;
+        // Each pass either ends the side or moves A on along it.
+        for (int64_t guard = 4 * int64_t(numsegm) + 1000; guard > 0; --guard) {
+            if (A == B || Joined(A, B)) break;
+            const int32_t k = CrossedEdgeAt(A, B, start);
+            if (k < 0) break;
+            if (numpunti >= MaxPunti) {
+                platform::SysBeep(40);
+                start = k + 1;
+                continue;
+            }
+            const SegmentoT e = Segm[k];
+            const int32_t other = e.sin == A ? e.des : e.sin;
+            puntotNew cross;
+            RisolviInters(A, B, e.a, e.b, cross);
+            int32_t x = PointNear(cross.x, cross.y);
+            if (x == e.a || x == e.b) {
+                // The side runs through a vertex: it goes on from there.
+            } else {
+                const bool reused = x != 0;
+                if (!reused) x = AppendPoint(cross);
+                CancellaLinea(k + 1);
+                Join(x, e.a, false, reused);
+                Join(x, e.b, false, reused);
+                Join(x, A, false, reused);
+                if (other == B) {
+                    Join(x, B, false, reused);
+                    if (InsertPolygonVertex(i, x)) ++i;
+                    break;
+                }
+                Join(x, other, false, reused);
+            }
+            if (InsertPolygonVertex(i, x)) ++i;
+            A = x;
+            start = 0;
+        }
+        percent = static_cast<int32_t>(100.0 * i / PuntiPolc);
+    }
+}

@@ -1,0 +1,82 @@
+#include "platform/qt/qt_file_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include "platform/file_dialogs.h"
+#include "platform/files.h"
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "kelvo_qt_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = qApp ? nullptr : new QApplication(argc, argv);
+    return app ? *app : *static_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// Answers the dialog that is about to run: chooses name, or cancels.
+QFileDialog* gSeen = nullptr;
+void AnswerNextDialog(const QString& name) {
+    QTimer::singleShot(0, [name] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        gSeen = d;
+        if (!d) return;
+        if (name.isEmpty()) {
+            d->reject();
+            return;
+        }
+        d->selectFile(name);
+        static_cast<QDialog*>(d)->accept();
+    });
+}
+
+class QtFileDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        platform::qt::InstallFileDialogs();
+        gSeen = nullptr;
+    }
+    void TearDown() override {
+        platform::SetFileDialogService(nullptr);
+        platform::RemoveFolder(folder_);
+    }
+    std::string folder_ = platform::MakePrivateTempFolder();
+};
+
+TEST_F(QtFileDialogsTest, SaveGivesTheChosenPathWithTheDocumentSuffix) {
+    platform::FileDialogRequest r;
+    r.kind = platform::FileDialogRequest::Kind::Save;
+    r.title = "Save the document as";
+    r.defaultName = "plan.kec";
+    r.type = "KECD";
+    AnswerNextDialog(QString::fromStdString(folder_ + "/site"));
+    std::string path;
+    ASSERT_TRUE(platform::FileDialogs().Run(r, path));
+    ASSERT_NE(gSeen, nullptr);
+    EXPECT_EQ(path, folder_ + "/site.kec");
+}
+
+TEST_F(QtFileDialogsTest, OpenGivesAnExistingFileAndCancelGivesNone) {
+    const std::string file = folder_ + "/survey.kec";
+    platform::FSCreateFile(file, "KECD", "KELC");
+    platform::FileDialogRequest r;
+    r.kind = platform::FileDialogRequest::Kind::Open;
+    r.title = "Open a document";
+    r.types = {"KECD"};
+    r.flags = platform::kAllReadableFiles;
+    AnswerNextDialog(QString::fromStdString(file));
+    std::string path;
+    ASSERT_TRUE(platform::FileDialogs().Run(r, path));
+    EXPECT_EQ(path, file);
+    AnswerNextDialog(QString());
+    EXPECT_FALSE(platform::FileDialogs().Run(r, path));
+    EXPECT_TRUE(path.empty());
+}
+
+}  // namespace

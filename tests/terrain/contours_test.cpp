@@ -1,0 +1,245 @@
+#include "terrain/contours.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "platform/text_encoding.h"
+#include "tests/support/survey_fixture.h"
+
+namespace {
+
+using namespace survey_fixture;
+
+class Contours : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetAll(2000);
+        Intorno = 1000;
+        Equidist = 1;
+        NumIsoPrinc = 5;
+        ZrifGlob = 0;
+        VediSup[0] = 1;
+        VediSup[1] = 0;
+    }
+    void Triangle(float z1, float z2, float z3) {
+        AddPoint(0, 0, z1), AddPoint(10, 0, z2), AddPoint(0, 10, z3);
+        Triangulate(TriangulationPath::kIndexed);
+    }
+    // A ring of eight low points around a high centre.
+    void Pyramid(float low, float high) {
+        AddPoint(0, 0, high);
+        for (int k = 0; k < 8; ++k) AddPoint(10 * std::cos(k * 0.785398), 10 * std::sin(k * 0.785398), low);
+        Triangulate(TriangulationPath::kIndexed);
+    }
+    static std::vector<float> Levels(int16_t s = 1) {
+        std::vector<float> out;
+        for (int32_t k = 1; k <= NumCurve[s - 1]; ++k) out.push_back(LineOf(s, k).header->quota);
+        return out;
+    }
+    static std::vector<uint8_t> Buffer(int s) {
+        return {PuntaInizPol[s], PuntaInizPol[s] + NumReCPol[s] * SizeRecPol};
+    }
+};
+
+TEST_F(Contours, LevelsLieJustBelowTheMultiples) {
+    Triangle(3.0f, 4.5f, 5.5f);
+    isoipse();
+    ASSERT_EQ(Levels().size(), 2u);
+    EXPECT_EQ(Levels()[0], 3.9999f);
+    EXPECT_NEAR(Levels()[1], 4.9999f, 1e-5);
+    // Below zero the first level tried lists nothing.
+    ResetAll(20);
+    VediSup[0] = 1;
+    Equidist = 1;
+    Triangle(-3.5f, -3.2f, -2.5f);
+    isoipse();
+    // -4.0001 lists no edge and makes no line; the next level is the first line.
+    ASSERT_EQ(Levels().size(), 1u);
+    EXPECT_NEAR(Levels()[0], -3.0001f, 1e-5);
+}
+
+TEST_F(Contours, APointAtAMultipleAgainstTheFloatLevel) {
+    struct Case {
+        const char* name;
+        double interval;
+        float low, at;
+        int relation;  // -1 the point lies below the level, 0 on it, 1 above it
+    } cases[] = {
+        {"3 m, interval 1", 1.0, 2.0f, 3.0f, 1},
+        {"812.25 m, interval 0.25", 0.25, 812.0f, 812.25f, 0},
+        {"250.5 m, interval 0.1", 0.1, 250.0f, 250.5f, -1},
+    };
+    for (const auto& c : cases) {
+        ResetAll(20);
+        VediSup[0] = 1;
+        Equidist = c.interval;
+        Triangle(c.low, c.at, c.at + 0.04f);
+        isoipse();
+        float nearest = 0;
+        for (float l : Levels())
+            if (std::fabs(l - c.at) < std::fabs(nearest - c.at)) nearest = l;
+        const int relation = c.at > nearest ? 1 : (c.at == nearest ? 0 : -1);
+        EXPECT_EQ(relation, c.relation) << c.name;
+    }
+}
+
+TEST_F(Contours, ASingleTriangleGivesOneOpenLineOfTwoVertices) {
+    Triangle(0.5f, 1.5f, 0.5f);
+    isoipse();
+    ASSERT_EQ(NumCurve[0], 1);
+    const ContourLine l = LineOf(1, 1);
+    EXPECT_EQ(l.header->numvert, 2);
+    EXPECT_EQ(NumReCPol[0], 3);
+    // Both crossings lie halfway up their edges.
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(l.vertices[k].x, 4.999, 0.0001);
+}
+
+TEST_F(Contours, ARingGivesAClosedLineEndingOnItsFirstVertex) {
+    Pyramid(0.0f, 10.0f);
+    isoipse();
+    // Levels 0.9999 to 9.9999 cross the eight spokes only: closed rings of
+    // nine vertices, the last one the first.
+    ASSERT_EQ(NumCurve[0], 10);
+    for (int32_t k = 1; k <= NumCurve[0]; ++k) {
+        const ContourLine l = LineOf(1, k);
+        ASSERT_EQ(l.header->numvert, 9);
+        EXPECT_EQ(std::memcmp(&l.vertices[0], &l.vertices[8], sizeof(PuntoIsoT)), 0);
+    }
+}
+
+TEST_F(Contours, MajorLinesAndTheirLabels) {
+    AddPoint(0, 0, -6), AddPoint(10, 0, 6), AddPoint(0, 10, -6), AddPoint(10, 10, 6);
+    Triangulate(TriangulationPath::kIndexed);
+    isoipse();
+    ASSERT_EQ(NumCurve[0], 12);  // -6.0001 .. 4.9999, one open line each
+    for (int32_t k = 1; k <= NumCurve[0]; ++k) {
+        const float level = LineOf(1, k).header->quota;
+        const std::string label = platform::ToUtf8(ScrittaIso[0][k - 1].testo);
+        if (std::fabs(std::fabs(level) - 5.0f) < 0.01f || std::fabs(level) < 0.01f) {
+            EXPECT_EQ(LineOf(1, k).header->spessore, 2) << level;
+            EXPECT_EQ(label, level > 1 ? "5" : (level < -1 ? "-5" : "0"));
+        } else {
+            EXPECT_EQ(LineOf(1, k).header->spessore, 1) << level;
+            EXPECT_EQ(label, "") << level;
+        }
+        EXPECT_EQ(+ScrittaIso[0][k - 1].dx, 1.0f);
+    }
+}
+
+TEST_F(Contours, HiddenSurfacesTraceNoLinesAndLabelsCanBeKept) {
+    Pyramid(0.0f, 10.0f);
+    VediSup[1] = 0;
+    isoipse();
+    EXPECT_EQ(NumCurve[1], 0);
+    EXPECT_GT(NumCurve[0], 0);
+    std::vector<uint8_t> labels(reinterpret_cast<uint8_t*>(ScrittaIso[0]),
+                                reinterpret_cast<uint8_t*>(ScrittaIso[0]) + sizeof(TestoPolT) * kMaxCurve);
+    ScrittaIso[0][0].dx = 7.0f;
+    labels.assign(reinterpret_cast<uint8_t*>(ScrittaIso[0]),
+                  reinterpret_cast<uint8_t*>(ScrittaIso[0]) + sizeof(TestoPolT) * kMaxCurve);
+    RicalcTestiIso = 0;
+    isoipse();
+    isoipse();
+    EXPECT_EQ(std::memcmp(labels.data(), ScrittaIso[0], labels.size()), 0);
+    VediSup[0] = 0;
+    isoipse();
+    EXPECT_EQ(NumCurve[0], 0);
+}
+
+TEST_F(Contours, AnEdgeLyingOnTheLevelGivesItsVertexAtItsSecondEnd) {
+    Equidist = 0.25;
+    AddPoint(0, 0, 812.25f), AddPoint(10, 0, 812.25f), AddPoint(5, -10, 812.0f), AddPoint(5, 10, 812.5f);
+    Triangulate(TriangulationPath::kIndexed);
+    isoipse();
+    ASSERT_GE(NumCurve[0], 1);
+    ASSERT_EQ(LineOf(1, 1).header->quota, 812.25f);
+    for (int32_t e = 0; e < numsegm; ++e) {
+        const SegmentoT& g = Segm[e];
+        if (punto[g.a]->z[0] != 812.25f || punto[g.b]->z[0] != 812.25f) continue;
+        bool atB = false;
+        const ContourLine l = LineOf(1, 1);
+        for (int k = 0; k < l.header->numvert; ++k)
+            atB = atB || (l.vertices[k].x == punto[g.b]->x && l.vertices[k].y == punto[g.b]->y);
+        EXPECT_TRUE(atB);
+    }
+}
+
+TEST_F(Contours, IntervalsOutsideTheDialogRangeNeverLoopOrDivideByZero) {
+    Triangle(100.0f, 101.0f, 102.0f);
+    for (double e : {0.0, -1.0, std::nan(""), 1e-9, 1e300}) {
+        Equidist = e;
+        isoipse();
+        EXPECT_LE(NumCurve[0], kMaxCurve) << e;
+    }
+    Equidist = 0.0;
+    isoipse();
+    EXPECT_EQ(NumCurve[0], 0);
+    Equidist = 1;
+    NumIsoPrinc = 0;  // no major step: every line minor
+    IsoElevationFactor = 0;
+    isoipse();
+    ASSERT_GT(NumCurve[0], 0);
+    EXPECT_EQ(LineOf(1, 1).header->spessore, 1);
+    IsoElevationFactor = 1;
+}
+
+TEST_F(Contours, ALineOfMoreThan32767VerticesGoesOnAsAFurtherLine) {
+    ResetAll(40000, 40000);
+    VediSup[0] = 1;
+    Equidist = 1;
+    // A strip of 17,000 columns: the level 0.4999 crosses 33,999 edges.
+    const int columns = 17000;
+    for (int i = 0; i < columns; ++i) {
+        AddPoint(i, 0, 0.0f);
+        AddPoint(i, 1, 1.0f);
+    }
+    for (int i = 0; i < columns; ++i) {
+        const int32_t a = 2 * i + 1, b = a + 1;
+        Segm[numsegm++] = SegmentoT{a, b, 0, 0};
+        if (i + 1 < columns) {
+            Segm[numsegm++] = SegmentoT{a, a + 2, 0, 0};
+            Segm[numsegm++] = SegmentoT{b, b + 2, 0, 0};
+            Segm[numsegm++] = SegmentoT{a, b + 2, 0, 0};
+        }
+    }
+    ControTria();
+    ASSERT_EQ(NumTriangoli, 2 * (columns - 1));
+    isoipse();
+    ASSERT_EQ(NumCurve[0], 2);
+    const ContourLine first = LineOf(1, 1), second = LineOf(1, 2);
+    EXPECT_EQ(first.header->numvert, kMaxVerticiCurva);
+    EXPECT_EQ(second.header->numvert, 2 * columns - 1 - kMaxVerticiCurva + 1);
+    // The second line starts where the first ends.
+    EXPECT_EQ(std::memcmp(&first.vertices[kMaxVerticiCurva - 1], &second.vertices[0], sizeof(PuntoIsoT)), 0);
+    EXPECT_EQ(first.header->quota, second.header->quota);
+}
+
+TEST_F(Contours, IndexedTracingGivesThePlainRulesBuffers) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        ResetAll(2000);
+        VediSup[0] = VediSup[1] = 1;
+        Intorno = seed % 2 ? 1000 : 9;
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0.0, 100.0);
+        for (int i = 0; i < 400; ++i) {
+            const double x = u(rng), y = u(rng);
+            AddPoint(x, y, float(10 * std::sin(x / 9) + y / 10), float(std::round(u(rng) / 10)));
+        }
+        Triangulate(TriangulationPath::kIndexed);
+        Equidist = 0.5;
+        gContourPath = ContourPath::kPlainRule;
+        isoipse();
+        const auto plain0 = Buffer(0), plain1 = Buffer(1);
+        const int16_t n0 = NumCurve[0], n1 = NumCurve[1];
+        gContourPath = ContourPath::kIndexed;
+        isoipse();
+        EXPECT_EQ(NumCurve[0], n0) << seed;
+        EXPECT_EQ(NumCurve[1], n1) << seed;
+        EXPECT_TRUE(Buffer(0) == plain0) << seed;
+        EXPECT_TRUE(Buffer(1) == plain1) << seed;
+    }
+}
+
+}  // namespace
