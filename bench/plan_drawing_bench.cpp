@@ -65,6 +65,31 @@ void AllLayersOn() {
     okGrigCroci = 0;
 }
 
+// Each layer alone at the current view, fill style 1.
+void LayerTimes() {
+    RetiniPend = 1;
+    SetOrigin(pagecorner[0].h, pagecorner[0].v);
+    ClipRect(PortBounds());
+    WindowCorrente = 1;
+    SetUpCull(1);
+    struct Layer {
+        const char* name;
+        void (*draw)();
+    } layers[] = {{"triangles", [] { GrafTriangoli(1); }}, {"numbers", GrafNumTria},
+                  {"edges", GrafSegm}, {"contours", Grafisoipse}, {"smoothed", GrafBezier},
+                  {"points", grafpunti}, {"grid", [] { FaiGriglia(1); }}};
+    for (const Layer& l : layers) std::printf("  %-10s %.1f ms\n", l.name, Millis(l.draw, 3));
+    SetOrigin(0, 0);
+    ClipRect(PortBounds());
+    WindowCorrente = 1;
+}
+
+// The text layers (triangle numbers, slope values, point labels) off and on.
+void TextLayers(uint8_t on) {
+    OKNumTria = OKTestiPend = on;
+    okgrafnum = okgrafcoord = okgrafz = okRiferimento = on;
+}
+
 }  // namespace
 
 int main() {
@@ -110,6 +135,12 @@ int main() {
     VediSup[1] = 1;
     if (!zoomedOnly) std::printf("full redraw, hatching, both surfaces: %.0f ms\n", Millis([] { drawdisplay(kPlanWindow); }));
     VediSup[1] = 0;
+    if (!zoomedOnly) {
+        LayerTimes();
+        TextLayers(0);
+        std::printf("full redraw without the text layers: %.0f ms\n", Millis([] { drawdisplay(kPlanWindow); }));
+        TextLayers(1);
+    }
 
     // The scale at which the port shows 1% of the model's area, about its centre.
     puntotBase centre;
@@ -126,22 +157,11 @@ int main() {
         std::printf("zoomed-in redraw (1%% visible), fill style %d: %.1f ms\n", styles,
                     Millis([] { drawdisplay(kPlanWindow); }, 5));
     }
-    // Layer by layer, fill style 1.
-    RetiniPend = 1;
-    SetOrigin(pagecorner[0].h, pagecorner[0].v);
-    ClipRect(PortBounds());
-    WindowCorrente = 1;
-    SetUpCull(1);
-    struct Layer {
-        const char* name;
-        void (*draw)();
-    } layers[] = {{"triangles", [] { GrafTriangoli(1); }}, {"numbers", GrafNumTria},
-                  {"edges", GrafSegm}, {"contours", Grafisoipse}, {"smoothed", GrafBezier},
-                  {"points", grafpunti}, {"grid", [] { FaiGriglia(1); }}};
-    for (const Layer& l : layers) std::printf("  %-10s %.1f ms\n", l.name, Millis(l.draw, 3));
-    SetOrigin(0, 0);
-    ClipRect(PortBounds());
-    WindowCorrente = 1;
+    LayerTimes();
+    TextLayers(0);
+    std::printf("zoomed-in redraw without the text layers: %.1f ms\n",
+                Millis([] { drawdisplay(kPlanWindow); }, 5));
+    TextLayers(1);
     gViewCulling = false;
     std::printf("zoomed-in redraw without culling: %.1f ms\n", Millis([] { drawdisplay(kPlanWindow); }, 1));
     return 0;
