@@ -305,7 +305,9 @@ void SheetOriginText() {
 }  // namespace
 
 void FaiGriglia(int16_t window) {
-    if (window == kPlanWindow && okgriglia && intgriglia > 0) {
+    // Grid lines closer than a pixel would only fill the sheet, at a cost
+    // that grows without bound as the interval shrinks.
+    if (window == kPlanWindow && okgriglia && intgriglia > 0 && intgriglia * scalavid[0] >= 1) {
         ForeColor(kRedColor);
         PenSize(1, 1);
         PenPat(kGrayPat);
@@ -407,7 +409,8 @@ void drawdisp(int16_t window) {
         CommEnd();
         DisegnaIngombroModello();
         if (window == kPlanWindow) {
-            if (puntoSel.selected) markselezionato();
+            // The exclusive-or highlight would be dirt in a picture.
+            if (puntoSel.selected && !okscrap) markselezionato();
             if (CalcWindow) GrafArea();
             drawCameraOsserv();
         }

@@ -330,3 +330,38 @@ TEST_F(PlanDrawingTest, CulledDrawingMatchesThePlainOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlanDrawingTest, PicturesLeaveOutTheSelectionHighlight) {
+    SetSwitches(0);
+    puntoSel = SelezioneT{1, 0, 0, 2};
+    for (uint8_t scrap : {0, 1}) {
+        okscrap = scrap;
+        PicturePort rec(Rect{0, 0, 900, 700});
+        SetPort(&rec);
+        drawdisp(kPlanWindow);
+        int xor_ = 0;
+        for (const Picture::Item& i : rec.Recorded().Items())
+            xor_ += i.op == Picture::Op::Rect && rec.Recorded().StateOf(i).pnMode == kPatXor;
+        EXPECT_EQ(xor_, scrap ? 0 : 1);
+    }
+}
+
+TEST_F(PlanDrawingTest, AGridFinerThanAPixelIsLeftOut) {
+    SetSwitches(0);
+    okgriglia = 1;
+    for (uint8_t crosses : {0, 1}) {
+        okGrigCroci = crosses;
+        intgriglia = 0.001;  // 297,000 lines across the sheet
+        GridLines(xfoglio[0], xfinefoglio[0], intgriglia, xinigri, numgrix);
+        GridLines(yfoglio[0], yfinefoglio[0], intgriglia, yinigri, numgriy);
+        PicturePort rec(Rect{0, 0, 900, 700});
+        SetPort(&rec);
+        drawdisp(kPlanWindow);
+        EXPECT_TRUE(ItemsOf(rec.Recorded(), Picture::Op::Line).empty());
+        EXPECT_EQ(ItemsOf(rec.Recorded(), Picture::Op::Rect).size(), 1u);  // the frame
+    }
+}
+
+}  // namespace
