@@ -128,8 +128,8 @@ void Lines(int16_t s, bool smoothed) {
         pts.clear();
         if (smoothed) {
             static std::vector<WorldXY> v;
-            v.assign(reinterpret_cast<const WorldXY*>(line.vertices),
-                     reinterpret_cast<const WorldXY*>(line.vertices) + n);
+            v.clear();
+            for (int i = 0; i < n; ++i) v.push_back(WorldXY{line.vertices[i].x, line.vertices[i].y});
             pts = BezierLine(v.data(), n, coeffBezier, BezierPreciso != 0);
         } else {
             for (int i = 0; i < n; ++i) pts.push_back(WorldXY{line.vertices[i].x, line.vertices[i].y});

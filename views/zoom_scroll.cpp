@@ -125,9 +125,9 @@ void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double&
     maxX = maxY = -1e100;
     minX = minY = 1e100;
     for (int32_t i = 1; i <= numpunti; ++i) {
-        const puntotNew& p = *punto[i];
-        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
-        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        const double x = punto[i]->x, y = punto[i]->y;  // packed fields: copies
+        maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+        minX = std::min(minX, x), minY = std::min(minY, y);
     }
     if (minX >= 1e99) {
         extX = extY = -1;
