@@ -274,6 +274,13 @@ void scrollbits(int16_t window) {
     if (port) SetPort(before);
 }
 
+void mycontrols(int16_t window, bool vertical, int16_t part) {
+    if (window < 1 || window > 4) return;
+    originalpart = part;
+    if (part == kPartThumb) scrollbits(window);
+    else trackscroll(window, vertical, part);
+}
+
 void trackscroll(int16_t window, bool vertical, int16_t part) {
     if (part != originalpart || window < 1 || window > 4) return;
     const bool up = part == kPartUp || part == kPartPageUp;

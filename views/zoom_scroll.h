@@ -29,6 +29,10 @@ void drawdisplay(int16_t window);
 // Scrolls the window's pixels to its scroll bars' values and draws what
 // became visible.
 void scrollbits(int16_t window);
+// A click on a scroll bar of window 1 to 4, by the part hit: the thumb
+// (already dragged by the bar) redraws at the bar's value; an arrow or page
+// part steps as long as the shell repeats the call with the same part.
+void mycontrols(int16_t window, bool vertical, int16_t part);
 // A click held in an arrow or page part of a scroll bar.
 void trackscroll(int16_t window, bool vertical, int16_t part);
 void ScrollWindow(int16_t window, int16_t dh, int16_t dv);

@@ -178,6 +178,19 @@ TEST_F(ZoomTest, ScrollBarArrowsAndPages) {
     EXPECT_EQ(pagecorner[0].h, 600);
 }
 
+TEST_F(ZoomTest, AClickOnTheBarStepsOrFollowsTheThumb) {
+    FaiZoom(4);
+    SetScrollValue(1, true, 100);
+    scrollbits(1);
+    mycontrols(1, true, kPartPageUp);
+    EXPECT_EQ(GetScrollValue(1, true), 0);  // the page step clamped at the top
+    EXPECT_EQ(pagecorner[0].v, 0);
+    SetScrollValue(1, true, 250);  // the thumb dragged
+    mycontrols(1, true, kPartThumb);
+    EXPECT_EQ(pagecorner[0].v, 250);
+    EXPECT_EQ(originalpart, kPartThumb);
+}
+
 // Scrolling moves the pixels and draws only what was uncovered; the result is
 // the drawing made afresh at the new offset.
 TEST_F(ZoomTest, ScrolledImageEqualsAFreshDrawing) {
