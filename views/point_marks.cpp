@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
@@ -26,42 +27,60 @@ RGBColor ColorOf(int16_t n) {
 
 namespace {
 
-PStr255 Number(double value, const UnitaT& unit) {
-    PStr255 s;
-    rtostr(value / (unit.fattore != 0 ? unit.fattore : 1), unit.decimali, s);
-    return s;
-}
+// Appends to a string of 255 characters at most, cutting what does not fit.
+class Label {
+public:
+    Label() { text_.Lengthp() = 0; }
+    void Add(const unsigned char* p) { Put(p + 1, p[0]); }
+    void Add(const char* c) { Put(reinterpret_cast<const unsigned char*>(c), int(std::strlen(c))); }
+    void Number(double value, const UnitaT& unit) {
+        PStr255 n;
+        rtostr(value / (unit.fattore != 0 ? unit.fattore : 1), unit.decimali, n);
+        Add(n);
+    }
+    const PStr255& Text() const { return text_; }
+
+private:
+    void Put(const unsigned char* chars, int n) {
+        unsigned char* b = text_;
+        n = std::min(n, 255 - b[0]);
+        std::memcpy(b + 1 + b[0], chars, size_t(n));
+        b[0] = uint8_t(b[0] + n);
+    }
+    PStr255 text_;
+};
 
 }  // namespace
 
 PStr255 PointLabel(const puntotBase& p, int32_t number) {
-    PStr255 num(""), name(""), coord("");
+    Label label;
     const bool withNumber = okgrafnum && number > 0;
-    if (withNumber) {
-        num = formatint(number, 1);
-        name = " = ";
+    if (withNumber) label.Add(formatint(number, 1));
+    // The name part: " = " and the name after a number, the name alone
+    // without one; nothing without a name.
+    if (okRiferimento && p.nome.Lengthp() > 0) {
+        if (withNumber) label.Add(" = ");
+        label.Add(PStr255(p.nome));
     }
-    if (okRiferimento && p.nome.Lengthp() > 0) name = ConCat2(name, PStr255(p.nome));
-    else name = "";
     if (okgrafcoord || okgrafz) {
         const bool paren = okgrafnum || okRiferimento;
-        coord = paren ? " (" : " ";
+        label.Add(paren ? " (" : " ");
         if (okgrafcoord) {
-            coord = ConCat4(coord, Number(p.x, UnitaMCorrente.lunghezza), PStr255(";"),
-                            Number(p.y, UnitaMCorrente.lunghezza));
-            if (okgrafz) coord = ConCat2(coord, PStr255(";"));
+            label.Number(p.x, UnitaMCorrente.lunghezza);
+            label.Add(";");
+            label.Number(p.y, UnitaMCorrente.lunghezza);
+            if (okgrafz) label.Add(";");
         }
-        PStr255 z("");
         if (okgrafz) {
             double value = 0;
             if (VediSup[0] && VediSup[1]) value = float(p.z[0] - p.z[1]);
             else if (VediSup[0]) value = p.z[0] - ZrifGlob;
             else if (VediSup[1]) value = p.z[1] - ZrifGlob;
-            z = Number(value, UnitaMCorrente.quota);
+            label.Number(value, UnitaMCorrente.quota);
         }
-        coord = paren ? ConCat3(coord, z, PStr255(")")) : ConCat2(coord, z);
+        if (paren) label.Add(")");
     }
-    return ConCat3(num, name, coord);
+    return label.Text();
 }
 
 bool PointLabelRed(const puntotBase& p) {
