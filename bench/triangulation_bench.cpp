@@ -16,6 +16,7 @@
 #include "terrain/contours.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
+#include "platform/text_encoding.h"
 #include "terrain/undo.h"
 
 namespace {
@@ -29,6 +30,42 @@ double PeakMegabytes() {
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
 }
+
+// Timestamps the status texts of the run: the stages of the triangulation.
+class StageClock : public ShellHost {
+public:
+    void DrawStatus() override {
+        const std::string text = platform::ToUtf8(StrOperCorr);
+        // The point texts name the fans until the check begins; after it they are
+        // the fans' text put back between stages.
+        if (text.rfind("Checking", 0) == 0) checked_ = true;
+        const bool pointText = text.rfind("Triangulating point", 0) == 0;
+        const std::string stage = pointText ? (checked_ ? "between stages" : "fans") : text;
+        if (stage == current_) return;
+        Close();
+        current_ = stage;
+        start_ = std::chrono::steady_clock::now();
+    }
+    void Close() {
+        if (!current_.empty() && current_ != "between stages")
+            stages_ += "  " + current_ + " " + std::to_string(Seconds(start_)).substr(0, 5) + " s;";
+        current_.clear();
+    }
+    std::string Take() {
+        Close();
+        std::string s;
+        s.swap(stages_);
+        checked_ = false;
+        return s;
+    }
+
+private:
+    std::string current_, stages_;
+    bool checked_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+StageClock gClock;
 
 // Terrain-like elevation, metres.
 float Elevation(double x, double y) {
@@ -81,6 +118,7 @@ void Run(int32_t n, bool lattice, bool local, bool contours) {
                     Seconds(t0), NumCurve[0], NumCurve[1], NumReCPol[0], NumReCPol[1]);
     }
     std::printf("; peak %.0f MB\n", PeakMegabytes());
+    std::printf("   stages:%s\n", gClock.Take().c_str());
     std::fflush(stdout);
 }
 
@@ -92,6 +130,8 @@ int main(int argc, char** argv) {
     if (!AllocateSurveyTables({500000, 8000000, 100})) return 1;
     GeneralSettingsDefaults();
     SurfaceSettingsDefaults();
+    nowindow[kPlanWindow] = 0;  // status texts reach the stage clock
+    SetShellHost(&gClock);
     for (int32_t n : {10000, 100000, 500000}) {
         if (n > largest) break;
         for (bool lattice : {false, true})

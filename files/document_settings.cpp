@@ -5,6 +5,8 @@
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
+#include "params/roto_translation.h"
+#include "params/section_settings.h"
 #include "params/surface_settings.h"
 #include "params/units.h"
 #include "view3d/view3d_records.h"
@@ -96,6 +98,13 @@ DocParams CurrentDocParams() {
     p.intcerca = intcerca;
     p.LungTesto = LungTesto;
     p.AltezTesto = AltezTesto;
+    p.oklineasez = oklineasez;
+    p.Zrifsez = Zrifsez;
+    p.ScalaSezAlt = ScalaSezAlt;
+    p.RisolSez = RisolSez;
+    p.OKPendSez = OKPendSez;
+    p.CentroXRotra = CentroXRotra;
+    p.CentroYRotra = CentroYRotra;
     p.hasSectionLine = false;
     return p;
 }
@@ -170,4 +179,11 @@ void ApplyDocParams(const DocParams& p) {
     intcerca = p.intcerca;
     LungTesto = p.LungTesto;
     AltezTesto = p.AltezTesto;
+    oklineasez = p.oklineasez;
+    Zrifsez = p.Zrifsez;
+    ScalaSezAlt = p.ScalaSezAlt;
+    RisolSez = p.RisolSez;
+    OKPendSez = p.OKPendSez;
+    CentroXRotra = p.CentroXRotra;
+    CentroYRotra = p.CentroYRotra;
 }

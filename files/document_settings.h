@@ -10,6 +10,5 @@ DocParams CurrentDocParams();
 void ApplyDocParams(const DocParams& p);
 
 // The settings of the block that have no program-wide global of their own
-// yet are kept here: the section line switch, Zrifsez, ScalaSezAlt, RisolSez
-// (section settings), the roto-translation centre, OKPendSez.
+// are kept here.
 DocParams& HeldDocSettings();

@@ -235,3 +235,5 @@ int32_t GetScrollMax(int16_t window, bool vertical) {
     if (Recording()) return ShellRecorder().scrollMax[window][vertical];
     return Host().GetScrollMax(window, vertical);
 }
+
+double CentroXRotra = 0, CentroYRotra = 0;

@@ -163,3 +163,7 @@ platform::Port* WindowPort(int16_t window);
 int16_t FindContentWindow(Point global, Point& local);
 int32_t GetScrollValue(int16_t window, bool vertical);
 int32_t GetScrollMax(int16_t window, bool vertical);
+
+// Centre of the roto-translation, metres; the importers put it at the centre
+// of the plan's sheet when they open the plan window.
+extern double CentroXRotra, CentroYRotra;

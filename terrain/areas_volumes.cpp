@@ -1,7 +1,10 @@
 #include "terrain/areas_volumes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
@@ -37,15 +40,59 @@ bool InsideMeasuringPolygon(const double* xs, const double* ys, int32_t n, doubl
     return (count & 1) != 0;
 }
 
-bool TriangInArea(int32_t t) {
+namespace {
+
+// The vertex tests of one computation, memoised per point number (a vertex
+// test depends only on the point), with a bounding box outside which no point
+// can be inside: beyond it by more than the vertex tolerance no vertex is
+// near, no side is crossed above or right of the polygon, and every crossing
+// side is crossed left of it, an even number of them.
+class VertexTests {
+public:
+    VertexTests() {
+        const int32_t n = RisCalc.numvertici;
+        for (int32_t i = 1; i <= n; ++i) {
+            x0_ = std::min(x0_, xspezz[i]), x1_ = std::max(x1_, xspezz[i]);
+            y0_ = std::min(y0_, yspezz[i]), y1_ = std::max(y1_, yspezz[i]);
+        }
+        const double margin = 0.001 + 1e-9 * std::max({std::fabs(x0_), std::fabs(x1_), std::fabs(y0_),
+                                                       std::fabs(y1_), 1.0});
+        x0_ -= margin, x1_ += margin, y0_ -= margin, y1_ += margin;
+        state_.assign(static_cast<size_t>(numpunti) + 1, 0);
+    }
+    bool Inside(int32_t p) {
+        int8_t& s = state_[p];
+        if (s == 0) {
+            const double x = P(p).x, y = P(p).y;
+            const bool in = !(x < x0_ || x > x1_ || y < y0_ || y > y1_) &&
+                            InsideMeasuringPolygon(xspezz, yspezz, RisCalc.numvertici, x, y, true);
+            s = in ? 1 : -1;
+        }
+        return s > 0;
+    }
+
+private:
+    double x0_ = INFINITY, x1_ = -INFINITY, y0_ = INFINITY, y1_ = -INFINITY;
+    std::vector<int8_t> state_;
+};
+
+bool TriangleInside(int32_t t, VertexTests* tests) {
     const TriangoloT& tr = Triangolo[t - 1];
     const int32_t n = RisCalc.numvertici;
     for (int k = 0; k < 3; ++k) {
-        const puntotNew& v = P(tr.v[k]);
-        if (!InsideMeasuringPolygon(xspezz, yspezz, n, v.x, v.y, true)) return false;
+        const int32_t v = tr.v[k];
+        const bool in = tests ? tests->Inside(v)
+                              : InsideMeasuringPolygon(xspezz, yspezz, n, P(v).x, P(v).y, true);
+        if (!in) return false;
     }
     return InsideMeasuringPolygon(xspezz, yspezz, n, tr.xc, tr.yc, false);
 }
+
+}  // namespace
+
+AreaPath gAreaPath = AreaPath::kIndexed;
+
+bool TriangInArea(int32_t t) { return TriangleInside(t, nullptr); }
 
 void FaiArea() {
     RisCalc.reg[9] = 0;
@@ -63,7 +110,7 @@ void FaiArea() {
 
 void CopiaSezione() {
     SezioneT& s = Puntosez[SezCorrente - 1];
-    const int16_t n = std::min<int16_t>(NumVerticiSez(s), kMaxVerticiSez);
+    const int16_t n = std::clamp<int16_t>(NumVerticiSez(s), 0, kMaxVerticiSez);
     RisCalc.numvertici = n;
     for (int16_t i = 1; i <= n; ++i) {
         xspezz[i] = s[i].x;
@@ -107,6 +154,8 @@ void CalcoloArea() {
         writelnvid(HyphenLine());
     }
     const bool s1 = VediSup[0] != 0, s2 = VediSup[1] != 0;
+    std::unique_ptr<VertexTests> tests;
+    if (gAreaPath == AreaPath::kIndexed && n >= 1) tests = std::make_unique<VertexTests>();
     for (int32_t k = 0; k < NumTriangoli; ++k) {
         const TriangoloT& tr = Triangolo[k];
         const puntotNew &A = P(tr.v[0]), &B = P(tr.v[1]), &C = P(tr.v[2]);
@@ -121,7 +170,7 @@ void CalcoloArea() {
         // With no surface shown there is no volume (0, not a stale value).
         const double V = s1 && s2 ? Vs[0] - Vs[1] : s1 ? Vs[0] : s2 ? Vs[1] : 0.0;
         r[17] += V;
-        if (!TriangInArea(k + 1)) continue;
+        if (!TriangleInside(k + 1, tests.get())) continue;
         r[18] += a;
         if (s1 || s2) {
             const float phi = s1 && s2 ? tr.pend[0] - tr.pend[1] : s1 ? tr.pend[0] : tr.pend[1];

@@ -18,6 +18,12 @@ bool TriangInArea(int32_t t);
 // Computes every register and writes the report.
 void CalcoloArea();
 
+// Which code tests the triangles in CalcoloArea: vertex tests memoised per
+// point with a bounding-box rejection, or every test run as written (the
+// tests' oracle). Both give the same registers and report.
+enum class AreaPath { kIndexed, kPlainRule };
+extern AreaPath gAreaPath;
+
 // A position is inside the measuring polygon of n vertices (xs, ys 1..n):
 // within 0.0001 of a vertex (with vertexTolerance), else by the parity of
 // the crossings of a ray towards increasing x, each side taken as half-open

@@ -8,6 +8,8 @@
 
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
+#include "params/units.h"
+#include "platform/alerts.h"
 #include "platform/system.h"
 #include "shell/shell_services.h"
 
@@ -19,13 +21,17 @@ int32_t NumPuntiPol[2] = {0, 0};
 double MinZ[2] = {1e10, 1e10}, MaxZ[2] = {-1e10, -1e10}, MaxDeltaZ[2] = {0, 0};
 float DeftestoIso[2] = {1.0f, 1.0f};
 uint8_t RicalcTestiIso = 1;
-double IsoElevationFactor = 1.0;
-int16_t IsoElevationDecimals = 2;
 ContourPath gContourPath = ContourPath::kIndexed;
 
 namespace {
 
 inline const puntotNew& P(int32_t i) { return *punto[i]; }
+
+// Metres per elevation unit; 1 for a factor that is not a positive number.
+double ElevationFactor() {
+    const double f = UnitaMCorrente.quota.fattore;
+    return f > 0.0 && std::isfinite(f) ? f : 1.0;
+}
 
 // Nearest integer, a half going away from zero, clamped to 64 bits.
 int64_t RoundHalfAway(double v) {
@@ -211,7 +217,7 @@ void Tracer::FinishLine(float level) {
     TestaIsoT* head = reinterpret_cast<TestaIsoT*>(Pol[si_][k]);
     head->numvert = static_cast<int16_t>(NumPuntiPol[si_]);
     // Level number in hundredths of the elevation unit from the reference.
-    const double f = IsoElevationFactor > 0.0 ? IsoElevationFactor : 1.0;
+    const double f = ElevationFactor();
     const double d = double(level) - ZrifGlob;
     const int64_t n = RoundHalfAway(d / f * 100.0);
     const bool major = c_ >= 1 && n % c_ == 0;
@@ -224,7 +230,7 @@ void Tracer::FinishLine(float level) {
         } else {
             const double v = d / f;
             const int64_t w = RoundHalfAway(v);
-            const short decimals = std::fabs(double(w) - v) < 0.01 ? 0 : IsoElevationDecimals;
+            const short decimals = std::fabs(double(w) - v) < 0.01 ? 0 : UnitaMCorrente.quota.decimali;
             label.testo = formatreal(v, 1, decimals);
         }
     }
@@ -319,7 +325,7 @@ void isoipse() {
     {
         StatusText status(37);
         MinMax();
-        const double f = IsoElevationFactor > 0.0 ? IsoElevationFactor : 1.0;
+        const double f = ElevationFactor();
         const double cMajor = std::trunc(Equidist / f * NumIsoPrinc * 100.0 + 0.5);
         const int64_t c = std::isfinite(cMajor) && std::fabs(cMajor) < 9e18 ? int64_t(cMajor) : 0;
         const bool indexed = gContourPath == ContourPath::kIndexed;
@@ -380,4 +386,10 @@ void isoipse() {
         }
     }
     platform::System().SetCursor(platform::kArrowCursor);
+    // A full buffer drops the remaining lines: say how many were traced.
+    for (int si = 0; si < 2; ++si) {
+        if (!VediSup[si] || !Full(si)) continue;
+        platform::ParamText(formatint(NumCurve[si], 0), formatint(si + 1, 0), PStr255(""), PStr255(""));
+        platform::CautionAlert(3042);
+    }
 }

@@ -15,9 +15,6 @@ extern int32_t NumPuntiPol[2];             // vertices of the line being traced
 extern double MinZ[2], MaxZ[2], MaxDeltaZ[2];
 extern float DeftestoIso[2];               // label offset given when labels are recomputed
 extern uint8_t RicalcTestiIso;             // 1: tracing recomputes the labels
-// Elevation unit of the labels: metres per unit and decimals.
-extern double IsoElevationFactor;
-extern int16_t IsoElevationDecimals;
 
 // Most vertices of one line; a longer line goes on as a further line from
 // its last vertex.

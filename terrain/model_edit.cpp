@@ -36,9 +36,29 @@ void CloseTriangles(int32_t e) {
     if (NumTriangoli - before < ApexCount(Segm[e]) - apexes) platform::SysBeep(40);
 }
 
+// While a fixed line is inserted with its crossings, the contours are traced
+// once at its end rather than after each piece.
+int gDeferContours = 0;
+bool gContoursPending = false;
+
 void RetraceShownContours() {
-    if ((NumCurve[0] > 0 || NumCurve[1] > 0) && okisoipse) isoipse();
+    if (!((NumCurve[0] > 0 || NumCurve[1] > 0) && okisoipse)) return;
+    if (gDeferContours > 0)
+        gContoursPending = true;
+    else
+        isoipse();
 }
+
+class DeferredContours {
+public:
+    DeferredContours() { ++gDeferContours; }
+    ~DeferredContours() {
+        if (--gDeferContours == 0 && gContoursPending) {
+            gContoursPending = false;
+            RetraceShownContours();
+        }
+    }
+};
 
 // First point within vic of (x, y) in both x and y; 0 when none.
 int32_t PointNear(double x, double y) {
@@ -111,7 +131,8 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
         }
         // Split at the crossing. A crossed triangulation edge gives
         // triangulation edges; only a crossed fixed line keeps fixed pieces.
-        if (numpunti >= MaxPunti) {
+        // A split needs a point and up to five edges more than it deletes.
+        if (numpunti >= MaxPunti || numsegm + 5 > maxsegm) {
             platform::SysBeep(40);
             ++n;
             continue;
@@ -247,6 +268,7 @@ void IntersSegmFissi(int32_t a, int32_t b) {
     // Each resolved crossing removes a crossed edge or shortens the line;
     // this bound is never reached by a sound model.
     int64_t crossings = 4 * int64_t(numsegm) + 1000;
+    DeferredContours contours;
     InsertFixedLine(a, b, crossings);
 }
 
@@ -331,6 +353,11 @@ void Ins_P_inTria(int32_t p) {
 bool InserisciInLinea(int32_t p) {
     int32_t point = p, e = 0;
     if (!PuntoInLinea(point, e)) return false;
+    // The split adds three edges more than it deletes.
+    if (numsegm + 3 > maxsegm) {
+        platform::SysBeep(40);
+        return true;
+    }
     const SegmentoT s = Segm[e];
     const bool fixed = e < segmfissi;
     CancellaLinea(e + 1);
@@ -403,7 +430,8 @@ void TagliaTerreno() {
             if (A == B || Joined(A, B)) break;
             const int32_t k = CrossedEdgeAt(A, B, start);
             if (k < 0) break;
-            if (numpunti >= MaxPunti) {
+            // A split needs a point and three edges more than it deletes.
+            if (numpunti >= MaxPunti || numsegm + 3 > maxsegm) {
                 platform::SysBeep(40);
                 start = k + 1;
                 continue;

@@ -41,6 +41,7 @@ void CancellaLinea(int32_t n);
 void Ins_P_inTria(int32_t p);
 // When p lies on an edge (its elevations then taken from it), replaces the
 // edge by edges through p and answers true; otherwise false, nothing changed.
+// With fewer than three free edge slots: beep 40, true, p left unjoined.
 bool InserisciInLinea(int32_t p);
 
 // The crossing of the new line a1-a2 with the edge b1-b2 as a new point

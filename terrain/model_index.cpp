@@ -37,7 +37,8 @@ void ModelIndex::Build() {
     cell_ = std::max({cell_, w / 4096.0, h / 4096.0, 1e-6});
     nx_ = static_cast<int32_t>(std::min(4096.0, std::floor(w / cell_) + 1));
     ny_ = static_cast<int32_t>(std::min(4096.0, std::floor(h / cell_) + 1));
-    inflate_ = 1e-9 * cell_ + 1e-9 * (1.0 + maxabs);
+    // Covers rounding at survey coordinates and the 1 micrometre of the point tests.
+    inflate_ = 1e-9 * cell_ + 1e-9 * (1.0 + maxabs) + 2e-6;
 
     const int32_t nc = nx_ * ny_;
     cellStart_.assign(nc + 1, 0);
@@ -109,7 +110,9 @@ void ModelIndex::ForSegmentCells(double xa, double ya, double xb, double yb, F f
     if (xa > xb) std::swap(xa, xb), std::swap(ya, yb);
     int32_t ix0, iy0, ix1, iy1;
     CellRange(xa, std::min(ya, yb), xb, std::max(ya, yb), ix0, iy0, ix1, iy1);
-    if (ix0 == ix1 || iy0 == iy1) {
+    // Within two columns or rows the box is little more; it also spares the
+    // slope of a segment that is (nearly) parallel to the y axis.
+    if (ix1 - ix0 <= 1 || iy1 - iy0 <= 1) {
         for (int32_t iy = iy0; iy <= iy1; ++iy)
             for (int32_t ix = ix0; ix <= ix1; ++ix) f(iy * nx_ + ix);
         return;

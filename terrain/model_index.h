@@ -43,14 +43,26 @@ public:
     const int32_t* CellPointsBegin(int32_t c) const { return cellPoints_.data() + cellStart_[c]; }
     const int32_t* CellPointsEnd(int32_t c) const { return cellPoints_.data() + cellStart_[c + 1]; }
 
-    // Visits cells from start in ascending lower bound (8-neighbour flood):
-    // bound(c) gives the lower bound or a negative value to leave c out;
-    // visit(c) handles its points; the walk stops once the least bound left
-    // exceeds limit(), which visit may lower.
-    template <typename Bound, typename Visit, typename Limit>
-    void BestFirst(int32_t start, Bound bound, Visit visit, Limit limit);
+    // Visits the points in ascending (key, point number) order, expanding cells
+    // from start by their lower bound (8-neighbour flood): bound(c) < 0 leaves
+    // a cell out, key(r) < 0 a point. Returns the first point accept(r) takes,
+    // 0 when none with a key up to limit does.
+    template <typename Bound, typename Key, typename Accept>
+    int32_t FirstInOrder(int32_t start, Bound bound, Key key, Accept accept, double limit);
 
 private:
+    struct Entry {
+        double key;
+        int32_t kind;  // 0 a cell, 1 a point: cells first on equal keys
+        int32_t id;
+        bool operator>(const Entry& o) const {
+            if (key != o.key) return key > o.key;
+            if (kind != o.kind) return kind > o.kind;
+            return id > o.id;
+        }
+    };
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> order_;
+
     void CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
                    int32_t& ix1, int32_t& iy1) const;
     template <typename F>
@@ -68,8 +80,6 @@ private:
     std::vector<int32_t> head_, next_;                   // adjacency slots 2e, 2e + 1
     std::vector<uint32_t> edgeStamp_, cellStamp_;
     uint32_t edgeCounter_ = 0, cellCounter_ = 0;
-    std::priority_queue<std::pair<double, int32_t>, std::vector<std::pair<double, int32_t>>,
-                        std::greater<>> queue_;
 };
 
 // Set of vertex triples (any order), open addressing, no allocation per insert.
@@ -86,18 +96,25 @@ private:
     uint64_t mask_ = 0;
 };
 
-template <typename Bound, typename Visit, typename Limit>
-void ModelIndex::BestFirst(int32_t start, Bound bound, Visit visit, Limit limit) {
+template <typename Bound, typename Key, typename Accept>
+int32_t ModelIndex::FirstInOrder(int32_t start, Bound bound, Key key, Accept accept, double limit) {
     const uint32_t stamp = NextStamp(cellStamp_, cellCounter_);
-    while (!queue_.empty()) queue_.pop();
+    while (!order_.empty()) order_.pop();
     cellStamp_[start] = stamp;
-    queue_.push({0.0, start});
-    while (!queue_.empty()) {
-        const auto [lb, c] = queue_.top();
-        if (lb > limit()) break;
-        queue_.pop();
-        visit(c);
-        const int32_t ix = c % nx_, iy = c / nx_;
+    order_.push({0.0, 0, start});
+    while (!order_.empty()) {
+        const Entry e = order_.top();
+        if (e.key > limit) break;
+        order_.pop();
+        if (e.kind == 1) {
+            if (accept(e.id)) return e.id;
+            continue;
+        }
+        for (const int32_t* it = CellPointsBegin(e.id); it != CellPointsEnd(e.id); ++it) {
+            const double k = key(*it);
+            if (k >= 0.0 && k <= limit) order_.push({k, 1, *it});
+        }
+        const int32_t ix = e.id % nx_, iy = e.id / nx_;
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (int32_t dx = -1; dx <= 1; ++dx) {
                 const int32_t jx = ix + dx, jy = iy + dy;
@@ -106,7 +123,8 @@ void ModelIndex::BestFirst(int32_t start, Bound bound, Visit visit, Limit limit)
                 if (cellStamp_[d] == stamp) continue;
                 cellStamp_[d] = stamp;
                 const double b = bound(d);
-                if (b >= 0.0) queue_.push({b, d});
+                if (b >= 0.0 && b <= limit) order_.push({b, 0, d});
             }
     }
+    return 0;
 }

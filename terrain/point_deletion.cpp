@@ -1,7 +1,7 @@
 #include "terrain/point_deletion.h"
 
+#include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "foundation/number_format.h"
@@ -16,7 +16,7 @@ DuplicatePath gDuplicatePath = DuplicatePath::kIndexed;
 
 namespace {
 
-inline const puntotNew& P(int32_t i) { return *punto[i]; }
+inline const puntotNew& P(int32_t i) { return puntoBlock[i]; }
 
 inline bool SamePoint(int32_t i, int32_t j) {
     return std::fabs(P(i).x - P(j).x) < vic && std::fabs(P(i).y - P(j).y) < vic;
@@ -57,32 +57,132 @@ int32_t RemoveDuplicatesPlain() {
     return count;
 }
 
-// Grid of cells twice vic wide over the kept points: a point within vic of
-// another lies in the same cell or a neighbouring one.
+// Cell -> the latest kept point of the cell. Either a plain array of cells
+// over the points' bounding box (neighbouring points then share memory), or
+// open addressing, a slot holding a 32-bit tag of the cell and the point
+// number, the cell being that point's own.
+class CellGrid {
+public:
+    // Chooses the cells: an array of at most 8 cells a point, the cells at
+    // least 8 vic wide, unless that would crowd a cell (more than 32 points);
+    // otherwise hashed cells 8 vic wide.
+    explicit CellGrid(int32_t points) {
+        cell_ = 8 * vic;
+        if (points < 1) return;
+        double xmin = P(1).x, xmax = xmin, ymin = P(1).y, ymax = ymin;
+        for (int32_t i = 2; i <= points; ++i) {
+            const double x = P(i).x, y = P(i).y;
+            xmin = std::min(xmin, x), xmax = std::max(xmax, x);
+            ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+        }
+        const double maxCells = 8.0 * points + 64;
+        const double w = xmax - xmin, h = ymax - ymin;
+        double cell = cell_;
+        if ((w / cell + 1) * (h / cell + 1) > maxCells) cell = std::sqrt(w * h / maxCells) * 1.5 + (w + h) / maxCells;
+        if (std::isfinite(cell) && TryArray(points, cell)) return;
+        cell_ = 8 * vic;
+        uint64_t size = 16;
+        while (size < uint64_t(points) * 2) size <<= 1;
+        slots_.assign(size, Slot{0, 0});
+        mask_ = size - 1;
+    }
+    int64_t Index(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
+
+    // The point of the cell's slot; 0 while the cell is empty. The cell is
+    // one of the points'.
+    int32_t& Head(int64_t ix, int64_t iy) {
+        if (!grid_.empty()) return grid_[static_cast<size_t>((iy - y0_) * nx_ + (ix - x0_))];
+        const uint64_t k = Hash(ix, iy);
+        const uint32_t tag = Tag(k);
+        for (uint64_t h = k & mask_;; h = (h + 1) & mask_) {
+            Slot& s = slots_[h];
+            if (s.head == 0) {
+                s.tag = tag;
+                return s.head;
+            }
+            if (s.tag == tag && InCell(s.head, ix, iy)) return s.head;
+        }
+    }
+    int32_t Find(int64_t ix, int64_t iy) const {
+        if (!grid_.empty()) {
+            const int64_t gx = ix - x0_, gy = iy - y0_;
+            if (gx < 0 || gy < 0 || gx >= nx_ || gy >= ny_) return 0;
+            return grid_[static_cast<size_t>(gy * nx_ + gx)];
+        }
+        const uint64_t k = Hash(ix, iy);
+        const uint32_t tag = Tag(k);
+        for (uint64_t h = k & mask_;; h = (h + 1) & mask_) {
+            const Slot& s = slots_[h];
+            if (s.head == 0) return 0;
+            if (s.tag == tag && InCell(s.head, ix, iy)) return s.head;
+        }
+    }
+
+private:
+    struct Slot {
+        uint32_t tag;
+        int32_t head;
+    };
+    bool TryArray(int32_t points, double cell) {
+        cell_ = cell;
+        int64_t x0 = Index(P(1).x), x1 = x0, y0 = Index(P(1).y), y1 = y0;
+        for (int32_t i = 2; i <= points; ++i) {
+            x0 = std::min(x0, Index(P(i).x)), x1 = std::max(x1, Index(P(i).x));
+            y0 = std::min(y0, Index(P(i).y)), y1 = std::max(y1, Index(P(i).y));
+        }
+        const int64_t limit = 8 * int64_t(points) + 64;
+        if (x1 - x0 + 1 > limit || y1 - y0 + 1 > limit || (x1 - x0 + 1) * (y1 - y0 + 1) > limit) return false;
+        x0_ = x0, y0_ = y0, nx_ = x1 - x0 + 1, ny_ = y1 - y0 + 1;
+        grid_.assign(static_cast<size_t>(nx_ * ny_), 0);
+        // Count the points a cell (kept in the array for now).
+        for (int32_t i = 1; i <= points; ++i)
+            if (++Head(Index(P(i).x), Index(P(i).y)) > 32) {
+                grid_.clear();
+                return false;
+            }
+        std::fill(grid_.begin(), grid_.end(), 0);
+        return true;
+    }
+    bool InCell(int32_t p, int64_t ix, int64_t iy) const { return Index(P(p).x) == ix && Index(P(p).y) == iy; }
+    static uint32_t Tag(uint64_t k) { return uint32_t(k >> 32); }
+    static uint64_t Hash(int64_t ix, int64_t iy) {
+        uint64_t k = uint64_t(ix) * 0x9E3779B97F4A7C15ULL ^ uint64_t(iy);
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        k *= 0xc4ceb9fe1a85ec53ULL;
+        k ^= k >> 33;
+        return k;
+    }
+    double cell_ = 0;
+    std::vector<int32_t> grid_;
+    int64_t x0_ = 0, y0_ = 0, nx_ = 0, ny_ = 0;
+    std::vector<Slot> slots_;
+    uint64_t mask_ = 0;
+};
+
+// Same kept points as the pair loop: a point goes exactly when an earlier
+// kept point lies within vic, looked up in the cells its vic square meets.
 int32_t RemoveDuplicatesIndexed() {
-    constexpr double kCell = 2 * vic;
-    auto key = [](int64_t ix, int64_t iy) { return (uint64_t(ix) << 32) ^ uint64_t(uint32_t(iy)); };
-    std::unordered_map<uint64_t, int32_t> head;
-    head.reserve(static_cast<size_t>(numpunti) * 2);
+    constexpr double kReach = vic * (1 + 1e-6);
+    CellGrid cells(numpunti);
     std::vector<int32_t> next(numpunti + 1, 0);
     std::vector<uint8_t> doomed(numpunti + 1, 0);
     int32_t count = 0;
     for (int32_t j = 1; j <= numpunti; ++j) {
-        const int64_t ix = static_cast<int64_t>(std::floor(P(j).x / kCell));
-        const int64_t iy = static_cast<int64_t>(std::floor(P(j).y / kCell));
+        const double x = P(j).x, y = P(j).y;
+        const int64_t ix0 = cells.Index(x - kReach), ix1 = cells.Index(x + kReach);
+        const int64_t iy0 = cells.Index(y - kReach), iy1 = cells.Index(y + kReach);
         bool dup = false;
-        for (int64_t dx = -1; dx <= 1 && !dup; ++dx)
-            for (int64_t dy = -1; dy <= 1 && !dup; ++dy) {
-                const auto it = head.find(key(ix + dx, iy + dy));
-                if (it == head.end()) continue;
-                for (int32_t k = it->second; k != 0 && !dup; k = next[k]) dup = SamePoint(k, j);
-            }
+        for (int64_t cy = iy0; cy <= iy1 && !dup; ++cy)
+            for (int64_t cx = ix0; cx <= ix1 && !dup; ++cx)
+                for (int32_t k = cells.Find(cx, cy); k != 0 && !dup; k = next[k]) dup = SamePoint(k, j);
         if (dup) {
             doomed[j] = 1;
             ++count;
             continue;
         }
-        int32_t& h = head[key(ix, iy)];
+        int32_t& h = cells.Head(cells.Index(x), cells.Index(y));
         next[j] = h;
         h = j;
     }

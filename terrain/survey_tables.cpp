@@ -120,7 +120,7 @@ bool AllocateSurveyTables(const TableSizes& sizes) {
 
     // Record 0, points 1..n, then the second scratch record.
     puntoBlock = Zeroed<puntotNew>(static_cast<size_t>(n) + 2);
-    punto = Zeroed<puntotNew*>(static_cast<size_t>(n) + 1);
+    punto = Zeroed<puntotNew*>(static_cast<size_t>(n) + 2);
     Segm = Zeroed<SegmentoT>(edges);
     Triangolo = Zeroed<TriangoloT>(triangles);
     Puntosez = Zeroed<SezioneT>(kMaxSezioni);
@@ -135,8 +135,8 @@ bool AllocateSurveyTables(const TableSizes& sizes) {
         FreeSurveyTables();
         return false;
     }
-    for (int32_t i = 0; i <= n; ++i) punto[i] = &puntoBlock[i];
-    puntoScratch2 = &puntoBlock[n + 1];
+    for (int32_t i = 0; i <= n + 1; ++i) punto[i] = &puntoBlock[i];
+    puntoScratch2 = punto[n + 1];
     PuntafineSez = PuntaPolSez + kMaxRecSez;
     MaxPunti = n;
     maxsegm = edges;

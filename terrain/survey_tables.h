@@ -134,7 +134,7 @@ using SezioneT = PuntoSezT[kMaxVerticiSez + 1];
 inline int16_t& NumVerticiSez(SezioneT& s) { return *reinterpret_cast<int16_t*>(&s[0]); }
 
 // Tables and counts.
-extern puntotNew** punto;  // punto[0] scratch, punto[1..MaxPunti] points
+extern puntotNew** punto;  // punto[0] scratch, punto[1..MaxPunti] points, punto[MaxPunti + 1] scratch
 extern puntotNew* puntoBlock;  // the records, point i at puntoBlock[i]
 extern puntotNew* puntoScratch2;  // the second scratch record, never a survey point
 extern int32_t numpunti;

@@ -125,12 +125,11 @@ int32_t BestCandidatePlain(int32_t p, int32_t cur, bool& aborted) {
     return bestR;
 }
 
-// The same argmin of (|p r| + |r cur|, r) by a search in increasing sum.
+// The same argmin of (|p r| + |r cur|, r): the first valid candidate in
+// increasing (sum, number).
 int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
     ModelIndex& ix = *gIndex;
     const puntotNew &pp = P(p), &pc = P(cur);
-    double best = 1e100;
-    int32_t bestR = 0;
     const double sx0 = std::fmax(pp.x, pc.x) - Intorno, sx1 = std::fmin(pp.x, pc.x) + Intorno;
     const double sy0 = std::fmax(pp.y, pc.y) - Intorno, sy1 = std::fmin(pp.y, pc.y) + Intorno;
     auto bound = [&](int32_t c) -> double {
@@ -153,25 +152,21 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
         if (!anyRight) return -1.0;
         return ix.CellDistance(c, pp.x, pp.y) + ix.CellDistance(c, pc.x, pc.y);
     };
-    auto visit = [&](int32_t c) {
-        if (aborted) return;
-        if (checkuscita()) {
-            aborted = true;
-            return;
-        }
-        for (const int32_t* it = ix.CellPointsBegin(c); it != ix.CellPointsEnd(c); ++it) {
-            const int32_t r = *it;
-            if (!gInArea[r] || !interno(p, r)) continue;
-            const double s = Quad3p(p, r, cur);
-            if (!(s < best || (s == best && r < bestR))) continue;
-            if (CandidateValid(p, cur, r)) {
-                best = s;
-                bestR = r;
-            }
-        }
+    auto key = [&](int32_t r) -> double {
+        if (r == p || r == cur || !gInArea[r] || !interno(p, r) || !interno(cur, r) || !Destra(p, cur, r))
+            return -1.0;
+        return Quad3p(p, r, cur);
     };
-    auto limit = [&]() { return aborted ? -1.0 : best; };
-    ix.BestFirst(ix.CellOf(pp.x, pp.y), bound, visit, limit);
+    auto accept = [&](int32_t r) { return CandidateValid(p, cur, r); };
+    // Bounds poll for the abort; an abort leaves every further cell out.
+    auto polledBound = [&](int32_t c) -> double {
+        if (aborted || checkuscita()) {
+            aborted = true;
+            return -1.0;
+        }
+        return bound(c);
+    };
+    const int32_t bestR = ix.FirstInOrder(ix.CellOf(pp.x, pp.y), polledBound, key, accept, 1e100);
     return aborted ? 0 : bestR;
 }
 
@@ -188,8 +183,8 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
         int32_t rc = EdgeBetween(cur, r, fwRC);
         // A full edge table stops the fan before anything is recorded.
         if (numsegm + (pr == 0) + (rc == 0) > maxsegm) return true;
-        // A recorded side is never written over (it would overlap a triangle).
-        assert(Segm[curEdge - 1].des == 0);
+        // A side already recorded is never given another apex (the triangles would overlap).
+        assert(Segm[curEdge - 1].des == 0 || Segm[curEdge - 1].des == r);
         Segm[curEdge - 1].des = r;
         bool closes = false;
         if (pr != 0) {
@@ -199,14 +194,14 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
             AddEdge(p, r);
             pr = numsegm;
         }
-        assert(Segm[pr - 1].sin == 0);
+        assert(Segm[pr - 1].sin == 0 || Segm[pr - 1].sin == cur);
         Segm[pr - 1].sin = cur;
         if (rc == 0) {
             AddEdge(cur, r);
             rc = numsegm;
         }
         int32_t& towardsP = Segm[rc - 1].a == cur ? Segm[rc - 1].des : Segm[rc - 1].sin;
-        assert(towardsP == 0);
+        assert(towardsP == 0 || towardsP == p);
         towardsP = p;
         if (closes) return true;
         cur = r;
@@ -246,38 +241,26 @@ StartSearch& Starts() {
     return s;
 }
 
-// Nearest acceptable neighbour (lowest number on ties) with squared
-// distance below best and within maxDist, over numbers below maxNumber.
-int32_t NearestAcceptable(StartSearch& ss, double& best, double maxDist, int32_t maxNumber) {
+// Nearest acceptable neighbour (lowest number on ties) within squared
+// distance limit, over numbers below maxNumber; 0 when none.
+int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
     ModelIndex& ix = *gIndex;
     const int32_t p = ss.p;
     const puntotNew& pp = P(p);
-    int32_t bestQ = 0;
     auto bound = [&](int32_t c) -> double {
         double x0, y0, x1, y1;
         ix.CellRect(c, x0, y0, x1, y1);
         if (x1 < pp.x - Intorno || x0 > pp.x + Intorno || y1 < pp.y - Intorno || y0 > pp.y + Intorno)
             return -1.0;
-        return ix.CellDistance(c, pp.x, pp.y);
+        const double d = ix.CellDistance(c, pp.x, pp.y);
+        return d * d;
     };
-    auto visit = [&](int32_t c) {
-        for (const int32_t* it = ix.CellPointsBegin(c); it != ix.CellPointsEnd(c); ++it) {
-            const int32_t q = *it;
-            if (q >= maxNumber || !gInArea[q] || !interno(p, q)) continue;
-            const double d = DistQuad(p, q);
-            if (!(d < best || (d == best && bestQ != 0 && q < bestQ))) continue;
-            if (ss.Acceptable(q)) {
-                best = d;
-                bestQ = q;
-            }
-        }
+    auto key = [&](int32_t q) -> double {
+        if (q >= maxNumber || !gInArea[q] || !interno(p, q)) return -1.0;
+        return DistQuad(p, q);
     };
-    auto limit = [&]() {
-        const double r = best >= 1e99 ? 1e300 : std::sqrt(best) * (1.0 + 1e-12) + 1e-12;
-        return std::fmin(r, maxDist);
-    };
-    ix.BestFirst(ix.CellOf(pp.x, pp.y), bound, visit, limit);
-    return bestQ;
+    auto accept = [&](int32_t q) { return ss.Acceptable(q); };
+    return ix.FirstInOrder(ix.CellOf(pp.x, pp.y), bound, key, accept, limit);
 }
 
 void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32_t& edge,
@@ -287,7 +270,7 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
     const double bestIn = best;
     // With every edge of p closed on both sides p lies inside its own star:
     // no start beyond its farthest neighbour.
-    double maxDist = 1e300;
+    double reach = 1e300;  // squared distance
     {
         bool any = false, allClosed = true;
         double far = 0.0;
@@ -297,10 +280,13 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
             if (g.sin == 0 || g.des == 0) allClosed = false;
             far = std::fmax(far, DistQuad(g.a, g.b));
         }
-        if (any && allClosed) maxDist = std::sqrt(far) * (1.0 + 1e-9) + 1e-9;
+        if (any && allClosed) reach = far * (1.0 + 1e-9) + 1e-9;
     }
-    q = NearestAcceptable(ss, best, maxDist, INT32_MAX);
-    const double bestD = best;
+    // Below the caller's best: the plain scan takes only strictly nearer ones.
+    q = NearestAcceptable(ss, reach, INT32_MAX);
+    if (q != 0 && !(DistQuad(p, q) < bestIn)) q = 0;
+    const double bestD = q != 0 ? DistQuad(p, q) : bestIn;
+    if (q != 0) best = bestD;
     // Examined existing edges q->p are reversed, as the scan in list order does:
     // q is examined when no acceptable neighbour numbered below it is as near.
     for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
@@ -319,11 +305,8 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
             examined = false;
         else if (d == bestD)
             examined = true;
-        else {
-            double b = std::nextafter(d, INFINITY);
-            const double reach = std::fmin(std::sqrt(d) * (1.0 + 1e-9) + 1e-9, maxDist);
-            examined = NearestAcceptable(ss, b, reach, other) == 0;
-        }
+        else
+            examined = NearestAcceptable(ss, std::fmin(d, reach), other) == 0;
         if (examined) Reverse(g);
     }
     ss.Clear();

@@ -5,6 +5,7 @@
 
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
+#include "params/section_settings.h"
 #include "params/surface_settings.h"
 #include "params/units.h"
 #include "platform/events.h"
@@ -20,7 +21,6 @@ using namespace platform;
 uint8_t OriginPuntoSel = 1;
 uint8_t okscrap = 0;
 uint8_t okstampa = 0;
-uint8_t oklineasez = 1;
 
 [[gnu::weak]] void DispGrafElem() {}
 [[gnu::weak]] void GrafSez() {}

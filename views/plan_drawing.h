@@ -12,7 +12,6 @@
 extern uint8_t OriginPuntoSel;  // 1 after every drawing; read by the selection highlight
 extern uint8_t okscrap;         // 1 while a clipboard or drag picture is being made
 extern uint8_t okstampa;        // 1 while a page is being printed
-extern uint8_t oklineasez;      // section lines shown on the plan
 
 // Draws window 1 to 4 into the current port, whose origin and clip the
 // caller has set. Leaves pen 1x1, black, copy, plain text, WindowCorrente 1.

@@ -114,12 +114,6 @@ void PlaceSheet(int k) {
     if (k == 0) origleft[0] -= LarghIcone;
 }
 
-void ComputeGrsez() {
-    static const double c[12] = {0.02,  0.074, 0.001, 0.019, 0.037, 0.055,
-                                 0.095, 0.12,  0.145, 0.01,  0.015, 0.003175000078};
-    for (int i = 0; i < 12; ++i) grsez[i] = Clamp16(R(scaladis[1] * c[i] * scalavid[1]));
-}
-
 void DerivePlanQuantities() {
     ScalaSktVid = scalavid[0] * scaladis[0] / 10000;
     ScalaTesto = ScalaSktVid * DecPunto;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "params/section_settings.h"  // ScalaSezAlt, Zrifsez, grsez
 #include "platform/drawing.h"
 #include "terrain/survey_tables.h"
 #include "views/view_services.h"
@@ -16,11 +17,6 @@ constexpr double DecPunto = 3.527777778;  // tenths of a millimetre per screen p
 // Axonometric view: rotation angle (radians), vertical squash of the depth
 // (kept within -1..1), rotation centre (metres).
 extern double RotAng, CoefRotV, CentroXRot, CentroYRot;
-// Vertical exaggeration and reference elevation (metres) of the section sheet
-// and the axonometric view.
-extern double ScalaSezAlt, Zrifsez;
-// Section sheet rows and sizes, pixels.
-extern int16_t grsez[12];
 
 // The coordinate limit of a drawn pixel: coordinates beyond it are clamped.
 constexpr int32_t kPixelLimit = 32000;
@@ -42,8 +38,6 @@ void PennaPat(const platform::Pattern& pattern);
 // The sheet placement of view k (0 plan, 2 axonometric): origtop/origleft
 // from the sheet origin at the current screen scale.
 void PlaceSheet(int k);
-// grsez from the section sheet's scale.
-void ComputeGrsez();
 // ScalaSktVid, ScalaTesto, intcerca, LungTesto, AltezTesto from the plan's scales.
 void DerivePlanQuantities();
 

@@ -70,3 +70,16 @@ void CancFissa();
 // The measuring-polygon tool: fills xspezz, yspezz, the vertex count and
 // registers 9 and 10 of RisCalc. Headless: records the call, draws nothing.
 void DisArea();
+
+// The viewing line dragged on the plan for the axonometric view: the
+// rotation centre, then the line's other end.
+extern puntotBase xyz1, xyz2;
+
+// The selected points in ascending order: the marked ones when several are
+// selected, else the one selected point; none when nothing is.
+std::vector<int32_t> PuntiSelezionati();
+// Adds dX and dY (metres) to the selected points; invalidates the plan.
+void CambiaCoordSelezionati(double& dX, double& dY);
+// Adds dZ (metres) to surface 1 (which 1 or 3) and surface 2 (which 2 or 3)
+// of the selected points; invalidates the plan.
+void CambiaAltezzaSelezionati(double& dZ, int16_t which);

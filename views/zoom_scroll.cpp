@@ -88,7 +88,7 @@ void ApplyScale(int16_t w) {
     const int k = w - 1;
     if (w == kSectionWindow) {
         origtop[1] = origleft[1] = 0;
-        ComputeGrsez();
+        ComputeSectionLayout();
     } else {
         PlaceSheet(k);
     }

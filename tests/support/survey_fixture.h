@@ -15,6 +15,7 @@
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "params/units.h"
 #include "platform/headless/headless_events.h"
 #include "platform/headless/headless_system.h"
 #include "shell/shell_services.h"
@@ -33,6 +34,7 @@ inline void ResetAll(int32_t capacity = 2000, int32_t contourRecords = 20000) {
     GeneralSettingsDefaults();
     gradcorrente = 1;
     SurfaceSettingsDefaults();
+    UnitaDefaults(UnitaMCorrente);
     orientcorrente = 0;
     PartiDaCapo = 1;
     CalcoloParz = 0;
@@ -65,10 +67,10 @@ inline std::vector<SegmentoT> Edges() { return {Segm, Segm + numsegm}; }
 inline std::vector<TriangoloT> Triangles() { return {Triangolo, Triangolo + NumTriangoli}; }
 
 inline bool SameEdges(const std::vector<SegmentoT>& a, const std::vector<SegmentoT>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(SegmentoT)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SegmentoT)) == 0);
 }
 inline bool SameTriangles(const std::vector<TriangoloT>& a, const std::vector<TriangoloT>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TriangoloT)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TriangoloT)) == 0);
 }
 
 // Runs the triangulate command from scratch on the path given.

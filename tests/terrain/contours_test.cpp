@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+#include "params/units.h"
+#include "platform/headless/headless_alerts.h"
 #include "platform/text_encoding.h"
 #include "tests/support/survey_fixture.h"
 
@@ -178,11 +180,11 @@ TEST_F(Contours, IntervalsOutsideTheDialogRangeNeverLoopOrDivideByZero) {
     EXPECT_EQ(NumCurve[0], 0);
     Equidist = 1;
     NumIsoPrinc = 0;  // no major step: every line minor
-    IsoElevationFactor = 0;
+    UnitaMCorrente.quota.fattore = 0;
     isoipse();
     ASSERT_GT(NumCurve[0], 0);
     EXPECT_EQ(LineOf(1, 1).header->spessore, 1);
-    IsoElevationFactor = 1;
+    UnitaDefaults(UnitaMCorrente);
 }
 
 TEST_F(Contours, ALineOfMoreThan32767VerticesGoesOnAsAFurtherLine) {
@@ -216,6 +218,29 @@ TEST_F(Contours, ALineOfMoreThan32767VerticesGoesOnAsAFurtherLine) {
     EXPECT_EQ(first.header->quota, second.header->quota);
 }
 
+TEST_F(Contours, AFullBufferSaysHowManyLinesWereTraced) {
+    ResetAll(2000, 100);
+    VediSup[0] = 1;
+    VediSup[1] = 0;
+    Equidist = 1;
+    Pyramid(0.0f, 60.0f);  // 60 rings of 9 records need far more than 100
+    platform::headless::Alerts().Reset();
+    isoipse();
+    const auto& shown = platform::headless::Alerts().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].id, 3042);
+    EXPECT_EQ(shown[0].params[0], std::to_string(NumCurve[0]));
+    EXPECT_EQ(shown[0].params[1], "1");
+
+    ResetAll(2000, 20000);
+    Equidist = 1;
+    Pyramid(0.0f, 60.0f);
+    platform::headless::Alerts().Reset();
+    isoipse();
+    EXPECT_EQ(NumCurve[0], 60);
+    EXPECT_TRUE(platform::headless::Alerts().shown.empty());
+}
+
 TEST_F(Contours, IndexedTracingGivesThePlainRulesBuffers) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         ResetAll(2000);
@@ -240,6 +265,25 @@ TEST_F(Contours, IndexedTracingGivesThePlainRulesBuffers) {
         EXPECT_TRUE(Buffer(0) == plain0) << seed;
         EXPECT_TRUE(Buffer(1) == plain1) << seed;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Contours, LabelsAreWrittenInTheElevationUnit) {
+    UnitaMCorrente.quota.fattore = 0.304806096;  // feet
+    UnitaMCorrente.quota.tipo = 6;
+    Equidist = 10 * 0.304806096;  // 10 ft
+    NumIsoPrinc = 1;
+    AddPoint(0, 0, 1), AddPoint(10, 0, 7), AddPoint(0, 10, 1);
+    Triangulate(TriangulationPath::kIndexed);
+    isoipse();
+    ASSERT_EQ(NumCurve[0], 2);
+    EXPECT_EQ(platform::ToUtf8(ScrittaIso[0][0].testo), "10");
+    EXPECT_EQ(platform::ToUtf8(ScrittaIso[0][1].testo), "20");
+    EXPECT_EQ(LineOf(1, 2).header->spessore, 2);
+    UnitaDefaults(UnitaMCorrente);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "params/drawing_settings.h"
 #include "platform/headless/headless_alerts.h"
 #include "terrain/geometry.h"
 #include "tests/support/survey_fixture.h"
@@ -150,6 +151,19 @@ TEST_F(ModelEdit, MovingAnEdgeIntoTheFixedBlockNeedsAFreeSlot) {
     AggSegmFissi(2, 3);
     EXPECT_EQ(Beeps(), (std::vector<int16_t>{40, 40}));
     EXPECT_EQ(numsegm, maxsegm);
+}
+
+TEST_F(ModelEdit, FullTriangleListSaysSo) {
+    AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10);
+    Model({{1, 2}, {2, 3}});
+    // The list is full of copies of a listed triangle.
+    for (NumTriangoli = 0; NumTriangoli < MaxTriangoli; ++NumTriangoli)
+        Triangolo[NumTriangoli] = TriangoloT{{1, 2, 3}, 0, 0, 0, {1, 1}, {0, 0, 0}, {0, 0}};
+    AggSegmenti(3, 1);
+    EXPECT_NE(Segm[2].sin + Segm[2].des, 0);  // the triangle is in the apexes
+    Ins_P_inTria(AddPoint(2, 2));
+    EXPECT_EQ(Beeps(), (std::vector<int16_t>{40, 40}));
+    EXPECT_EQ(NumTriangoli, MaxTriangoli);
 }
 
 // ---- Deleting an edge ----
@@ -364,6 +378,43 @@ TEST_F(ModelEdit, FullPointTableLeavesTheCrossingUnresolvedAndTheLineOut) {
     EXPECT_EQ(PlanarityFault(), "");
 }
 
+TEST_F(ModelEdit, NearlyFullEdgeTableLeavesSplitsUndoneAndSaysSo) {
+    ResetAll(10);
+    Intorno = 50;
+    const int32_t L = AddPoint(-5, 5), f = AddPoint(0, 0), g = AddPoint(0, 10), R = AddPoint(5, 5);
+    const int32_t p = AddPoint(0, 3);
+    Model({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}}, 1);
+    const int32_t far = AddPoint(50, 50);
+    while (numsegm < maxsegm - 2) Segm[numsegm++] = SegmentoT{far, L, 0, 0};
+    const auto edges = Edges();
+    IntersSegmFissi(L, R);  // must split the fixed line f-g
+    EXPECT_TRUE(SameEdges(Edges(), edges));
+    EXPECT_EQ(numpunti, 6);
+    EXPECT_TRUE(InserisciInLinea(p));
+    EXPECT_TRUE(SameEdges(Edges(), edges));
+    EXPECT_EQ(Beeps(), (std::vector<int16_t>{40, 40, 40}));
+}
+
+TEST_F(ModelEdit, ContoursAreTracedOnceForAWholeLine) {
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) AddPoint(i * 10.0 + (j % 2) * 0.7, j * 10.0, float(i + j));
+    const int32_t a = AddPoint(-1, 21), b = AddPoint(46, 23);
+    Triangulate(TriangulationPath::kIndexed);
+    Equidist = 1;
+    isoipse();
+    ASSERT_GT(NumCurve[0], 0);
+    okisoipse = 1;
+    ShellRecorder().Reset();
+    IntersSegmFissi(a, b);
+    ASSERT_GE(segmfissi, 2);  // two pieces or more, each traced as written
+    const auto& status = ShellRecorder().statusTexts;
+    EXPECT_EQ(std::count(status.begin(), status.end(), "Tracing contour lines"), 1);
+    // The same lines as tracing the final model afresh.
+    const int16_t lines = NumCurve[0];
+    isoipse();
+    EXPECT_EQ(NumCurve[0], lines);
+}
+
 // Random models: a fixed line across the whole model keeps it planar, and
 // only its pieces are fixed lines.
 TEST_F(ModelEdit, FixedLinesAcrossRandomModelsKeepThemPlanar) {
@@ -418,10 +469,16 @@ TEST_F(ModelEdit, CuttingAlongExistingEdgesChangesNothing) {
     const auto edges = Edges();
     const auto triangles = Triangles();
     SetPolygon({1, 2, 3, 4});
+    ShellRecorder().Reset();
     TagliaTerreno();
     EXPECT_TRUE(SameEdges(Edges(), edges));
     EXPECT_TRUE(SameTriangles(Triangles(), triangles));
     EXPECT_EQ(PuntiPolc, 4);
+    const auto& status = ShellRecorder().statusTexts;
+    ASSERT_GE(status.size(), 5u);
+    EXPECT_EQ(status[1], "Cutting the model 0%");
+    EXPECT_EQ(status[4], "Cutting the model 75%");
+    EXPECT_EQ(status.back(), "");
     EXPECT_EQ(numpunti, 5);
 }
 
@@ -447,7 +504,10 @@ TEST_F(ModelEdit, CuttingPolygonSplitsTheTrianglesItCrosses) {
     EXPECT_EQ(PlanarityFault(), "");
     EXPECT_EQ(EdgeFault(), "");
     // New points carry elevations of the plane they were cut from.
-    for (int32_t p = before + 1; p <= numpunti; ++p) EXPECT_GT(punto[p]->z[0], 0.0f);
+    for (int32_t p = before + 1; p <= numpunti; ++p) {
+        const float z = punto[p]->z[0];
+        EXPECT_GT(z, 0.0f);
+    }
 }
 
 TEST_F(ModelEdit, CuttingThroughAVertexAddsNoDuplicatePoint) {

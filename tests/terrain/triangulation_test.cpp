@@ -87,6 +87,22 @@ void MakeSurvey(const SurveyCase& c, uint32_t seed) {
     }
 }
 
+// Triangulates with the plain rule, then with the index from the same fixed
+// lines; the two models must be the same, field for field.
+void ExpectIndexedMatchesPlainRule(const std::string& what) {
+    const auto fixedEdges = Edges();
+    Triangulate(TriangulationPath::kPlainRule);
+    const auto plainEdges = Edges();
+    const auto plainTriangles = Triangles();
+    numsegm = segmfissi;
+    std::copy(fixedEdges.begin(), fixedEdges.end(), Segm);
+    NumTriangoli = 0;
+    Triangulate(TriangulationPath::kIndexed);
+    EXPECT_TRUE(SameEdges(plainEdges, Edges())) << what << ": " << plainEdges.size() << " vs " << numsegm;
+    EXPECT_TRUE(SameTriangles(plainTriangles, Triangles()))
+        << what << ": " << plainTriangles.size() << " vs " << NumTriangoli;
+}
+
 const SurveyCase kCases[] = {
     {"random, default neighbourhood", 150, false, 1000, 0, 0},
     {"random, local neighbourhood", 300, false, 12, 0, 0},
@@ -106,19 +122,8 @@ TEST_F(Triangulation, IndexedPathGivesThePlainRulesModelFieldForField) {
                 orientcorrente = orient;
                 Intorno = c.intorno;
                 MakeSurvey(c, seed);
-                const auto fixedEdges = Edges();
-                Triangulate(TriangulationPath::kPlainRule);
-                const auto plainEdges = Edges();
-                const auto plainTriangles = Triangles();
-                numsegm = segmfissi;
-                std::copy(fixedEdges.begin(), fixedEdges.end(), Segm);
-                NumTriangoli = 0;
-                Triangulate(TriangulationPath::kIndexed);
-                SCOPED_TRACE(std::string(c.name) + " orientation " + std::to_string(orient) + " seed " +
-                             std::to_string(seed));
-                EXPECT_TRUE(SameEdges(plainEdges, Edges())) << plainEdges.size() << " vs " << numsegm;
-                EXPECT_TRUE(SameTriangles(plainTriangles, Triangles()))
-                    << plainTriangles.size() << " vs " << NumTriangoli;
+                ExpectIndexedMatchesPlainRule(std::string(c.name) + " orientation " + std::to_string(orient) +
+                                              " seed " + std::to_string(seed));
             }
 }
 
@@ -424,6 +429,70 @@ TEST_F(Triangulation, TheAxonometricOrderIsAStableSortOnTheDepthKey) {
     EXPECT_DOUBLE_EQ(+Triangolo[0].lavoro, 20.0 / 3.0);
     Rotyy = 1, Rotyx = 0;
     orientcorrente = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Adding to an existing model in a calculation area: fans start from existing
+// edges, which the start search reverses as the plain scan does.
+TEST_F(Triangulation, IndexedPathMatchesThePlainRuleWhenAddingInAnArea) {
+    for (uint8_t orient : {0, 1})
+        for (uint32_t seed = 21; seed <= 24; ++seed) {
+            ResetAll();
+            orientcorrente = orient;
+            Intorno = seed % 2 ? 1000 : 15;
+            MakeSurvey({"", 200, seed % 3 == 0, Intorno, 2, 0}, seed);
+            // A first model over the western half only.
+            RettCalcolo = {-1, -1, 101, 50};
+            PartiDaCapo = 1;
+            CalcoloParz = 1;
+            Triangoli();
+            const auto start = Edges();
+            const int32_t fixed = segmfissi;
+            std::vector<std::vector<SegmentoT>> results;
+            std::vector<std::vector<TriangoloT>> lists;
+            for (auto path : {TriangulationPath::kPlainRule, TriangulationPath::kIndexed}) {
+                std::copy(start.begin(), start.end(), Segm);
+                numsegm = static_cast<int32_t>(start.size());
+                segmfissi = fixed;
+                gTriangulationPath = path;
+                RettCalcolo = {20, 20, 80, 90};
+                PartiDaCapo = 0;
+                CalcoloParz = 1;
+                Triangoli();
+                results.push_back(Edges());
+                lists.push_back(Triangles());
+            }
+            gTriangulationPath = TriangulationPath::kIndexed;
+            EXPECT_TRUE(SameEdges(results[0], results[1])) << int(orient) << " " << seed;
+            EXPECT_TRUE(SameTriangles(lists[0], lists[1])) << int(orient) << " " << seed;
+            EXPECT_EQ(PlanarityFault(), "") << int(orient) << " " << seed;
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// Mixed random surveys: sizes, lattices, break lines, neighbourhoods,
+// orientations and survey coordinates drawn at random. Seed 131 once found a
+// join parallel to the y axis on a column boundary that the edge grid missed.
+TEST_F(Triangulation, MixedRandomSurveysAgreeAndStayPlanar) {
+    for (uint32_t seed = 100; seed < 180; ++seed) {
+        std::mt19937 r(seed);
+        SurveyCase c{"", 60 + int(r() % 200), (r() % 3) == 0, 0, int(r() % 5), (r() % 2) ? 5000000.3 : 0.0};
+        const double neighbourhoods[] = {3, 6, 12, 30, 1000};
+        c.intorno = neighbourhoods[r() % 5];
+        ResetAll();
+        orientcorrente = r() % 2;
+        Intorno = c.intorno;
+        MakeSurvey(c, seed);
+        ExpectIndexedMatchesPlainRule("seed " + std::to_string(seed));
+        EXPECT_EQ(PlanarityFault(), "") << seed;
+        EXPECT_EQ(EulerDefect(), 0) << seed;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+#include "params/roto_translation.h"
+
+#include "../support/survey_fixture.h"
+#include "settings_fixture.h"
+#include "terrain/contours.h"
+#include "terrain/undo.h"
+#include "views/view_services.h"
+#include "views/view_state.h"
+
+namespace {
+
+using survey_fixture::AddPoint;
+
+class RotoTranslationTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        survey_fixture::ResetAll(2000);
+        SettingsTest::SetUp();
+        puntoSel = SelezioneT();
+        xfoglio[0] = 0;
+        yfoglio[0] = 0;
+        xfinefoglio[0] = 1000;
+        yfinefoglio[0] = 600;
+        RotoTranslationDefaults();
+    }
+    void TearDown() override {
+        puntoSel = SelezioneT();
+        SettingsTest::TearDown();
+    }
+    static void Section(int16_t n, std::vector<std::pair<double, double>> v) {
+        NumVerticiSez(Puntosez[n - 1]) = int16_t(v.size());
+        for (size_t i = 0; i < v.size(); ++i) Puntosez[n - 1][i + 1] = PuntoSezT{v[i].first, v[i].second};
+    }
+    // The dialog run with these texts (angle in grads, lengths in metres).
+    static void Run(const char* angle, const char* cx, const char* cy, const char* tx, const char* ty,
+                    bool selectedOnly = false) {
+        Script().Type(4, angle);
+        Script().Type(6, cx);
+        Script().Type(8, cy);
+        Script().Type(10, tx);
+        Script().Type(12, ty);
+        if (selectedOnly) Script().Click(18);
+        Script().Click(1);
+        ParamRotoTras(0);
+    }
+};
+
+TEST_F(RotoTranslationTest, WorkedCases) {
+    struct Case {
+        const char* name;
+        const char* angle;
+        const char* tx;
+        const char* ty;
+        double x, y;    // a point before, relative to the centre (1000, 2000)
+        double x2, y2;  // after
+    } cases[] = {
+        {"shift only", "0", "10", "0", 3, 4, 13, 4},
+        {"a right angle turns x towards y", "100", "0", "0", 1, 0, 0, 1},
+        {"a half turn", "200", "0", "0", 1, 2, -1, -2},
+        {"turn and shift", "100", "5", "-5", 0, 2, 3, -5},
+        {"negative angle", "-100", "0", "0", 1, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        survey_fixture::ResetAll(100);
+        SettingsTest::SetUp();
+        AddPoint(1000 + c.x, 2000 + c.y, 5, 6);
+        Section(2, {{1000 + c.x, 2000 + c.y}, {1000, 2000}});
+        Run(c.angle, "1000", "2000", c.tx, c.ty);
+        EXPECT_TRUE(AlertIds().empty());
+        EXPECT_NEAR(+punto[1]->x, 1000 + c.x2, 1e-9);
+        EXPECT_NEAR(+punto[1]->y, 2000 + c.y2, 1e-9);
+        EXPECT_EQ(+punto[1]->z[0], 5);  // elevations stay
+        EXPECT_NEAR(Puntosez[1][1].x, 1000 + c.x2, 1e-9);
+        EXPECT_NEAR(Puntosez[1][1].y, 2000 + c.y2, 1e-9);
+    }
+}
+
+TEST_F(RotoTranslationTest, AnAngleBeyondTheRangeIsRefusedAndNothingMoves) {
+    AddPoint(10, 10);
+    Script().Type(4, "402");
+    Script().Click(1);
+    Script().Click(2);  // disabled: ignored
+    Script().Type(4, "0");
+    Script().Click(2);  // still disabled until a valid OK
+    Script().Click(1);
+    ParamRotoTras(0);
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(LastDialog().Logged("select"), std::vector<std::string>{"select 4 0 100"});
+    EXPECT_EQ(+punto[1]->x, 10);
+}
+
+TEST_F(RotoTranslationTest, SelectedPointsOnly) {
+    AddPoint(1, 0);
+    AddPoint(2, 0);
+    AddPoint(3, 0);
+    Section(1, {{1, 0}, {3, 0}});
+    // Nothing selected: nothing moves, no undo level.
+    Run("0", "0", "0", "10", "0", true);
+    EXPECT_EQ(+punto[1]->x, 1);
+    EXPECT_EQ(indexUndo, 0);
+
+    puntoSel.selected = 1;
+    puntoSel.kind = 0;
+    puntoSel.index = 2;
+    Run("0", "0", "0", "10", "0", true);
+    EXPECT_EQ(+punto[1]->x, 1);
+    EXPECT_EQ(+punto[2]->x, 12);
+    EXPECT_EQ(+punto[3]->x, 3);
+    EXPECT_EQ(Puntosez[0][2].x, 3);  // sections stay in this mode
+
+    puntoSel.several = 1;
+    punto[1]->selected = 1;
+    punto[3]->selected = 1;
+    Run("0", "0", "0", "0", "5", true);
+    EXPECT_EQ(+punto[1]->y, 5);
+    EXPECT_EQ(+punto[2]->y, 0);
+    EXPECT_EQ(+punto[3]->y, 5);
+    EXPECT_EQ(Puntosez[0][1].y, 0);
+
+    // Without the check box: everything, sections included.
+    Run("0", "0", "0", "1", "1");
+    EXPECT_EQ(+punto[2]->x, 13);
+    EXPECT_EQ(Puntosez[0][2].x, 4);
+}
+
+TEST_F(RotoTranslationTest, UndoRestoresEveryPoint) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0, 500);
+    for (int i = 0; i < 300; ++i) AddPoint(u(rng), u(rng), float(u(rng) / 10), 0);
+    survey_fixture::Triangulate(TriangulationPath::kIndexed);
+    const std::vector<puntotNew> before(puntoBlock + 1, puntoBlock + numpunti + 1);
+    const auto edges = survey_fixture::Edges();
+    const int16_t levels = indexUndo;
+    Run("37.5", "250", "250", "12.25", "-3");
+    EXPECT_NE(+punto[1]->x, before[0].x);
+    EXPECT_EQ(indexUndo, levels + 1);
+    ASSERT_TRUE(GetUndo());
+    EXPECT_EQ(std::memcmp(before.data(), puntoBlock + 1, before.size() * sizeof(puntotNew)), 0);
+    EXPECT_TRUE(survey_fixture::SameEdges(edges, survey_fixture::Edges()));
+}
+
+TEST_F(RotoTranslationTest, ContoursAreRetracedOnlyWhenTheyExisted) {
+    AddPoint(0, 0, 0, 0);
+    AddPoint(100, 0, 0, 0);
+    AddPoint(0, 100, 100, 0);
+    AddPoint(100, 100, 100, 0);
+    survey_fixture::Triangulate(TriangulationPath::kIndexed);
+    ASSERT_EQ(NumCurve[0], 0);
+    Run("0", "0", "0", "10", "0");
+    EXPECT_EQ(NumCurve[0], 0);
+
+    isoipse();
+    ASSERT_GT(NumCurve[0], 0);
+    const double x = +LineOf(1, 1).vertices[0].x;
+    Run("0", "0", "0", "10", "0");
+    ASSERT_GT(NumCurve[0], 0);
+    EXPECT_NEAR(+LineOf(1, 1).vertices[0].x, x + 10, 1e-9);
+}
+
+TEST_F(RotoTranslationTest, TheFileKeepsTheAngleInRadiansAndTheDefaultsAreTheSheetCentre) {
+    gradcorrente = 1;  // degrees
+    UnitaMCorrente.lunghezza = {FattoreLunghezza(6), 6, 2};
+    Script().Type(4, "90");
+    Script().Type(6, "10");  // feet
+    Script().Click(13);      // Save (and move)
+    ParamRotoTras(0);
+    std::vector<unsigned char> want;
+    PutF64(want, Pig / 2);
+    PutF64(want, 10 * FattoreLunghezza(6));
+    PutF64(want, 300);
+    PutF64(want, 0);
+    PutF64(want, 0);
+    EXPECT_EQ(ReadFile("RotoTrasPar"), want);
+
+    RotoTranslationDefaults();
+    ParamRotoTras(1);
+    EXPECT_TRUE(Script().shown.size() == 1);  // no dialog at start-up
+    EXPECT_DOUBLE_EQ(RoTraAng, Pig / 2);
+    EXPECT_DOUBLE_EQ(CentroXRotra, 3.04806096);
+
+    std::filesystem::remove(PathOf("RotoTrasPar"));
+    ParamRotoTras(1);
+    EXPECT_EQ(RoTraAng, 0);
+    EXPECT_EQ(CentroXRotra, 500);
+    EXPECT_EQ(CentroYRotra, 300);
+    EXPECT_TRUE(AlertIds().empty());
+}
+
+TEST_F(RotoTranslationTest, ValuesConfirmedAsShownKeepTheirPrecision) {
+    CentroXRotra = 123.456789;
+    RoTraAng = 0;
+    AddPoint(123.456789 + 1, 0);
+    CentroYRotra = 0;
+    Script().Type(4, "100");
+    Script().Click(1);
+    ParamRotoTras(0);
+    EXPECT_EQ(LastDialog().Text(6), "123.46");
+    EXPECT_EQ(CentroXRotra, 123.456789);
+    EXPECT_NEAR(+punto[1]->x, 123.456789, 1e-9);
+    EXPECT_NEAR(+punto[1]->y, 1, 1e-9);
+}
+
+TEST_F(RotoTranslationTest, CancelMovesNothing) {
+    AddPoint(1, 1);
+    Script().Type(10, "50");
+    Script().Click(2);
+    ParamRotoTras(0);
+    EXPECT_EQ(+punto[1]->x, 1);
+    EXPECT_EQ(indexUndo, 0);
+}
+
+}  // namespace
