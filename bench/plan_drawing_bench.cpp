@@ -59,8 +59,8 @@ void MakeModel() {
 
 void AllLayersOn() {
     for (uint8_t* s : {&okgrafnum, &okgrafcoord, &okgrafz, &okRiferimento, &oktriangoli, &okisoipse,
-                       &okretini, &okpunti, &okgriglia, &OKBezier, &OKFisse, &OKNumTria, &OKPendenze,
-                       &OKSpigPend, &OKPendTratteggio, &OKTestiPend, &oklineasez})
+                       &okretini, &okpunti, &okgriglia, &OKBezier, &OKFisse, &OKNumTria,
+                       &OKPendenze, &OKSpigPend, &OKPendTratteggio, &OKTestiPend, &oklineasez})
         *s = 1;
     okGrigCroci = 0;
 }
@@ -75,9 +75,13 @@ void LayerTimes() {
     struct Layer {
         const char* name;
         void (*draw)();
-    } layers[] = {{"triangles", [] { GrafTriangoli(1); }}, {"numbers", GrafNumTria},
-                  {"edges", GrafSegm}, {"contours", Grafisoipse}, {"smoothed", GrafBezier},
-                  {"points", grafpunti}, {"grid", [] { FaiGriglia(1); }}};
+    } layers[] = {{"triangles", [] { GrafTriangoli(1); }},
+                  {"numbers", GrafNumTria},
+                  {"edges", GrafSegm},
+                  {"contours", Grafisoipse},
+                  {"smoothed", GrafBezier},
+                  {"points", grafpunti},
+                  {"grid", [] { FaiGriglia(1); }}};
     for (const Layer& l : layers) std::printf("  %-10s %.1f ms\n", l.name, Millis(l.draw, 3));
     SetOrigin(0, 0);
     ClipRect(PortBounds());
@@ -109,8 +113,10 @@ int main() {
     PartiDaCapo = 1;
     const double tri = Millis([] { Triangoli(); }, 1);
     const double iso = Millis([] { isoipse(); }, 1);
-    std::printf("model: %d points, %d triangles, %d edges, %d contour lines (triangulation %.0f ms, contours %.0f ms)\n",
-                numpunti, NumTriangoli, numsegm, NumCurve[0], tri, iso);
+    std::printf(
+        "model: %d points, %d triangles, %d edges, %d contour lines (triangulation %.0f ms, "
+        "contours %.0f ms)\n",
+        numpunti, NumTriangoli, numsegm, NumCurve[0], tri, iso);
 
     AllLayersOn();
     LarghIcone = 0;
@@ -133,12 +139,15 @@ int main() {
     }
     RetiniPend = 1;
     VediSup[1] = 1;
-    if (!zoomedOnly) std::printf("full redraw, hatching, both surfaces: %.0f ms\n", Millis([] { drawdisplay(kPlanWindow); }));
+    if (!zoomedOnly)
+        std::printf("full redraw, hatching, both surfaces: %.0f ms\n",
+                    Millis([] { drawdisplay(kPlanWindow); }));
     VediSup[1] = 0;
     if (!zoomedOnly) {
         LayerTimes();
         TextLayers(0);
-        std::printf("full redraw without the text layers: %.0f ms\n", Millis([] { drawdisplay(kPlanWindow); }));
+        std::printf("full redraw without the text layers: %.0f ms\n",
+                    Millis([] { drawdisplay(kPlanWindow); }));
         TextLayers(1);
     }
 
@@ -163,6 +172,7 @@ int main() {
                 Millis([] { drawdisplay(kPlanWindow); }, 5));
     TextLayers(1);
     gViewCulling = false;
-    std::printf("zoomed-in redraw without culling: %.1f ms\n", Millis([] { drawdisplay(kPlanWindow); }, 1));
+    std::printf("zoomed-in redraw without culling: %.1f ms\n",
+                Millis([] { drawdisplay(kPlanWindow); }, 1));
     return 0;
 }

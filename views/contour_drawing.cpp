@@ -21,7 +21,9 @@ int16_t BandOf(double level, double minZ, double maxZ) {
 
 void BezierSpan(const WorldXY& p0, const WorldXY& p1, const WorldXY& p2, double k, bool precise,
                 std::vector<WorldXY>& out) {
-    auto mid = [](const WorldXY& a, const WorldXY& b) { return WorldXY{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    auto mid = [](const WorldXY& a, const WorldXY& b) {
+        return WorldXY{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    };
     auto pull = [k](const WorldXY& a, const WorldXY& p) {
         return WorldXY{a.x + (p.x - a.x) * k, a.y + (p.y - a.y) * k};
     };
@@ -53,7 +55,8 @@ std::vector<WorldXY> BezierLine(const WorldXY* v, int n, double k, bool precise)
 
 namespace {
 
-void SpanTo(double x0, double y0, double x1, double y1, double x2, double y2, double z, bool precise) {
+void SpanTo(double x0, double y0, double x1, double y1, double x2, double y2, double z,
+            bool precise) {
     std::vector<WorldXY> pts;
     BezierSpan({x0, y0}, {x1, y1}, {x2, y2}, coeffBezier, precise, pts);
     Point p{0, 0};
@@ -83,7 +86,8 @@ void Polyline(const std::vector<WorldXY>& pts, double z) {
         FramePoly(pixels.data(), int(pixels.size()));
         return;
     }
-    for (size_t i = 2; i + 1 < wide.size(); i += 2) LineBetween(wide[i - 2], wide[i - 1], wide[i], wide[i + 1]);
+    for (size_t i = 2; i + 1 < wide.size(); i += 2)
+        LineBetween(wide[i - 2], wide[i - 1], wide[i], wide[i + 1]);
 }
 
 bool LineOff(const PuntoIsoT* v, int n) {
@@ -129,10 +133,12 @@ void Lines(int16_t s, bool smoothed) {
         if (smoothed) {
             static std::vector<WorldXY> v;
             v.clear();
-            for (int i = 0; i < n; ++i) v.push_back(WorldXY{line.vertices[i].x, line.vertices[i].y});
+            for (int i = 0; i < n; ++i)
+                v.push_back(WorldXY{line.vertices[i].x, line.vertices[i].y});
             pts = BezierLine(v.data(), n, coeffBezier, BezierPreciso != 0);
         } else {
-            for (int i = 0; i < n; ++i) pts.push_back(WorldXY{line.vertices[i].x, line.vertices[i].y});
+            for (int i = 0; i < n; ++i)
+                pts.push_back(WorldXY{line.vertices[i].x, line.vertices[i].y});
         }
         if (bands) PenPat(SysPattern(retini[BandOf(line.header->quota, MinZ[s - 1], MaxZ[s - 1])]));
         Polyline(pts, line.header->quota);

@@ -64,8 +64,10 @@ bool Cut(double& x0, double& y0, double& x1, double& y1, double lo, double hi) {
             continue;
         }
         const double r = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, r);
-        else t1 = std::min(t1, r);
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
         if (t0 > t1) return false;
     }
     const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
@@ -97,8 +99,10 @@ void SetUpCull(int16_t window) {
     if (window != kPlanWindow || scalavid[0] <= 0) return;
     // The world box under the pixels, two pixels wider all round.
     const double s = scalavid[0];
-    const double a0 = double(origleft[0] + r.left - 2) / s, a1 = double(origleft[0] + r.right + 2) / s;
-    const double b0 = double(origtop[0] - r.bottom - 2) / s, b1 = double(origtop[0] - r.top + 2) / s;
+    const double a0 = double(origleft[0] + r.left - 2) / s,
+                 a1 = double(origleft[0] + r.right + 2) / s;
+    const double b0 = double(origtop[0] - r.bottom - 2) / s,
+                 b1 = double(origtop[0] - r.top + 2) / s;
     if (orientcorrente == 0) {
         gCull.minY = a0, gCull.maxY = a1, gCull.minX = b0, gCull.maxX = b1;
     } else {
@@ -156,44 +160,44 @@ void PenSizeLaser(int16_t thick) {
 
 void faisegmento(int16_t surface, const puntotBase& a, const puntotBase& b, int16_t kind) {
     switch (kind) {
-    case 1:
-    case 2:
-        PenPat(kGrayPat);
-        ForeColor(kind == 1 ? kMagentaColor : kCyanColor);
-        PenSize(1, 1);
-        PenMode(kPatCopy);
-        PenSizeLaser(0);
-        break;
-    case 6:
-    case 9:
-        PenPat(kBlackPat);
-        ForeColor(kind == 6 ? kRedColor : kBlueColor);
-        PenSize(1, 1);
-        PenMode(kPatCopy);
-        PenSizeLaser(0);
-        break;
-    case 7:
-    case 8:
-        PenPat(kGrayPat);
-        ForeColor(kind == 7 ? kGreenColor : kBlackColor);
-        PenSize(2, 2);
-        PenMode(kind == 7 ? kPatOr : kPatXor);
-        break;
-    case 10:
-    case 11:
-        PenPat(kBlackPat);
-        PenSize(1, 1);
-        PenMode(kPatCopy);
-        PenSizeLaser(0);
-        break;
-    case 12:
-        PenPat(kBlackPat);
-        ForeColor(kBlackColor);
-        PenSize(1, 1);
-        PenMode(kPatBic);
-        break;
-    default:
-        break;
+        case 1:
+        case 2:
+            PenPat(kGrayPat);
+            ForeColor(kind == 1 ? kMagentaColor : kCyanColor);
+            PenSize(1, 1);
+            PenMode(kPatCopy);
+            PenSizeLaser(0);
+            break;
+        case 6:
+        case 9:
+            PenPat(kBlackPat);
+            ForeColor(kind == 6 ? kRedColor : kBlueColor);
+            PenSize(1, 1);
+            PenMode(kPatCopy);
+            PenSizeLaser(0);
+            break;
+        case 7:
+        case 8:
+            PenPat(kGrayPat);
+            ForeColor(kind == 7 ? kGreenColor : kBlackColor);
+            PenSize(2, 2);
+            PenMode(kind == 7 ? kPatOr : kPatXor);
+            break;
+        case 10:
+        case 11:
+            PenPat(kBlackPat);
+            PenSize(1, 1);
+            PenMode(kPatCopy);
+            PenSizeLaser(0);
+            break;
+        case 12:
+            PenPat(kBlackPat);
+            ForeColor(kBlackColor);
+            PenSize(1, 1);
+            PenMode(kPatBic);
+            break;
+        default:
+            break;
     }
     const int i = surface == 2 ? 1 : 0;
     int64_t h0, v0, h1, v1;
@@ -284,8 +288,10 @@ void GridRange(double first, double step, int32_t count, double lo, double hi, b
 
 void Tick(const Point& p, int dh, int dv, int16_t len, bool horizontal) {
     MoveTo(int16_t(p.h + dh), int16_t(p.v + dv));
-    if (horizontal) Line(len, 0);
-    else Line(0, len);
+    if (horizontal)
+        Line(len, 0);
+    else
+        Line(0, len);
 }
 
 void SheetOriginText() {
@@ -342,7 +348,8 @@ void FaiGriglia(int16_t window) {
             }
             for (int32_t i = i0; i <= i1; ++i)
                 for (int32_t j = j0; j <= j1; ++j) {
-                    realtovid2(xinigri + (i - 1) * intgriglia, yinigri + (j - 1) * intgriglia, 0, p);
+                    realtovid2(xinigri + (i - 1) * intgriglia, yinigri + (j - 1) * intgriglia, 0,
+                               p);
                     MoveTo(int16_t(p.h - 6), p.v);
                     LineTo(int16_t(p.h + 6), p.v);
                     MoveTo(p.h, int16_t(p.v - 6));

@@ -41,7 +41,7 @@ void GrafArea();
 // the world box it shows (plan only; elsewhere culling is off).
 struct ViewCull {
     bool active = false;
-    Rect pixels{-32767, -32767, 32767, 32767};  // outside a drawing: everything
+    Rect pixels{-32767, -32767, 32767, 32767};      // outside a drawing: everything
     double minX = 0, maxX = 0, minY = 0, maxY = 0;  // world box, metres
     bool Outside(double x0, double y0, double x1, double y1) const {
         return active && (x1 < minX || x0 > maxX || y1 < minY || y0 > maxY);

@@ -73,9 +73,12 @@ PStr255 PointLabel(const puntotBase& p, int32_t number) {
         }
         if (okgrafz) {
             double value = 0;
-            if (VediSup[0] && VediSup[1]) value = float(p.z[0] - p.z[1]);
-            else if (VediSup[0]) value = p.z[0] - ZrifGlob;
-            else if (VediSup[1]) value = p.z[1] - ZrifGlob;
+            if (VediSup[0] && VediSup[1])
+                value = float(p.z[0] - p.z[1]);
+            else if (VediSup[0])
+                value = p.z[0] - ZrifGlob;
+            else if (VediSup[1])
+                value = p.z[1] - ZrifGlob;
             label.Number(value, UnitaMCorrente.quota);
         }
         if (paren) label.Add(")");
@@ -138,16 +141,28 @@ void faimarker(const puntotNew& p, int16_t kind) {
     Point q{0, 0};
     realtovid(1, p, q);
     switch (kind) {
-    case 1: faiAsterisco(q.h, q.v); break;
-    case 2: faitriang(q.h, q.v); break;
-    case 3: fairett(q.h, q.v); break;
-    case 4: faicroce(q.h, q.v); break;
-    case 5: faicerchio(q.h, q.v); break;
-    case 6:
-        MoveTo(q.h, q.v);
-        Line(0, 0);
-        break;
-    default: FaiRettP(q.h, q.v); break;
+        case 1:
+            faiAsterisco(q.h, q.v);
+            break;
+        case 2:
+            faitriang(q.h, q.v);
+            break;
+        case 3:
+            fairett(q.h, q.v);
+            break;
+        case 4:
+            faicroce(q.h, q.v);
+            break;
+        case 5:
+            faicerchio(q.h, q.v);
+            break;
+        case 6:
+            MoveTo(q.h, q.v);
+            Line(0, 0);
+            break;
+        default:
+            FaiRettP(q.h, q.v);
+            break;
     }
 }
 
@@ -225,26 +240,30 @@ void markselezionato() {
             if (punto[i]->selected) faimarker(*punto[i], 7);
     } else {
         switch (puntoSel.kind) {
-        case 0:
-            if (puntoSel.index >= 1 && puntoSel.index <= numpunti)
-                faimarker(*punto[puntoSel.index], 7);
-            break;
-        case 2:
-            if (puntoSel.index >= 1 && puntoSel.index <= numsegm) {
-                const SegmentoT& s = Segm[puntoSel.index - 1];
-                Edge(*punto[s.a], *punto[s.b]);
+            case 0:
+                if (puntoSel.index >= 1 && puntoSel.index <= numpunti)
+                    faimarker(*punto[puntoSel.index], 7);
+                break;
+            case 2:
+                if (puntoSel.index >= 1 && puntoSel.index <= numsegm) {
+                    const SegmentoT& s = Segm[puntoSel.index - 1];
+                    Edge(*punto[s.a], *punto[s.b]);
+                }
+                break;
+            case 3:
+                MarkGraphicElement(int16_t(puntoSel.index));
+                break;
+            case 4: {
+                const int s = int16_t(puntoSel.index);
+                if (s < 1 || s > kMaxSezioni) break;
+                SezioneT& sez = Puntosez[s - 1];
+                const int n = std::min<int>(NumVerticiSez(sez), kMaxVerticiSez);
+                for (int i = 1; i < n; ++i)
+                    Edge(At(sez[i].x, sez[i].y), At(sez[i + 1].x, sez[i + 1].y));
+                break;
             }
-            break;
-        case 3: MarkGraphicElement(int16_t(puntoSel.index)); break;
-        case 4: {
-            const int s = int16_t(puntoSel.index);
-            if (s < 1 || s > kMaxSezioni) break;
-            SezioneT& sez = Puntosez[s - 1];
-            const int n = std::min<int>(NumVerticiSez(sez), kMaxVerticiSez);
-            for (int i = 1; i < n; ++i) Edge(At(sez[i].x, sez[i].y), At(sez[i + 1].x, sez[i + 1].y));
-            break;
-        }
-        default: break;
+            default:
+                break;
         }
     }
     PenMode(kPatCopy);

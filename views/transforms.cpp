@@ -38,30 +38,30 @@ bool realtovid64(double x, double y, double z, int64_t& h, int64_t& v) {
     if (k < 0 || k > 2) return false;
     const double s = scalavid[k];
     switch (WindowCorrente) {
-    case 1:
-        if (orientcorrente == 0) {
-            h = R(y * s) - origleft[0];
-            v = origtop[0] - R(x * s);
-        } else {
-            h = R(x * s) - origleft[0];
-            v = origtop[0] - R(y * s);
+        case 1:
+            if (orientcorrente == 0) {
+                h = R(y * s) - origleft[0];
+                v = origtop[0] - R(x * s);
+            } else {
+                h = R(x * s) - origleft[0];
+                v = origtop[0] - R(y * s);
+            }
+            break;
+        case 2:
+            h = R(y * s) - origleft[1];
+            v = R(x * s) - origtop[1];
+            break;
+        default: {
+            const double a = x - CentroXRot, b = y - CentroYRot;
+            const double e = ScalaSezAlt * (z - Zrifsez);
+            if (orientcorrente == 0) {
+                h = R((Rotxx * b + Rotxy * a + CentroYRot) * s) - origleft[2];
+                v = origtop[2] - R(((Rotyx * b + Rotyy * a) * CoefRotV + e + CentroXRot) * s);
+            } else {
+                h = R((Rotxx * a + Rotxy * b + CentroXRot) * s) - origleft[2];
+                v = origtop[2] - R(((Rotyx * a + Rotyy * b) * CoefRotV + e + CentroYRot) * s);
+            }
         }
-        break;
-    case 2:
-        h = R(y * s) - origleft[1];
-        v = R(x * s) - origtop[1];
-        break;
-    default: {
-        const double a = x - CentroXRot, b = y - CentroYRot;
-        const double e = ScalaSezAlt * (z - Zrifsez);
-        if (orientcorrente == 0) {
-            h = R((Rotxx * b + Rotxy * a + CentroYRot) * s) - origleft[2];
-            v = origtop[2] - R(((Rotyx * b + Rotyy * a) * CoefRotV + e + CentroXRot) * s);
-        } else {
-            h = R((Rotxx * a + Rotxy * b + CentroXRot) * s) - origleft[2];
-            v = origtop[2] - R(((Rotyx * a + Rotyy * b) * CoefRotV + e + CentroYRot) * s);
-        }
-    }
     }
     return true;
 }

@@ -31,9 +31,11 @@ void SurfaceColour(int16_t surface) { ForeColor(surface == 0 ? kBlueColor : kGre
 inline bool OffView(const ViewCull& c, const TriangoloT& t) {
     if (!c.active) return false;
     const puntotNew &a = puntoBlock[t.v[0]], &b = puntoBlock[t.v[1]], &d = puntoBlock[t.v[2]];
-    if ((a.x < c.minX && b.x < c.minX && d.x < c.minX) || (a.x > c.maxX && b.x > c.maxX && d.x > c.maxX))
+    if ((a.x < c.minX && b.x < c.minX && d.x < c.minX) ||
+        (a.x > c.maxX && b.x > c.maxX && d.x > c.maxX))
         return true;
-    return (a.y < c.minY && b.y < c.minY && d.y < c.minY) || (a.y > c.maxY && b.y > c.maxY && d.y > c.maxY);
+    return (a.y < c.minY && b.y < c.minY && d.y < c.minY) ||
+           (a.y > c.maxY && b.y > c.maxY && d.y > c.maxY);
 }
 
 }  // namespace
@@ -48,9 +50,12 @@ RGBColor SlopeShade(const RGBColor& c, double slope) {
     const double sat = mx > 0 ? (mx - mn) / mx : 0;
     double hue = 0;  // 0..6
     if (mx > mn) {
-        if (mx == r) hue = std::fmod((g - b) / (mx - mn) + 6, 6);
-        else if (mx == g) hue = (b - r) / (mx - mn) + 2;
-        else hue = (r - g) / (mx - mn) + 4;
+        if (mx == r)
+            hue = std::fmod((g - b) / (mx - mn) + 6, 6);
+        else if (mx == g)
+            hue = (b - r) / (mx - mn) + 2;
+        else
+            hue = (r - g) / (mx - mn) + 4;
     }
     // The value as a 16.16 number turned into a 16-bit fraction.
     const double v = std::clamp((PigMezzi - slope) / PigMezzi, 0.0, 1.0);
@@ -60,12 +65,24 @@ RGBColor SlopeShade(const RGBColor& c, double slope) {
     const double p = value * (1 - sat), q = value * (1 - sat * f), u = value * (1 - sat * (1 - f));
     double rr, gg, bb;
     switch (i) {
-    case 0: rr = value, gg = u, bb = p; break;
-    case 1: rr = q, gg = value, bb = p; break;
-    case 2: rr = p, gg = value, bb = u; break;
-    case 3: rr = p, gg = q, bb = value; break;
-    case 4: rr = u, gg = p, bb = value; break;
-    default: rr = value, gg = p, bb = q; break;
+        case 0:
+            rr = value, gg = u, bb = p;
+            break;
+        case 1:
+            rr = q, gg = value, bb = p;
+            break;
+        case 2:
+            rr = p, gg = value, bb = u;
+            break;
+        case 3:
+            rr = p, gg = q, bb = value;
+            break;
+        case 4:
+            rr = u, gg = p, bb = value;
+            break;
+        default:
+            rr = value, gg = p, bb = q;
+            break;
     }
     auto c16 = [](double x) { return uint16_t(std::lround(std::clamp(x, 0.0, 1.0) * 65535)); };
     return RGBColor{c16(rr), c16(gg), c16(bb)};
@@ -239,8 +256,9 @@ void OrdinaTria() {
         }
         // Each triangle before the first earlier one with a strictly lower
         // key: a stable sort by decreasing key.
-        std::stable_sort(Triangolo, Triangolo + NumTriangoli,
-                         [](const TriangoloT& a, const TriangoloT& b) { return a.lavoro > b.lavoro; });
+        std::stable_sort(
+            Triangolo, Triangolo + NumTriangoli,
+            [](const TriangoloT& a, const TriangoloT& b) { return a.lavoro > b.lavoro; });
     }
     WindowCorrente = window;
     System().SetCursor(kArrowCursor);

@@ -181,21 +181,41 @@ void FaiZoom(int16_t mode) {
     const Rect& r = myviewrect[w];
     double scale = old;
     switch (mode) {
-    case 1: scale = s1; break;
-    case 2: {
-        const double a = largfoglio[k] * scaladis[k], b = altfoglio[k] * scaladis[k];
-        if (a > 0 && b > 0) scale = std::min((r.right - r.left) / a * 100, (r.bottom - r.top) / b * 100);
-        pagecorner[k] = Point{0, 0};
-        break;
-    }
-    case 3: scale = 2 * s1; break;
-    case 4: scale = 4 * s1; break;
-    case 5: scale = s1 / 2; break;
-    case 6: scale = s1 / 4; break;
-    case 7: zoomfinestra(w, scale); break;
-    case 8: ZoomRilievo(); scale = scalavid[0]; break;
-    case 9: scale = old * 2; break;
-    case 10: scale = old / 2; break;
+        case 1:
+            scale = s1;
+            break;
+        case 2: {
+            const double a = largfoglio[k] * scaladis[k], b = altfoglio[k] * scaladis[k];
+            if (a > 0 && b > 0)
+                scale = std::min((r.right - r.left) / a * 100, (r.bottom - r.top) / b * 100);
+            pagecorner[k] = Point{0, 0};
+            break;
+        }
+        case 3:
+            scale = 2 * s1;
+            break;
+        case 4:
+            scale = 4 * s1;
+            break;
+        case 5:
+            scale = s1 / 2;
+            break;
+        case 6:
+            scale = s1 / 4;
+            break;
+        case 7:
+            zoomfinestra(w, scale);
+            break;
+        case 8:
+            ZoomRilievo();
+            scale = scalavid[0];
+            break;
+        case 9:
+            scale = old * 2;
+            break;
+        case 10:
+            scale = old / 2;
+            break;
     }
     if (mode != 8) scalavid[k] = Capped(k, scale);
     if (mode != 8 && old > 0) {
@@ -235,9 +255,12 @@ bool DoMouseWheelMoved(uint16_t modifiers, int16_t axis, int32_t delta) {
         }
         return true;
     }
-    const int32_t d = std::clamp<int32_t>(40 * delta * ((modifiers & optionKey) ? 10 : 1), -32000, 32000);
-    if (axis == 1) ScrollWindow(w, 0, int16_t(-d));
-    else ScrollWindow(w, int16_t(-d), 0);
+    const int32_t d =
+        std::clamp<int32_t>(40 * delta * ((modifiers & optionKey) ? 10 : 1), -32000, 32000);
+    if (axis == 1)
+        ScrollWindow(w, 0, int16_t(-d));
+    else
+        ScrollWindow(w, int16_t(-d), 0);
     return true;
 }
 
@@ -259,7 +282,8 @@ void scrollbits(int16_t window) {
     Port* before = GetPort();
     if (port) SetPort(port);
     Point& pc = pagecorner[window - 1];
-    const int16_t v = int16_t(GetScrollValue(window, true)), h = int16_t(GetScrollValue(window, false));
+    const int16_t v = int16_t(GetScrollValue(window, true)),
+                  h = int16_t(GetScrollValue(window, false));
     const int dh = pc.h - h, dv = pc.v - v;
     pc = Point{v, h};
     if (dh != 0 || dv != 0) {
@@ -277,8 +301,10 @@ void scrollbits(int16_t window) {
 void mycontrols(int16_t window, bool vertical, int16_t part) {
     if (window < 1 || window > 4) return;
     originalpart = part;
-    if (part == kPartThumb) scrollbits(window);
-    else trackscroll(window, vertical, part);
+    if (part == kPartThumb)
+        scrollbits(window);
+    else
+        trackscroll(window, vertical, part);
 }
 
 void trackscroll(int16_t window, bool vertical, int16_t part) {

@@ -10,7 +10,13 @@
 extern int16_t originalpart;  // the scroll-bar part first hit by the current click
 
 // Scroll-bar parts.
-enum : int16_t { kPartUp = 20, kPartDown = 21, kPartPageUp = 22, kPartPageDown = 23, kPartThumb = 129 };
+enum : int16_t {
+    kPartUp = 20,
+    kPartDown = 21,
+    kPartPageUp = 22,
+    kPartPageDown = 23,
+    kPartThumb = 129
+};
 
 // Largest and smallest screen scale of view k (0..2), pixels per metre: the
 // sheet stays within 16-bit pixels and at least 16 pixels wide.

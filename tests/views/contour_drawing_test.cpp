@@ -69,8 +69,8 @@ TEST(BandTest, IndexStaysWithinOneToSix) {
     struct Case {
         double level, lo, hi;
         int16_t band;
-    } cases[] = {{0, 0, 100, 1}, {100, 0, 100, 6}, {50, 0, 100, 4}, {-30, 0, 100, 1},
-                 {250, 0, 100, 6}, {7, 7, 7, 1},   {5, 9, 3, 1},    {std::nan(""), 0, 1, 1}};
+    } cases[] = {{0, 0, 100, 1},   {100, 0, 100, 6}, {50, 0, 100, 4}, {-30, 0, 100, 1},
+                 {250, 0, 100, 6}, {7, 7, 7, 1},     {5, 9, 3, 1},    {std::nan(""), 0, 1, 1}};
     for (const Case& c : cases) EXPECT_EQ(BandOf(c.level, c.lo, c.hi), c.band) << c.level;
 }
 

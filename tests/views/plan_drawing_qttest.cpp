@@ -36,9 +36,11 @@ protected:
         for (int r = 0; r < 12; ++r)
             for (int c = 0; c < 9; ++c) {
                 const double x = 30 + r * 20 + jitter(rng), y = 25 + c * 20 + jitter(rng);
-                const double z = 60 + 25 * std::exp(-((x - 140) * (x - 140) + (y - 100) * (y - 100)) / 6000) +
-                                 0.05 * x;
-                const int32_t n = survey_fixture::AddPoint(x, y, float(z), float(z - 4 + jitter(rng) / 3));
+                const double z =
+                    60 + 25 * std::exp(-((x - 140) * (x - 140) + (y - 100) * (y - 100)) / 6000) +
+                    0.05 * x;
+                const int32_t n =
+                    survey_fixture::AddPoint(x, y, float(z), float(z - 4 + jitter(rng) / 3));
                 punto[n]->marker = int16_t(1 + n % 6);
                 if (n % 7 == 0) punto[n]->nome = "S";
             }
@@ -60,8 +62,8 @@ protected:
 
     void Save(const RasterPort& port, const char* name) {
         const Bitmap& b = port.Pixels();
-        QImage image(reinterpret_cast<const uchar*>(b.Data()), b.Width(), b.Height(), b.BytesPerLine(),
-                     QImage::Format_RGB32);
+        QImage image(reinterpret_cast<const uchar*>(b.Data()), b.Width(), b.Height(),
+                     b.BytesPerLine(), QImage::Format_RGB32);
         const QString path = QCoreApplication::applicationDirPath() + "/" + name;
         EXPECT_TRUE(image.save(path)) << path.toStdString();
         int ink = 0;
@@ -80,7 +82,8 @@ TEST_F(PlanPictureTest, SampleModelWithEveryLayer) {
     struct View {
         uint8_t style;
         const char* file;
-    } views[] = {{1, "plan_sample_hatching.png"}, {0, "plan_sample_patterns.png"},
+    } views[] = {{1, "plan_sample_hatching.png"},
+                 {0, "plan_sample_patterns.png"},
                  {2, "plan_sample_shaded.png"}};
     for (const View& v : views) {
         RetiniPend = v.style;

@@ -29,7 +29,9 @@ protected:
             if (f(p.Items()[i], p.StateOf(p.Items()[i]))) return int(i);
         return -1;
     }
-    static bool Is(const Picture::State& s, int32_t colour) { return SameColour(s.fore, StdColorRGB(colour)); }
+    static bool Is(const Picture::State& s, int32_t colour) {
+        return SameColour(s.fore, StdColorRGB(colour));
+    }
     int CountOps(Picture::Op op) const { return int(ItemsOf(port.Recorded(), op).size()); }
 
     PicturePort port{Rect{0, 0, 900, 700}};
@@ -43,14 +45,22 @@ TEST_F(PlanDrawingTest, LayersComeInOrderInsideTheCommentBracket) {
     ASSERT_GE(comments.size(), 5u);
     EXPECT_EQ(std::vector<int16_t>(comments.begin(), comments.begin() + 3),
               (std::vector<int16_t>{130, 140, 182}));
-    EXPECT_EQ(std::vector<int16_t>(comments.end() - 2, comments.end()), (std::vector<int16_t>{141, 131}));
+    EXPECT_EQ(std::vector<int16_t>(comments.end() - 2, comments.end()),
+              (std::vector<int16_t>{141, 131}));
     using Op = Picture::Op;
-    const int triangles = First([](auto& i, auto&) { return i.op == Op::Poly && i.verb == kPaint; });
+    const int triangles =
+        First([](auto& i, auto&) { return i.op == Op::Poly && i.verb == kPaint; });
     const int frame = First([](auto& i, auto& s) { return i.op == Op::Rect && s.pnSize.h == 2; });
-    const int edges = First([](auto& i, auto& s) { return i.op == Op::Line && Is(s, kMagentaColor); });
-    const int fixed = First([](auto& i, auto& s) { return i.op == Op::Line && Is(s, kRedColor) && s.pnSize.h == 1 && s.pnPat == kBlackPat; });
-    const int contours = First([](auto& i, auto& s) { return i.op == Op::Poly && i.verb == kFrame && i.count != 4 && Is(s, kBlueColor); });
-    const int points = First([](auto& i, auto& s) { return i.op == Op::Text && Is(s, kBlackColor); });
+    const int edges =
+        First([](auto& i, auto& s) { return i.op == Op::Line && Is(s, kMagentaColor); });
+    const int fixed = First([](auto& i, auto& s) {
+        return i.op == Op::Line && Is(s, kRedColor) && s.pnSize.h == 1 && s.pnPat == kBlackPat;
+    });
+    const int contours = First([](auto& i, auto& s) {
+        return i.op == Op::Poly && i.verb == kFrame && i.count != 4 && Is(s, kBlueColor);
+    });
+    const int points =
+        First([](auto& i, auto& s) { return i.op == Op::Text && Is(s, kBlackColor); });
     const int end = First([](auto& i, auto&) { return i.op == Op::Comment && i.kind == 131; });
     for (int i : {triangles, frame, edges, fixed, contours, points}) EXPECT_GE(i, 0);
     EXPECT_LT(triangles, frame);
@@ -310,7 +320,8 @@ TEST_F(PlanDrawingTest, CulledDrawingMatchesThePlainOne) {
         okGrigCroci = uint8_t(round == 1);
         RetiniPend = uint8_t(round);
         ColorCorrente = 1;
-        for (int i = 0; i < 150; ++i) survey_fixture::AddPoint(c(rng), c(rng), float(z(rng)), float(z(rng)));
+        for (int i = 0; i < 150; ++i)
+            survey_fixture::AddPoint(c(rng), c(rng), float(z(rng)), float(z(rng)));
         Triangoli();
         isoipse();
         VediSup[1] = 1;

@@ -34,8 +34,10 @@ TEST_F(TransformsTest, SheetCornersFallOnTheSheetRectangleInBothOrientations) {
             EXPECT_NEAR(far.v, r.top, 1);
             // x runs up in orientation 0, right in orientation 1.
             const Point dx = Plan(xfoglio[0] + 10, yfoglio[0]);
-            if (o == 0) EXPECT_LT(dx.v, origin.v);
-            else EXPECT_GT(dx.h, origin.h);
+            if (o == 0)
+                EXPECT_LT(dx.v, origin.v);
+            else
+                EXPECT_GT(dx.h, origin.h);
         }
     }
 }
@@ -239,7 +241,8 @@ TEST_F(TransformsTest, MousePollTakesOneEventAndDecodesTheKeys) {
     struct Case {
         uint16_t modifiers;
         uint8_t option, command, shift;
-    } cases[] = {{0, 0, 0, 0}, {0x100, 0, 1, 0}, {0x200, 0, 0, 1}, {0x800, 1, 0, 0}, {0xB00, 1, 1, 1}};
+    } cases[] = {
+        {0, 0, 0, 0}, {0x100, 0, 1, 0}, {0x200, 0, 0, 1}, {0x800, 1, 0, 0}, {0xB00, 1, 1, 1}};
     for (const Case& c : cases) {
         queue.Reset();
         EventRecord e;

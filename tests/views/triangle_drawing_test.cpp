@@ -58,7 +58,8 @@ TEST_F(TriangleDrawingTest, HatchSegmentsStayInsideTheTriangle) {
     for (int i = 0; i < 60; ++i) {
         survey_fixture::ResetAll();
         ResetViews();
-        AddPoint(c(rng), c(rng), 1, 2), AddPoint(c(rng), c(rng), 3, 4), AddPoint(c(rng), c(rng), 5, 6);
+        AddPoint(c(rng), c(rng), 1, 2), AddPoint(c(rng), c(rng), 3, 4),
+            AddPoint(c(rng), c(rng), 5, 6);
         Triangle(1, 2, 3);
         const auto segments = HatchSegments(1, 0, 1, 0.5, angle(rng));
         for (const HatchSegment& s : segments) {
@@ -81,7 +82,8 @@ TEST_F(TriangleDrawingTest, HatchLinesRunOnAcrossASharedSide) {
             if (std::fabs(x + y - 10) > 1e-9) continue;
             bool found = false;
             for (const HatchSegment& t : b)
-                found |= (std::hypot(t.x0 - x, t.y0 - y) < 1e-9 || std::hypot(t.x1 - x, t.y1 - y) < 1e-9);
+                found |= (std::hypot(t.x0 - x, t.y0 - y) < 1e-9 ||
+                          std::hypot(t.x1 - x, t.y1 - y) < 1e-9);
             EXPECT_TRUE(found) << x << "," << y;
             ++shared;
         }
@@ -201,7 +203,8 @@ TEST_F(TriangleDrawingTest, OrdinaTriaMatchesTheInsertionRule) {
         EXPECT_EQ(std::memcmp(plain.data(), sorted.data(), sorted.size() * sizeof(TriangoloT)), 0);
         // Equal keys kept their order.
         for (size_t i = 1; i < sorted.size(); ++i)
-            if (sorted[i].lavoro == sorted[i - 1].lavoro) EXPECT_LT(sorted[i - 1].classe[0], sorted[i].classe[0]);
+            if (sorted[i].lavoro == sorted[i - 1].lavoro)
+                EXPECT_LT(sorted[i - 1].classe[0], sorted[i].classe[0]);
     }
 }
 
@@ -246,7 +249,8 @@ TEST_F(TriangleDrawingTest, NumbersStartAtZeroAndSurfaceTwoComesFirst) {
     const auto frames = ItemsOf(p, Picture::Op::Poly);
     std::vector<bool> green;
     for (auto* f : frames)
-        if (f->verb == kFrame) green.push_back(SameColour(p.StateOf(*f).fore, StdColorRGB(kGreenColor)));
+        if (f->verb == kFrame)
+            green.push_back(SameColour(p.StateOf(*f).fore, StdColorRGB(kGreenColor)));
     EXPECT_EQ(green, (std::vector<bool>{true, true, false, false}));
     const auto texts = ItemsOf(p, Picture::Op::Text);
     ASSERT_EQ(texts.size(), 2u);

@@ -24,9 +24,10 @@ namespace view_fixture {
 using namespace platform;
 
 inline void SetSwitches(uint8_t on) {
-    for (uint8_t* s : {&okgrafnum, &okgrafcoord, &okgrafz, &okRiferimento, &oktriangoli, &okisoipse,
-                       &okretini, &okpunti, &okgriglia, &okGrigCroci, &OKBezier, &OKFisse, &OKNumTria,
-                       &OKPendenze, &OKSpigPend, &OKPendTratteggio, &OKTestiPend, &oklineasez})
+    for (uint8_t* s :
+         {&okgrafnum, &okgrafcoord, &okgrafz, &okRiferimento, &oktriangoli, &okisoipse, &okretini,
+          &okpunti, &okgriglia, &okGrigCroci, &OKBezier, &OKFisse, &OKNumTria, &OKPendenze,
+          &OKSpigPend, &OKPendTratteggio, &OKTestiPend, &oklineasez})
         *s = on;
 }
 

@@ -34,7 +34,8 @@ TEST_F(ZoomTest, FixedScalesOfTheModes) {
     struct Case {
         int16_t mode;
         double scale;
-    } cases[] = {{3, 2 * s1}, {1, s1}, {4, 4 * s1}, {5, s1 / 2}, {6, s1 / 4}, {9, s1 / 2}, {10, s1 / 4}};
+    } cases[] = {{3, 2 * s1}, {1, s1},     {4, 4 * s1}, {5, s1 / 2},
+                 {6, s1 / 4}, {9, s1 / 2}, {10, s1 / 4}};
     for (const Case& c : cases) {
         FaiZoom(c.mode);
         EXPECT_DOUBLE_EQ(scalavid[0], c.scale) << "mode " << c.mode;
@@ -42,7 +43,8 @@ TEST_F(ZoomTest, FixedScalesOfTheModes) {
     FaiZoom(1);
     EXPECT_NEAR(scalavid[0], 1.4173228, 1e-7);
     EXPECT_EQ(ShellRecorder().menuChanges.back(), "7/7 uncheck");
-    EXPECT_NE(std::find(ShellRecorder().menuChanges.begin(), ShellRecorder().menuChanges.end(), "7/1 check"),
+    EXPECT_NE(std::find(ShellRecorder().menuChanges.begin(), ShellRecorder().menuChanges.end(),
+                        "7/1 check"),
               ShellRecorder().menuChanges.end());
     EXPECT_EQ(ShellRecorder().invalidated.back(), kPlanWindow);
     EXPECT_EQ(larggriglia[0], int16_t(std::trunc(0.5 + 21.0 / 100 * 2000 * scalavid[0])));
@@ -108,7 +110,8 @@ TEST_F(ZoomTest, RepeatedZoomStopsBeforePixelsOverflow) {
     EXPECT_LE(altgriglia[0], 30001);
     Point far{0, 0};
     realtovid2(xfoglio[0], yfoglio[0], 0, far);
-    EXPECT_NEAR(far.v, altgriglia[0], altgriglia[0] * 0.0005);  // the sheet height in points is rounded
+    EXPECT_NEAR(far.v, altgriglia[0],
+                altgriglia[0] * 0.0005);  // the sheet height in points is rounded
     for (int i = 0; i < 80; ++i) DoMouseWheelMoved(cmdKey, 1, -3);
     EXPECT_DOUBLE_EQ(scalavid[0], MinScalaVid(0));
     EXPECT_GT(scalavid[0], 0);
@@ -145,8 +148,11 @@ TEST_F(ZoomTest, WheelZoomsOrScrolls) {
         int16_t axis;
         int32_t delta;
         int32_t h, v;
-    } cases[] = {{0, 1, 1, 500, 460}, {0, 1, -1, 500, 500}, {optionKey, 1, 1, 500, 100},
-                 {0, 0, 2, 420, 100}, {optionKey, 0, -1, 820, 100}};
+    } cases[] = {{0, 1, 1, 500, 460},
+                 {0, 1, -1, 500, 500},
+                 {optionKey, 1, 1, 500, 100},
+                 {0, 0, 2, 420, 100},
+                 {optionKey, 0, -1, 820, 100}};
     for (const Case& c : cases) {
         DoMouseWheelMoved(c.modifiers, c.axis, c.delta);
         EXPECT_EQ(GetScrollValue(1, false), c.h);
