@@ -80,8 +80,10 @@ struct ShellHooks {
     FnInt drawdisplay;     // draws window 1 to 4 into its port
     Fn UpdateVistaQD3D;    // draws the 3D window
     Fn aggtesti;           // rebuilds the data window's text when stale
-    std::function<void(int16_t, bool, int32_t)> ScrollBarMoved;  // window, vertical, value
-    std::function<void(int16_t, int16_t, int16_t, int16_t)> DoMouseWheelMoved;  // window, h, v, delta
+    // A scroll-bar click of window 1 to 4 by part (129 the thumb, at the bar's value).
+    std::function<void(int16_t, bool, int16_t)> mycontrols;  // window, vertical, part
+    // Wheel steps: modifiers, axis (0 horizontal, 1 vertical), steps.
+    std::function<bool(uint16_t, int16_t, int32_t)> DoMouseWheelMoved;
     std::function<int16_t()> NumDatiCorr;  // page of the data window
     FnInt FaiZoom;
     std::function<bool(Rect&)> SelRect2;  // a rectangle dragged in the front view, false when cancelled

@@ -31,6 +31,7 @@
 #include "shell/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "views/zoom_scroll.h"
 
 using platform::qt::PortView;
 using platform::qt::PortWindow;
@@ -87,7 +88,8 @@ public:
     void DrawStatus() override {
         if (nowindow[kPlanWindow] || !windows_[kPlanWindow]) return;
         PortView* view = windows_[kPlanWindow]->view();
-        QPainter p(&view->image());
+        QImage image = view->image();
+        QPainter p(&image);
         const Rect& vr = myviewrect[kPlanWindow];
         p.setFont(StripFont());
         p.fillRect(QRect(128, vr.bottom + 1, 152, 14), Qt::white);
@@ -101,7 +103,8 @@ public:
     void DrawDataHeader() override {
         PortWindow* w = Window(kDataWindow);
         if (!w) return;
-        QPainter p(&w->view()->image());
+        QImage image = w->view()->image();
+        QPainter p(&image);
         const Rect& vr = myviewrect[kDataWindow];
         const QRect box(0, vr.bottom, 100, 15);
         p.fillRect(box, Qt::white);
@@ -159,7 +162,7 @@ public:
         thewindow[k] = w;
         front_ = k;
         if (QLayout* l = w->layout()) l->activate();
-        w->view()->image().fill(Qt::white);
+        w->view()->port().Pixels().Fill(platform::kWhitePixel);
         WindowCreated(resource, k, w->view()->PortRect());
         if (k == kPlanWindow) w->setWindowTitle(Text(nomed));
         LayOut(k);
@@ -196,6 +199,33 @@ public:
         front_ = k;
         w->raise();
         w->activateWindow();
+    }
+
+    platform::Port* WindowPort(int16_t k) override {
+        PortWindow* w = Window(k);
+        return w && !nowindow[k] ? &w->view()->port() : nullptr;
+    }
+
+    int16_t FindContentWindow(Point global, Point& local) override {
+        for (int16_t k = 1; k <= 5; ++k) {
+            PortWindow* w = Window(k);
+            if (!w || nowindow[k] || !w->isVisible()) continue;
+            const QPoint p = w->view()->mapFromGlobal(QPoint(global.h, global.v));
+            if (!w->view()->rect().contains(p)) continue;
+            local = Point{static_cast<int16_t>(p.y()), static_cast<int16_t>(p.x())};
+            return k;
+        }
+        return -1;
+    }
+
+    int32_t GetScrollValue(int16_t k, bool vertical) override {
+        PortWindow* w = Window(k);
+        return w ? w->scrollBar(vertical)->value() : 0;
+    }
+
+    int32_t GetScrollMax(int16_t k, bool vertical) override {
+        PortWindow* w = Window(k);
+        return w ? w->scrollBar(vertical)->maximum() : 0;
     }
 
     int16_t FrontWindow() override {
@@ -321,10 +351,9 @@ private:
             const int16_t cursor = CursorAfterEvent(FrontWindow() == k ? k : -1, inView);
             if (cursor >= 0) platform::System().SetCursor(cursor);
         };
-        v->onWheel = [k](int h, int vv, int delta) {
-            if (Hooks().DoMouseWheelMoved)
-                Hooks().DoMouseWheelMoved(k, static_cast<int16_t>(h), static_cast<int16_t>(vv),
-                                          static_cast<int16_t>(delta));
+        v->onWheel = [this](uint16_t mods, int16_t axis, int steps) {
+            if (Hooks().DoMouseWheelMoved) Hooks().DoMouseWheelMoved(mods, axis, steps);
+            AfterEvent();
         };
         v->onKey = [this](char c, uint16_t mods) {
             myevent.what = platform::keyDown;
@@ -358,13 +387,36 @@ private:
             return true;
         };
         w->onMoved = [this, k] {
-            if (k != k3DWindow || !windows_[k]) return;
+            if (!windows_[k]) return;
+            const QPoint tl = windows_[k]->view()->mapToGlobal(QPoint(0, 0));
+            windows_[k]->view()->port().SetGlobalTopLeft(
+                Point{static_cast<int16_t>(tl.y()), static_cast<int16_t>(tl.x())});
+            if (k != k3DWindow) return;
             const QRect g = windows_[k]->geometry();
             qd3dRect = platform::qt::FromQRect(g);
         };
-        w->onScroll = [k](bool vertical, int value) {
-            if (Hooks().ScrollBarMoved) Hooks().ScrollBarMoved(k, vertical, value);
-        };
+        w->onScroll = [this, k](bool vertical, int) { ScrollBarClicked(k, vertical, kThumbPart); };
+        w->onScrollPart = [this, k](bool vertical, int16_t part) { ScrollBarClicked(k, vertical, part); };
+    }
+
+    static constexpr int16_t kThumbPart = 129;
+
+    void ScrollBarClicked(int16_t k, bool vertical, int16_t part) {
+        PortWindow* w = Window(k);
+        if (!w || nowindow[k]) return;
+        if (k == kDataWindow) {
+            // The data window's text is drawn at the bar's value.
+            if (part != kThumbPart) {
+                QScrollBar* bar = w->scrollBar(vertical);
+                const int step = part <= 21 ? 12 : myviewrect[k].bottom - myviewrect[k].top;
+                SetScrollValue(k, vertical, bar->value() + (part % 2 ? step : -step));
+            }
+            InvalidateWindow(k);
+            return;
+        }
+        if (Hooks().mycontrols) Hooks().mycontrols(k, vertical, part);
+        w->view()->update();
+        AfterEvent();
     }
 
     void QuitFromFrame() { docommand(MakeCommand(kFileMenu, 17)); }
@@ -376,6 +428,11 @@ private:
         const ScrollBarRects r = ScrollBarLayout(k, w->view()->PortRect());
         w->PlaceScrollBar(true, r.vertical);
         w->PlaceScrollBar(false, r.horizontal);
+        const Rect& vr = myviewrect[k];
+        w->scrollBar(true)->setPageStep(std::max(1, vr.bottom - vr.top));
+        w->scrollBar(false)->setPageStep(std::max(1, vr.right - vr.left));
+        const QPoint g = w->view()->mapToGlobal(QPoint(0, 0));
+        w->view()->port().SetGlobalTopLeft(Point{static_cast<int16_t>(g.y()), static_cast<int16_t>(g.x())});
     }
 
     // The drawing of an update: strips, the erased drawing area, the view.
@@ -383,7 +440,7 @@ private:
         PortWindow* w = Window(k);
         if (!w || nowindow[k] || platform::qt::QtEvents::Polling() || platform::qt::QtTracking::Active()) return;
         if (Hooks().aggtesti) Hooks().aggtesti();
-        QImage& image = w->view()->image();
+        QImage image = w->view()->image();
         {
             QPainter p(&image);
             if (k == k3DWindow) {
@@ -400,7 +457,12 @@ private:
         if (k == kPlanWindow) DrawOperazCorr();
         if (k <= 3) DrawPallette(k);
         if (k == k3DWindow && Hooks().UpdateVistaQD3D) Hooks().UpdateVistaQD3D();
-        if (k <= 4 && Hooks().drawdisplay) Hooks().drawdisplay(k);
+        if (k <= 4 && Hooks().drawdisplay) {
+            platform::Port* before = platform::GetPort();
+            platform::SetPort(&w->view()->port());
+            Hooks().drawdisplay(k);
+            platform::SetPort(before);
+        }
         if (k == kDataWindow) DrawDataText(image);
         w->view()->update();
     }
@@ -445,12 +507,15 @@ void InstallQtShell() {
     platform::qt::InstallQtTracking();
     WireSubsystems();
     Hooks().AboutKelvo = AboutKelvoQt;
+    static PlanViews views;
+    SetViewHost(&views);
     gHost = new QtShellHost;
     SetShellHost(gHost);
 }
 
 void RemoveQtShell() {
     SetShellHost(nullptr);
+    SetViewHost(nullptr);
     delete gHost;
     gHost = nullptr;
     for (auto& w : thewindow) w = nullptr;

@@ -22,6 +22,7 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/graphic_elements.h"
+#include "views/zoom_scroll.h"
 
 namespace {
 
@@ -121,4 +122,9 @@ void WireSubsystems() {
     h.IngressoPunti = IngressoPunti;
     h.IngressoSezioni = IngressoSezioni;
     h.VerticesOfCurrentSection = [] { return NumVerticiSez(Puntosez[SezCorrente - 1]); };
+
+    h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
+    h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };
+    h.mycontrols = mycontrols;
+    h.DoMouseWheelMoved = DoMouseWheelMoved;
 }

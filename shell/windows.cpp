@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "params/axonometric_settings.h"
+#include "platform/drawing.h"
 #include "platform/resources.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
@@ -180,8 +181,14 @@ void WIND3() {
 
 void Ridisegna() {
     if (!Hooks().drawdisplay) return;
-    for (int16_t k = 1; k <= 3; ++k)
-        if (!nowindow[k]) Hooks().drawdisplay(k);
+    platform::Port* before = platform::GetPort();
+    for (int16_t k = 1; k <= 3; ++k) {
+        platform::Port* port = nowindow[k] ? nullptr : WindowPort(k);
+        if (!port) continue;
+        platform::SetPort(port);
+        Hooks().drawdisplay(k);
+    }
+    platform::SetPort(before);
 }
 
 void zoomfinestra() {

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <algorithm>
 
 #include "platform/qt/qt_services.h"
 
@@ -20,25 +21,30 @@ PortView::PortView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(16, 16);
-    image_ = QImage(16, 16, QImage::Format_RGB32);
-    image_.fill(Qt::white);
+}
+
+QImage PortView::image() {
+    Bitmap& b = port_.Pixels();
+    return QImage(reinterpret_cast<uchar*>(b.Data()), b.Width(), b.Height(), b.BytesPerLine(),
+                  QImage::Format_RGB32);
 }
 
 Rect PortView::PortRect() const { return Rect{0, 0, static_cast<int16_t>(height()), static_cast<int16_t>(width())}; }
 
 void PortView::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.drawImage(e->rect().topLeft(), image_, e->rect());
+    p.drawImage(e->rect().topLeft(), image(), e->rect());
 }
 
 void PortView::resizeEvent(QResizeEvent*) {
-    if (image_.size() != size()) {
-        QImage grown(size().expandedTo(QSize(16, 16)), QImage::Format_RGB32);
-        grown.fill(Qt::white);
-        QPainter p(&grown);
-        p.drawImage(0, 0, image_);
-        p.end();
-        image_ = grown;
+    const QSize want = size().expandedTo(QSize(16, 16));
+    if (port_.Pixels().Width() != want.width() || port_.Pixels().Height() != want.height()) {
+        const Bitmap old = port_.Pixels();
+        port_.Resize(want.width(), want.height());
+        Bitmap& b = port_.Pixels();
+        const int w = std::min(old.Width(), b.Width());
+        for (int y = 0; y < std::min(old.Height(), b.Height()); ++y)
+            std::copy(old.Row(y), old.Row(y) + w, b.Row(y));
     }
     if (onResized) onResized();
 }
@@ -58,10 +64,14 @@ void PortView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void PortView::wheelEvent(QWheelEvent* e) {
-    wheelRest_ += e->angleDelta().y();
-    const int steps = wheelRest_ / 120;
-    wheelRest_ -= steps * 120;
-    if (steps && onWheel) onWheel(e->position().toPoint().x(), e->position().toPoint().y(), steps);
+    const QPoint turned = e->angleDelta();
+    const uint16_t modifiers = ModifiersFromQt(e->modifiers());
+    for (int16_t axis = 0; axis < 2; ++axis) {
+        wheelRest_[axis] += axis ? turned.y() : turned.x();
+        const int steps = wheelRest_[axis] / 120;
+        wheelRest_[axis] -= steps * 120;
+        if (steps && onWheel) onWheel(modifiers, axis, steps);
+    }
     e->accept();
 }
 
@@ -88,8 +98,22 @@ PortWindow::PortWindow(int index, QWidget* parent) : QMainWindow(parent), index_
         bar->setRange(0, 0);
         bar->hide();
         bar->setFocusPolicy(Qt::NoFocus);
+        bar->setSingleStep(15);
         connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
             if (onScroll) onScroll(bar == vbar_, value);
+        });
+        connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int action) {
+            int16_t part = 0;
+            switch (action) {
+                case QAbstractSlider::SliderSingleStepSub: part = 20; break;
+                case QAbstractSlider::SliderSingleStepAdd: part = 21; break;
+                case QAbstractSlider::SliderPageStepSub: part = 22; break;
+                case QAbstractSlider::SliderPageStepAdd: part = 23; break;
+                default: return;
+            }
+            if (!onScrollPart) return;
+            bar->setSliderPosition(bar->value());
+            onScrollPart(bar == vbar_, part);
         });
     }
     setObjectName(QString("window%1").arg(index));

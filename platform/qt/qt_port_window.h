@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <functional>
 
+#include "platform/drawing.h"
 #include "platform/qd_types.h"
 
 namespace platform::qt {
@@ -16,12 +17,15 @@ namespace platform::qt {
 class PortView : public QWidget {
 public:
     explicit PortView(QWidget* parent = nullptr);
-    QImage& image() { return image_; }
+    // The backing image: a view of the port's pixels, valid until the next resize.
+    QImage image();
+    platform::RasterPort& port() { return port_; }
     Rect PortRect() const;
 
     std::function<void(int h, int v, uint16_t modifiers, int clicks)> onMouseDown;
     std::function<void(int h, int v)> onMouseMove;
-    std::function<void(int h, int v, int delta)> onWheel;
+    // Wheel steps on an axis (0 horizontal, 1 vertical), positive away from the user.
+    std::function<void(uint16_t modifiers, int16_t axis, int delta)> onWheel;
     std::function<void(char c, uint16_t modifiers)> onKey;
     std::function<void()> onResized;
 
@@ -35,8 +39,8 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
-    QImage image_;
-    int wheelRest_ = 0;  // eighths of a degree not yet turned into steps
+    platform::RasterPort port_{16, 16};
+    int wheelRest_[2] = {0, 0};  // eighths of a degree not yet turned into steps
 };
 
 class PortWindow : public QMainWindow {
@@ -53,7 +57,10 @@ public:
 
     std::function<bool()> onClose;  // true: the window may go
     std::function<void()> onActivate;
-    std::function<void(bool vertical, int value)> onScroll;
+    std::function<void(bool vertical, int value)> onScroll;  // the thumb dragged
+    // An arrow (20 up, 21 down) or page part (22, 23) clicked or held; the
+    // bar's value is left to the handler.
+    std::function<void(bool vertical, int16_t part)> onScrollPart;
     std::function<void()> onMoved;
 
 protected:

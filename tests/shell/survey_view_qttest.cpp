@@ -1,0 +1,105 @@
+// The running program shows the survey: the sample imported through the File
+// menu, triangulated and contoured, is drawn into the plan window's port.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "platform/headless/headless_alerts.h"
+#include "platform/headless/headless_dialogs.h"
+#include "platform/headless/headless_file_dialogs.h"
+#include "platform/qt/qt_port_window.h"
+#include "shell/command_dispatcher.h"
+#include "shell/menu_table.h"
+#include "shell/shell_hooks.h"
+#include "shell/shell_host_qt.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
+#include "terrain/contours.h"
+#include "terrain/survey_tables.h"
+#include "views/view_state.h"
+
+namespace {
+
+using platform::qt::PortWindow;
+
+std::string SamplePath() {
+    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "samples" /
+            "hill.xyz")
+        .string();
+}
+
+class SurveyView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetShellGlobals();
+        ResetHooks();
+        Menus().Clear();
+        InstallQtShell();
+        Hooks().AboutKelvo = [] {};
+        platform::SetAlertService(&platform::headless::Alerts());
+        platform::headless::Alerts().Reset();
+        platform::SetFileDialogService(&platform::headless::FileDialogs());
+        platform::headless::FileDialogs().Reset();
+        platform::SetDialogService(&platform::headless::Dialogs());
+        platform::headless::Dialogs().Reset();
+        ASSERT_EQ(StartUp(false), 0);
+        Settle();
+    }
+    void TearDown() override {
+        platform::SetFileDialogService(nullptr);
+        platform::SetDialogService(nullptr);
+        RemoveQtShell();
+        ResetHooks();
+        ResetShellGlobals();
+        QCoreApplication::processEvents();
+    }
+    static void Settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    PortWindow* Plan() { return static_cast<PortWindow*>(QtWindow(kPlanWindow)); }
+
+    // Pixels of the plan's drawing area that are neither white nor the
+    // sheet's red frame and grid.
+    int DrawnPixels() {
+        const platform::Bitmap& b = Plan()->view()->port().Pixels();
+        const Rect& r = myviewrect[kPlanWindow];
+        int drawn = 0;
+        for (int y = r.top; y < std::min<int>(r.bottom, b.Height()); ++y)
+            for (int x = r.left; x < std::min<int>(r.right, b.Width()); ++x) {
+                const uint32_t p = b.At(x, y);
+                const bool red = ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) < 0x40;
+                if (p != platform::kWhitePixel && !red) ++drawn;
+            }
+        return drawn;
+    }
+};
+
+TEST_F(SurveyView, ImportedTriangulatedContouredSurveyIsDrawnInThePlan) {
+    ASSERT_NE(Plan(), nullptr);
+    EXPECT_EQ(DrawnPixels(), 0);  // the empty sheet: frame and grid only
+    const std::string statusBefore(StrOperCorr.Chars(), StrOperCorr.Lengthp());
+
+    platform::headless::FileDialogs().answers.push_back(SamplePath());
+    docommand(MakeCommand(kImportMenu, 2));
+    Settle();
+    ASSERT_EQ(numpunti, 144);
+    // The sheet fitted to the survey in the drawing settings, then the view.
+    platform::headless::Dialogs().Click(38);
+    platform::headless::Dialogs().Click(1);
+    docommand(MakeCommand(4, 4));
+    docommand(MakeCommand(kZoomMenu, 8));
+    Settle();
+    const int points = DrawnPixels();
+    EXPECT_GT(points, 144);
+
+    docommand(MakeCommand(kMenu6, 8));  // triangulate and trace the contours
+    Settle();
+    EXPECT_GT(NumTriangoli, 200);
+    EXPECT_GT(NumCurve[0], 0);
+    EXPECT_GT(DrawnPixels(), points + 1000);
+    EXPECT_EQ(std::string(StrOperCorr.Chars(), StrOperCorr.Lengthp()), statusBefore);
+    EXPECT_TRUE(platform::headless::Alerts().shown.empty());
+}
+
+}  // namespace
