@@ -273,6 +273,9 @@ public:
     }
 
     void AfterEvent() {
+        // Whatever the event drew into a port reaches the screen.
+        for (PortWindow* w : windows_)
+            if (w) w->view()->update();
         if (fine) {
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             return;
@@ -415,7 +418,6 @@ private:
             return;
         }
         if (Hooks().mycontrols) Hooks().mycontrols(k, vertical, part);
-        w->view()->update();
         AfterEvent();
     }
 

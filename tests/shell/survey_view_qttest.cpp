@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "platform/headless/headless_alerts.h"
@@ -100,6 +101,21 @@ TEST_F(SurveyView, ImportedTriangulatedContouredSurveyIsDrawnInThePlan) {
     EXPECT_GT(DrawnPixels(), points + 1000);
     EXPECT_EQ(std::string(StrOperCorr.Chars(), StrOperCorr.Lengthp()), statusBefore);
     EXPECT_TRUE(platform::headless::Alerts().shown.empty());
+
+    // The wheel scrolls the front view 40 pixels a step, with Ctrl it zooms.
+    const Point before = pagecorner[0];
+    QWheelEvent down(QPointF(300, 300), Plan()->view()->mapToGlobal(QPointF(300, 300)), QPoint(),
+                     QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Plan()->view(), &down);
+    Settle();
+    EXPECT_EQ(pagecorner[0].v, std::max<int16_t>(before.v, 0) + 80);  // the bar starts at 0
+    EXPECT_EQ(GetScrollValue(kPlanWindow, true), pagecorner[0].v);
+    const double scale = scalavid[0];
+    QWheelEvent zoom(QPointF(300, 300), Plan()->view()->mapToGlobal(QPointF(300, 300)), QPoint(),
+                     QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Plan()->view(), &zoom);
+    Settle();
+    EXPECT_NEAR(scalavid[0], scale * 1.2, 1e-9);
 }
 
 }  // namespace
