@@ -8,12 +8,9 @@
 #include "views/view_services.h"
 #include "views/view_state.h"
 
-// Weak: the axonometric drawing may define these with its own state.
-[[gnu::weak]] double RotAng = 0;
-[[gnu::weak]] double CentroXRot = 0;
-[[gnu::weak]] double CentroYRot = 0;
-[[gnu::weak]] double Deltax = 0;
-[[gnu::weak]] double Deltay = 0;
+double RotAng = 0;
+double CentroXRot = 0, CentroYRot = 0;
+double Deltax = 0, Deltay = 0;
 double DatoRotAng = 0;
 
 namespace {

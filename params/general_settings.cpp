@@ -6,7 +6,7 @@
 #include "foundation/number_format.h"
 #include "params/units.h"
 #include "shell/shell_services.h"
-#include "views/view_hooks.h"
+#include "views/view_services.h"
 
 double Equidist = 10.0;
 double Intorno = 1000.0;

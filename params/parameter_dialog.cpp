@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/text_encoding.h"
 #include "shell/shell_services.h"
-#include "views/view_hooks.h"
+#include "views/view_services.h"
 
 platform::Dialog* thedialog = nullptr;
 PStr255 stdato[18];

@@ -8,10 +8,8 @@
 #include "terrain/profiles.h"
 #include "views/view_state.h"
 
-// Weak: the section drawing may define these with its own state.
-[[gnu::weak]] double ScalaSezAlt = 10;
-[[gnu::weak]] double Zrifsez = 0;
-[[gnu::weak]] int16_t grsez[12] = {};
+double ScalaSezAlt = 10;
+double Zrifsez = 0;
 double RisolSez = 0.2;
 uint8_t oklineasez = 1;
 uint8_t OKPendSez = 1;

@@ -10,7 +10,7 @@
 #include "platform/resources.h"
 #include "shell/shell_services.h"
 #include "terrain/triangulation.h"
-#include "views/view_hooks.h"
+#include "views/view_services.h"
 
 ClassePendT Pendtria[6] = {};
 uint8_t RetiniPend = 0;

@@ -13,7 +13,6 @@
 Rect destrect = {0, 0, 0, 0}, srect = {0, 0, 0, 0};
 Rect qd3dRect = {45, 0, 350, 0};
 uint8_t blockedGraphic = 1;
-double Deltax = 0, Deltay = 0;
 
 namespace {
 

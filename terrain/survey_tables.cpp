@@ -23,6 +23,7 @@ SezioneT* Puntosez = nullptr;
 int16_t SezCorrente = 1;
 
 int32_t maxrecpol = 0;
+int32_t MaxElementiGraf = 30000;
 unsigned char* PuntaInizPol[2] = {nullptr, nullptr};
 TestoPolT (*ScrittaIso)[kMaxCurve] = nullptr;
 

@@ -139,6 +139,7 @@ extern puntotNew* puntoBlock;  // the records, point i at puntoBlock[i]
 extern puntotNew* puntoScratch2;  // the second scratch record, never a survey point
 extern int32_t numpunti;
 extern int32_t MaxPunti;
+extern int32_t MaxElementiGraf;  // capacity of the graphic-element table, fixed at start-up
 
 extern SegmentoT* Segm;
 extern int32_t numsegm;

@@ -12,3 +12,8 @@ View3DRecord& View3DRecorder() {
 void RicreaModello3D() { ++View3DRecorder().ricreaModello; }
 void AggiornaFinestraQD3D() { ++View3DRecorder().aggiornaFinestra; }
 void UpdateVistaQD3D() { ++View3DRecorder().updateVista; }
+
+void ControllaCamera(double&, double&, double&, double&) {}
+void ControllaModelli(double&, double&, double&, double&) {}
+void ZoomFinestra3D(int32_t) {}
+void ScrollFinestra3D(int16_t, int16_t) {}

@@ -13,6 +13,15 @@ void AggiornaFinestraQD3D();
 // Redraws the 3D window.
 void UpdateVistaQD3D();
 
+// Not built yet: they leave the box unchanged, and the 3D window's wheel and
+// scroll do nothing.
+// Widens the box by the camera and its target.
+void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY);
+// Widens the box by the added models' boxes.
+void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
+void ZoomFinestra3D(int32_t delta);
+void ScrollFinestra3D(int16_t dh, int16_t dv);
+
 struct View3DRecord {
     int ricreaModello = 0;
     int aggiornaFinestra = 0;

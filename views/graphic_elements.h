@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "terrain/survey_tables.h"  // MaxElementiGraf
+
 #pragma pack(push, 2)
 
 // Free text (kind 9), from offset 14 of the element.
@@ -71,7 +73,6 @@ constexpr int32_t kMaxElementiGrafLimite = 30000;
 // Element i (1..IndElemGraf) is *ArrElemGraf[i - 1].
 extern ElemGrafT** ArrElemGraf;
 extern int32_t IndElemGraf;
-extern int32_t MaxElementiGraf;  // defined with the view state
 
 // Allocates the table once (at most 30,000 elements); false when memory
 // could not be had. Also used by tests to resize.

@@ -22,11 +22,6 @@ uint8_t OriginPuntoSel = 1;
 uint8_t okscrap = 0;
 uint8_t okstampa = 0;
 
-[[gnu::weak]] void DispGrafElem() {}
-[[gnu::weak]] void GrafSez() {}
-[[gnu::weak]] void DisegnaIngombroModello() {}
-[[gnu::weak]] void drawCameraOsserv() {}
-[[gnu::weak]] void faidati() {}
 
 bool gViewCulling = true;
 

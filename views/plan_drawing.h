@@ -62,11 +62,3 @@ void SetUpCull(int16_t window);
 // A line between two view pixels held in 64 bits: skipped when it lies off
 // the port, cut to the 16-bit coordinate range when it leaves it.
 void LineBetween(int64_t h0, int64_t v0, int64_t h1, int64_t v1);
-
-// Layers built elsewhere (texts and pictures, the section sheet, the added
-// models' footprints, the camera, the data window); no-ops until linked.
-void DispGrafElem();
-void GrafSez();
-void DisegnaIngombroModello();
-void drawCameraOsserv();
-void faidati();

@@ -15,10 +15,6 @@
 
 using namespace platform;
 
-SelezioneT puntoSel;
-[[gnu::weak]] ColoreT ArrColori[100] = {{{5, 'B', 'l', 'a', 'c', 'k'}, {0, 0, 0}, 1}};
-[[gnu::weak]] int16_t ColoriPresenti = 1;
-[[gnu::weak]] void MarkGraphicElement(int32_t) {}
 
 RGBColor ColorOf(int16_t n) {
     if (n < 1 || n > ColoriPresenti || n > 100) return RGBColor{0, 0, 0};

@@ -10,18 +10,7 @@
 
 #include "views/view_services.h"
 
-#pragma pack(push, 2)
-// An entry of the colour table.
-struct ColoreT {
-    unsigned char nome[22];  // length-prefixed, at most 21 characters
-    RGBColor colore;
-    int16_t penna;
-};
-#pragma pack(pop)
-static_assert(sizeof(ColoreT) == 30);
-
-extern ColoreT ArrColori[100];
-extern int16_t ColoriPresenti;
+#include "params/colour_table.h"
 
 // The colour of table entry n (1-based); black outside the table.
 RGBColor ColorOf(int16_t n);
@@ -50,6 +39,3 @@ void MarkSelect2(int16_t window);
 // Toggles the highlight box of a picture placed at a world corner with a
 // world width and height.
 void DisPictSel(double cornerX, double cornerY, double width, double height);
-// The highlight of graphic element index (texts and pictures; drawn by the
-// graphic elements, a no-op until they are linked).
-void MarkGraphicElement(int32_t index);

@@ -9,9 +9,8 @@
 #include "shell/shell_services.h"
 
 int16_t WindowCorrente = 1;
-double RotAng = 0, CoefRotV = 0.5, CentroXRot = 0, CentroYRot = 0;
+double CoefRotV = 0.5;
 double Rotxx = 1, Rotxy = 0, Rotyx = 0, Rotyy = 1;
-double ScalaSezAlt = 10, Zrifsez = 0;
 int16_t grsez[12] = {};
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "params/section_settings.h"  // ScalaSezAlt, Zrifsez, grsez
+#include "params/axonometric_settings.h"  // RotAng, CentroXRot, CentroYRot
+#include "params/section_settings.h"      // ScalaSezAlt, Zrifsez, grsez
 #include "platform/drawing.h"
 #include "terrain/survey_tables.h"
 #include "views/view_services.h"
@@ -14,9 +15,8 @@
 constexpr double punticm = 28.346456;     // screen points per centimetre of paper
 constexpr double DecPunto = 3.527777778;  // tenths of a millimetre per screen point
 
-// Axonometric view: rotation angle (radians), vertical squash of the depth
-// (kept within -1..1), rotation centre (metres).
-extern double RotAng, CoefRotV, CentroXRot, CentroYRot;
+// Axonometric view: vertical squash of the depth (kept within -1..1).
+extern double CoefRotV;
 
 // The coordinate limit of a drawn pixel: coordinates beyond it are clamped.
 constexpr int32_t kPixelLimit = 32000;

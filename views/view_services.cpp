@@ -4,15 +4,57 @@
 #include "shell/shell_services.h"
 #include "terrain/model_edit.h"
 
-[[gnu::weak]] double xpolc[kMaxVerticiPol + 1] = {};
-[[gnu::weak]] double ypolc[kMaxVerticiPol + 1] = {};
-[[gnu::weak]] int16_t PuntiPolc = 0;
-[[gnu::weak]] int32_t PolMuoviZ[kMaxVerticiPol + 1] = {};
+double xpolc[kMaxVerticiPol + 1] = {};
+double ypolc[kMaxVerticiPol + 1] = {};
+int16_t PuntiPolc = 0;
+int32_t PolMuoviZ[kMaxVerticiPol + 1] = {};
 
 std::vector<std::string>& ViewServiceCalls() {
     static std::vector<std::string> calls;
     return calls;
 }
+
+namespace {
+
+class RecordingViews : public ViewHost {
+public:
+    void FaiZoom(int16_t mode) override { ViewCalls().push_back("FaiZoom " + std::to_string(mode)); }
+    void drawdisplay(int16_t window) override {
+        ViewCalls().push_back("drawdisplay " + std::to_string(window));
+    }
+    void aggtesti() override { ViewCalls().push_back("aggtesti"); }
+    void UpdateVistaQD3D() override { ViewCalls().push_back("UpdateVistaQD3D"); }
+    void AggiornaFinestraQD3D() override { ViewCalls().push_back("AggiornaFinestraQD3D"); }
+};
+
+ViewHost* gViewHost = nullptr;
+
+}  // namespace
+
+ViewHost& Views() {
+    static RecordingViews recorder;
+    return gViewHost ? *gViewHost : recorder;
+}
+
+void SetViewHost(ViewHost* host) { gViewHost = host; }
+
+std::vector<std::string>& ViewCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void DispGrafElem() {}
+void GrafSez() {}
+void DisegnaIngombroModello() {}
+void drawCameraOsserv() {}
+void faidati() {}
+void MarkGraphicElement(int32_t) {}
+
+SelezioneT puntoSel;
+double xspezz[kMaxVerticiPol + 1] = {};
+double yspezz[kMaxVerticiPol + 1] = {};
+puntotBase xyz1;
+puntotBase xyz2;
 
 void PlanClip(bool visibleArea) {
     if (nowindow[kPlanWindow]) return;
@@ -23,10 +65,6 @@ void PlanClipReset() {
     if (nowindow[kPlanWindow]) return;
     ViewServiceCalls().push_back("PlanClipReset");
 }
-
-[[gnu::weak]] SelezioneT puntoSel;
-[[gnu::weak]] double xspezz[kMaxVerticiPol + 1] = {};
-[[gnu::weak]] double yspezz[kMaxVerticiPol + 1] = {};
 
 void CancFissa() {
     if (numsegm < 1) {
@@ -40,10 +78,7 @@ void CancFissa() {
 
 void DisArea() { ViewServiceCalls().push_back("DisArea"); }
 
-[[gnu::weak]] puntotBase xyz1;
-[[gnu::weak]] puntotBase xyz2;
-
-[[gnu::weak]] std::vector<int32_t> PuntiSelezionati() {
+std::vector<int32_t> PuntiSelezionati() {
     std::vector<int32_t> points;
     if (!puntoSel.selected) return points;
     if (puntoSel.several) {
@@ -55,7 +90,7 @@ void DisArea() { ViewServiceCalls().push_back("DisArea"); }
     return points;
 }
 
-[[gnu::weak]] void CambiaCoordSelezionati(double& dX, double& dY) {
+void CambiaCoordSelezionati(double& dX, double& dY) {
     for (int32_t i : PuntiSelezionati()) {
         punto[i]->x += dX;
         punto[i]->y += dY;
@@ -63,7 +98,7 @@ void DisArea() { ViewServiceCalls().push_back("DisArea"); }
     InvalWind(kPlanWindow);
 }
 
-[[gnu::weak]] void CambiaAltezzaSelezionati(double& dZ, int16_t which) {
+void CambiaAltezzaSelezionati(double& dZ, int16_t which) {
     for (int32_t i : PuntiSelezionati()) {
         if (which == 1 || which == 3) punto[i]->z[0] = float(punto[i]->z[0] + dZ);
         if (which == 2 || which == 3) punto[i]->z[1] = float(punto[i]->z[1] + dZ);

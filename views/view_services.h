@@ -1,6 +1,8 @@
-// What the terrain model asks of the plan views and their tools: the tool
-// polygons, the current drawing window, the drawing-state bracket and the
-// axonometric drawing order. Without a window these are plain records.
+// What the rest of the program asks of the plan views and their tools: the
+// tool polygons, the selection, the current drawing window, the drawing-state
+// bracket and the axonometric drawing order; zoom and redraw through the
+// ViewHost; stand-ins for the layers and tools not built yet. Without a
+// window these are plain records.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,41 @@ void OrdinaTria();
 
 // Calls met, e.g. "SaveStato", "PlanClip visible", "OrdinaTria".
 std::vector<std::string>& ViewServiceCalls();
+
+// What the settings ask of the plan, section, axonometric and 3D views. The
+// Qt program installs a ViewHost (PlanViews); without one (tests) the calls
+// are recorded and do nothing.
+class ViewHost {
+public:
+    virtual ~ViewHost() = default;
+    // Zooms the front plan, section or axonometric window (mode 1: the 1:1
+    // print scale, keeping the view's centre).
+    virtual void FaiZoom(int16_t mode) {}
+    // Draws window 1 to 4 into the current port (an update behind a dialog).
+    virtual void drawdisplay(int16_t window) {}
+    // Rebuilds the data window's text when it is stale.
+    virtual void aggtesti() {}
+    // Redraws the 3D window.
+    virtual void UpdateVistaQD3D() {}
+    // Rebuilds the 3D scene when the 3D window is open.
+    virtual void AggiornaFinestraQD3D() {}
+};
+
+ViewHost& Views();
+void SetViewHost(ViewHost* host);  // null: the recording stand-in
+
+// Calls met by the recording stand-in, e.g. "FaiZoom 1", "drawdisplay 2".
+std::vector<std::string>& ViewCalls();
+
+// Layers not built yet (texts and pictures, the section sheet, the added
+// models' footprints, the camera, the data window): they draw nothing.
+void DispGrafElem();
+void GrafSez();
+void DisegnaIngombroModello();
+void drawCameraOsserv();
+void faidati();
+// The highlight of graphic element index (texts and pictures).
+void MarkGraphicElement(int32_t index);
 
 // The plan selection. kind: 0 a point, 1 a section vertex, 2 a line, 3 a
 // graphic element, 4 a whole section; index: the 1-based point, line or

@@ -24,9 +24,6 @@ int16_t altgriglia[3] = {};
 Rect rectgriglia[3] = {};
 double ScalaDisDivCento = 20, CentoDivScalaDis = 0.05, ScalaSktVid = 0, ScalaTesto = 0;
 double intcerca = 0, LungTesto = 0, AltezTesto = 0;
-// The graphic-element table owns this capacity; a weak default lets the
-// settings link without that table.
-[[gnu::weak]] int32_t MaxElementiGraf = 30000;
 
 void Autoscala() {
     if (numpunti < 1) {

@@ -35,9 +35,6 @@ extern double ScalaTesto;        // ScalaSktVid x 3.527777778
 // Plan distances worth 4, 20 and 6 screen points, metres.
 extern double intcerca, LungTesto, AltezTesto;
 
-// Capacity of the graphic-element table, fixed at start-up.
-extern int32_t MaxElementiGraf;
-
 // Fits the plan's scale and sheet origin to the survey's points; with no
 // points only beeps.
 void Autoscala();

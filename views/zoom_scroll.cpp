@@ -7,19 +7,15 @@
 #include "platform/drawing.h"
 #include "platform/system.h"
 #include "shell/shell_services.h"
+#include "shell/windows.h"
 #include "terrain/survey_tables.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
+#include "view3d/view3d_services.h"
 
 using namespace platform;
 
 int16_t originalpart = 0;
-
-[[gnu::weak]] bool zoomfinestra(int16_t, double&) { return false; }
-[[gnu::weak]] void ControllaCamera(double&, double&, double&, double&) {}
-[[gnu::weak]] void ControllaModelli(double&, double&, double&, double&) {}
-[[gnu::weak]] void ZoomFinestra3D(int32_t) {}
-[[gnu::weak]] void ScrollFinestra3D(int16_t, int16_t) {}
 
 namespace {
 
@@ -204,7 +200,9 @@ void FaiZoom(int16_t mode) {
             scale = s1 / 4;
             break;
         case 7:
-            zoomfinestra(w, scale);
+            // Scrolls to the dragged rectangle at the old scale and sets the new one.
+            zoomfinestra();
+            scale = scalavid[k];
             break;
         case 8:
             ZoomRilievo();

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/qd_types.h"
-#include "views/view_hooks.h"
+#include "views/view_services.h"
 
 extern int16_t originalpart;  // the scroll-bar part first hit by the current click
 
@@ -59,11 +59,3 @@ public:
     void FaiZoom(int16_t mode) override { ::FaiZoom(mode); }
     void drawdisplay(int16_t window) override { ::drawdisplay(window); }
 };
-
-// Built elsewhere (the zoom rectangle, the camera and added models' boxes,
-// the 3D window's wheel and scroll); no-ops until linked.
-bool zoomfinestra(int16_t window, double& scale);
-void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY);
-void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
-void ZoomFinestra3D(int32_t delta);
-void ScrollFinestra3D(int16_t dh, int16_t dv);

@@ -22,7 +22,7 @@
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_system.h"
 #include "shell/shell_services.h"
-#include "views/view_hooks.h"
+#include "views/view_services.h"
 
 class SettingsTest : public ::testing::Test {
 protected:
