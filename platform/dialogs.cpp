@@ -82,15 +82,23 @@ bool GetMenuResource(int16_t id, MenuSpec& out) {
     out = MenuSpec();
     out.id = id;
     if (!b->header.empty()) out.title = b->header[0];
-    for (const auto& l : b->lines)
-        if (l.size() >= 2 && l[0] == "item") out.items.push_back(l[1]);
+    for (const auto& l : b->lines) {
+        if (l.size() < 2 || l[0] != "item") continue;
+        MenuItemSpec item;
+        item.text = l[1];
+        for (size_t i = 2; i + 1 < l.size(); i += 2) {
+            if (l[i] == "key") item.key = l[i + 1];
+            if (l[i] == "sub") item.submenu = static_cast<int16_t>(std::atoi(l[i + 1].c_str()));
+        }
+        out.items.push_back(item);
+    }
     return true;
 }
 
 PStr255 GetMenuItemText(int16_t id, int16_t item) {
     MenuSpec m;
     if (!GetMenuResource(id, m) || item < 1 || item > int(m.items.size())) return PStr255("");
-    return FromUtf8(m.items[item - 1]);
+    return FromUtf8(m.items[item - 1].text);
 }
 
 Rect Dialog::ItemRect(int16_t item) const {

@@ -44,10 +44,17 @@ struct DialogSpec {
     const DialogItemSpec* Item(int16_t number) const;
 };
 
+struct MenuItemSpec {
+    std::string text;  // UTF-8; "-" is a separator
+    std::string key;   // Ctrl shortcut: one character, "Shift+X" for Ctrl+Shift+X
+    int16_t submenu = 0;
+    bool separator() const { return text == "-"; }
+};
+
 struct MenuSpec {
     int16_t id = 0;
     std::string title;
-    std::vector<std::string> items;  // item 1 first, UTF-8
+    std::vector<MenuItemSpec> items;  // item 1 first
 };
 
 bool GetDialogResource(int16_t id, DialogSpec& out);

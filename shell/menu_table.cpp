@@ -1,28 +1,6 @@
 #include "shell/menu_table.h"
 
 #include <cctype>
-#include <cstdlib>
-
-#include "platform/resources.h"
-
-bool LoadMenuDef(int16_t id, MenuDef& out) {
-    const platform::ResourceBlock* b = platform::FindResource("MENU", id);
-    if (!b) return false;
-    out = MenuDef();
-    out.id = id;
-    if (!b->header.empty()) out.title = b->header[0];
-    for (const auto& l : b->lines) {
-        if (l.size() < 2 || l[0] != "item") continue;
-        MenuItemDef item;
-        item.text = l[1];
-        for (size_t i = 2; i + 1 < l.size(); i += 2) {
-            if (l[i] == "key") item.key = l[i + 1];
-            if (l[i] == "sub") item.submenu = static_cast<int16_t>(std::atoi(l[i + 1].c_str()));
-        }
-        out.items.push_back(item);
-    }
-    return true;
-}
 
 const std::vector<int16_t>& MenuBarMenus() {
     static const std::vector<int16_t> ids = {1, 2, 3, 4, 5, 6, 7};

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dialogs.h"
+
 // A command: the menu number in the high 16 bits, the item in the low 16.
 constexpr int32_t MakeCommand(int16_t menu, int16_t item) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(menu)) << 16) |
@@ -20,21 +22,11 @@ constexpr int16_t CommandItem(int32_t command) {
     return static_cast<int16_t>(static_cast<uint32_t>(command) & 0xFFFF);
 }
 
-struct MenuItemDef {
-    std::string text;  // UTF-8; "-" is a separator
-    std::string key;   // Ctrl shortcut: one character, "Shift+X" for Ctrl+Shift+X
-    int16_t submenu = 0;
-    bool separator() const { return text == "-"; }
-};
-
-struct MenuDef {
-    int16_t id = 0;
-    std::string title;
-    std::vector<MenuItemDef> items;  // item 1 first
-};
+using MenuItemDef = platform::MenuItemSpec;
+using MenuDef = platform::MenuSpec;
 
 // MENU id from the resources; false when there is none.
-bool LoadMenuDef(int16_t id, MenuDef& out);
+inline bool LoadMenuDef(int16_t id, MenuDef& out) { return platform::GetMenuResource(id, out); }
 
 // The menus of the menu bar, in order (slots 0 to 6 of the menu table).
 const std::vector<int16_t>& MenuBarMenus();

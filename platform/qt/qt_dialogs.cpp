@@ -157,7 +157,7 @@ public:
         QMenu menu(dialog_);
         std::vector<QAction*> actions;
         for (size_t i = 0; i < spec.items.size(); ++i) {
-            QAction* a = menu.addAction(ToQ(spec.items[i]));
+            QAction* a = menu.addAction(ToQ(spec.items[i].text));
             a->setCheckable(true);
             a->setChecked(int(i) + 1 == marked);
             actions.push_back(a);
