@@ -294,13 +294,14 @@ const std::map<Key, Row>& Rows() {
         r[{6, 14}] = Call(&H::ComandoCreaVista3D);
         r[{6, 16}] = Call(&H::FaiAreaECalcolo);
         r[{6, 17}] = {[] { Hooks().FaiCalcolatrice(), DrawPallette(kPlanWindow); }, hooks(&H::FaiCalcolatrice)};
-        // Zoom: fitting the survey is applied twice.
+        // Zoom: fitting the survey is applied twice; the rectangle needs its drag.
         for (int16_t i = 1; i <= 10; ++i)
             r[{7, i}] = {[i] {
                              Hooks().FaiZoom(i);
                              if (i == 8) Hooks().FaiZoom(i);
                          },
-                         hooks(&H::FaiZoom)};
+                         i == 7 ? std::function<bool()>(hooks(&H::FaiZoom, &H::SelRect2))
+                                : std::function<bool()>(hooks(&H::FaiZoom))};
         for (int16_t i = 1; i <= kMaxSezioni; ++i) r[{40, i}] = Always([i] { scegliSezione(i); });
         // Export.
         r[{41, 1}] = Call(&H::FaiXYZAsci);
