@@ -243,7 +243,12 @@ public:
     }
 
     void SetScrollMax(int16_t k, bool vertical, int32_t max) override {
-        if (PortWindow* w = Window(k)) w->scrollBar(vertical)->setRange(0, std::max(0, max));
+        if (PortWindow* w = Window(k)) {
+            // A value clamped to the new range is no scroll of the user's: the
+            // caller sets the value it wants next.
+            const QSignalBlocker quiet(w->scrollBar(vertical));
+            w->scrollBar(vertical)->setRange(0, std::max(0, max));
+        }
     }
 
     void SetScrollValue(int16_t k, bool vertical, int32_t value) override {

@@ -19,6 +19,7 @@
 #include "terrain/contours.h"
 #include "terrain/survey_tables.h"
 #include "views/view_state.h"
+#include "views/zoom_scroll.h"
 
 namespace {
 
@@ -116,6 +117,16 @@ TEST_F(SurveyView, ImportedTriangulatedContouredSurveyIsDrawnInThePlan) {
     QCoreApplication::sendEvent(Plan()->view(), &zoom);
     Settle();
     EXPECT_NEAR(scalavid[0], scale * 1.2, 1e-9);
+
+    // The whole sheet, from a view scrolled far in: the narrower scroll
+    // range must not scroll on its own.
+    ScrollWindow(kPlanWindow, 2000, 2000);
+    docommand(MakeCommand(kZoomMenu, 2));
+    Settle();
+    EXPECT_EQ(pagecorner[0].h, 0);
+    EXPECT_EQ(pagecorner[0].v, 0);
+    EXPECT_EQ(GetScrollValue(kPlanWindow, false), 0);
+    EXPECT_EQ(GetScrollValue(kPlanWindow, true), 0);
 }
 
 }  // namespace
