@@ -1,7 +1,9 @@
 // Areas, volumes and profiles on small models worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,44 @@ TEST_F(VolumesReading, InsideTestOnATableOfPoints) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(InsideMeasuringPolygon(c.xs, c.ys, c.n, c.x, c.y, true), c.inside);
     }
+}
+
+// The crossing count as written, with the last-crossing rule.
+bool InsideAsWritten(const double* xs, const double* ys, int32_t n, double px, double py) {
+    for (int32_t i = 1; i <= n; ++i)
+        if (std::fabs(xs[i] - px) < 0.0001 && std::fabs(ys[i] - py) < 0.0001) return true;
+    int32_t count = 0;
+    double last = 1e100;
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t j = i == n ? 1 : i + 1;
+        if (py < std::min(ys[i], ys[j]) || py > std::max(ys[i], ys[j]) || px > std::max(xs[i], xs[j])) continue;
+        const double xc = (py - ys[i]) * (xs[j] - xs[i]) / (ys[j] - ys[i]) + xs[i];
+        if (xc > px && std::fabs(xc - last) > 1e-6) ++count;
+        last = xc;
+    }
+    return count % 2 == 1;
+}
+
+TEST_F(VolumesReading, InsideTestAgreesWithTheWrittenCountAwayFromVertexRows) {
+    // Random star polygons and points at random heights: no point shares a
+    // y with a polygon vertex, where the written rule miscounts.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    double xs[40], ys[40];
+    int32_t disagree = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int32_t n = 3 + int32_t(u(rng) * 30);
+        for (int32_t i = 1; i <= n; ++i) {
+            const double a = 2 * M_PI * (i + 0.8 * u(rng)) / n, r = 1 + 9 * u(rng);
+            xs[i] = 100 + r * std::cos(a);
+            ys[i] = 200 + r * std::sin(a);
+        }
+        for (int k = 0; k < 200; ++k) {
+            const double px = 88 + 24 * u(rng), py = 188 + 24 * u(rng);
+            disagree += InsideMeasuringPolygon(xs, ys, n, px, py, true) != InsideAsWritten(xs, ys, n, px, py);
+        }
+    }
+    EXPECT_EQ(disagree, 0);
 }
 
 // ---- The report ----
