@@ -151,7 +151,8 @@ TEST_F(EditsReading, PointInATriangleGivesThreeSpokesAndThreeTriangles) {
     EXPECT_EQ(PlanarityFault(), "");
 }
 
-TEST_F(EditsReading, PointInsertionWithTooFewEdgeSlotsDoesNothingSilently) {
+// A full table is said with a beep, as the program does wherever a table fills.
+TEST_F(EditsReading, PointInsertionWithTooFewEdgeSlotsChangesNothingAndBeeps) {
     AddPoint(0, 0);
     AddPoint(10, 0);
     AddPoint(0, 10);
@@ -164,8 +165,7 @@ TEST_F(EditsReading, PointInsertionWithTooFewEdgeSlotsDoesNothingSilently) {
     Ins_P_inTria(p);
     EXPECT_TRUE(SameEdges(Edges(), edges));
     EXPECT_TRUE(SameTriangles(Triangles(), triangles));
-    GTEST_SKIP() << "Ins_P_inTria beeps 40 where nothing is to happen";
-    EXPECT_TRUE(Beeps().empty());
+    EXPECT_EQ(Beeps(), std::vector<int16_t>{40});
 }
 
 TEST_F(EditsReading, PointOnTheDiagonalTakesItsElevationsAndItsEdgesInOrder) {
@@ -194,13 +194,16 @@ TEST_F(EditsReading, PointOnTheDiagonalTakesItsElevationsAndItsEdgesInOrder) {
 
 // ---- Fixed lines with their crossings ----
 
-TEST_F(EditsReading, FixedLineAlongAnExistingEdgeChangesNothing) {
+// A break line drawn along an existing triangulation edge makes that edge fixed.
+TEST_F(EditsReading, FixedLineAlongAnExistingEdgeMakesItFixed) {
     Square();
-    const auto edges = Edges();
+    const auto triangles = TriangleSet();
+    const int32_t edges = numsegm;
     IntersSegmFissi(1, 3);
-    GTEST_SKIP() << "IntersSegmFissi turns an existing triangulation edge a-b into a fixed line";
-    EXPECT_TRUE(SameEdges(Edges(), edges));
-    EXPECT_EQ(segmfissi, 0);
+    EXPECT_EQ(numsegm, edges);
+    ASSERT_EQ(segmfissi, 1);
+    EXPECT_EQ(std::minmax(Segm[0].a, Segm[0].b), std::minmax(1, 3));
+    EXPECT_EQ(TriangleSet(), triangles);
 }
 
 TEST_F(EditsReading, FixedLineBetweenTheOtherCornersFlipsTheDiagonal) {
