@@ -219,6 +219,14 @@ TEST_F(XyzImportTest, BlockLinesAndBadReferences) {
     ASSERT_GE(ids.size(), 3u);
     EXPECT_EQ(std::vector<int16_t>(ids.end() - 2, ids.end()), (std::vector<int16_t>{3008, 35}));
     EXPECT_EQ(Shown().back().params[0], "9");
+
+    // A number is named as read: only names are cut to 15 characters.
+    survey_fixture::ResetAll(2000);
+    platform::headless::Alerts().Reset();
+    ASSERT_TRUE(Import("0\t0\n1\t0\nPOLY\n2\n1\n12345678901234567890\n"));
+    ASSERT_EQ(AlertIds().back(), 35);
+    EXPECT_EQ(Shown().back().params[0], "12345678901234567890");
+    EXPECT_EQ(Shown().back().params[1], "");
 }
 
 TEST_F(XyzImportTest, AfterABlockNoMorePointsAreRead) {
