@@ -351,9 +351,7 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
     ContrErr(status);
     if (stop) return false;
     if (status != 1) {
-        PStr15 shown;
-        CopyCut(line, shown);
-        platform::ParamText(shown, PStr255(""), PStr255(""), PStr255(""));
+        platform::ParamText(line, PStr255(""), PStr255(""), PStr255(""));
         platform::NoteAlert(35);
         return false;
     }
