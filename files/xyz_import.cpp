@@ -396,9 +396,10 @@ bool TLeggiXYZ::ConvertField(int16_t kindOf, PStr255& text, puntotNew& p, float&
         short errpos = 0;
         if (lineTooLong)
             status = 0;
-        else if (ParsePlainDecimal(text.Chars(), text.Lengthp(), v))
+        else if (ParsePlainDecimal(text.Chars(), text.Lengthp(), v)) {
             status = 1;
-        else
+            uscita = 0;  // as a successful parse leaves it
+        } else
             status = strtofp(-1e30, 1e30, text, v, errpos);
         if (status != 1) {
             ContrErr(status);

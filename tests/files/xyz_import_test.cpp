@@ -257,6 +257,7 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     EXPECT_EQ(V(punto[2]->x), 2);
     EXPECT_EQ(AlertIds().back(), 3008);
     EXPECT_EQ(Shown().back().params[0], "2");
+    EXPECT_EQ(uscita, 0);  // the fields read after the bad one clear it, as the parser does
     // Stop: the points before stay, nothing after, no partial point.
     survey_fixture::ResetAll(2000);
     platform::headless::Alerts().Reset();
