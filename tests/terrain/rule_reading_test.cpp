@@ -98,6 +98,24 @@ TEST_F(RuleReading, WholeRunsGiveTheHandDerivedEdgesApexesAndTriangles) {
 
 // ---- The start of a fan ----
 
+struct Start {
+    int32_t q, edge;
+    uint8_t exists;
+    double best;
+};
+
+// PuntoInizio over p's work lists, the best distance from 1e100.
+Start StartOf(int32_t p) {
+    Listaint(p);
+    ListaSegmint(p);
+    uint8_t exists = 9, forward = 9;
+    int32_t q = -1, edge = 0, startEdge = -1;
+    double best = 1e100;
+    PuntoInizio(p, exists, forward, q, edge, startEdge, best);
+    EXPECT_TRUE(!exists || forward == 1);
+    return {q, edge, exists, best};
+}
+
 TEST_F(RuleReading, StartTakesOnlyStrictlyNearerNeighboursAndLeavesExaminedEdgesReversed) {
     orientcorrente = 1;
     Intorno = 50;
@@ -105,17 +123,11 @@ TEST_F(RuleReading, StartTakesOnlyStrictlyNearerNeighboursAndLeavesExaminedEdges
     PutEdge(2, 1, 3, 0);  // reversed: right apex 3, taken
     PutEdge(3, 1, 0, 2);  // reversed: right apex 0, free
     PutEdge(4, 1, 0, 0);  // farther than the best: never looked at
-    Listaint(1);
-    ListaSegmint(1);
-    uint8_t exists = 9, forward = 9;
-    int32_t q = -1, edge = 0, start = -1;
-    double best = 1e100;
-    PuntoInizio(1, exists, forward, q, edge, start, best);
-    EXPECT_EQ(q, 3);
-    EXPECT_EQ(exists, 1);
-    EXPECT_EQ(forward, 1);
-    EXPECT_EQ(edge, 2);
-    EXPECT_EQ(best, 64.0);
+    const Start s = StartOf(1);
+    EXPECT_EQ(s.q, 3);
+    EXPECT_EQ(s.exists, 1);
+    EXPECT_EQ(s.edge, 2);
+    EXPECT_EQ(s.best, 64.0);
     EXPECT_EQ(EdgeTable(), (std::vector<std::array<int32_t, 4>>{{1, 2, 0, 3}, {1, 3, 2, 0}, {4, 1, 0, 0}}));
 }
 
@@ -130,17 +142,51 @@ TEST_F(RuleReading, StartRefusesAJoinThroughAPointAndGoesOnToTheNextNeighbour) {
     PutEdge(2, 4, 0, 1);
     PutEdge(4, 1, 0, 2);
     ASSERT_FALSE(Intersezione(1, 3, 2, 4));
-    Listaint(1);
-    ListaSegmint(1);
-    uint8_t exists = 0, forward = 0;
-    int32_t q = 0, edge = 0, start = 0;
-    double best = 1e100;
-    PuntoInizio(1, exists, forward, q, edge, start, best);
-    EXPECT_EQ(q, 4);
-    EXPECT_EQ(exists, 1);
-    EXPECT_EQ(edge, 3);
-    EXPECT_EQ(best, 229.0);
+    const Start s = StartOf(1);
+    EXPECT_EQ(s.q, 4);
+    EXPECT_EQ(s.exists, 1);
+    EXPECT_EQ(s.edge, 3);
+    EXPECT_EQ(s.best, 229.0);
     EXPECT_EQ(EdgeTable(), (std::vector<std::array<int32_t, 4>>{{1, 2, 0, 4}, {2, 4, 0, 1}, {1, 4, 2, 0}}));
+}
+
+// ---- A fan that meets an earlier triangle ----
+
+TEST_F(RuleReading, AFanEndsWhenItClosesOnAnExistingTriangle) {
+    // Added to the triangle (1, 3, 4) of an earlier run. 1's fan from 1->2
+    // takes 3; 1->3 already has a right apex, so the fan ends there instead
+    // of making (1, 3, 4) again. 4's join 4-2 runs through 1 and is refused.
+    for (auto path : kPaths) {
+        ResetAll();
+        orientcorrente = 1;
+        Intorno = 20;
+        AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, -10), AddPoint(-10, 0);
+        PutEdge(1, 3, 0, 4);
+        PutEdge(3, 4, 0, 1);
+        PutEdge(4, 1, 0, 3);
+        gTriangulationPath = path;
+        PartiDaCapo = 0;
+        CalcoloParz = 0;
+        Triangoli();
+        gTriangulationPath = TriangulationPath::kIndexed;
+        EXPECT_EQ(EdgeTable(), (std::vector<std::array<int32_t, 4>>{
+                                   {3, 1, 4, 2}, {4, 3, 1, 0}, {4, 1, 0, 3}, {2, 1, 3, 0}, {3, 2, 1, 0}}));
+        EXPECT_EQ(TriangleList(), (std::vector<Tri>{{3, 1, 4}, {3, 1, 2}}));
+    }
+}
+
+TEST_F(RuleReading, UndoOfARetriangulationBringsBackTheEdgesOfTheRunBefore) {
+    Intorno = 20;
+    AddPoint(0, 0), AddPoint(10, 0), AddPoint(10, 10), AddPoint(0, 10);
+    Triangulate(TriangulationPath::kPlainRule);
+    const auto edges = EdgeTable();
+    const auto triangles = TriangleList();
+    Intorno = 5;  // again from scratch: nothing is joined
+    Triangulate(TriangulationPath::kPlainRule);
+    ASSERT_EQ(numsegm, 0);
+    ASSERT_TRUE(GetUndo());
+    EXPECT_EQ(EdgeTable(), edges);
+    EXPECT_EQ(TriangleList(), triangles);
 }
 
 TEST_F(RuleReading, EveryEdgeWhoseBoxMeetsTheSquareIsListedClosedOrNot) {
