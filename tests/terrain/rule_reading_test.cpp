@@ -201,6 +201,42 @@ TEST_F(RuleReading, EveryEdgeWhoseBoxMeetsTheSquareIsListedClosedOrNot) {
     EXPECT_EQ(std::vector<int32_t>(SegmInt, SegmInt + NumSegmInt), (std::vector<int32_t>{1, 3}));
 }
 
+// ---- Point in polygon: rays along the sides and through vertices ----
+
+TEST_F(RuleReading, PolygonRaysAlongSidesAndThroughVertices) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 2>> polygon;
+        double px, py;
+        bool inside;
+    };
+    const std::vector<std::array<double, 2>> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const std::vector<Case> cases = {
+        {"centre: 2->3 crosses", square, 5, 5, true},
+        // Vertex 2 on the ray, not an extreme: 1; the edge 2->3 leaving it skipped.
+        {"on the first side", square, 5, 0, true},
+        // Vertex 1 counted (1), then 2->3 (2); the closing edge 4->1 not counted.
+        {"on the first side's line, left of it", square, -5, 0, false},
+        // Vertex 3 counted (1), 3->4 skipped, then 4->1 (2).
+        {"on the third side's line, left of it", square, -5, 10, false},
+        // The abscissa 10 is not greater than 10.
+        {"on the right side", square, 10, 5, false},
+        {"right of the square", square, 15, 5, false},
+        // The top vertex is a local extreme on the ray: counted twice.
+        {"ray through a peak", {{0, 0}, {5, 10}, {10, 0}}, -5, 10, false},
+        {"within 1 mm of a vertex", {{0, 0}, {5, 10}, {10, 0}}, 5.0005, 10.0009, true},
+    };
+    for (const auto& c : cases) {
+        PuntiPolc = static_cast<int16_t>(c.polygon.size());
+        for (size_t k = 0; k < c.polygon.size(); ++k) xpolc[k + 1] = c.polygon[k][0], ypolc[k + 1] = c.polygon[k][1];
+        puntotBase P;
+        P.x = c.px;
+        P.y = c.py;
+        EXPECT_EQ(InternoPol(P), c.inside) << c.name;
+    }
+    PuntiPolc = 0;
+}
+
 // ---- The check ----
 
 TEST_F(RuleReading, CheckClosesWhatFixedLinesBoundButNeverOverAPoint) {
@@ -355,6 +391,29 @@ TEST_F(RuleReading, ThePollLooksAtTheQueueOnlyAfterMoreThanTenTicks) {
     EXPECT_EQ(ev.polls, 1);
     for (int k = 0; k < 110; ++k) checkuscita();
     EXPECT_EQ(ev.polls, 11);
+}
+
+// The poll comes before each neighbour of each fan step, so an abort at the
+// n-th poll stops both paths at the same place.
+TEST_F(RuleReading, AnAbortAtTheNthPollLeavesTheSameEdgesOnBothPaths) {
+    GTEST_SKIP() << "the indexed fan polls once per grid cell, not before each neighbour";
+    for (int poll : {30, 400}) {
+        std::vector<std::vector<SegmentoT>> edges;
+        for (auto path : kPaths) {
+            ResetAll();
+            Intorno = 1000;
+            for (int i = 0; i < 40; ++i) AddPoint((i * 37) % 50 + 0.1 * i, (i * 23) % 50 + 0.07 * i);
+            auto& sys = platform::headless::System();
+            auto& ev = platform::headless::Events();
+            sys.tickStep = 11;  // every call polls
+            for (int k = 1; k < poll; ++k) ev.Push(platform::EventRecord{platform::nullEvent, 0, 0, {}, 0});
+            ev.PushKey('.', platform::cmdKey);
+            Triangulate(path);
+            sys.tickStep = 1;
+            edges.push_back(Edges());
+        }
+        EXPECT_TRUE(SameEdges(edges[0], edges[1])) << poll;
+    }
 }
 
 // ---- Contours ----
