@@ -533,3 +533,38 @@ TEST_F(RuleReadingContours, MajorLinesCountFromTheReferenceElevation) {
 }
 
 }  // namespace
+
+namespace {
+
+// A peak 5 on a ring 1 (east), 2 (north), 3 (west), 4 (south), orientation 1;
+// ring edges first, then the spokes 5->1 .. 5->4. Each level crosses the four
+// spokes only, all closed: one closed line from 5->1. Scambia moves 5->4 into
+// position 1, so the line runs east, south, west, north and back east.
+TEST_F(RuleReadingContours, AClosedRingRunsAsTheSwapOfScambiaLeadsIt) {
+    orientcorrente = 1;
+    Equidist = 1;
+    NumIsoPrinc = 5;
+    AddPoint(10, 0, 0), AddPoint(0, 10, 0), AddPoint(-10, 0, 0), AddPoint(0, -10, 0), AddPoint(0, 0, 2);
+    PutEdge(1, 2, 5, 0), PutEdge(2, 3, 5, 0), PutEdge(3, 4, 5, 0), PutEdge(4, 1, 5, 0);
+    PutEdge(5, 1, 2, 4), PutEdge(5, 2, 3, 1), PutEdge(5, 3, 4, 2), PutEdge(5, 4, 1, 3);
+    for (auto path : {ContourPath::kPlainRule, ContourPath::kIndexed}) {
+        gContourPath = path;
+        isoipse();
+        ASSERT_EQ(NumCurve[0], 2);
+        const float first = static_cast<float>(0.9999);
+        for (int32_t k = 1; k <= 2; ++k) {
+            const float level = k == 1 ? first : static_cast<float>(double(first) + 1.0);
+            const double t = (double(level) - 2.0) / (0.0 - 2.0);
+            const double r = 0.0 + (10.0 - 0.0) * t;  // from the peak outwards
+            const ContourLine line = LineOf(1, k);
+            ASSERT_EQ(line.header->numvert, 5);
+            const double expected[5][2] = {{r, 0}, {0, -r}, {-r, 0}, {0, r}, {r, 0}};
+            for (int v = 0; v < 5; ++v) {
+                EXPECT_EQ(line.vertices[v].x, expected[v][0]) << k << " " << v;
+                EXPECT_EQ(line.vertices[v].y, expected[v][1]) << k << " " << v;
+            }
+        }
+    }
+}
+
+}  // namespace
