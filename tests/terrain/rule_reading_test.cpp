@@ -127,7 +127,7 @@ TEST_F(RuleReading, StartTakesOnlyStrictlyNearerNeighboursAndLeavesExaminedEdges
     EXPECT_EQ(s.q, 3);
     EXPECT_EQ(s.exists, 1);
     EXPECT_EQ(s.edge, 2);
-    EXPECT_EQ(s.best, 64.0);
+    EXPECT_EQ(double(s.best), 64.0);
     EXPECT_EQ(EdgeTable(), (std::vector<std::array<int32_t, 4>>{{1, 2, 0, 3}, {1, 3, 2, 0}, {4, 1, 0, 0}}));
 }
 
@@ -274,7 +274,7 @@ TEST_F(RuleReading, CheckOfOneEdgeScansFromTheLastEdgeDown) {
     EXPECT_EQ(EdgeTable(), (std::vector<std::array<int32_t, 4>>{
                                {1, 2, 4, 0}, {1, 3, 0, 0}, {2, 3, 0, 0}, {1, 4, 0, 2}, {2, 4, 1, 0}}));
     EXPECT_EQ(TriangleList(), (std::vector<Tri>{{1, 2, 4}}));
-    EXPECT_EQ(Triangolo[0].facing[0], 1);
+    EXPECT_EQ(int(Triangolo[0].facing[0]), 1);
     EXPECT_EQ(View3DRecorder().aggiornaFinestra, 1);
 }
 
@@ -289,9 +289,9 @@ TEST_F(RuleReading, TheListFollowsTheEdgesLeftBeforeRightOnceEach) {
         gTriangulationPath = path;
         CreaTriangoli();
         EXPECT_EQ(TriangleList(), (std::vector<Tri>{{1, 3, 4}, {1, 3, 2}}));
-        EXPECT_DOUBLE_EQ(Triangolo[0].xc, 10.0 / 3);
-        EXPECT_DOUBLE_EQ(Triangolo[0].yc, 20.0 / 3);
-        EXPECT_EQ(Triangolo[1].facing[1], 1);
+        EXPECT_DOUBLE_EQ(double(Triangolo[0].xc), 10.0 / 3);
+        EXPECT_DOUBLE_EQ(double(Triangolo[0].yc), 20.0 / 3);
+        EXPECT_EQ(int(Triangolo[1].facing[1]), 1);
     }
     gTriangulationPath = TriangulationPath::kIndexed;
 }
@@ -321,11 +321,11 @@ TEST_F(RuleReading, SlopeAndClassByHand) {
         Triangolo[0].v[0] = 1, Triangolo[0].v[1] = 2, Triangolo[0].v[2] = 3;
         Triangolo[0].facing[0] = Triangolo[0].facing[1] = 0;
         CalcPend(0);
-        EXPECT_EQ(Triangolo[0].pend[0], c.slope) << c.name;
-        EXPECT_EQ(Triangolo[0].classe[1], c.cls) << c.name;
-        EXPECT_EQ(Triangolo[0].pend[1], 0.0f) << c.name;
-        EXPECT_EQ(Triangolo[0].classe[2], 0) << c.name;
-        EXPECT_EQ(Triangolo[0].lavoro, 0.0) << c.name;  // surface 2 is flat
+        EXPECT_EQ(float(Triangolo[0].pend[0]), c.slope) << c.name;
+        EXPECT_EQ(int16_t(Triangolo[0].classe[1]), c.cls) << c.name;
+        EXPECT_EQ(float(Triangolo[0].pend[1]), 0.0f) << c.name;
+        EXPECT_EQ(int16_t(Triangolo[0].classe[2]), 0) << c.name;
+        EXPECT_EQ(double(Triangolo[0].lavoro), 0.0) << c.name;  // surface 2 is flat
         EXPECT_EQ(Triangolo[0].facing[0] + Triangolo[0].facing[1], 2) << c.name;
     }
 }
@@ -339,12 +339,12 @@ TEST_F(RuleReading, AClassLimitEqualToTheSlopeHoldsIt) {
     Pendtria[3].limite = slope;  // the stored float32 slope, exactly
     Pendtria[4].limite = 2.0;
     CalcPend(0);
-    EXPECT_EQ(Triangolo[0].classe[1], 3);
+    EXPECT_EQ(int16_t(Triangolo[0].classe[1]), 3);
     // A limit of atan(1) in double lies just below the float32 slope: the
     // class is decided on the stored slope.
     Pendtria[3].limite = std::atan(1.0);
     CalcPend(0);
-    EXPECT_EQ(Triangolo[0].classe[1], 4);
+    EXPECT_EQ(int16_t(Triangolo[0].classe[1]), 4);
 }
 
 // ---- The abort poll ----
@@ -431,7 +431,7 @@ protected:
 
 std::vector<float> TracedLevels() {
     std::vector<float> out;
-    for (int32_t k = 1; k <= NumCurve[0]; ++k) out.push_back(LineOf(1, k).header->quota);
+    for (int32_t k = 1; k <= NumCurve[0]; ++k) out.push_back(float(LineOf(1, k).header->quota));
     return out;
 }
 
@@ -497,21 +497,21 @@ TEST_F(RuleReadingContours, TheSquareTracesOneOpenLinePerLevelInTheHandOrder) {
                 const float first = static_cast<float>(0.9999);
                 const float level = k == 1 ? first : static_cast<float>(double(first) + 1.0);
                 const ContourLine line = LineOf(1, k);
-                EXPECT_EQ(line.header->quota, level);
-                ASSERT_EQ(line.header->numvert, 3);
+                EXPECT_EQ(float(line.header->quota), level);
+                ASSERT_EQ(int16_t(line.header->numvert), 3);
                 const double t = (double(level) - 2.0) / (0.0 - 2.0);  // from the z-2 end
                 const double y = 10.0 + (0.0 - 10.0) * t;
-                EXPECT_EQ(line.vertices[0].x, 10.0);
-                EXPECT_EQ(line.vertices[0].y, y);
-                EXPECT_EQ(line.vertices[1].x, 10.0 + (0.0 - 10.0) * t);
-                EXPECT_EQ(line.vertices[1].y, y);
-                EXPECT_EQ(line.vertices[2].x, 0.0);
-                EXPECT_EQ(line.vertices[2].y, y);
+                EXPECT_EQ(double(line.vertices[0].x), 10.0);
+                EXPECT_EQ(double(line.vertices[0].y), y);
+                EXPECT_EQ(double(line.vertices[1].x), 10.0 + (0.0 - 10.0) * t);
+                EXPECT_EQ(double(line.vertices[1].y), y);
+                EXPECT_EQ(double(line.vertices[2].x), 0.0);
+                EXPECT_EQ(double(line.vertices[2].y), y);
                 // c = 100 (every line major) or 500 (none of these).
-                EXPECT_EQ(line.header->spessore, major == 1 ? 2 : 1);
+                EXPECT_EQ(int16_t(line.header->spessore), major == 1 ? 2 : 1);
                 EXPECT_EQ(platform::ToUtf8(ScrittaIso[0][k - 1].testo), major == 1 ? (k == 1 ? "1" : "2") : "");
-                EXPECT_EQ(ScrittaIso[0][k - 1].dx, 1.0f);
-                EXPECT_EQ(ScrittaIso[0][k - 1].dy, 1.0f);
+                EXPECT_EQ(float(ScrittaIso[0][k - 1].dx), 1.0f);
+                EXPECT_EQ(float(ScrittaIso[0][k - 1].dy), 1.0f);
             }
         }
 }
@@ -526,9 +526,9 @@ TEST_F(RuleReadingContours, MajorLinesCountFromTheReferenceElevation) {
     Triangulate(TriangulationPath::kIndexed);
     isoipse();
     ASSERT_EQ(NumCurve[0], 2);
-    EXPECT_EQ(LineOf(1, 1).header->spessore, 1);
+    EXPECT_EQ(int16_t(LineOf(1, 1).header->spessore), 1);
     EXPECT_EQ(platform::ToUtf8(ScrittaIso[0][0].testo), "");
-    EXPECT_EQ(LineOf(1, 2).header->spessore, 2);
+    EXPECT_EQ(int16_t(LineOf(1, 2).header->spessore), 2);
     EXPECT_EQ(platform::ToUtf8(ScrittaIso[0][1].testo), "2");
 }
 
@@ -557,11 +557,11 @@ TEST_F(RuleReadingContours, AClosedRingRunsAsTheSwapOfScambiaLeadsIt) {
             const double t = (double(level) - 2.0) / (0.0 - 2.0);
             const double r = 0.0 + (10.0 - 0.0) * t;  // from the peak outwards
             const ContourLine line = LineOf(1, k);
-            ASSERT_EQ(line.header->numvert, 5);
+            ASSERT_EQ(int16_t(line.header->numvert), 5);
             const double expected[5][2] = {{r, 0}, {0, -r}, {-r, 0}, {0, r}, {r, 0}};
             for (int v = 0; v < 5; ++v) {
-                EXPECT_EQ(line.vertices[v].x, expected[v][0]) << k << " " << v;
-                EXPECT_EQ(line.vertices[v].y, expected[v][1]) << k << " " << v;
+                EXPECT_EQ(double(line.vertices[v].x), expected[v][0]) << k << " " << v;
+                EXPECT_EQ(double(line.vertices[v].y), expected[v][1]) << k << " " << v;
             }
         }
     }
