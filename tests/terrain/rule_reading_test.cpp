@@ -393,12 +393,11 @@ TEST_F(RuleReading, ThePollLooksAtTheQueueOnlyAfterMoreThanTenTicks) {
     EXPECT_EQ(ev.polls, 11);
 }
 
-// The poll comes before each neighbour of each fan step, so an abort at the
-// n-th poll stops both paths at the same place.
-TEST_F(RuleReading, AnAbortAtTheNthPollLeavesTheSameEdgesOnBothPaths) {
-    GTEST_SKIP() << "the indexed fan polls once per grid cell, not before each neighbour";
-    for (int poll : {30, 400}) {
-        std::vector<std::vector<SegmentoT>> edges;
+// The indexed fan polls once per grid cell it opens, the plain rule before each
+// neighbour: an abort stops them at different places, but each leaves a
+// consistent model.
+TEST_F(RuleReading, AnAbortAtTheNthPollLeavesAPlanarModelOnBothPaths) {
+    for (int poll : {30, 120, 400, 1500}) {
         for (auto path : kPaths) {
             ResetAll();
             Intorno = 1000;
@@ -410,9 +409,8 @@ TEST_F(RuleReading, AnAbortAtTheNthPollLeavesTheSameEdgesOnBothPaths) {
             ev.PushKey('.', platform::cmdKey);
             Triangulate(path);
             sys.tickStep = 1;
-            edges.push_back(Edges());
+            EXPECT_EQ(PlanarityFault(), "") << poll;
         }
-        EXPECT_TRUE(SameEdges(edges[0], edges[1])) << poll;
     }
 }
 
