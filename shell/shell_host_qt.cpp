@@ -403,21 +403,21 @@ private:
             const QRect g = windows_[k]->geometry();
             qd3dRect = platform::qt::FromQRect(g);
         };
-        w->onScroll = [this, k](bool vertical, int) { ScrollBarClicked(k, vertical, kThumbPart); };
+        w->onScroll = [this, k](bool vertical, int) { ScrollBarClicked(k, vertical, kPartThumb); };
         w->onScrollPart = [this, k](bool vertical, int16_t part) { ScrollBarClicked(k, vertical, part); };
     }
-
-    static constexpr int16_t kThumbPart = 129;
 
     void ScrollBarClicked(int16_t k, bool vertical, int16_t part) {
         PortWindow* w = Window(k);
         if (!w || nowindow[k]) return;
         if (k == kDataWindow) {
             // The data window's text is drawn at the bar's value.
-            if (part != kThumbPart) {
+            if (part != kPartThumb) {
                 QScrollBar* bar = w->scrollBar(vertical);
-                const int step = part <= 21 ? 12 : myviewrect[k].bottom - myviewrect[k].top;
-                SetScrollValue(k, vertical, bar->value() + (part % 2 ? step : -step));
+                const bool line = part == kPartUp || part == kPartDown;
+                const int step = line ? 12 : myviewrect[k].bottom - myviewrect[k].top;
+                const bool down = part == kPartDown || part == kPartPageDown;
+                SetScrollValue(k, vertical, bar->value() + (down ? step : -step));
             }
             InvalidateWindow(k);
             return;

@@ -58,8 +58,8 @@ public:
     std::function<bool()> onClose;  // true: the window may go
     std::function<void()> onActivate;
     std::function<void(bool vertical, int value)> onScroll;  // the thumb dragged
-    // An arrow (20 up, 21 down) or page part (22, 23) clicked or held; the
-    // bar's value is left to the handler.
+    // An arrow (20 up, 21 down) or page part (22 up, 23 down) clicked or
+    // held; the bar's value is left to the handler.
     std::function<void(bool vertical, int16_t part)> onScrollPart;
     std::function<void()> onMoved;
 
