@@ -307,7 +307,7 @@ const std::map<Key, Row>& Rows() {
         r[{41, 1}] = Call(&H::FaiXYZAsci);
         r[{41, 2}] = Call(&H::FaiXYZAsci);
         r[{41, 3}] = Call(&H::FaiSketra5);
-        r[{41, 4}] = {[] { theitem = 22, Hooks().archivia(); }, hooks(&H::archivia)};
+        r[{41, 4}] = {[] { theitem = 22, Hooks().archivia(); }, hooks(&H::archivia, &H::FaiFerux)};
         r[{41, 5}] = Call(&H::FaiGDL);
         r[{41, 6}] = Call(&H::FaiDXF3DPoly);
         r[{41, 7}] = Call(&H::FaiDXF3DFaces);

@@ -33,6 +33,7 @@ struct ShellHooks {
     std::function<void(bool)> AfterOpen;
     Fn SovrapponiRilievo, FormatoXYZ;
     Fn FaiXYZAsci, FaiSketra5, FaiGDL, FaiDXF3DPoly, FaiDXF3DFaces, FaiDXF2D, EsportaTesto;
+    Fn FaiFerux;  // the Ferux model writer that archivia(22) runs
     FnInt FaiQD3DMetafile;
     Fn MyLeggiModello, ImportaPict, LeggiXYZ, GetPICTTextFile, LeggiDXF, LeggiDEM;
     Fn DoPageSetupDialog;

@@ -20,6 +20,7 @@ protected:
 
 TEST_F(Dispatcher, CommandsReachTheirHandlersByNumber) {
     Hooks().archivia = Spy("archivia");
+    Hooks().FaiFerux = Spy("FaiFerux");
     Hooks().FaiXYZAsci = Spy("FaiXYZAsci");
     Hooks().LeggiDEM = Spy("LeggiDEM");
     Hooks().paramgen = Spy("paramgen");
@@ -58,6 +59,10 @@ TEST_F(Dispatcher, UnknownOrMissingCommandsDoNothing) {
     EXPECT_TRUE(CommandAvailable(2, 9));  // opens the Import submenu
     Hooks().FaiXYZAsci = Spy("FaiXYZAsci");
     EXPECT_TRUE(CommandAvailable(41, 1));
+    // The Ferux export runs through archivia, but only once its writer exists.
+    Hooks().archivia = Spy("archivia");
+    Hooks().FaiFerux = nullptr;
+    EXPECT_FALSE(CommandAvailable(41, 4));
 }
 
 TEST_F(Dispatcher, EveryMenuItemWithARowIsInTheResources) {
