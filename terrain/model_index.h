@@ -25,6 +25,8 @@ public:
     bool Crosses(int32_t a, int32_t b, int32_t freeOrApex);
     // Some point lies on the join a-b (PointOnJoin).
     bool JoinBlocked(int32_t a, int32_t b);
+    // Some edge crosses the join a-b where both are short (ShortSegmentsCross).
+    bool ShortCrosses(int32_t a, int32_t b);
     // Some point lies in the closed triangle a, b, c (PointInClosedTriangle).
     bool TriangleHoldsPoint(int32_t a, int32_t b, int32_t c);
 
@@ -81,6 +83,10 @@ private:
     std::vector<uint32_t> edgeStamp_, cellStamp_;
     uint32_t edgeCounter_ = 0, cellCounter_ = 0;
 };
+
+// Both segments shorter than vic in x and in y, no shared end, and crossing
+// by the side rule of Intersezione, which lets such a pair through.
+bool ShortSegmentsCross(int32_t a, int32_t b, int32_t c, int32_t d);
 
 // Set of vertex triples (any order), open addressing, no allocation per insert.
 class TriangleSet {

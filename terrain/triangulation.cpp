@@ -1,5 +1,6 @@
 #include "terrain/triangulation.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -72,8 +73,25 @@ void Reverse(SegmentoT& s) {
     std::swap(s.sin, s.des);
 }
 
+// A join among close points crossing a short listed edge.
+bool ShortJoinCrosses(int32_t a, int32_t b) {
+    if (gIndex) return gIndex->ShortCrosses(a, b);
+    for (int32_t k = 0; k < NumSegmInt; ++k) {
+        const SegmentoT& s = Segm[SegmInt[k] - 1];
+        if (ShortSegmentsCross(a, b, s.a, s.b)) return true;
+    }
+    return false;
+}
+
 bool NewJoinBlocked(int32_t a, int32_t b) {
     return gIndex ? gIndex->JoinBlocked(a, b) : JoinBlockedByPoint(a, b);
+}
+
+// Starts refused for a short crossing; the start search passes over them.
+std::vector<int32_t> gRefusedStarts;
+
+bool RefusedStart(int32_t q) {
+    return std::find(gRefusedStarts.begin(), gRefusedStarts.end(), q) != gRefusedStarts.end();
 }
 
 // The point's status text; redrawn at most every 10 ticks.
@@ -89,6 +107,21 @@ void ShowPointStatus(const PStr255& prefix, int32_t p) {
 
 // ---- Fan candidate ----
 
+// Recording the triangle (p, cur, r) would give a side of p-r or cur-r that
+// already has an apex another one: the triangles would overlap.
+bool ApexTaken(int32_t p, int32_t cur, int32_t r) {
+    uint8_t fw = 0;
+    if (const int32_t pr = EdgeBetween(p, r, fw)) {
+        const int32_t apex = fw ? Segm[pr - 1].sin : Segm[pr - 1].des;  // the side of cur
+        if (apex != 0 && apex != cur) return true;
+    }
+    if (const int32_t rc = EdgeBetween(cur, r, fw)) {
+        const int32_t apex = fw ? Segm[rc - 1].des : Segm[rc - 1].sin;  // the side of p
+        if (apex != 0 && apex != p) return true;
+    }
+    return false;
+}
+
 // Whether r may close the triangle (p, cur, r), apart from its sum.
 bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
     if (r == cur || r == p || !interno(cur, r) || !Destra(p, cur, r)) return false;
@@ -101,9 +134,9 @@ bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
     } else if (Interseca2(p, r, cur)) {
         return false;
     }
-    if (!havePR && NewJoinBlocked(p, r)) return false;
-    if (!haveRC && NewJoinBlocked(r, cur)) return false;
-    return true;
+    if (!havePR && (NewJoinBlocked(p, r) || ShortJoinCrosses(p, r))) return false;
+    if (!haveRC && (NewJoinBlocked(r, cur) || ShortJoinCrosses(r, cur))) return false;
+    return !ApexTaken(p, cur, r);
 }
 
 // Plain rule: the neighbours in list order, strict improvement.
@@ -225,7 +258,7 @@ struct StartSearch {
         if (e != 0)
             ok = (fw ? Segm[e - 1].des : Segm[e - 1].sin) == 0;
         else
-            ok = !gIndex->Crosses(p, q, 0) && !gIndex->JoinBlocked(p, q);
+            ok = !RefusedStart(q) && !gIndex->Crosses(p, q, 0) && !NewJoinBlocked(p, q);
         known[q] = ok ? 1 : -1;
         return ok;
     }
@@ -344,7 +377,7 @@ void PuntoInizioPlain(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, 
                 forward = 1;
                 edge = n;
             }
-        } else if (!Interseca(p, r) && !JoinBlockedByPoint(p, r)) {
+        } else if (!RefusedStart(r) && !Interseca(p, r) && !NewJoinBlocked(p, r)) {
             best = d;
             q = r;
             exists = 0;
@@ -371,10 +404,21 @@ void ListaSegmint(int32_t p) {
 
 void PuntoInizio(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32_t& edge,
                  int32_t& startEdge, double& best) {
-    if (gIndex)
-        PuntoInizioIndexed(p, exists, forward, q, edge, best);
-    else
-        PuntoInizioPlain(p, exists, forward, q, edge, best);
+    // A start whose new join would cross a short edge is refused and the
+    // search runs again without it; a first search that refuses nothing stands.
+    gRefusedStarts.clear();
+    for (;;) {
+        double b = best;
+        if (gIndex)
+            PuntoInizioIndexed(p, exists, forward, q, edge, b);
+        else
+            PuntoInizioPlain(p, exists, forward, q, edge, b);
+        if (q == 0 || exists || !ShortJoinCrosses(p, q)) {
+            best = b;
+            break;
+        }
+        gRefusedStarts.push_back(q);
+    }
     startEdge = exists ? edge : 0;
 }
 
