@@ -198,6 +198,11 @@ bool ShortSegmentsCross(int32_t a, int32_t b, int32_t c, int32_t d) {
     return positive(C, D, A) != positive(C, D, B) && positive(A, B, C) != positive(A, B, D);
 }
 
+bool AtVertexPosition(int32_t a, int32_t b, int32_t c, int32_t v) {
+    auto same = [&](int32_t u) { return P(u).x == P(v).x && P(u).y == P(v).y; };
+    return same(a) || same(b) || same(c);
+}
+
 bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
     const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
     if (!(std::fabs(xa - xb) < vic && std::fabs(ya - yb) < vic)) return false;
@@ -236,7 +241,8 @@ bool ModelIndex::TriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
         for (int32_t ix = ix0; ix <= ix1; ++ix) {
             const int32_t cell = iy * nx_ + ix;
             for (const int32_t* v = CellPointsBegin(cell); v != CellPointsEnd(cell); ++v)
-                if (PointInClosedTriangle(a, b, c, *v)) return true;
+                if (PointInClosedTriangle(a, b, c, *v) && !(head_[*v] < 0 && AtVertexPosition(a, b, c, *v)))
+                    return true;
         }
     return false;
 }

@@ -27,7 +27,8 @@ public:
     bool JoinBlocked(int32_t a, int32_t b);
     // Some edge crosses the join a-b where both are short (ShortSegmentsCross).
     bool ShortCrosses(int32_t a, int32_t b);
-    // Some point lies in the closed triangle a, b, c (PointInClosedTriangle).
+    // Some point lies in the closed triangle a, b, c (PointInClosedTriangle),
+    // apart from a point at a vertex position that ends no edge.
     bool TriangleHoldsPoint(int32_t a, int32_t b, int32_t c);
 
     // Adjacency: first slot of point p, next slot, edge of a slot (0-based).
@@ -87,6 +88,9 @@ private:
 // Both segments shorter than vic in x and in y, no shared end, and crossing
 // by the side rule of Intersezione, which lets such a pair through.
 bool ShortSegmentsCross(int32_t a, int32_t b, int32_t c, int32_t d);
+
+// v lies at exactly the position of a, b or c.
+bool AtVertexPosition(int32_t a, int32_t b, int32_t c, int32_t v);
 
 // Set of vertex triples (any order), open addressing, no allocation per insert.
 class TriangleSet {

@@ -1,6 +1,7 @@
 #include "terrain/triangulation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -33,7 +34,7 @@ namespace {
 inline const puntotNew& P(int32_t i) { return *punto[i]; }
 
 ModelIndex* gIndex = nullptr;  // alive while the indexed path runs
-std::vector<uint8_t> gInArea;  // per point: inside the calculation area
+std::vector<uint8_t> gInArea;  // per point: inside the calculation area, not a twin
 uint32_t gLastPoll = 0;
 
 // Builds the index for the length of a run, unless one is alive already.
@@ -103,6 +104,21 @@ void ShowPointStatus(const PStr255& prefix, int32_t p) {
         lastDraw = now;
         DrawOperazCorr();
     }
+}
+
+// A point at exactly the position of a lower-numbered one is that point
+// again: it is left out, for no triangle can hold both.
+void LeaveOutTwins(std::vector<uint8_t>& in) {
+    std::vector<std::pair<uint64_t, uint64_t>> pos(numpunti + 1);
+    std::vector<int32_t> order(numpunti);
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        pos[i] = {std::bit_cast<uint64_t>(P(i).x + 0.0), std::bit_cast<uint64_t>(P(i).y + 0.0)};
+        order[i - 1] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](int32_t a, int32_t b) { return pos[a] != pos[b] ? pos[a] < pos[b] : a < b; });
+    for (size_t k = 1; k < order.size(); ++k)
+        if (pos[order[k]] == pos[order[k - 1]]) in[order[k]] = 0;
 }
 
 // ---- Fan candidate ----
@@ -392,8 +408,9 @@ void PuntoInizioPlain(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, 
 
 void Listaint(int32_t p) {
     NumPuntiInt = 0;
+    const bool marked = gInArea.size() == static_cast<size_t>(numpunti) + 1;
     for (int32_t q = 1; q <= numpunti; ++q)
-        if (interno(p, q) && InSelRett(punto[q])) PuntoInt[NumPuntiInt++] = q;
+        if (interno(p, q) && (marked ? gInArea[q] != 0 : InSelRett(punto[q]))) PuntoInt[NumPuntiInt++] = q;
 }
 
 void ListaSegmint(int32_t p) {
@@ -459,6 +476,7 @@ void Triangoli() {
         IndexScope scope;
         gInArea.assign(numpunti + 1, 0);
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
+        LeaveOutTwins(gInArea);
         const PStr255 prefix = platform::GetIndString(129, 74);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (!gInArea[p]) continue;
@@ -556,6 +574,18 @@ bool SharedEnd(const SegmentoT& n, const SegmentoT& i, int32_t& s, int32_t& r) {
     return true;
 }
 
+// Some point lies in the closed triangle a, b, c, apart from one at a vertex
+// position that ends no edge (a twin left out of the model).
+bool HoldsPoint(int32_t a, int32_t b, int32_t c) {
+    for (int32_t v = 1; v <= numpunti; ++v) {
+        if (!PointInClosedTriangle(a, b, c, v)) continue;
+        if (!AtVertexPosition(a, b, c, v)) return true;
+        for (int32_t e = 0; e < numsegm; ++e)
+            if (Segm[e].a == v || Segm[e].b == v) return true;
+    }
+    return false;
+}
+
 // One side of edge n: finds (i, k, r) as the descending scans do.
 bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut, int32_t& sOut) {
     const SegmentoT e = Segm[n];
@@ -580,7 +610,7 @@ bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut
         }
         if (k < 0) return false;
         // Never a triangle over another point.
-        if (gIndex ? gIndex->TriangleHoldsPoint(e.a, e.b, r) : TriangleHoldsPoint(e.a, e.b, r))
+        if (gIndex ? gIndex->TriangleHoldsPoint(e.a, e.b, r) : HoldsPoint(e.a, e.b, r))
             return false;
         iOut = i, kOut = k, rOut = r, sOut = s;
         return true;

@@ -573,4 +573,60 @@ TEST_F(Triangulation, NearDuplicatePointsStayPlanarAndBothPathsAgree) {
                 }
 }
 
+// Exact duplicates (the same x and y): the later shot is left out, and the
+// model is the one of the survey without it, edge for edge.
+TEST_F(Triangulation, ExactDuplicatesAreLeftOutOfTheModel) {
+    for (uint32_t seed = 1; seed <= 30; ++seed)
+        for (uint8_t orient : {0, 1})
+            for (double neighbourhood : {30.0, 0.3}) {
+                const std::string what = "seed " + std::to_string(seed) + " orientation " + std::to_string(orient) +
+                                         " Intorno " + std::to_string(neighbourhood);
+                auto setUp = [&] {
+                    ResetAll();
+                    orientcorrente = orient;
+                    Intorno = neighbourhood;
+                    MakeCloseShots(seed, neighbourhood > 1 ? 27 : 80, 0.0);
+                };
+                setUp();
+                ExpectIndexedMatchesPlainRule(what);
+                const auto withTwins = Edges();
+                const auto trianglesWithTwins = Triangles();
+                // The same survey without the twins; renumbered ends must match.
+                std::vector<int32_t> renumber(numpunti + 1, 0);
+                int32_t kept = 0;
+                for (int32_t i = 1; i <= numpunti; ++i) {
+                    bool twin = false;
+                    for (int32_t j = 1; j < i && !twin; ++j)
+                        twin = punto[j]->x == punto[i]->x && punto[j]->y == punto[i]->y;
+                    if (!twin) renumber[i] = ++kept;
+                }
+                for (const SegmentoT& s : withTwins) {
+                    ASSERT_NE(renumber[s.a], 0) << what;
+                    ASSERT_NE(renumber[s.b], 0) << what;
+                }
+                for (const TriangoloT& t : trianglesWithTwins) {
+                    const puntotNew &A = *punto[t.v[0]], &B = *punto[t.v[1]], &C = *punto[t.v[2]];
+                    EXPECT_NE((B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x), 0.0) << what;
+                }
+                EXPECT_EQ(ApexFault(), "") << what;
+                EXPECT_EQ(EulerDefect(), 0) << what;
+                for (int32_t i = 1; i <= numpunti; ++i)
+                    if (renumber[i]) *punto[renumber[i]] = *punto[i];
+                numpunti = kept;
+                numsegm = segmfissi = 0;
+                Triangulate(TriangulationPath::kIndexed);
+                ASSERT_EQ(numsegm, static_cast<int32_t>(withTwins.size())) << what;
+                for (int32_t e = 0; e < numsegm; ++e) {
+                    const SegmentoT& s = withTwins[e];
+                    auto n = [&](int32_t v) { return v ? renumber[v] : 0; };
+                    EXPECT_EQ(Segm[e].a, n(s.a)) << what;
+                    EXPECT_EQ(Segm[e].b, n(s.b)) << what;
+                    EXPECT_EQ(Segm[e].sin, n(s.sin)) << what;
+                    EXPECT_EQ(Segm[e].des, n(s.des)) << what;
+                }
+                EXPECT_EQ(NumTriangoli, static_cast<int32_t>(trianglesWithTwins.size())) << what;
+                EXPECT_EQ(PlanarityFault(), "") << what;
+            }
+}
+
 }  // namespace
