@@ -185,6 +185,40 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
     return hit;
 }
 
+bool ShortSegmentsCross(int32_t a, int32_t b, int32_t c, int32_t d) {
+    const puntotNew &A = P(a), &B = P(b), &C = P(c), &D = P(d);
+    if (!(std::fabs(A.x - B.x) < vic && std::fabs(A.y - B.y) < vic && std::fabs(C.x - D.x) < vic &&
+          std::fabs(C.y - D.y) < vic))
+        return false;
+    if (a == c || a == d || b == c || b == d || !InCalcRett(a, b, c, d)) return false;
+    // On the line counts as the positive side, as in Intersezione.
+    auto positive = [](const puntotNew& u, const puntotNew& w, const puntotNew& q) {
+        return (w.y - u.y) * (q.x - u.x) + (u.x - w.x) * (q.y - u.y) >= 0.0;
+    };
+    return positive(C, D, A) != positive(C, D, B) && positive(A, B, C) != positive(A, B, D);
+}
+
+bool AtVertexPosition(int32_t a, int32_t b, int32_t c, int32_t v) {
+    auto same = [&](int32_t u) { return P(u).x == P(v).x && P(u).y == P(v).y; };
+    return same(a) || same(b) || same(c);
+}
+
+bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
+    const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
+    if (!(std::fabs(xa - xb) < vic && std::fabs(ya - yb) < vic)) return false;
+    const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
+    bool hit = false;
+    ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
+        for (int32_t k = edgeHead_[c]; k >= 0 && !hit; k = edgeNext_[k]) {
+            const int32_t e = edgeOf_[k];
+            if (edgeStamp_[e] == stamp) continue;
+            edgeStamp_[e] = stamp;
+            hit = ShortSegmentsCross(a, b, Segm[e].a, Segm[e].b);
+        }
+    });
+    return hit;
+}
+
 bool ModelIndex::JoinBlocked(int32_t a, int32_t b) {
     bool hit = false;
     ForSegmentCells(P(a).x, P(a).y, P(b).x, P(b).y, [&](int32_t c) {
@@ -207,7 +241,8 @@ bool ModelIndex::TriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
         for (int32_t ix = ix0; ix <= ix1; ++ix) {
             const int32_t cell = iy * nx_ + ix;
             for (const int32_t* v = CellPointsBegin(cell); v != CellPointsEnd(cell); ++v)
-                if (PointInClosedTriangle(a, b, c, *v)) return true;
+                if (PointInClosedTriangle(a, b, c, *v) && !(head_[*v] < 0 && AtVertexPosition(a, b, c, *v)))
+                    return true;
         }
     return false;
 }

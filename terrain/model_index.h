@@ -25,7 +25,10 @@ public:
     bool Crosses(int32_t a, int32_t b, int32_t freeOrApex);
     // Some point lies on the join a-b (PointOnJoin).
     bool JoinBlocked(int32_t a, int32_t b);
-    // Some point lies in the closed triangle a, b, c (PointInClosedTriangle).
+    // Some edge crosses the join a-b where both are short (ShortSegmentsCross).
+    bool ShortCrosses(int32_t a, int32_t b);
+    // Some point lies in the closed triangle a, b, c (PointInClosedTriangle),
+    // apart from a point at a vertex position that ends no edge.
     bool TriangleHoldsPoint(int32_t a, int32_t b, int32_t c);
 
     // Adjacency: first slot of point p, next slot, edge of a slot (0-based).
@@ -81,6 +84,13 @@ private:
     std::vector<uint32_t> edgeStamp_, cellStamp_;
     uint32_t edgeCounter_ = 0, cellCounter_ = 0;
 };
+
+// Both segments shorter than vic in x and in y, no shared end, and crossing
+// by the side rule of Intersezione, which lets such a pair through.
+bool ShortSegmentsCross(int32_t a, int32_t b, int32_t c, int32_t d);
+
+// v lies at exactly the position of a, b or c.
+bool AtVertexPosition(int32_t a, int32_t b, int32_t c, int32_t v);
 
 // Set of vertex triples (any order), open addressing, no allocation per insert.
 class TriangleSet {

@@ -1,5 +1,7 @@
 #include "terrain/triangulation.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -32,7 +34,7 @@ namespace {
 inline const puntotNew& P(int32_t i) { return *punto[i]; }
 
 ModelIndex* gIndex = nullptr;  // alive while the indexed path runs
-std::vector<uint8_t> gInArea;  // per point: inside the calculation area
+std::vector<uint8_t> gInArea;  // per point: inside the calculation area, not a twin
 uint32_t gLastPoll = 0;
 
 // Builds the index for the length of a run, unless one is alive already.
@@ -72,8 +74,25 @@ void Reverse(SegmentoT& s) {
     std::swap(s.sin, s.des);
 }
 
+// A join among close points crossing a short listed edge.
+bool ShortJoinCrosses(int32_t a, int32_t b) {
+    if (gIndex) return gIndex->ShortCrosses(a, b);
+    for (int32_t k = 0; k < NumSegmInt; ++k) {
+        const SegmentoT& s = Segm[SegmInt[k] - 1];
+        if (ShortSegmentsCross(a, b, s.a, s.b)) return true;
+    }
+    return false;
+}
+
 bool NewJoinBlocked(int32_t a, int32_t b) {
     return gIndex ? gIndex->JoinBlocked(a, b) : JoinBlockedByPoint(a, b);
+}
+
+// Starts refused for a short crossing; the start search passes over them.
+std::vector<int32_t> gRefusedStarts;
+
+bool RefusedStart(int32_t q) {
+    return std::find(gRefusedStarts.begin(), gRefusedStarts.end(), q) != gRefusedStarts.end();
 }
 
 // The point's status text; redrawn at most every 10 ticks.
@@ -87,7 +106,37 @@ void ShowPointStatus(const PStr255& prefix, int32_t p) {
     }
 }
 
+// A point at exactly the position of a lower-numbered one is that point
+// again: it is left out, for no triangle can hold both.
+void LeaveOutTwins(std::vector<uint8_t>& in) {
+    std::vector<std::pair<uint64_t, uint64_t>> pos(numpunti + 1);
+    std::vector<int32_t> order(numpunti);
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        pos[i] = {std::bit_cast<uint64_t>(P(i).x + 0.0), std::bit_cast<uint64_t>(P(i).y + 0.0)};
+        order[i - 1] = i;
+    }
+    std::sort(order.begin(), order.end(),
+              [&](int32_t a, int32_t b) { return pos[a] != pos[b] ? pos[a] < pos[b] : a < b; });
+    for (size_t k = 1; k < order.size(); ++k)
+        if (pos[order[k]] == pos[order[k - 1]]) in[order[k]] = 0;
+}
+
 // ---- Fan candidate ----
+
+// Recording the triangle (p, cur, r) would give a side of p-r or cur-r that
+// already has an apex another one: the triangles would overlap.
+bool ApexTaken(int32_t p, int32_t cur, int32_t r) {
+    uint8_t fw = 0;
+    if (const int32_t pr = EdgeBetween(p, r, fw)) {
+        const int32_t apex = fw ? Segm[pr - 1].sin : Segm[pr - 1].des;  // the side of cur
+        if (apex != 0 && apex != cur) return true;
+    }
+    if (const int32_t rc = EdgeBetween(cur, r, fw)) {
+        const int32_t apex = fw ? Segm[rc - 1].des : Segm[rc - 1].sin;  // the side of p
+        if (apex != 0 && apex != p) return true;
+    }
+    return false;
+}
 
 // Whether r may close the triangle (p, cur, r), apart from its sum.
 bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
@@ -101,9 +150,9 @@ bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
     } else if (Interseca2(p, r, cur)) {
         return false;
     }
-    if (!havePR && NewJoinBlocked(p, r)) return false;
-    if (!haveRC && NewJoinBlocked(r, cur)) return false;
-    return true;
+    if (!havePR && (NewJoinBlocked(p, r) || ShortJoinCrosses(p, r))) return false;
+    if (!haveRC && (NewJoinBlocked(r, cur) || ShortJoinCrosses(r, cur))) return false;
+    return !ApexTaken(p, cur, r);
 }
 
 // Plain rule: the neighbours in list order, strict improvement.
@@ -225,7 +274,7 @@ struct StartSearch {
         if (e != 0)
             ok = (fw ? Segm[e - 1].des : Segm[e - 1].sin) == 0;
         else
-            ok = !gIndex->Crosses(p, q, 0) && !gIndex->JoinBlocked(p, q);
+            ok = !RefusedStart(q) && !gIndex->Crosses(p, q, 0) && !NewJoinBlocked(p, q);
         known[q] = ok ? 1 : -1;
         return ok;
     }
@@ -344,7 +393,7 @@ void PuntoInizioPlain(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, 
                 forward = 1;
                 edge = n;
             }
-        } else if (!Interseca(p, r) && !JoinBlockedByPoint(p, r)) {
+        } else if (!RefusedStart(r) && !Interseca(p, r) && !NewJoinBlocked(p, r)) {
             best = d;
             q = r;
             exists = 0;
@@ -359,8 +408,9 @@ void PuntoInizioPlain(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, 
 
 void Listaint(int32_t p) {
     NumPuntiInt = 0;
+    const bool marked = gInArea.size() == static_cast<size_t>(numpunti) + 1;
     for (int32_t q = 1; q <= numpunti; ++q)
-        if (interno(p, q) && InSelRett(punto[q])) PuntoInt[NumPuntiInt++] = q;
+        if (interno(p, q) && (marked ? gInArea[q] != 0 : InSelRett(punto[q]))) PuntoInt[NumPuntiInt++] = q;
 }
 
 void ListaSegmint(int32_t p) {
@@ -371,10 +421,21 @@ void ListaSegmint(int32_t p) {
 
 void PuntoInizio(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32_t& edge,
                  int32_t& startEdge, double& best) {
-    if (gIndex)
-        PuntoInizioIndexed(p, exists, forward, q, edge, best);
-    else
-        PuntoInizioPlain(p, exists, forward, q, edge, best);
+    // A start whose new join would cross a short edge is refused and the
+    // search runs again without it; a first search that refuses nothing stands.
+    gRefusedStarts.clear();
+    for (;;) {
+        double b = best;
+        if (gIndex)
+            PuntoInizioIndexed(p, exists, forward, q, edge, b);
+        else
+            PuntoInizioPlain(p, exists, forward, q, edge, b);
+        if (q == 0 || exists || !ShortJoinCrosses(p, q)) {
+            best = b;
+            break;
+        }
+        gRefusedStarts.push_back(q);
+    }
     startEdge = exists ? edge : 0;
 }
 
@@ -415,6 +476,7 @@ void Triangoli() {
         IndexScope scope;
         gInArea.assign(numpunti + 1, 0);
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
+        LeaveOutTwins(gInArea);
         const PStr255 prefix = platform::GetIndString(129, 74);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (!gInArea[p]) continue;
@@ -512,6 +574,18 @@ bool SharedEnd(const SegmentoT& n, const SegmentoT& i, int32_t& s, int32_t& r) {
     return true;
 }
 
+// Some point lies in the closed triangle a, b, c, apart from one at a vertex
+// position that ends no edge (a twin left out of the model).
+bool HoldsPoint(int32_t a, int32_t b, int32_t c) {
+    for (int32_t v = 1; v <= numpunti; ++v) {
+        if (!PointInClosedTriangle(a, b, c, v)) continue;
+        if (!AtVertexPosition(a, b, c, v)) return true;
+        for (int32_t e = 0; e < numsegm; ++e)
+            if (Segm[e].a == v || Segm[e].b == v) return true;
+    }
+    return false;
+}
+
 // One side of edge n: finds (i, k, r) as the descending scans do.
 bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut, int32_t& sOut) {
     const SegmentoT e = Segm[n];
@@ -536,7 +610,7 @@ bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut
         }
         if (k < 0) return false;
         // Never a triangle over another point.
-        if (gIndex ? gIndex->TriangleHoldsPoint(e.a, e.b, r) : TriangleHoldsPoint(e.a, e.b, r))
+        if (gIndex ? gIndex->TriangleHoldsPoint(e.a, e.b, r) : HoldsPoint(e.a, e.b, r))
             return false;
         iOut = i, kOut = k, rOut = r, sOut = s;
         return true;

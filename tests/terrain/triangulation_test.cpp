@@ -496,3 +496,137 @@ TEST_F(Triangulation, MixedRandomSurveysAgreeAndStayPlanar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Surveys with close points: after each point, now and then a second shot
+// within +-spread of it (spread 0: the same x and y).
+void MakeCloseShots(uint32_t seed, int points, double spread) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0), d(-spread, spread);
+    for (int i = 0; i < points; ++i) {
+        const double x = u(gen), y = u(gen);
+        AddPoint(x, y);
+        if (gen() % 4 == 0) {
+            const double dx = d(gen), dy = d(gen);
+            AddPoint(x + dx, y + dy);
+        }
+    }
+}
+
+// Every apex closes a triangle on its own side whose other two edges exist
+// and hold the third vertex on the same side: "" or the first fault.
+std::string ApexFault() {
+    auto edge = [](int32_t v, int32_t w) -> const SegmentoT* {
+        for (int32_t e = 0; e < numsegm; ++e)
+            if ((Segm[e].a == v && Segm[e].b == w) || (Segm[e].a == w && Segm[e].b == v)) return &Segm[e];
+        return nullptr;
+    };
+    auto holds = [](const SegmentoT& s, int32_t apex, int32_t side) {
+        return (Destra(s.a, s.b, side) ? s.des : s.sin) == apex;
+    };
+    for (int32_t e = 0; e < numsegm; ++e)
+        for (int side = 0; side < 2; ++side) {
+            const SegmentoT& s = Segm[e];
+            const int32_t c = side ? s.des : s.sin;
+            if (c == 0) continue;
+            const SegmentoT *ac = edge(s.a, c), *bc = edge(s.b, c);
+            if ((side ? !Destra(s.a, s.b, c) : !Destra(s.b, s.a, c)) || !ac || !bc || !holds(*ac, s.b, s.b) ||
+                !holds(*bc, s.a, s.a))
+                return "edge " + std::to_string(e) + " apex " + std::to_string(c);
+        }
+    return "";
+}
+
+// Two near shots of one stake (seed 9) once made a fan give a side that
+// already had an apex a second one: a lost triangle, or two on one side.
+TEST_F(Triangulation, NearDuplicatePointsKeepOneApexPerSide) {
+    for (auto path : {TriangulationPath::kPlainRule, TriangulationPath::kIndexed}) {
+        ResetAll();
+        Intorno = 30;
+        MakeCloseShots(9, 27, 0.06);
+        Triangulate(path);
+        EXPECT_EQ(ApexFault(), "");
+        EXPECT_EQ(PlanarityFault(), "");
+        EXPECT_EQ(EulerDefect(), 0);
+    }
+}
+
+// Close shots at random, 2 to 6 cm apart (edges shorter than vic among
+// them), small and default neighbourhoods: planar, and the two paths agree.
+TEST_F(Triangulation, NearDuplicatePointsStayPlanarAndBothPathsAgree) {
+    for (double spread : {0.06, 0.02})
+        for (uint32_t seed = 1; seed <= 40; ++seed)
+            for (uint8_t orient : {0, 1})
+                for (double neighbourhood : {30.0, 0.3}) {
+                    ResetAll();
+                    orientcorrente = orient;
+                    Intorno = neighbourhood;
+                    MakeCloseShots(seed, neighbourhood > 1 ? 27 : 80, spread);
+                    const std::string what = "spread " + std::to_string(spread) + " seed " + std::to_string(seed) +
+                                             " orientation " + std::to_string(orient) + " Intorno " +
+                                             std::to_string(neighbourhood);
+                    ExpectIndexedMatchesPlainRule(what);
+                    EXPECT_EQ(ApexFault(), "") << what;
+                    EXPECT_EQ(PlanarityFault(), "") << what;
+                    EXPECT_EQ(EulerDefect(), 0) << what;
+                }
+}
+
+// Exact duplicates (the same x and y): the later shot is left out, and the
+// model is the one of the survey without it, edge for edge.
+TEST_F(Triangulation, ExactDuplicatesAreLeftOutOfTheModel) {
+    for (uint32_t seed = 1; seed <= 30; ++seed)
+        for (uint8_t orient : {0, 1})
+            for (double neighbourhood : {30.0, 0.3}) {
+                const std::string what = "seed " + std::to_string(seed) + " orientation " + std::to_string(orient) +
+                                         " Intorno " + std::to_string(neighbourhood);
+                auto setUp = [&] {
+                    ResetAll();
+                    orientcorrente = orient;
+                    Intorno = neighbourhood;
+                    MakeCloseShots(seed, neighbourhood > 1 ? 27 : 80, 0.0);
+                };
+                setUp();
+                ExpectIndexedMatchesPlainRule(what);
+                const auto withTwins = Edges();
+                const auto trianglesWithTwins = Triangles();
+                // The same survey without the twins; renumbered ends must match.
+                std::vector<int32_t> renumber(numpunti + 1, 0);
+                int32_t kept = 0;
+                for (int32_t i = 1; i <= numpunti; ++i) {
+                    bool twin = false;
+                    for (int32_t j = 1; j < i && !twin; ++j)
+                        twin = punto[j]->x == punto[i]->x && punto[j]->y == punto[i]->y;
+                    if (!twin) renumber[i] = ++kept;
+                }
+                for (const SegmentoT& s : withTwins) {
+                    ASSERT_NE(renumber[s.a], 0) << what;
+                    ASSERT_NE(renumber[s.b], 0) << what;
+                }
+                for (const TriangoloT& t : trianglesWithTwins) {
+                    const puntotNew &A = *punto[t.v[0]], &B = *punto[t.v[1]], &C = *punto[t.v[2]];
+                    EXPECT_NE((B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x), 0.0) << what;
+                }
+                EXPECT_EQ(ApexFault(), "") << what;
+                EXPECT_EQ(EulerDefect(), 0) << what;
+                for (int32_t i = 1; i <= numpunti; ++i)
+                    if (renumber[i]) *punto[renumber[i]] = *punto[i];
+                numpunti = kept;
+                numsegm = segmfissi = 0;
+                Triangulate(TriangulationPath::kIndexed);
+                ASSERT_EQ(numsegm, static_cast<int32_t>(withTwins.size())) << what;
+                for (int32_t e = 0; e < numsegm; ++e) {
+                    const SegmentoT& s = withTwins[e];
+                    auto n = [&](int32_t v) { return v ? renumber[v] : 0; };
+                    EXPECT_EQ(Segm[e].a, n(s.a)) << what;
+                    EXPECT_EQ(Segm[e].b, n(s.b)) << what;
+                    EXPECT_EQ(Segm[e].sin, n(s.sin)) << what;
+                    EXPECT_EQ(Segm[e].des, n(s.des)) << what;
+                }
+                EXPECT_EQ(NumTriangoli, static_cast<int32_t>(trianglesWithTwins.size())) << what;
+                EXPECT_EQ(PlanarityFault(), "") << what;
+            }
+}
+
+}  // namespace
