@@ -1,0 +1,494 @@
+#include "terrain/model_lookup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "params/drawing_settings.h"
+#include "terrain/geometry.h"
+#include "views/view_state.h"
+
+LookupPath gLookupPath = LookupPath::kIndexed;
+
+namespace {
+
+inline const puntotNew& P(int32_t i) { return *punto[i]; }
+
+constexpr int32_t kLongCells = 64;    // an entry over more cells goes to the long list
+constexpr double kSlack = 1e-6;        // metres, beyond the tolerances of the tests
+constexpr double kLevelBand = 0.002;   // y buckets of the triangles with vertices 1 and 3 level
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+Box EdgeBox(const SegmentoT& s) {
+    const puntotNew &a = P(s.a), &b = P(s.b);
+    return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y)};
+}
+
+Box PointsBox(int32_t i, int32_t j, int32_t k) {
+    const puntotNew &a = P(i), &b = P(j), &c = P(k);
+    return {std::fmin(a.x, std::fmin(b.x, c.x)), std::fmin(a.y, std::fmin(b.y, c.y)),
+            std::fmax(a.x, std::fmax(b.x, c.x)), std::fmax(a.y, std::fmax(b.y, c.y))};
+}
+Box TriangleBox(const TriangoloT& t) { return PointsBox(t.v[0], t.v[1], t.v[2]); }
+
+inline bool Holds(const Box& b, double x, double y, double r) {
+    return b.x0 - r <= x && x <= b.x1 + r && b.y0 - r <= y && y <= b.y1 + r;
+}
+
+// A triangle the ray rule can find from far to its left: vertices 1 and 3
+// both within 0.001 of the ray's y but not on the same y.
+inline bool LevelEnds(const TriangoloT& t) {
+    const double y1 = P(t.v[0]).y, y3 = P(t.v[2]).y;
+    return y1 != y3 && std::fabs(y1 - y3) < kLevelBand + kSlack;
+}
+inline int64_t LevelBucket(double y) { return static_cast<int64_t>(std::floor(y / kLevelBand)); }
+
+// Entries by stable ids: table positions move on deletions and insertions,
+// ids do not. A dead id has position -1; its grid entries are skipped.
+struct Ids {
+    std::vector<int32_t> idAt;  // position -> id
+    std::vector<int32_t> pos;   // id -> position
+    int32_t dead = 0;
+
+    int32_t Indexed() const { return static_cast<int32_t>(idAt.size()); }
+    int32_t NewId(int32_t at) {
+        pos.push_back(at);
+        return static_cast<int32_t>(pos.size()) - 1;
+    }
+    void Renumber(int32_t from, int32_t to) {
+        for (int32_t k = from; k < to; ++k) pos[idAt[k]] = k;
+    }
+    void Kill(int32_t at) {
+        pos[idAt[at]] = -1;
+        ++dead;
+    }
+    void Clear() {
+        idAt.clear();
+        pos.clear();
+        dead = 0;
+    }
+};
+
+// Uniform grid of entries by the cells their boxes cover; linked lists.
+struct Grid {
+    std::vector<int32_t> head, next, id, longIds;
+    void Reset(int32_t cells) {
+        head.assign(cells, -1);
+        next.clear();
+        id.clear();
+        longIds.clear();
+    }
+    void Push(int32_t c, int32_t e) {
+        next.push_back(head[c]);
+        id.push_back(e);
+        head[c] = static_cast<int32_t>(id.size()) - 1;
+    }
+};
+
+class Lookup {
+public:
+    void Sync();
+    void Invalidate() { built_ = false; }
+    bool Built() const { return built_; }
+
+    Ids edges, triangles;
+
+    // Cells of a box, clamped to the grid.
+    void Cells(const Box& b, int32_t& ix0, int32_t& iy0, int32_t& ix1, int32_t& iy1) const {
+        ix0 = Col(b.x0), ix1 = Col(b.x1), iy0 = Row(b.y0), iy1 = Row(b.y1);
+    }
+    int32_t Nx() const { return nx_; }
+    Grid edgeGrid, triangleGrid;
+    std::vector<int32_t> adjHead, adjNext;  // per point / per slot 2 id + end
+    std::vector<int32_t> pointHead, pointNext, pointCell;
+    std::unordered_map<int64_t, std::vector<int32_t>> level;  // triangle ids by y bucket of vertex 1
+
+    void AddEdge(int32_t id);
+    void AddTriangle(int32_t id);
+
+private:
+    void Build();
+    void AddPoint(int32_t v);
+    void DropPoint(int32_t v);
+    template <typename F>
+    void ForBoxCells(const Box& b, Grid& g, int32_t id, F&& onLong);
+    int32_t Col(double x) const {
+        const double c = std::floor((x - x0_) / cell_);
+        return static_cast<int32_t>(std::clamp(c, 0.0, double(nx_ - 1)));
+    }
+    int32_t Row(double y) const {
+        const double c = std::floor((y - y0_) / cell_);
+        return static_cast<int32_t>(std::clamp(c, 0.0, double(ny_ - 1)));
+    }
+
+    bool built_ = false;
+    double x0_ = 0, y0_ = 0, cell_ = 1;
+    int32_t nx_ = 1, ny_ = 1;
+    int32_t points_ = 0;
+    int64_t builtSize_ = 0;
+    const void* tables_[3] = {nullptr, nullptr, nullptr};
+};
+
+Lookup* gLookup = nullptr;
+int gScopes = 0;
+
+template <typename F>
+void Lookup::ForBoxCells(const Box& b, Grid& g, int32_t id, F&& onLong) {
+    int32_t ix0, iy0, ix1, iy1;
+    Cells(b, ix0, iy0, ix1, iy1);
+    if (int64_t(ix1 - ix0 + 1) * (iy1 - iy0 + 1) > kLongCells) {
+        g.longIds.push_back(id);
+        onLong();
+        return;
+    }
+    for (int32_t iy = iy0; iy <= iy1; ++iy)
+        for (int32_t ix = ix0; ix <= ix1; ++ix) g.Push(iy * nx_ + ix, id);
+}
+
+void Lookup::AddEdge(int32_t id) {
+    const int32_t at = edges.pos[id];
+    const SegmentoT& s = Segm[at];
+    ForBoxCells(EdgeBox(s), edgeGrid, id, [] {});
+    const size_t need = 2 * static_cast<size_t>(id) + 2;
+    if (adjNext.size() < need) adjNext.resize(std::max(need, adjNext.size() * 2), -1);
+    adjNext[2 * id] = adjHead[s.a];
+    adjHead[s.a] = 2 * id;
+    if (s.b != s.a) {
+        adjNext[2 * id + 1] = adjHead[s.b];
+        adjHead[s.b] = 2 * id + 1;
+    }
+}
+
+void Lookup::AddTriangle(int32_t id) {
+    const TriangoloT& t = Triangolo[triangles.pos[id]];
+    ForBoxCells(TriangleBox(t), triangleGrid, id, [] {});
+    if (LevelEnds(t)) level[LevelBucket(P(t.v[0]).y)].push_back(id);
+}
+
+void Lookup::AddPoint(int32_t v) {
+    const int32_t c = Row(P(v).y) * nx_ + Col(P(v).x);
+    pointCell[v] = c;
+    pointNext[v] = pointHead[c];
+    pointHead[c] = v;
+}
+
+void Lookup::DropPoint(int32_t v) {
+    int32_t* link = &pointHead[pointCell[v]];
+    while (*link != v) link = &pointNext[*link];
+    *link = pointNext[v];
+}
+
+void Lookup::Build() {
+    double minx = 0, miny = 0, maxx = 0, maxy = 0;
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        const double x = P(i).x, y = P(i).y;
+        if (i == 1) minx = maxx = x, miny = maxy = y;
+        minx = std::fmin(minx, x), maxx = std::fmax(maxx, x);
+        miny = std::fmin(miny, y), maxy = std::fmax(maxy, y);
+    }
+    const double w = std::max(maxx - minx, 1e-3), h = std::max(maxy - miny, 1e-3);
+    // About two points per cell; at most 4M cells.
+    cell_ = std::sqrt(w * h / std::max(1.0, numpunti / 2.0));
+    cell_ = std::max({cell_, w / 2048.0, h / 2048.0, 1e-6});
+    x0_ = minx, y0_ = miny;
+    nx_ = static_cast<int32_t>(std::min(2048.0, std::floor(w / cell_) + 1));
+    ny_ = static_cast<int32_t>(std::min(2048.0, std::floor(h / cell_) + 1));
+    const int32_t cells = nx_ * ny_;
+
+    edges.Clear();
+    triangles.Clear();
+    edgeGrid.Reset(cells);
+    triangleGrid.Reset(cells);
+    level.clear();
+    adjHead.assign(static_cast<size_t>(MaxPunti) + 2, -1);
+    adjNext.assign(2 * static_cast<size_t>(numsegm) + 16, -1);
+    pointHead.assign(cells, 0);
+    pointNext.assign(static_cast<size_t>(MaxPunti) + 2, 0);
+    pointCell.assign(static_cast<size_t>(MaxPunti) + 2, 0);
+    points_ = 0;
+    tables_[0] = punto, tables_[1] = Segm, tables_[2] = Triangolo;
+    builtSize_ = int64_t(numsegm) + NumTriangoli + numpunti;
+    built_ = true;
+    Sync();
+}
+
+void Lookup::Sync() {
+    const bool moved = tables_[0] != punto || tables_[1] != Segm || tables_[2] != Triangolo;
+    // Unreported shrinking, a table reallocated, or far more entries (and
+    // dead ones) than the grid was sized for: start again.
+    const int64_t size = int64_t(numsegm) + NumTriangoli + numpunti;
+    if (!built_ || moved || numsegm < edges.Indexed() || NumTriangoli < triangles.Indexed() ||
+        size > 2 * builtSize_ + 1024 || edges.dead + triangles.dead > size + 1024) {
+        Build();
+        return;
+    }
+    while (points_ > numpunti) DropPoint(points_--);
+    while (points_ < numpunti) AddPoint(++points_);
+    while (edges.Indexed() < numsegm) {
+        const int32_t at = edges.Indexed();
+        edges.idAt.push_back(edges.NewId(at));
+        AddEdge(edges.idAt.back());
+    }
+    while (triangles.Indexed() < NumTriangoli) {
+        const int32_t at = triangles.Indexed();
+        triangles.idAt.push_back(triangles.NewId(at));
+        AddTriangle(triangles.idAt.back());
+    }
+}
+
+Lookup& Index() {
+    gLookup->Sync();
+    return *gLookup;
+}
+
+// Positions (ascending, once each) of the live entries whose cells meet the
+// box, plus the long ones, passing keep(position).
+template <typename Keep>
+void Candidates(Lookup& ix, Grid& g, Ids& ids, const Box& b, std::vector<int32_t>& out, Keep keep) {
+    out.clear();
+    int32_t ix0, iy0, ix1, iy1;
+    ix.Cells(b, ix0, iy0, ix1, iy1);
+    for (int32_t iy = iy0; iy <= iy1; ++iy)
+        for (int32_t cx = ix0; cx <= ix1; ++cx)
+            for (int32_t k = g.head[iy * ix.Nx() + cx]; k >= 0; k = g.next[k]) {
+                const int32_t at = ids.pos[g.id[k]];
+                if (at >= 0 && keep(at)) out.push_back(at);
+            }
+    for (int32_t id : g.longIds) {
+        const int32_t at = ids.pos[id];
+        if (at >= 0 && keep(at)) out.push_back(at);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+std::vector<int32_t>& Scratch() {
+    static std::vector<int32_t> v;
+    return v;
+}
+
+// Positions of the live edges at point p, appended to out.
+void EdgesAtPoint(Lookup& ix, int32_t p, std::vector<int32_t>& out) {
+    for (int32_t s = ix.adjHead[p]; s >= 0; s = ix.adjNext[s]) {
+        const int32_t at = ix.edges.pos[s >> 1];
+        if (at >= 0) out.push_back(at);
+    }
+}
+
+}  // namespace
+
+ModelLookupScope::ModelLookupScope() {
+    if (gScopes++ == 0) gLookup = new Lookup;
+}
+
+ModelLookupScope::~ModelLookupScope() {
+    if (--gScopes == 0) {
+        delete gLookup;
+        gLookup = nullptr;
+    }
+}
+
+bool ModelLookupActive() { return gLookup != nullptr && gLookupPath == LookupPath::kIndexed; }
+
+int32_t LookupFirstEdge(int32_t v, int32_t w, uint8_t& forward) {
+    Lookup& ix = Index();
+    int32_t best = -1;
+    for (int32_t s = ix.adjHead[v]; s >= 0; s = ix.adjNext[s]) {
+        const int32_t at = ix.edges.pos[s >> 1];
+        if (at < 0 || (best >= 0 && at >= best)) continue;
+        const SegmentoT& g = Segm[at];
+        if ((g.a == v && g.b == w) || (g.a == w && g.b == v)) best = at;
+    }
+    if (best < 0) return 0;
+    forward = Segm[best].a == v && Segm[best].b == w;
+    return best + 1;
+}
+
+int32_t LookupLastEdge(int32_t v, int32_t w, int32_t skip1, int32_t skip2) {
+    Lookup& ix = Index();
+    int32_t best = -1;
+    for (int32_t s = ix.adjHead[v]; s >= 0; s = ix.adjNext[s]) {
+        const int32_t at = ix.edges.pos[s >> 1];
+        if (at <= best || at == skip1 || at == skip2) continue;
+        const SegmentoT& g = Segm[at];
+        if ((g.a == v && g.b == w) || (g.a == w && g.b == v)) best = at;
+    }
+    return best;
+}
+
+void LookupEdgesAt(int32_t a, int32_t b, std::vector<int32_t>& out) {
+    Lookup& ix = Index();
+    out.clear();
+    EdgesAtPoint(ix, a, out);
+    if (b != a) EdgesAtPoint(ix, b, out);
+    std::sort(out.begin(), out.end(), std::greater<>());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+bool LookupPointOnEdge(int32_t& point, int32_t& index) {
+    Lookup& ix = Index();
+    const double x = P(point).x, y = P(point).y, r = vic + kSlack;
+    std::vector<int32_t>& c = Scratch();
+    Candidates(ix, ix.edgeGrid, ix.edges, {x - r, y - r, x + r, y + r}, c,
+               [&](int32_t at) { return Holds(EdgeBox(Segm[at]), x, y, r); });
+    for (int32_t at : c) {
+        int32_t a = Segm[at].a, b = Segm[at].b;
+        if (PuntoSuLinea(a, b, point)) {
+            index = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LookupEdgeUnder(puntotBase const& Pt, int32_t& n) {
+    n = 0;
+    if (!oktriangoli && !OKFisse) return false;
+    Lookup& ix = Index();
+    const double x = Pt.x, y = Pt.y, r = std::fmax(intcerca, 0.0) + kSlack;
+    std::vector<int32_t>& c = Scratch();
+    Candidates(ix, ix.edgeGrid, ix.edges, {x - r, y - r, x + r, y + r}, c, [&](int32_t at) {
+        const bool shown = at < segmfissi ? OKFisse != 0 : oktriangoli != 0;
+        return shown && Holds(EdgeBox(Segm[at]), x, y, r);
+    });
+    for (int32_t at : c)
+        if (Sellinea(Pt, Segm[at].a, Segm[at].b)) {
+            n = at + 1;
+            return true;
+        }
+    return false;
+}
+
+bool LookupTriangleAt(puntotBase const& Pt, int32_t& t) {
+    t = 0;
+    Lookup& ix = Index();
+    const double x = Pt.x, y = Pt.y, r = 0.001 + kSlack;
+    std::vector<int32_t>& c = Scratch();
+    Candidates(ix, ix.triangleGrid, ix.triangles, {x - r, y - r, x + r, y + r}, c,
+               [&](int32_t at) { return Holds(TriangleBox(Triangolo[at]), x, y, r); });
+    if (!ix.level.empty()) {
+        const int64_t b = LevelBucket(y);
+        for (int64_t k = b - 1; k <= b + 1; ++k) {
+            const auto it = ix.level.find(k);
+            if (it == ix.level.end()) continue;
+            for (int32_t id : it->second)
+                if (ix.triangles.pos[id] >= 0) c.push_back(ix.triangles.pos[id]);
+        }
+        std::sort(c.begin(), c.end());
+        c.erase(std::unique(c.begin(), c.end()), c.end());
+    }
+    for (int32_t at : c)
+        if (TriangleRecordHolds(Pt, at)) {
+            t = at + 1;
+            return true;
+        }
+    return false;
+}
+
+void LookupTrianglesAtEdge(int32_t a, int32_t b, std::vector<int32_t>& out) {
+    Lookup& ix = Index();
+    const double x = P(a).x, y = P(a).y;
+    Candidates(ix, ix.triangleGrid, ix.triangles, {x, y, x, y}, out, [&](int32_t at) {
+        const int32_t* v = Triangolo[at].v;
+        return (v[0] == a || v[1] == a || v[2] == a) && (v[0] == b || v[1] == b || v[2] == b);
+    });
+}
+
+bool LookupTriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
+    Lookup& ix = Index();
+    const Box box = PointsBox(a, b, c);
+    const double r = 2 * kSlack;
+    int32_t ix0, iy0, ix1, iy1;
+    ix.Cells({box.x0 - r, box.y0 - r, box.x1 + r, box.y1 + r}, ix0, iy0, ix1, iy1);
+    for (int32_t iy = iy0; iy <= iy1; ++iy)
+        for (int32_t cx = ix0; cx <= ix1; ++cx)
+            for (int32_t v = ix.pointHead[iy * ix.Nx() + cx]; v != 0; v = ix.pointNext[v])
+                if (PointInClosedTriangle(a, b, c, v)) return true;
+    return false;
+}
+
+int32_t LookupPointNear(double x, double y) {
+    Lookup& ix = Index();
+    const double r = vic + kSlack;
+    int32_t ix0, iy0, ix1, iy1, best = 0;
+    ix.Cells({x - r, y - r, x + r, y + r}, ix0, iy0, ix1, iy1);
+    for (int32_t iy = iy0; iy <= iy1; ++iy)
+        for (int32_t cx = ix0; cx <= ix1; ++cx)
+            for (int32_t v = ix.pointHead[iy * ix.Nx() + cx]; v != 0; v = ix.pointNext[v])
+                if ((best == 0 || v < best) && std::fabs(P(v).x - x) < vic && std::fabs(P(v).y - y) < vic)
+                    best = v;
+    return best;
+}
+
+// ---- Reports of the edits ----
+// Positions from the indexed count on are not indexed yet (appends the next
+// lookup picks up); a change there needs no bookkeeping.
+
+void LookupEdgeInserted(int32_t index) {
+    if (!gLookup || !gLookup->Built()) return;
+    Ids& e = gLookup->edges;
+    if (index > e.Indexed()) return;
+    e.idAt.insert(e.idAt.begin() + index, e.NewId(index));
+    e.Renumber(index + 1, e.Indexed());
+    gLookup->AddEdge(e.idAt[index]);
+}
+
+void LookupEdgeRemoved(int32_t index) {
+    if (!gLookup || !gLookup->Built()) return;
+    Ids& e = gLookup->edges;
+    if (index >= e.Indexed()) return;
+    e.Kill(index);
+    e.idAt.erase(e.idAt.begin() + index);
+    e.Renumber(index, e.Indexed());
+}
+
+void LookupEdgeMoved(int32_t from, int32_t to) {
+    if (!gLookup || !gLookup->Built() || from == to) return;
+    Ids& e = gLookup->edges;
+    const int32_t n = e.Indexed();
+    if (std::min(from, to) >= n) return;
+    if (std::max(from, to) < n) {
+        if (from < to)
+            std::rotate(e.idAt.begin() + from, e.idAt.begin() + from + 1, e.idAt.begin() + to + 1);
+        else
+            std::rotate(e.idAt.begin() + to, e.idAt.begin() + from, e.idAt.begin() + from + 1);
+        e.Renumber(std::min(from, to), std::max(from, to) + 1);
+    } else if (from < to) {
+        LookupEdgeRemoved(from);  // it joins the edges not indexed yet
+    } else {
+        // The edge not indexed yet comes in at to: the same as an insertion.
+        e.idAt.insert(e.idAt.begin() + to, e.NewId(to));
+        e.Renumber(to + 1, e.Indexed());
+        gLookup->AddEdge(e.idAt[to]);
+    }
+}
+
+void LookupTrianglesRemoved(const std::vector<int32_t>& ascending) {
+    if (!gLookup || !gLookup->Built() || ascending.empty()) return;
+    Ids& t = gLookup->triangles;
+    const int32_t n = t.Indexed();
+    if (ascending.front() >= n) return;
+    int32_t kept = ascending.front(), next = 0;
+    for (int32_t k = ascending.front(); k < n; ++k) {
+        if (next < int32_t(ascending.size()) && ascending[size_t(next)] == k) {
+            t.Kill(k);
+            ++next;
+            continue;
+        }
+        t.idAt[size_t(kept++)] = t.idAt[size_t(k)];
+    }
+    t.idAt.resize(size_t(kept));
+    t.Renumber(ascending.front(), kept);
+}
+
+void LookupTriangleChanged(int32_t index) {
+    if (!gLookup || !gLookup->Built()) return;
+    Ids& t = gLookup->triangles;
+    if (index >= t.Indexed()) return;
+    t.Kill(index);
+    t.idAt[size_t(index)] = t.NewId(index);
+    gLookup->AddTriangle(t.idAt[size_t(index)]);
+}
