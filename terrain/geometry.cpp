@@ -137,6 +137,7 @@ bool Intersezione2(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 bool IntersecaAltriSegmenti(int32_t p, int32_t q) {
+    if (ModelLookupActive()) return LookupFirstCrossing(p, q, 0) >= 0;
     for (int32_t i = 0; i < numsegm; ++i)
         if (Intersezione(p, q, Segm[i].a, Segm[i].b)) return true;
     return false;

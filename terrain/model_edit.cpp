@@ -115,6 +115,11 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
     bool finished = false;
     int32_t n = 1;
     while (n <= numsegm && !finished) {
+        if (ModelLookupActive()) {
+            // Straight to the next crossed edge: the scan skips the others.
+            n = LookupFirstCrossing(a, b, n - 1) + 1;
+            if (n == 0) break;
+        }
         const SegmentoT e = Segm[n - 1];
         const int32_t f = e.a, g = e.b, L = e.sin, R = e.des;
         if (!Intersezione(a, b, f, g)) {

@@ -72,6 +72,58 @@ struct Ids {
     }
 };
 
+// Ids in table order, for a table that only closes up and appends (the
+// triangles): a position is the number of live ids below; a Fenwick tree
+// over the live flags gives it without renumbering.
+struct OrderedIds {
+    std::vector<uint8_t> alive;
+    std::vector<int32_t> tree;  // 1-based Fenwick tree over alive
+    std::vector<Box> box;       // each id's box when it was indexed
+    int32_t count = 0, dead = 0;
+
+    void Reset(int32_t capacity) {
+        alive.assign(size_t(capacity), 0);
+        tree.assign(size_t(capacity) + 1, 0);
+        box.assign(size_t(capacity), Box{0, 0, 0, 0});
+        count = dead = 0;
+    }
+    int32_t Capacity() const { return static_cast<int32_t>(alive.size()); }
+    int32_t Ids() const { return count + dead; }
+    void Add(int32_t id, int32_t d) {
+        for (int32_t k = id + 1; k <= Capacity(); k += k & -k) tree[size_t(k)] += d;
+    }
+    int32_t Append() {
+        const int32_t id = Ids();
+        alive[size_t(id)] = 1;
+        Add(id, 1);
+        ++count;
+        return id;
+    }
+    void Kill(int32_t id) {
+        alive[size_t(id)] = 0;
+        Add(id, -1);
+        --count;
+        ++dead;
+    }
+    // Live ids below id: the position of a live id.
+    int32_t Rank(int32_t id) const {
+        int32_t r = 0;
+        for (int32_t k = id; k > 0; k -= k & -k) r += tree[size_t(k)];
+        return r;
+    }
+    // The live id at position at.
+    int32_t Select(int32_t at) const {
+        int32_t k = 0, step = 1;
+        while (step * 2 <= Capacity()) step *= 2;
+        for (; step > 0; step /= 2)
+            if (k + step <= Capacity() && tree[size_t(k + step)] <= at) {
+                k += step;
+                at -= tree[size_t(k)];
+            }
+        return k;
+    }
+};
+
 // Uniform grid of entries by the cells their boxes cover; linked lists.
 struct Grid {
     std::vector<int32_t> head, next, id, longIds;
@@ -94,7 +146,8 @@ public:
     void Invalidate() { built_ = false; }
     bool Built() const { return built_; }
 
-    Ids edges, triangles;
+    Ids edges;
+    OrderedIds triangles;
 
     // Cells of a box, clamped to the grid.
     void Cells(const Box& b, int32_t& ix0, int32_t& iy0, int32_t& ix1, int32_t& iy1) const {
@@ -103,6 +156,7 @@ public:
     int32_t Nx() const { return nx_; }
     Grid edgeGrid, triangleGrid;
     std::vector<int32_t> adjHead, adjNext;  // per point / per slot 2 id + end
+    std::vector<Box> edgeBox;               // per edge id
     std::vector<int32_t> pointHead, pointNext, pointCell;
     std::unordered_map<int64_t, std::vector<int32_t>> level;  // triangle ids by y bucket of vertex 1
 
@@ -151,7 +205,9 @@ void Lookup::ForBoxCells(const Box& b, Grid& g, int32_t id, F&& onLong) {
 void Lookup::AddEdge(int32_t id) {
     const int32_t at = edges.pos[id];
     const SegmentoT& s = Segm[at];
-    ForBoxCells(EdgeBox(s), edgeGrid, id, [] {});
+    if (edgeBox.size() <= size_t(id)) edgeBox.resize(std::max(size_t(id) + 1, edgeBox.size() * 2));
+    edgeBox[size_t(id)] = EdgeBox(s);
+    ForBoxCells(edgeBox[size_t(id)], edgeGrid, id, [] {});
     const size_t need = 2 * static_cast<size_t>(id) + 2;
     if (adjNext.size() < need) adjNext.resize(std::max(need, adjNext.size() * 2), -1);
     adjNext[2 * id] = adjHead[s.a];
@@ -163,8 +219,9 @@ void Lookup::AddEdge(int32_t id) {
 }
 
 void Lookup::AddTriangle(int32_t id) {
-    const TriangoloT& t = Triangolo[triangles.pos[id]];
-    ForBoxCells(TriangleBox(t), triangleGrid, id, [] {});
+    const TriangoloT& t = Triangolo[triangles.Rank(id)];
+    triangles.box[size_t(id)] = TriangleBox(t);
+    ForBoxCells(triangles.box[size_t(id)], triangleGrid, id, [] {});
     if (LevelEnds(t)) level[LevelBucket(P(t.v[0]).y)].push_back(id);
 }
 
@@ -199,7 +256,7 @@ void Lookup::Build() {
     const int32_t cells = nx_ * ny_;
 
     edges.Clear();
-    triangles.Clear();
+    triangles.Reset(2 * std::max(MaxTriangoli, NumTriangoli) + 1024);
     edgeGrid.Reset(cells);
     triangleGrid.Reset(cells);
     level.clear();
@@ -220,8 +277,10 @@ void Lookup::Sync() {
     // Unreported shrinking, a table reallocated, or far more entries (and
     // dead ones) than the grid was sized for: start again.
     const int64_t size = int64_t(numsegm) + NumTriangoli + numpunti;
-    if (!built_ || moved || numsegm < edges.Indexed() || NumTriangoli < triangles.Indexed() ||
-        size > 2 * builtSize_ + 1024 || edges.dead + triangles.dead > size + 1024) {
+    if (!built_ || moved || numsegm < edges.Indexed() || NumTriangoli < triangles.count ||
+        triangles.Ids() + (NumTriangoli - triangles.count) > triangles.Capacity() ||
+        size > 2 * builtSize_ + 1024 || edges.dead + triangles.dead > size + 1024 ||
+        triangleGrid.id.size() > 4 * size_t(size) + 4096) {
         Build();
         return;
     }
@@ -232,11 +291,7 @@ void Lookup::Sync() {
         edges.idAt.push_back(edges.NewId(at));
         AddEdge(edges.idAt.back());
     }
-    while (triangles.Indexed() < NumTriangoli) {
-        const int32_t at = triangles.Indexed();
-        triangles.idAt.push_back(triangles.NewId(at));
-        AddTriangle(triangles.idAt.back());
-    }
+    while (triangles.count < NumTriangoli) AddTriangle(triangles.Append());
 }
 
 Lookup& Index() {
@@ -244,8 +299,8 @@ Lookup& Index() {
     return *gLookup;
 }
 
-// Positions (ascending, once each) of the live entries whose cells meet the
-// box, plus the long ones, passing keep(position).
+// Positions (ascending, once each) of the live edges whose cells meet the
+// box, plus the long ones, passing keep(position, id).
 template <typename Keep>
 void Candidates(Lookup& ix, Grid& g, Ids& ids, const Box& b, std::vector<int32_t>& out, Keep keep) {
     out.clear();
@@ -255,12 +310,30 @@ void Candidates(Lookup& ix, Grid& g, Ids& ids, const Box& b, std::vector<int32_t
         for (int32_t cx = ix0; cx <= ix1; ++cx)
             for (int32_t k = g.head[iy * ix.Nx() + cx]; k >= 0; k = g.next[k]) {
                 const int32_t at = ids.pos[g.id[k]];
-                if (at >= 0 && keep(at)) out.push_back(at);
+                if (at >= 0 && keep(at, g.id[k])) out.push_back(at);
             }
     for (int32_t id : g.longIds) {
         const int32_t at = ids.pos[id];
-        if (at >= 0 && keep(at)) out.push_back(at);
+        if (at >= 0 && keep(at, id)) out.push_back(at);
     }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// Live triangle ids (ascending, once each) whose cells meet the box, plus
+// the long ones, passing keep(id).
+template <typename Keep>
+void TriangleIds(Lookup& ix, const Box& b, std::vector<int32_t>& out, Keep keep) {
+    out.clear();
+    const Grid& g = ix.triangleGrid;
+    int32_t ix0, iy0, ix1, iy1;
+    ix.Cells(b, ix0, iy0, ix1, iy1);
+    for (int32_t iy = iy0; iy <= iy1; ++iy)
+        for (int32_t cx = ix0; cx <= ix1; ++cx)
+            for (int32_t k = g.head[iy * ix.Nx() + cx]; k >= 0; k = g.next[k])
+                if (ix.triangles.alive[size_t(g.id[k])] && keep(g.id[k])) out.push_back(g.id[k]);
+    for (int32_t id : g.longIds)
+        if (ix.triangles.alive[size_t(id)] && keep(id)) out.push_back(id);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -333,7 +406,7 @@ bool LookupPointOnEdge(int32_t& point, int32_t& index) {
     const double x = P(point).x, y = P(point).y, r = vic + kSlack;
     std::vector<int32_t>& c = Scratch();
     Candidates(ix, ix.edgeGrid, ix.edges, {x - r, y - r, x + r, y + r}, c,
-               [&](int32_t at) { return Holds(EdgeBox(Segm[at]), x, y, r); });
+               [&](int32_t, int32_t id) { return Holds(ix.edgeBox[size_t(id)], x, y, r); });
     for (int32_t at : c) {
         int32_t a = Segm[at].a, b = Segm[at].b;
         if (PuntoSuLinea(a, b, point)) {
@@ -350,9 +423,9 @@ bool LookupEdgeUnder(puntotBase const& Pt, int32_t& n) {
     Lookup& ix = Index();
     const double x = Pt.x, y = Pt.y, r = std::fmax(intcerca, 0.0) + kSlack;
     std::vector<int32_t>& c = Scratch();
-    Candidates(ix, ix.edgeGrid, ix.edges, {x - r, y - r, x + r, y + r}, c, [&](int32_t at) {
+    Candidates(ix, ix.edgeGrid, ix.edges, {x - r, y - r, x + r, y + r}, c, [&](int32_t at, int32_t id) {
         const bool shown = at < segmfissi ? OKFisse != 0 : oktriangoli != 0;
-        return shown && Holds(EdgeBox(Segm[at]), x, y, r);
+        return shown && Holds(ix.edgeBox[size_t(id)], x, y, r);
     });
     for (int32_t at : c)
         if (Sellinea(Pt, Segm[at].a, Segm[at].b)) {
@@ -365,36 +438,64 @@ bool LookupEdgeUnder(puntotBase const& Pt, int32_t& n) {
 bool LookupTriangleAt(puntotBase const& Pt, int32_t& t) {
     t = 0;
     Lookup& ix = Index();
+    OrderedIds& tr = ix.triangles;
     const double x = Pt.x, y = Pt.y, r = 0.001 + kSlack;
     std::vector<int32_t>& c = Scratch();
-    Candidates(ix, ix.triangleGrid, ix.triangles, {x - r, y - r, x + r, y + r}, c,
-               [&](int32_t at) { return Holds(TriangleBox(Triangolo[at]), x, y, r); });
+    // Ids are in table order: the first that passes is the first triangle.
+    TriangleIds(ix, {x - r, y - r, x + r, y + r}, c, [&](int32_t id) { return Holds(tr.box[size_t(id)], x, y, r); });
     if (!ix.level.empty()) {
         const int64_t b = LevelBucket(y);
         for (int64_t k = b - 1; k <= b + 1; ++k) {
             const auto it = ix.level.find(k);
             if (it == ix.level.end()) continue;
             for (int32_t id : it->second)
-                if (ix.triangles.pos[id] >= 0) c.push_back(ix.triangles.pos[id]);
+                if (tr.alive[size_t(id)]) c.push_back(id);
         }
         std::sort(c.begin(), c.end());
         c.erase(std::unique(c.begin(), c.end()), c.end());
     }
-    for (int32_t at : c)
+    for (int32_t id : c) {
+        const int32_t at = tr.Rank(id);
         if (TriangleRecordHolds(Pt, at)) {
             t = at + 1;
             return true;
         }
+    }
     return false;
+}
+
+int32_t LookupFirstCrossing(int32_t a, int32_t b, int32_t from) {
+    Lookup& ix = Index();
+    const puntotNew &A = P(a), &B = P(b);
+    const Box box{std::fmin(A.x, B.x), std::fmin(A.y, B.y), std::fmax(A.x, B.x), std::fmax(A.y, B.y)};
+    int32_t ix0, iy0, ix1, iy1;
+    ix.Cells(box, ix0, iy0, ix1, iy1);
+    // A box over much of the grid: the scan is as quick.
+    if (int64_t(ix1 - ix0 + 1) * (iy1 - iy0 + 1) * 8 > int64_t(numsegm) + 64) {
+        for (int32_t k = from; k < numsegm; ++k)
+            if (Intersezione(a, b, Segm[k].a, Segm[k].b)) return k;
+        return -1;
+    }
+    std::vector<int32_t>& c = Scratch();
+    // Intersezione needs the two boxes to meet.
+    Candidates(ix, ix.edgeGrid, ix.edges, box, c, [&](int32_t at, int32_t id) {
+        const Box& e = ix.edgeBox[size_t(id)];
+        return at >= from && e.x0 <= box.x1 && box.x0 <= e.x1 && e.y0 <= box.y1 && box.y0 <= e.y1;
+    });
+    for (int32_t at : c)
+        if (Intersezione(a, b, Segm[at].a, Segm[at].b)) return at;
+    return -1;
 }
 
 void LookupTrianglesAtEdge(int32_t a, int32_t b, std::vector<int32_t>& out) {
     Lookup& ix = Index();
     const double x = P(a).x, y = P(a).y;
-    Candidates(ix, ix.triangleGrid, ix.triangles, {x, y, x, y}, out, [&](int32_t at) {
-        const int32_t* v = Triangolo[at].v;
+    TriangleIds(ix, {x, y, x, y}, out, [&](int32_t id) {
+        if (!Holds(ix.triangles.box[size_t(id)], x, y, 0.0)) return false;
+        const int32_t* v = Triangolo[ix.triangles.Rank(id)].v;
         return (v[0] == a || v[1] == a || v[2] == a) && (v[0] == b || v[1] == b || v[2] == b);
     });
+    for (int32_t& id : out) id = ix.triangles.Rank(id);
 }
 
 bool LookupTriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
@@ -467,28 +568,18 @@ void LookupEdgeMoved(int32_t from, int32_t to) {
 }
 
 void LookupTrianglesRemoved(const std::vector<int32_t>& ascending) {
-    if (!gLookup || !gLookup->Built() || ascending.empty()) return;
-    Ids& t = gLookup->triangles;
-    const int32_t n = t.Indexed();
-    if (ascending.front() >= n) return;
-    int32_t kept = ascending.front(), next = 0;
-    for (int32_t k = ascending.front(); k < n; ++k) {
-        if (next < int32_t(ascending.size()) && ascending[size_t(next)] == k) {
-            t.Kill(k);
-            ++next;
-            continue;
-        }
-        t.idAt[size_t(kept++)] = t.idAt[size_t(k)];
-    }
-    t.idAt.resize(size_t(kept));
-    t.Renumber(ascending.front(), kept);
+    if (!gLookup || !gLookup->Built()) return;
+    OrderedIds& t = gLookup->triangles;
+    // From the last down, so that the earlier positions still hold.
+    for (size_t k = ascending.size(); k-- > 0;)
+        if (ascending[k] < t.count) t.Kill(t.Select(ascending[k]));
 }
 
 void LookupTriangleChanged(int32_t index) {
     if (!gLookup || !gLookup->Built()) return;
-    Ids& t = gLookup->triangles;
-    if (index >= t.Indexed()) return;
-    t.Kill(index);
-    t.idAt[size_t(index)] = t.NewId(index);
-    gLookup->AddTriangle(t.idAt[size_t(index)]);
+    OrderedIds& t = gLookup->triangles;
+    if (index >= t.count) return;
+    // The same id (its place in the order); the entries of its old box stay,
+    // a superset the test sorts out.
+    gLookup->AddTriangle(t.Select(index));
 }

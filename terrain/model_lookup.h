@@ -45,6 +45,8 @@ bool LookupPointOnEdge(int32_t& point, int32_t& index);
 bool LookupEdgeUnder(puntotBase const& P, int32_t& n);
 // PuntoInTria: first triangle (1-based t) containing P.
 bool LookupTriangleAt(puntotBase const& P, int32_t& t);
+// First edge index (0-based) from from on that a-b crosses (Intersezione); -1 when none.
+int32_t LookupFirstCrossing(int32_t a, int32_t b, int32_t from);
 // Indexes (0-based, ascending) of the triangles with both a and b as vertices.
 void LookupTrianglesAtEdge(int32_t a, int32_t b, std::vector<int32_t>& out);
 // TriangleHoldsPoint over the points 1..numpunti.
