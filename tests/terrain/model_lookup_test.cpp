@@ -89,8 +89,9 @@ Answers Ask(LookupPath path, const std::vector<puntotBase>& queries, std::mt1993
         int32_t scratch = MaxPunti + 1;
         a.v.push_back(PuntoInLinea(scratch, index));
         a.v.push_back(index);
-        a.z.push_back(punto[MaxPunti + 1]->z[0]);
-        a.z.push_back(punto[MaxPunti + 1]->z[1]);
+        const float z0 = punto[MaxPunti + 1]->z[0], z1 = punto[MaxPunti + 1]->z[1];  // packed: by value
+        a.z.push_back(z0);
+        a.z.push_back(z1);
     }
     for (int i = 0; i < 200 && numpunti > 1; ++i) {
         int32_t v = 1 + int32_t(rng() % uint32_t(numpunti)), w = 1 + int32_t(rng() % uint32_t(numpunti));
