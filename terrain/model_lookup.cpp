@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "params/drawing_settings.h"
@@ -33,6 +34,8 @@ Box PointsBox(int32_t i, int32_t j, int32_t k) {
             std::fmax(a.x, std::fmax(b.x, c.x)), std::fmax(a.y, std::fmax(b.y, c.y))};
 }
 Box TriangleBox(const TriangoloT& t) { return PointsBox(t.v[0], t.v[1], t.v[2]); }
+
+inline bool SameBox(const Box& a, const Box& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 inline bool Holds(const Box& b, double x, double y, double r) {
     return b.x0 - r <= x && x <= b.x1 + r && b.y0 - r <= y && y <= b.y1 + r;
@@ -281,6 +284,17 @@ void Lookup::Sync() {
         triangles.Ids() + (NumTriangoli - triangles.count) > triangles.Capacity() ||
         size > 2 * builtSize_ + 1024 || edges.dead + triangles.dead > size + 1024 ||
         triangleGrid.id.size() > 4 * size_t(size) + 4096) {
+        Build();
+        return;
+    }
+    // A table rewritten behind the index's back (a new triangulation, an
+    // undo) shows in its last indexed records: start again.
+    const bool edgeKept = edges.Indexed() == 0 || SameBox(edgeBox[size_t(edges.idAt.back())],
+                                                          EdgeBox(Segm[edges.Indexed() - 1]));
+    const bool triangleKept =
+        triangles.count == 0 || SameBox(triangles.box[size_t(triangles.Select(triangles.count - 1))],
+                                        TriangleBox(Triangolo[triangles.count - 1]));
+    if (!edgeKept || !triangleKept) {
         Build();
         return;
     }

@@ -4,8 +4,10 @@
 // scan's answer: the first entry in table order that passes the unchanged
 // test. Edges and triangles appended at the end are picked up by their
 // counts; every other change of the tables inside a scope is reported by the
-// edit that makes it (Lookup*Inserted/Removed/Moved/Changed). A change of
-// counts the index was not told about rebuilds it.
+// edit that makes it (Lookup*Inserted/Removed/Moved/Changed). Counts the
+// index was not told about, or a last indexed edge or triangle that is no
+// longer where it was (a table rewritten, as by a new triangulation), make
+// the next lookup rebuild it.
 #pragma once
 
 #include <cstdint>

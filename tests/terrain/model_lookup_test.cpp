@@ -198,6 +198,12 @@ TEST_F(ModelLookup, LookupsFollowTheEdits) {
             const Answers plain = Ask(LookupPath::kPlainRule, queries, rng);
             ASSERT_TRUE(plain == Ask(LookupPath::kIndexed, queries, rng));
         }
+        // A new triangulation rewrites the tables unreported: the index sees it.
+        Intorno = round % 2 ? 8 : 60;
+        survey_fixture::Triangulate(TriangulationPath::kIndexed);
+        const std::vector<puntotBase> queries = Queries(rng, base);
+        const Answers plain = Ask(LookupPath::kPlainRule, queries, rng);
+        EXPECT_TRUE(plain == Ask(LookupPath::kIndexed, queries, rng));
     }
 }
 
