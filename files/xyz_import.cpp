@@ -352,9 +352,7 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
     ContrErr(status);
     if (stop) return false;
     if (status != 1) {
-        PStr15 shown;
-        CopyCut(line, shown);
-        platform::ParamText(shown, PStr255(""), PStr255(""), PStr255(""));
+        platform::ParamText(line, PStr255(""), PStr255(""), PStr255(""));
         platform::NoteAlert(35);
         return false;
     }
@@ -399,9 +397,10 @@ bool TLeggiXYZ::ConvertField(int16_t kindOf, PStr255& text, puntotNew& p, float&
         short errpos = 0;
         if (lineTooLong)
             status = 0;
-        else if (ParsePlainDecimal(text.Chars(), text.Lengthp(), v))
+        else if (ParsePlainDecimal(text.Chars(), text.Lengthp(), v)) {
             status = 1;
-        else
+            uscita = 0;  // as a successful parse leaves it
+        } else
             status = strtofp(-1e30, 1e30, text, v, errpos);
         if (status != 1) {
             ContrErr(status);

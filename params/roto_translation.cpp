@@ -98,9 +98,9 @@ void TParamRotoTras::leggipar() {
         status = 1;
         return;
     }
-    // Checked like typed values (401 grads at most, metres): a bad one gets
-    // its default.
-    if (Within(v[0], 401 * Pig / 200)) RoTraAng = v[0];
+    // Checked like typed values (401 in the widest angle unit, degrees;
+    // metres): a bad one gets its default.
+    if (Within(v[0], 401 * Pig / 180)) RoTraAng = v[0];
     if (Within(v[1], kMaxValue * 1609.344)) CentroXRotra = v[1];
     if (Within(v[2], kMaxValue * 1609.344)) CentroYRotra = v[2];
     if (Within(v[3], kMaxValue * 1609.344)) xtrasla = v[3];

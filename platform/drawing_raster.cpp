@@ -381,8 +381,34 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (x + width + reach <= cb.left || x - reach >= cb.right || base + reach <= cb.top ||
         base - reach >= cb.bottom)
         return;
+    // A glyph wholly inside a one-rectangle clip is written pixel by pixel.
+    DevRect inside{0, 0, 0, 0};
+    if (raster_->clip.size() == 1) {
+        const DevRect& c = raster_->clip[0];
+        inside = DevRect{std::max(c.left, cb.left), std::max(c.top, cb.top),
+                         std::min(c.right, cb.right), std::min(c.bottom, cb.bottom)};
+    }
+    const uint32_t fore = PixelOf(fore_), back = PixelOf(back_);
     for (int i = 0; i < n; ++i) {
         const Glyph& g = CachedGlyph(text_, chars[i]);
+        const int gl = x + g.left, gt = base + g.top;
+        if (gl >= inside.left && gt >= inside.top && gl + g.width <= inside.right &&
+            gt + g.height <= inside.bottom) {
+            for (int gy = 0; gy < g.height; ++gy) {
+                const uint8_t* row = g.mask.data() + size_t(gy) * g.width;
+                uint32_t* out = bitmap_.Row(gt + gy) + gl;
+                for (int gx = 0; gx < g.width; ++gx) {
+                    if (!row[gx]) continue;
+                    switch (mode & 3) {
+                        case 2: out[gx] ^= kInvertBits; break;
+                        case 3: out[gx] = back; break;
+                        default: out[gx] = fore; break;
+                    }
+                }
+            }
+            x += g.advance;
+            continue;
+        }
         for (int gy = 0; gy < g.height; ++gy) {
             const uint8_t* row = g.mask.data() + size_t(gy) * g.width;
             const int y = base + g.top + gy;

@@ -1,14 +1,17 @@
 // Kelvo C: the program's entry point on Qt.
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
+
+#include "shell/shell_host_qt.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Kelvo C");
-    window.menuBar()->addMenu("File")->addAction("Quit", &app, &QApplication::quit);
-    window.resize(900, 640);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName("KelvoC");
+    // Shift held at launch opens the memory settings before the tables are made.
+    const bool memoryDialog = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    InstallQtShell();
+    if (int status = StartUp(memoryDialog)) return status;
+    app.exec();
+    ShutDown();
+    return 0;
 }

@@ -1,5 +1,6 @@
 #include "shell/shell_services.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -88,7 +89,10 @@ void setupwindow(int16_t wind, int16_t index) {
     Host().SetupWindow(wind, index);
 }
 
-int16_t CercaWindowFront() { return Host().FrontWindow(); }
+int16_t CercaWindowFront() {
+    if (Recording()) return ShellRecorder().frontWindow;
+    return Host().FrontWindow();
+}
 void SelectNFWindow(int16_t window) { Host().SelectWindow(window); }
 void DoActivate(int16_t window, bool active) { Host().DoActivate(window, active); }
 void DrawPallette(int16_t window) { Host().DrawPalette(window); }
@@ -130,12 +134,16 @@ void writelnvid(PStr255 const& s) {
 }
 
 void SetScrollMax(int16_t window, bool vertical, int32_t max) {
+    if (Recording() && window >= 1 && window <= 5) {
+        ShellRecord& r = ShellRecorder();
+        r.scrollMax[window][vertical] = max < 0 ? 0 : max;
+        if (r.scrollValue[window][vertical] > r.scrollMax[window][vertical])
+            r.scrollValue[window][vertical] = r.scrollMax[window][vertical];
+    }
     Host().SetScrollMax(window, vertical, max);
 }
 
-void SetScrollValue(int16_t window, bool vertical, int32_t value) {
-    Host().SetScrollValue(window, vertical, value);
-}
+
 
 void SetWTitle(int16_t window, const PStr255& title) {
     if (Recording() && window == kPlanWindow) ShellRecorder().titles.push_back(platform::ToUtf8(title));
@@ -193,4 +201,49 @@ void SetCalcItemText(int16_t item, const PStr255& text) {
     Host().SetCalcItemText(item, text);
 }
 
+platform::Port* WindowPort(int16_t window) {
+    if (window < 1 || window > 5) return nullptr;
+    if (Recording()) return nowindow[window] ? nullptr : ShellRecorder().ports[window];
+    return Host().WindowPort(window);
+}
+
+int16_t FindContentWindow(Point global, Point& local) {
+    if (Recording()) {
+        local = ShellRecorder().contentLocal;
+        return ShellRecorder().contentWindow;
+    }
+    return Host().FindContentWindow(global, local);
+}
+
+int32_t GetScrollValue(int16_t window, bool vertical) {
+    if (window < 1 || window > 5) return 0;
+    if (Recording()) return ShellRecorder().scrollValue[window][vertical];
+    return Host().GetScrollValue(window, vertical);
+}
+
+void SetScrollValue(int16_t window, bool vertical, int32_t value) {
+    if (window < 1 || window > 5) return;
+    if (Recording()) {
+        ShellRecord& r = ShellRecorder();
+        r.scrollValue[window][vertical] = std::clamp(value, 0, r.scrollMax[window][vertical]);
+    }
+    Host().SetScrollValue(window, vertical, value);
+}
+
+int32_t GetScrollMax(int16_t window, bool vertical) {
+    if (window < 1 || window > 5) return 0;
+    if (Recording()) return ShellRecorder().scrollMax[window][vertical];
+    return Host().GetScrollMax(window, vertical);
+}
+
 double CentroXRotra = 0, CentroYRotra = 0;
+
+void CloseWindow(int16_t window) {
+    if (window < 1 || window > 5 || nowindow[window]) return;
+    if (Recording()) ShellRecorder().windowsClosed.push_back(window);
+    Host().CloseWindow(window);
+    thewindow[window] = nullptr;
+    nowindow[window] = 1;
+}
+
+void DisablePalette() { Host().DisablePalette(); }

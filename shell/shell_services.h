@@ -12,6 +12,10 @@
 #include "platform/events.h"
 #include "platform/qd_types.h"
 
+namespace platform {
+class Port;
+}
+
 // Window indices.
 enum : int16_t { kPlanWindow = 1, kSectionWindow = 2, kAxonWindow = 3, kDataWindow = 4, k3DWindow = 5 };
 
@@ -82,6 +86,16 @@ public:
     virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
     virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
     virtual void SetWindowTitle(int16_t window, const PStr255& title) {}
+    virtual void CloseWindow(int16_t window) {}
+    virtual void DisablePalette() {}
+    // The backing port of window 1..5 (null while closed).
+    virtual platform::Port* WindowPort(int16_t window) { return nullptr; }
+    // The window 1..5 whose content holds the global point, with the point
+    // in that window's coordinates; -1 when none.
+    virtual int16_t FindContentWindow(Point global, Point& local) { return -1; }
+    // The scroll bars of windows 1..4: the value (kept within 0..max) and the maximum.
+    virtual int32_t GetScrollValue(int16_t window, bool vertical) { return 0; }
+    virtual int32_t GetScrollMax(int16_t window, bool vertical) { return 0; }
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
@@ -95,6 +109,13 @@ struct ShellRecord {
     std::vector<std::string> menuChanges;  // "menu/item on|off|check|uncheck"
     std::vector<std::string> dataText;     // lines of the data window
     std::vector<std::string> titles;       // UTF-8 titles given to the plan window
+    std::vector<int16_t> windowsClosed;
+    platform::Port* ports[6] = {};         // WindowPort answers, set by tests
+    int32_t scrollValue[6][2] = {};        // scroll bars: [window][vertical]
+    int32_t scrollMax[6][2] = {};
+    int16_t contentWindow = -1;            // FindContentWindow's answer
+    int16_t frontWindow = -1;              // CercaWindowFront's answer
+    Point contentLocal{0, 0};
     void Reset() { *this = ShellRecord(); }
 };
 ShellRecord& ShellRecorder();
@@ -141,6 +162,15 @@ void ResetShellGlobals();
 void SetCalcItemText(int16_t item, const PStr255& text);
 std::vector<std::pair<int16_t, std::string>>& CalcItemTexts();  // the stand-in's record
 
+platform::Port* WindowPort(int16_t window);
+int16_t FindContentWindow(Point global, Point& local);
+int32_t GetScrollValue(int16_t window, bool vertical);
+int32_t GetScrollMax(int16_t window, bool vertical);
+
 // Centre of the roto-translation, metres; the importers put it at the centre
 // of the plan's sheet when they open the plan window.
 extern double CentroXRotra, CentroYRotra;
+
+// Disposes window 1 to 5 and marks it closed (no questions asked).
+void CloseWindow(int16_t window);
+void DisablePalette();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing.h"
 #include "terrain/survey_tables.h"
 
 // Calculation or cut-and-fill polygon, vertices 1..PuntiPolc, metres.
@@ -21,9 +22,17 @@ extern int16_t WindowCorrente;  // view being drawn: 1 plan, 2 sections, 3 axono
 // Axonometric rotation matrix (cos, -sin, sin, cos of the view's angle).
 extern double Rotxx, Rotxy, Rotyx, Rotyy;
 
-// The plan's drawing state, saved around a long computation.
+// The drawing state around drawing into the plan outside its update: the
+// port current before with its colour and text, the plan port's clip, origin
+// and pen. SaveStato makes the plan port current (a null port while the plan
+// window is closed); RestoreStato puts everything back.
 struct SaveRecord {
-    int16_t window = 0;
+    platform::Port* port = nullptr;
+    RGBColor fore{0, 0, 0};
+    platform::Region clip;
+    Point origin{0, 0};
+    platform::PenState pen{};
+    platform::TextState text;
     bool saved = false;
 };
 void SaveStato(SaveRecord& r);
@@ -32,8 +41,8 @@ void RestoreStato(SaveRecord& r);
 void PlanClip(bool visibleArea);
 void PlanClipReset();
 
-// Sorts the triangle list by descending depth key (axonometric order; ties
-// keep their order) and sets each work value to its key.
+// Sets each triangle's depth key and facing flags and sorts the list by
+// descending key (axonometric order; ties keep their order).
 void OrdinaTria();
 
 // Calls met, e.g. "SaveStato", "PlanClip visible", "OrdinaTria".

@@ -219,6 +219,14 @@ TEST_F(XyzImportTest, BlockLinesAndBadReferences) {
     ASSERT_GE(ids.size(), 3u);
     EXPECT_EQ(std::vector<int16_t>(ids.end() - 2, ids.end()), (std::vector<int16_t>{3008, 35}));
     EXPECT_EQ(Shown().back().params[0], "9");
+
+    // A number is named as read: only names are cut to 15 characters.
+    survey_fixture::ResetAll(2000);
+    platform::headless::Alerts().Reset();
+    ASSERT_TRUE(Import("0\t0\n1\t0\nPOLY\n2\n1\n12345678901234567890\n"));
+    ASSERT_EQ(AlertIds().back(), 35);
+    EXPECT_EQ(Shown().back().params[0], "12345678901234567890");
+    EXPECT_EQ(Shown().back().params[1], "");
 }
 
 TEST_F(XyzImportTest, AfterABlockNoMorePointsAreRead) {
@@ -249,6 +257,7 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     EXPECT_EQ(V(punto[2]->x), 2);
     EXPECT_EQ(AlertIds().back(), 3008);
     EXPECT_EQ(Shown().back().params[0], "2");
+    EXPECT_EQ(uscita, 0);  // the fields read after the bad one clear it, as the parser does
     // Stop: the points before stay, nothing after, no partial point.
     survey_fixture::ResetAll(2000);
     platform::headless::Alerts().Reset();
@@ -557,6 +566,24 @@ namespace {
 
 // Lines that straddle the reader's 64 KB buffer: a CR LF split between two
 // reads, a UTF-8 character split, a point line split.
+// A total-station export as saved on Windows: a BOM before a comment
+// header, CR LF, UTM coordinates, a decimal comma, accented and overlong
+// names, a break line by names in other letter case, no final line end.
+TEST_F(XyzImportTest, TotalStationExport) {
+    Layout(13, {4, 1, 2, 3});
+    ASSERT_TRUE(Import("\xEF\xBB\xBF! Job YARD-12  units m\r\n! PtID\tE\tN\tZ\r\n"
+                       "1001\t4512345.678\t5012345.678\t123.456\r\n"
+                       "Pozzetto-\xC3\xA8\t4512350.001\t5012345.102\t123.789\r\n"
+                       "CP-7 cabinet corner\t4512346,25\t5012349.75\t123.9\r\n"
+                       "POLY\r\n3\r\n1001\r\nPOZZETTO-\xC3\x88\r\ncp-7 cabinet co"));
+    EXPECT_TRUE(AlertIds().empty());
+    ASSERT_EQ(numpunti, 3);
+    EXPECT_EQ(Points()[0], (P{4512345.678, 5012345.678, 123.456f, 123.456f, "1001"}));
+    EXPECT_EQ(Name(2), "Pozzetto-\xC3\xA8");
+    EXPECT_EQ(Points()[2], (P{4512346.25, 5012349.75, 123.9f, 123.9f, "CP-7 cabinet co"}));
+    EXPECT_EQ(FixedLines(), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 3}}));
+}
+
 TEST_F(XyzImportTest, LinesAcrossTheReadBuffer) {
     Layout(13, {4, 1, 2, 6});
     for (size_t at : {size_t(0), size_t(1), size_t(2), size_t(3)}) {

@@ -187,6 +187,24 @@ TEST_F(RotoTranslationTest, TheFileKeepsTheAngleInRadiansAndTheDefaultsAreTheShe
     EXPECT_TRUE(AlertIds().empty());
 }
 
+TEST_F(RotoTranslationTest, AnAngleSavedInDegreesBeyond401GradsIsReadBack) {
+    // 380 degrees is a valid typed angle (at most 401 in the unit in force)
+    // and more than 401 grads.
+    gradcorrente = 1;
+    Script().Type(4, "380");
+    Script().Click(13);
+    ParamRotoTras(0);
+    RoTraAng = 0;
+    ParamRotoTras(1);
+    EXPECT_DOUBLE_EQ(RoTraAng, angtorad(380.0));
+
+    std::vector<unsigned char> bytes;
+    for (double v : {angtorad(402.0), 0.0, 0.0, 0.0, 0.0}) PutF64(bytes, v);
+    WriteFile("RotoTrasPar", bytes);
+    ParamRotoTras(1);
+    EXPECT_EQ(RoTraAng, 0);  // beyond 401 in every unit
+}
+
 TEST_F(RotoTranslationTest, ValuesConfirmedAsShownKeepTheirPrecision) {
     CentroXRotra = 123.456789;
     RoTraAng = 0;

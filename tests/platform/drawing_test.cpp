@@ -704,3 +704,32 @@ TEST(DrawingRegions, SubtractAndOffset) {
 }
 
 }  // namespace
+
+// Text inside a one-rectangle clip is written directly; the same text under a
+// clip of two rectangles covering the same pixels goes span by span. Both
+// give the same pixels, in every text mode.
+TEST(DrawingText, DirectGlyphsMatchTheSpans) {
+    for (int16_t mode : {kSrcOr, kSrcXor, kSrcBic, kSrcCopy}) {
+        RasterPort one(80, 30), two(80, 30);
+        for (RasterPort* p : {&one, &two}) {
+            SetPort(p);
+            ForeColor(kRedColor);
+            PaintRect(R(0, 0, 80, 12));
+            ForeColor(kBlueColor);
+            if (p == &two) {
+                Region r = Region::FromRect(R(0, 0, 80, 15));
+                r.Add(R(0, 15, 80, 30));
+                SetClip(r);
+            }
+            TextFont(4);
+            TextSize(9);
+            TextMode(mode);
+            MoveTo(3, 14);
+            DrawString(PStr255("Kelvo 12.50;-3"));
+            MoveTo(70, 20);  // past the right edge: clipped
+            DrawString(PStr255("xyz"));
+        }
+        SetPort(nullptr);
+        EXPECT_TRUE(one.Pixels() == two.Pixels()) << "mode " << mode;
+    }
+}

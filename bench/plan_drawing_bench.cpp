@@ -1,0 +1,178 @@
+// Draws the plan of a 500,000-point triangulated model with its contours
+// into a 1600 x 1000 raster port with every layer on: the whole model, then
+// zoomed in so that 1% of it is visible. Prints milliseconds per redraw.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "foundation/number_format.h"
+#include "params/drawing_settings.h"
+#include "params/general_settings.h"
+#include "params/surface_settings.h"
+#include "params/units.h"
+#include "platform/drawing.h"
+#include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/survey_tables.h"
+#include "terrain/triangulation.h"
+#include "terrain/undo.h"
+#include "views/plan_drawing.h"
+#include "views/point_marks.h"
+#include "views/transforms.h"
+#include "views/contour_drawing.h"
+#include "views/triangle_drawing.h"
+#include "views/zoom_scroll.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 1600, kHeight = 1000;
+constexpr int kCols = 800, kRows = 625;  // 500,000 points, 5 m apart
+
+template <class F>
+double Millis(F f, int runs = 3) {
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+void MakeModel() {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> jitter(-1.5, 1.5);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const double x = 1000 + r * 5.0 + jitter(rng), y = 2000 + c * 5.0 + jitter(rng);
+            const double z = 100 + 40 * std::sin(x / 300) * std::cos(y / 250) + 0.01 * (x - 1000);
+            ++numpunti;
+            InitNewPoint(*punto[numpunti], x, y, float(z), float(z - 3));
+            punto[numpunti]->marker = int16_t(1 + numpunti % 6);
+        }
+}
+
+void AllLayersOn() {
+    for (uint8_t* s : {&okgrafnum, &okgrafcoord, &okgrafz, &okRiferimento, &oktriangoli, &okisoipse,
+                       &okretini, &okpunti, &okgriglia, &OKBezier, &OKFisse, &OKNumTria,
+                       &OKPendenze, &OKSpigPend, &OKPendTratteggio, &OKTestiPend, &oklineasez})
+        *s = 1;
+    okGrigCroci = 0;
+}
+
+// Each layer alone at the current view, fill style 1.
+void LayerTimes() {
+    RetiniPend = 1;
+    SetOrigin(pagecorner[0].h, pagecorner[0].v);
+    ClipRect(PortBounds());
+    WindowCorrente = 1;
+    SetUpCull(1);
+    struct Layer {
+        const char* name;
+        void (*draw)();
+    } layers[] = {{"triangles", [] { GrafTriangoli(1); }},
+                  {"numbers", GrafNumTria},
+                  {"edges", GrafSegm},
+                  {"contours", Grafisoipse},
+                  {"smoothed", GrafBezier},
+                  {"points", grafpunti},
+                  {"grid", [] { FaiGriglia(1); }}};
+    for (const Layer& l : layers) std::printf("  %-10s %.1f ms\n", l.name, Millis(l.draw, 3));
+    SetOrigin(0, 0);
+    ClipRect(PortBounds());
+    WindowCorrente = 1;
+}
+
+// The text layers (triangle numbers, slope values, point labels) off and on.
+void TextLayers(uint8_t on) {
+    OKNumTria = OKTestiPend = on;
+    okgrafnum = okgrafcoord = okgrafz = okRiferimento = on;
+}
+
+}  // namespace
+
+int main() {
+    if (!AllocateSurveyTables({kMaxPuntiLimite, 320000, 100})) {
+        std::printf("no memory for the tables\n");
+        return 1;
+    }
+    ResetShellGlobals();
+    GeneralSettingsDefaults();
+    SurfaceSettingsDefaults();
+    SurfaceColoursStartUp();
+    UnitaDefaults(UnitaMCorrente);
+    InitializeUndoRedo();
+    orientcorrente = 0;
+    Equidist = 2;
+    MakeModel();
+    PartiDaCapo = 1;
+    const double tri = Millis([] { Triangoli(); }, 1);
+    const double iso = Millis([] { isoipse(); }, 1);
+    std::printf(
+        "model: %d points, %d triangles, %d edges, %d contour lines (triangulation %.0f ms, "
+        "contours %.0f ms)\n",
+        numpunti, NumTriangoli, numsegm, NumCurve[0], tri, iso);
+
+    AllLayersOn();
+    LarghIcone = 0;
+    scaladis[0] = 20000;
+    largfoglio[0] = 29.7, altfoglio[0] = 21;
+    xfoglio[0] = 900, yfoglio[0] = 1900;
+    DeriveSheet(true);
+    nowindow[kPlanWindow] = 0;
+    ShellRecorder().frontWindow = kPlanWindow;
+    myviewrect[kPlanWindow] = Rect{0, 0, kHeight, kWidth};
+    RasterPort port(kWidth, kHeight);
+    SetPort(&port);
+    FaiZoom(8);  // the survey fitted to the port
+
+    const bool zoomedOnly = std::getenv("ZOOMED_ONLY") != nullptr;
+    for (int styles = 0; styles < 3 && !zoomedOnly; ++styles) {
+        RetiniPend = uint8_t(styles);
+        const double full = Millis([] { drawdisplay(kPlanWindow); });
+        std::printf("full redraw, fill style %d, surface 1: %.0f ms\n", styles, full);
+    }
+    RetiniPend = 1;
+    VediSup[1] = 1;
+    if (!zoomedOnly)
+        std::printf("full redraw, hatching, both surfaces: %.0f ms\n",
+                    Millis([] { drawdisplay(kPlanWindow); }));
+    VediSup[1] = 0;
+    if (!zoomedOnly) {
+        LayerTimes();
+        TextLayers(0);
+        std::printf("full redraw without the text layers: %.0f ms\n",
+                    Millis([] { drawdisplay(kPlanWindow); }));
+        TextLayers(1);
+    }
+
+    // The scale at which the port shows 1% of the model's area, about its centre.
+    puntotBase centre;
+    centre.x = 1000 + kRows * 5.0 / 2, centre.y = 2000 + kCols * 5.0 / 2;
+    const double area = (kRows * 5.0) * (kCols * 5.0);
+    scalavid[0] = std::sqrt(double(kWidth) * kHeight / (0.01 * area));
+    PlaceSheet(0);
+    DerivePlanQuantities();
+    Point p{0, 0};
+    realtovid2(centre.x, centre.y, 0, p);
+    pagecorner[0] = Point{int16_t(p.v - kHeight / 2), int16_t(p.h - kWidth / 2)};
+    for (int styles = 0; styles < 3; ++styles) {
+        RetiniPend = uint8_t(styles);
+        std::printf("zoomed-in redraw (1%% visible), fill style %d: %.1f ms\n", styles,
+                    Millis([] { drawdisplay(kPlanWindow); }, 5));
+    }
+    LayerTimes();
+    TextLayers(0);
+    std::printf("zoomed-in redraw without the text layers: %.1f ms\n",
+                Millis([] { drawdisplay(kPlanWindow); }, 5));
+    TextLayers(1);
+    gViewCulling = false;
+    std::printf("zoomed-in redraw without culling: %.1f ms\n",
+                Millis([] { drawdisplay(kPlanWindow); }, 1));
+    return 0;
+}

@@ -1,0 +1,122 @@
+// Operations of other subsystems that the shell calls. Each stays empty until
+// its subsystem is wired in (shell/shell_wiring.cpp); a menu command whose
+// operation is empty is shown disabled, and the shell skips an empty step.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/qd_types.h"
+
+struct ShellHooks {
+    using Fn = std::function<void()>;
+    using FnInt = std::function<void(int16_t)>;
+
+    // Start-up and shutdown.
+    Fn ParamMemoria;           // reads "GMEM" while inizio is set, else the dialog
+    Fn AboutKelvo;             // the about box, returns when dismissed
+    Fn StartUpDefaults;        // defaults of other subsystems' globals (INIZIALIZE2)
+    Fn InitializeUndoRedo;
+    Fn InizializzaViste3D, DeinizializzaViste3D, RenderersMenu;
+    Fn ReadPalette, SavePalette;
+    Fn InitializeTags;
+    Fn DeinizializzaLavoro3D, DisposeUndo, RemoveDragHandlers, InstallDragHandlers;
+    Fn FreeGraphicPictures;    // frees the picture of every picture element
+    Fn ResetDocumentModel;     // the parts of wind1 owned elsewhere (contour counts, elements...)
+
+    // Files. archivia reads its selector from theitem. SaveDocument saves as
+    // archivia(4) does and tells whether the document was written.
+    Fn archivia;
+    std::function<bool()> SaveDocument;
+    // After File > Open: given whether a document was named, ControTria when
+    // the reader asked for it and the contours traced again.
+    std::function<void(bool)> AfterOpen;
+    Fn SovrapponiRilievo, FormatoXYZ;
+    Fn FaiXYZAsci, FaiSketra5, FaiGDL, FaiDXF3DPoly, FaiDXF3DFaces, FaiDXF2D, EsportaTesto;
+    FnInt FaiQD3DMetafile;
+    Fn MyLeggiModello, ImportaPict, LeggiXYZ, GetPICTTextFile, LeggiDXF, LeggiDEM;
+    Fn DoPageSetupDialog;
+    std::function<int16_t()> DoPrintSetup;
+    FnInt DoPrint;
+
+    // Edit.
+    Fn GetUndo, GetRedo, PutPicScrap, IncollaPict, CancellaSelezione;
+    FnInt SetUndo;
+    std::function<bool()> HasContours;  // either surface has contour lines
+    Fn isoipse;
+    Fn EliminaPuntiDoppi, TrasformaInLineaFissa, TrasformaInLineaTriangolazione;
+    Fn TutteLineeFisse, TutteLineeTriangolazione, ModificaRuotaImmagine, ScalaImmagine;
+    Fn ModificaSelezione;  // Edit item 20: edits the selected point or line
+
+    // Drawing and editing.
+    Fn DisSegmento, FaiSezioneCorrente, paramgraf, SceltaColoriDialog, ScegliMarker;
+    Fn ParamRotoTrasDialog, CambiaZetaDialog, SpostaPunti, SpostaZpunti;
+    Fn TextCommand;  // menu 4 item 7: edit the selected text or toggle text placement
+    std::function<bool()> HasSelection;
+    FnInt CambiaColoreSelezionati;
+
+    // Data entry and settings.
+    std::function<void(int32_t)> IngressoPunti;  // point numbers are 32-bit
+    FnInt IngressoSezioni;
+    std::function<int32_t(int32_t)> sceglinum;  // number chosen up to the maximum, 0 none
+    std::function<int16_t()> VerticesOfCurrentSection;
+    Fn faitedati;
+    Fn paramgen, paramSuperfici, paramsezioni, OpzioniUnitaDialog;
+    Fn paramIlluminazione, paramCamera, paramVista3D, paramTexture, LightWorkSetting;
+
+    // Computations. TriangolaTutto: PartiDaCapo = 1, CalcoloParz = 0, Triangoli.
+    Fn TriangolaTutto;
+    FnInt SelRettCalc, DisPolCalc;
+    Fn ContourCommand;        // RicalcTestiIso = 1, isoipse
+    Fn TriangolaEIsoipse;     // menu 6 item 8 without the redraw
+    Fn ControTria;
+    FnInt CalcSez;
+    Fn ScegliVista, paramAssonom;
+    Fn ComandoCreaVista3D, FaiAreaECalcolo, FaiCalcolatrice;
+    Fn ChiudiCalcolatrice;  // closes the calculator, its tool button set off
+    std::function<void(double)> SetCoefRotV;  // the axonometric view's tilt
+
+    // Views.
+    FnInt drawdisplay;     // draws window 1 to 4 into its port
+    Fn UpdateVistaQD3D;    // draws the 3D window
+    Fn aggtesti;           // rebuilds the data window's text when stale
+    std::function<void(int16_t, bool, int32_t)> ScrollBarMoved;  // window, vertical, value
+    std::function<void(int16_t, int16_t, int16_t, int16_t)> DoMouseWheelMoved;  // window, h, v, delta
+    std::function<int16_t()> NumDatiCorr;  // page of the data window
+    FnInt FaiZoom;
+    std::function<bool(Rect&)> SelRect2;  // a rectangle dragged in the front view, false when cancelled
+    FnInt SetRenderer;
+    FnInt CheckFontMac, CheckDimFMac, CheckStile;
+    FnInt CheckMenuPalette;  // the section mark of the floating palette
+    std::function<void(double, double)> TurnAxonometric;  // RotAng and CoefRotV deltas, then AggiustaAsso
+    std::function<void(char, uint16_t)> MyDoKeyMove;
+    std::function<void(int16_t, int16_t, int16_t)> CercaSelezione;  // window, local h, v
+    std::function<int16_t()> OperazCorrGraf;  // 0 normal picking, 1 text placement
+};
+
+ShellHooks& Hooks();
+
+// Display switches toggled by the one-key commands; null until wired.
+struct DisplaySwitches {
+    uint8_t* OKBezier = nullptr;
+    uint8_t* okisoipse = nullptr;
+    uint8_t* OKFisse = nullptr;
+    uint8_t* oktriangoli = nullptr;
+    uint8_t* okRiferimento = nullptr;
+    uint8_t* okgrafnum = nullptr;
+    uint8_t* okgrafcoord = nullptr;
+    uint8_t* okgrafz = nullptr;
+    uint8_t* OKPendTratteggio = nullptr;
+    uint8_t* okpunti = nullptr;
+    uint8_t* RetiniPend = nullptr;
+    uint8_t* OKPendenze = nullptr;
+    uint8_t* CrossHatch = nullptr;
+    uint8_t* okTestiPunti = nullptr;
+};
+
+DisplaySwitches& Switches();
+
+// Wires in the operations of the subsystems present in the program.
+void WireSubsystems();
+// Empties every hook and switch (tests).
+void ResetHooks();

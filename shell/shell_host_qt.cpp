@@ -1,0 +1,462 @@
+#include "shell/shell_host_qt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QSignalBlocker>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <array>
+#include <map>
+
+#include "platform/alerts.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_file_dialogs.h"
+#include "platform/qt/qt_port_window.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_tracking.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/text_encoding.h"
+#include "shell/command_dispatcher.h"
+#include "shell/document_close.h"
+#include "shell/event_dispatch.h"
+#include "shell/menu_table.h"
+#include "shell/shell_hooks.h"
+#include "shell/shell_services.h"
+#include "shell/windows.h"
+#include "terrain/survey_tables.h"
+
+using platform::qt::PortView;
+using platform::qt::PortWindow;
+
+namespace {
+
+QString Text(const PString& s) { return QString::fromStdString(platform::ToUtf8(s)); }
+
+// The window resource's rectangle, the fallback when it is missing.
+QRect WindowResourceRect(int16_t id) {
+    const platform::ResourceBlock* b = platform::FindResource("WIND", id);
+    if (!b || b->header.size() < 4) return QRect(60, 60, 640, 480);
+    const int t = std::stoi(b->header[0]), l = std::stoi(b->header[1]);
+    const int bo = std::stoi(b->header[2]), r = std::stoi(b->header[3]);
+    return QRect(l, t, r - l, bo - t);
+}
+
+QString WindowResourceTitle(int16_t id) {
+    const platform::ResourceBlock* b = platform::FindResource("WIND", id);
+    return b && b->header.size() >= 5 ? QString::fromStdString(b->header[4]) : QString();
+}
+
+QFont StripFont() {
+    QFont f("Sans");
+    f.setPixelSize(10);
+    return f;
+}
+
+class QtShellHost : public QObject, public ShellHost {
+public:
+    QtShellHost() {
+        BuildMenus();
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (platform::qt::QtEvents::Polling()) return;
+            SuspendResume(s == Qt::ApplicationActive, FrontWindow());
+            AfterEvent();
+        });
+    }
+    ~QtShellHost() override {
+        for (auto*& w : windows_) {
+            delete w;
+            w = nullptr;
+        }
+        for (auto& [id, m] : menus_) delete m;
+    }
+
+    PortWindow* Window(int16_t k) { return k >= 1 && k <= 5 ? windows_[k] : nullptr; }
+    QAction* Action(int16_t menu, int16_t item) {
+        auto it = actions_.find({menu, item});
+        return it == actions_.end() ? nullptr : it->second;
+    }
+
+    // ShellHost.
+    void DrawStatus() override {
+        if (nowindow[kPlanWindow] || !windows_[kPlanWindow]) return;
+        PortView* view = windows_[kPlanWindow]->view();
+        QPainter p(&view->image());
+        const Rect& vr = myviewrect[kPlanWindow];
+        p.setFont(StripFont());
+        p.fillRect(QRect(128, vr.bottom + 1, 152, 14), Qt::white);
+        p.setPen(Qt::black);
+        p.drawText(QRect(128, vr.bottom + 1, 152, 14), Qt::AlignCenter, Text(StrOperCorr));
+        p.drawLine(0, vr.bottom, 280, vr.bottom);
+        p.end();
+        view->update();
+    }
+
+    void DrawDataHeader() override {
+        PortWindow* w = Window(kDataWindow);
+        if (!w) return;
+        QPainter p(&w->view()->image());
+        const Rect& vr = myviewrect[kDataWindow];
+        const QRect box(0, vr.bottom, 100, 15);
+        p.fillRect(box, Qt::white);
+        QString text;
+        if (CalcWindow) {
+            text = Text(platform::GetIndString(129, 1));
+        } else if (numpunti > 0) {
+            const int16_t page = Hooks().NumDatiCorr ? Hooks().NumDatiCorr() : 1;
+            MenuDef pages;
+            if (LoadMenuDef(32, pages) && page >= 1 && page <= static_cast<int>(pages.items.size()))
+                text = QString::fromStdString(pages.items[page - 1].text);
+        }
+        if (!text.isEmpty()) {
+            p.setFont(StripFont());
+            p.setPen(Qt::black);
+            p.drawText(box, Qt::AlignCenter, text);
+            p.drawLine(0, vr.bottom, 100, vr.bottom);
+        }
+        p.end();
+        w->view()->update();
+    }
+
+    void InvalidateWindow(int16_t k) override {
+        if (!Window(k) || redrawPending_[k]) return;
+        redrawPending_[k] = true;
+        QTimer::singleShot(0, this, [this, k] {
+            redrawPending_[k] = false;
+            Redraw(k);
+        });
+    }
+
+    void SetupWindow(int16_t resource, int16_t k) override {
+        if (k < 1 || k > 5) return;
+        PortWindow* w = windows_[k];
+        if (!w) {
+            w = windows_[k] = new PortWindow(k);
+            Connect(w);
+            for (int16_t id : MenuBarMenus()) w->menuBar()->addMenu(menus_[id]);
+        }
+        QRect geometry = WindowResourceRect(resource);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        if (k == kPlanWindow) {
+            geometry = QRect(avail.left() + 2, avail.top() + 2, std::min(avail.width() - 15, 1400),
+                             std::min(avail.height() - 50, 900));
+            qd3dRect = Rect{static_cast<int16_t>(avail.top() + 45), static_cast<int16_t>(avail.right() - 350),
+                            static_cast<int16_t>(avail.top() + 350), static_cast<int16_t>(avail.right())};
+        } else if (k == k3DWindow) {
+            geometry = platform::qt::ToQRect(qd3dRect);
+        }
+        w->setGeometry(geometry.intersected(avail).isEmpty() ? geometry : geometry.intersected(avail));
+        w->setWindowTitle(WindowResourceTitle(resource));
+        w->SetPortShown(true);
+        w->SetScrollBarsVisible(k <= 4);
+        thewindow[k] = w;
+        front_ = k;
+        if (QLayout* l = w->layout()) l->activate();
+        w->view()->image().fill(Qt::white);
+        WindowCreated(resource, k, w->view()->PortRect());
+        if (k == kPlanWindow) w->setWindowTitle(Text(nomed));
+        LayOut(k);
+        w->show();
+        w->raise();
+        w->activateWindow();
+        InvalidateWindow(k);
+    }
+
+    void SetMenuItemEnabled(int16_t menu, int16_t item, bool enabled) override {
+        Menus().SetEnabled(menu, item, enabled);
+        if (item == 0) {
+            RefreshMenu(menu);
+        } else if (QAction* a = Action(menu, item)) {
+            a->setEnabled(Menus().Wanted(menu, item) && CommandAvailable(menu, item));
+        }
+    }
+
+    void CheckMenuItem(int16_t menu, int16_t item, bool checked) override {
+        Menus().SetChecked(menu, item, checked);
+        if (QAction* a = Action(menu, item)) {
+            a->setCheckable(true);
+            a->setChecked(checked);
+        }
+    }
+
+    void DoActivate(int16_t k, bool active) override {
+        if (active) ActivateWindow(k);
+    }
+
+    void SelectWindow(int16_t k) override {
+        PortWindow* w = Window(k);
+        if (!w || nowindow[k]) return;
+        front_ = k;
+        w->raise();
+        w->activateWindow();
+    }
+
+    int16_t FrontWindow() override {
+        if (front_ >= 1 && front_ <= 5 && !nowindow[front_]) return front_;
+        return -1;
+    }
+
+    void AppendDataText(const PStr255& line) override {
+        dataLines_.push_back(Text(line));
+        InvalidateWindow(kDataWindow);
+    }
+    void ClearDataText() override {
+        dataLines_.clear();
+        InvalidateWindow(kDataWindow);
+    }
+
+    void SetScrollMax(int16_t k, bool vertical, int32_t max) override {
+        if (PortWindow* w = Window(k)) w->scrollBar(vertical)->setRange(0, std::max(0, max));
+    }
+
+    void SetScrollValue(int16_t k, bool vertical, int32_t value) override {
+        if (PortWindow* w = Window(k)) {
+            const QSignalBlocker quiet(w->scrollBar(vertical));
+            w->scrollBar(vertical)->setValue(value);
+        }
+    }
+
+    void CloseWindow(int16_t k) override {
+        PortWindow* w = Window(k);
+        if (!w) return;
+        if (k == kPlanWindow) {
+            // The frame stays with the menu bar: New and Quit are still reachable.
+            w->SetPortShown(false);
+            w->setWindowTitle(QApplication::applicationDisplayName());
+            return;
+        }
+        windows_[k] = nullptr;
+        w->hide();
+        w->deleteLater();
+        if (front_ == k) front_ = nowindow[kPlanWindow] ? -1 : kPlanWindow;
+    }
+
+    void SetWindowTitle(int16_t k, const PStr255& title) override {
+        if (PortWindow* w = Window(k)) w->setWindowTitle(Text(title));
+    }
+
+    void AfterEvent() {
+        if (fine) {
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            return;
+        }
+    }
+
+    void Dispatch(int32_t command) {
+        docommand(command);
+        AfterEvent();
+    }
+
+private:
+    void BuildMenus() {
+        for (int16_t id : AllProgramMenus()) {
+            MenuDef def;
+            if (!LoadMenuDef(id, def)) continue;
+            if (id == 100)  // the Font menu lists the installed fonts
+                for (const QString& family : QFontDatabase::families()) def.items.push_back({family.toStdString(), "", 0});
+            auto* menu = new QMenu(QString::fromStdString(def.title));
+            menu->setObjectName(QString("menu%1").arg(id));
+            menu->setSeparatorsCollapsible(true);
+            menus_[id] = menu;
+            defs_[id] = def;
+        }
+        for (auto& [id, def] : defs_) {
+            QMenu* menu = menus_[id];
+            for (size_t i = 0; i < def.items.size(); ++i) {
+                const MenuItemDef& item = def.items[i];
+                const int16_t n = static_cast<int16_t>(i + 1);
+                QAction* a;
+                if (item.separator()) {
+                    a = menu->addSeparator();
+                } else if (item.submenu && menus_.count(item.submenu)) {
+                    a = menu->addMenu(menus_[item.submenu]);
+                    a->setText(QString::fromStdString(item.text));
+                } else {
+                    a = menu->addAction(QString::fromStdString(item.text));
+                    const int32_t command = MakeCommand(id, n);
+                    a->setData(command);
+                    connect(a, &QAction::triggered, this, [this, command] { Dispatch(command); });
+                    if (!item.key.empty()) {
+                        a->setShortcut(QKeySequence(QString::fromStdString("Ctrl+" + item.key)));
+                        a->setShortcutContext(Qt::ApplicationShortcut);
+                    }
+                }
+                actions_[{id, n}] = a;
+            }
+            RefreshMenu(id);
+        }
+    }
+
+    void RefreshMenu(int16_t id) {
+        auto d = defs_.find(id);
+        if (d == defs_.end()) return;
+        for (size_t i = 0; i < d->second.items.size(); ++i) {
+            const int16_t n = static_cast<int16_t>(i + 1);
+            if (QAction* a = Action(id, n); a && !a->isSeparator())
+                a->setEnabled(Menus().Wanted(id, n) && CommandAvailable(id, n));
+        }
+    }
+
+    void Connect(PortWindow* w) {
+        const int16_t k = static_cast<int16_t>(w->index());
+        PortView* v = w->view();
+        v->onMouseDown = [this, k](int h, int vv, uint16_t mods, int) {
+            myevent.what = platform::mouseDown;
+            myevent.modifiers = mods;
+            myevent.when = platform::TickCount();
+            myevent.where = platform::Point16{static_cast<int16_t>(vv), static_cast<int16_t>(h)};
+            ContentClick(k, FrontWindow(), static_cast<int16_t>(h), static_cast<int16_t>(vv));
+            AfterEvent();
+        };
+        v->onMouseMove = [this, k](int h, int vv) {
+            const Rect& r = myviewrect[k];
+            const bool inView = h >= r.left && h < r.right && vv >= r.top && vv < r.bottom;
+            const int16_t cursor = CursorAfterEvent(FrontWindow() == k ? k : -1, inView);
+            if (cursor >= 0) platform::System().SetCursor(cursor);
+        };
+        v->onWheel = [k](int h, int vv, int delta) {
+            if (Hooks().DoMouseWheelMoved)
+                Hooks().DoMouseWheelMoved(k, static_cast<int16_t>(h), static_cast<int16_t>(vv),
+                                          static_cast<int16_t>(delta));
+        };
+        v->onKey = [this](char c, uint16_t mods) {
+            myevent.what = platform::keyDown;
+            myevent.message = static_cast<unsigned char>(c);
+            myevent.modifiers = mods;
+            myevent.when = platform::TickCount();
+            HandleKeyDown(c, mods, FrontWindow());
+            AfterEvent();
+        };
+        v->onResized = [this, k] {
+            if (nowindow[k] || windows_[k] == nullptr) return;
+            WindowResized(k, windows_[k]->view()->PortRect());
+            LayOut(k);
+        };
+        w->onActivate = [this, k] {
+            if (nowindow[k]) return;
+            front_ = k;
+            ActivateWindow(k);
+        };
+        w->onClose = [this, k] {
+            if (k == kPlanWindow) {
+                if (nowindow[kPlanWindow])
+                    QuitFromFrame();
+                else
+                    TuttoChiusoFromFrame();
+                AfterEvent();
+                return false;
+            }
+            CloseDocWindow(k);
+            AfterEvent();
+            return true;
+        };
+        w->onMoved = [this, k] {
+            if (k != k3DWindow || !windows_[k]) return;
+            const QRect g = windows_[k]->geometry();
+            qd3dRect = platform::qt::FromQRect(g);
+        };
+        w->onScroll = [k](bool vertical, int value) {
+            if (Hooks().ScrollBarMoved) Hooks().ScrollBarMoved(k, vertical, value);
+        };
+    }
+
+    void QuitFromFrame() { docommand(MakeCommand(kFileMenu, 17)); }
+    void TuttoChiusoFromFrame() { TuttoChiuso(); }
+
+    void LayOut(int16_t k) {
+        PortWindow* w = Window(k);
+        if (!w || k > 4) return;
+        const ScrollBarRects r = ScrollBarLayout(k, w->view()->PortRect());
+        w->PlaceScrollBar(true, r.vertical);
+        w->PlaceScrollBar(false, r.horizontal);
+    }
+
+    // The drawing of an update: strips, the erased drawing area, the view.
+    void Redraw(int16_t k) {
+        PortWindow* w = Window(k);
+        if (!w || nowindow[k] || platform::qt::QtEvents::Polling() || platform::qt::QtTracking::Active()) return;
+        if (Hooks().aggtesti) Hooks().aggtesti();
+        QImage& image = w->view()->image();
+        {
+            QPainter p(&image);
+            if (k == k3DWindow) {
+                p.fillRect(image.rect(), Qt::white);
+                p.fillRect(QRect(0, 0, image.width(), 30), QColor(0xEE, 0xEE, 0xEE));
+            } else {
+                p.fillRect(QRect(0, myviewrect[k].bottom, image.width(), 16), Qt::white);
+                if (k == kPlanWindow)
+                    p.fillRect(QRect(0, 0, LarghIcone, myviewrect[k].bottom), QColor(0xEE, 0xEE, 0xEE));
+                p.fillRect(platform::qt::ToQRect(myviewrect[k]), Qt::white);
+            }
+        }
+        if (k == kDataWindow) DrawDatiCorr();
+        if (k == kPlanWindow) DrawOperazCorr();
+        if (k <= 3) DrawPallette(k);
+        if (k == k3DWindow && Hooks().UpdateVistaQD3D) Hooks().UpdateVistaQD3D();
+        if (k <= 4 && Hooks().drawdisplay) Hooks().drawdisplay(k);
+        if (k == kDataWindow) DrawDataText(image);
+        w->view()->update();
+    }
+
+    void DrawDataText(QImage& image) {
+        QPainter p(&image);
+        p.setClipRect(platform::qt::ToQRect(myviewrect[kDataWindow]));
+        QFont f("Monospace");
+        f.setStyleHint(QFont::Monospace);
+        f.setPixelSize(10);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        int y = myviewrect[kDataWindow].top + 12;
+        const int first = windows_[kDataWindow]->scrollBar(true)->value() / 12;
+        for (int i = first; i < dataLines_.size(); ++i, y += 12) {
+            if (y > myviewrect[kDataWindow].bottom + 12) break;
+            p.drawText(myviewrect[kDataWindow].left + 5, y, dataLines_[i]);
+        }
+    }
+
+    std::array<PortWindow*, 6> windows_{};
+    std::array<bool, 6> redrawPending_{};
+    int16_t front_ = -1;
+    std::map<int16_t, QMenu*> menus_;
+    std::map<int16_t, MenuDef> defs_;
+    std::map<std::pair<int16_t, int16_t>, QAction*> actions_;
+    QStringList dataLines_;
+};
+
+QtShellHost* gHost = nullptr;
+
+}  // namespace
+
+void InstallQtShell() {
+    if (gHost) return;
+    QApplication::setApplicationDisplayName("Kelvo C");
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::qt::InstallQtServices();
+    platform::qt::InstallQtDialogs();
+    platform::qt::InstallFileDialogs();
+    platform::qt::InstallQtText();
+    platform::qt::InstallQtTracking();
+    WireSubsystems();
+    Hooks().AboutKelvo = AboutKelvoQt;
+    gHost = new QtShellHost;
+    SetShellHost(gHost);
+}
+
+void RemoveQtShell() {
+    SetShellHost(nullptr);
+    delete gHost;
+    gHost = nullptr;
+    for (auto& w : thewindow) w = nullptr;
+    for (auto& n : nowindow) n = 1;
+    platform::qt::RemoveQtServices();
+}
+
+void* QtWindow(int16_t index) { return gHost ? gHost->Window(index) : nullptr; }
+void* QtMenuAction(int16_t menu, int16_t item) { return gHost ? gHost->Action(menu, item) : nullptr; }

@@ -1,0 +1,124 @@
+// The operations of other subsystems present in the program, put into the
+// shell's hooks.
+#include "files/file_commands.h"
+#include "files/xyz_import.h"
+#include "foundation/number_format.h"
+#include "params/axonometric_settings.h"
+#include "params/drawing_settings.h"
+#include "params/elevation_dialogs.h"
+#include "params/memory_settings.h"
+#include "params/point_entry.h"
+#include "params/roto_translation.h"
+#include "params/section_settings.h"
+#include "params/xyz_format.h"
+#include "params/units.h"
+#include "params/general_settings.h"
+#include "params/surface_settings.h"
+#include "shell/shell_hooks.h"
+#include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/model_edit.h"
+#include "terrain/point_deletion.h"
+#include "terrain/triangulation.h"
+#include "terrain/undo.h"
+#include "views/graphic_elements.h"
+
+namespace {
+
+void WireSwitches() {
+    DisplaySwitches& s = Switches();
+    s.OKBezier = &OKBezier;
+    s.okisoipse = &okisoipse;
+    s.OKFisse = &OKFisse;
+    s.oktriangoli = &oktriangoli;
+    s.okRiferimento = &okRiferimento;
+    s.okgrafnum = &okgrafnum;
+    s.okgrafcoord = &okgrafcoord;
+    s.okgrafz = &okgrafz;
+    s.OKPendTratteggio = &OKPendTratteggio;
+    s.okpunti = &okpunti;
+    s.RetiniPend = &RetiniPend;
+    s.OKPendenze = &OKPendenze;
+    s.CrossHatch = &CrossHatch;
+    s.okTestiPunti = &okTestiPunti;
+}
+
+bool HasContourLines() { return NumCurve[0] > 0 || NumCurve[1] > 0; }
+
+void TriangulateAll() {
+    PartiDaCapo = 1;
+    CalcoloParz = 0;
+    Triangoli();
+}
+
+}  // namespace
+
+void WireSubsystems() {
+    WireSwitches();
+    ShellHooks& h = Hooks();
+    h.ParamMemoria = ParamMemoria;
+    h.StartUpDefaults = [] {
+        OKBezier = 0;
+        OKFisse = 1;
+        okgriglia = 1;
+        okretini = 1;
+        DeftestoIso[0] = DeftestoIso[1] = 1.0f;
+        RicalcTestiIso = 1;
+        // 30 in the angle unit in force at this point of start-up (grads).
+        RotAng = angtorad(30.0);
+    };
+    h.InitializeUndoRedo = InitializeUndoRedo;
+    h.DisposeUndo = DisposeUndo;
+    h.FreeGraphicPictures = ClearGraphicElements;
+    h.ResetDocumentModel = [] {
+        for (int s = 0; s < 2; ++s) NumPuntiPol[s] = NumReCPol[s] = NumCurve[s] = 0;
+        IndElemGraf = 0;
+    };
+
+    h.archivia = [] { archivia(); };
+    h.SaveDocument = [] {
+        theitem = 4;
+        return archivia();
+    };
+    h.AfterOpen = [](bool) { AfterDocumentOpened(); };
+
+    h.SetUndo = [](int16_t kind) { SetUndo(kind); };
+    h.GetUndo = [] { GetUndo(); };
+    h.GetRedo = [] { GetRedo(); };
+    h.EliminaPuntiDoppi = EliminaPuntiDoppi;
+    h.TrasformaInLineaFissa = TrasformaInLineaFissa;
+    h.TrasformaInLineaTriangolazione = TrasformaInLineaTriangolazione;
+    h.TutteLineeFisse = TutteLineeFisse;
+    h.TutteLineeTriangolazione = TutteLineeTriangolazione;
+    h.HasContours = HasContourLines;
+    h.isoipse = isoipse;
+    h.ControTria = ControTria;
+    h.TriangolaTutto = TriangulateAll;
+    h.ContourCommand = [] {
+        RicalcTestiIso = 1;
+        isoipse();
+    };
+    h.TriangolaEIsoipse = [] {
+        if (PrimaTriangolazione) InizializzaTria();
+        RicalcTestiIso = 1;
+        TriangulateAll();
+        isoipse();
+    };
+    h.CalcSez = [](int16_t n) {
+        if (CalcSezHook) CalcSezHook(n);
+    };
+
+    h.paramgen = paramgen;
+    h.paramgraf = paramgraf;
+    h.paramSuperfici = paramSuperfici;
+    h.OpzioniUnitaDialog = [] { OpzioniUnita(0); };
+    h.FormatoXYZ = [] { FormatoXYZ(0); };
+    h.paramsezioni = paramsezioni;
+    h.ParamRotoTrasDialog = [] { ParamRotoTras(0); };
+    h.paramAssonom = [] { paramAssonom(); };
+    h.CambiaZetaDialog = CambiaZetaDialog;
+    h.LeggiXYZ = LeggiXYZ;
+    h.IngressoPunti = IngressoPunti;
+    h.IngressoSezioni = IngressoSezioni;
+    h.VerticesOfCurrentSection = [] { return NumVerticiSez(Puntosez[SezCorrente - 1]); };
+}

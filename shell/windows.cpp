@@ -1,0 +1,201 @@
+#include "shell/windows.h"
+
+#include <algorithm>
+
+#include "params/axonometric_settings.h"
+#include "platform/resources.h"
+#include "shell/shell_hooks.h"
+#include "shell/shell_services.h"
+#include "terrain/survey_tables.h"
+#include "views/view_state.h"
+
+Rect destrect = {0, 0, 0, 0}, srect = {0, 0, 0, 0};
+Rect qd3dRect = {45, 0, 350, 0};
+uint8_t blockedGraphic = 1;
+double Deltax = 0, Deltay = 0;
+
+namespace {
+
+Rect MakeRect(int top, int left, int height, int width) {
+    return Rect{static_cast<int16_t>(top), static_cast<int16_t>(left),
+                static_cast<int16_t>(top + height), static_cast<int16_t>(left + width)};
+}
+
+bool firstPlanWindow = true;
+
+}  // namespace
+
+ScrollBarRects ScrollBarLayout(int16_t k, const Rect& p) {
+    const int T = p.top, L = p.left, B = p.bottom, R = p.right;
+    static const int kHorizontalLeft[5] = {0, 280, 64, 128, 100};
+    ScrollBarRects r{};
+    if (k < 1 || k > 4) return r;
+    if (k == kDataWindow)
+        r.vertical = MakeRect(T - 1, R - 15, B - T - 13, 16);
+    else
+        r.vertical = MakeRect(T + 63, R - 15, B - T - 77, 16);
+    const int hl = kHorizontalLeft[k];
+    r.horizontal = MakeRect(B - 15, L + hl, 16, R - L - hl - 14);
+    return r;
+}
+
+Rect ViewRectFor(int16_t k, const Rect& port) {
+    Rect v = port;
+    if (k >= 1 && k <= 4) {
+        v.right -= 15;
+        v.bottom -= 15;
+    }
+    if (k == kPlanWindow) v.left += LarghIcone;
+    if (k == k3DWindow) v.top += 30;
+    return v;
+}
+
+void ClampWindowSize(int& width, int& height) {
+    width = std::max(width, 16);
+    height = std::max(height, 16);
+}
+
+double ZoomToRectScale(double scalavid, const Rect& view, const Rect& r) {
+    const double W = view.right - view.left - 15, H = view.bottom - view.top - 15;
+    const double w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0 || W <= 0 || H <= 0) return scalavid;
+    return std::min(scalavid * std::min(W / w, H / h), 60.0);
+}
+
+void wind1() {
+    if (Hooks().InstallDragHandlers) Hooks().InstallDragHandlers();
+    nomed = platform::GetIndString(129, 38);
+    StrOperCorr = "";
+    numsegm = segmfissi = 0;
+    ColorCorrente = 1;
+    if (Hooks().ResetDocumentModel) Hooks().ResetDocumentModel();
+    DisableItem(kFileMenu, 1);
+    EnableItem(kFileMenu, 3);
+    EnableItem(kMenu5, 0);
+    DisableItem(kMenu5, 2);
+    DisableItem(kMenu6, 0);
+    EnableItem(4, 1);
+    EnableItem(4, 2);
+    EnableItem(4, 16);
+    DisableItem(kEditMenu, 1);
+    DisableItem(kEditMenu, 2);
+    EnableItem(kEditMenu, 5);
+    EnableItem(kEditMenu, 6);
+    EnableItem(kEditMenu, 7);
+    const int16_t section = SezCorrente;
+    ResetSurveyCounts();
+    SezCorrente = section;
+    if (!firstPlanWindow) {
+        if (PaletteIsOpen()) {
+            EnablePalette();
+            SelectNFWindow(kPlanWindow);
+        }
+        DrawPallette(kPlanWindow);
+        DrawOperazCorr();
+    }
+    firstPlanWindow = false;
+}
+
+void WindowCreated(int16_t wind, int16_t k, const Rect& port) {
+    if (k < 1 || k > 5) return;
+    nowindow[k] = 0;
+    myviewrect[k] = ViewRectFor(k, port);
+    if (k == kPlanWindow) {
+        wind1();
+        return;
+    }
+    DisableItem(4, 1);
+    DisableItem(4, 2);
+    DisableItem(4, 16);
+    if (k == k3DWindow) {
+        EnableItem(kExportMenu, 9);
+        EnableItem(kExportMenu, 10);
+        EnableItem(kImportMenu, 6);
+    }
+    if (k == kAxonWindow) WIND3();
+    if (k == kSectionWindow) SetWTitle(k, platform::GetIndString(128, SezCorrente));
+    if (k == kDataWindow) {
+        htedati = thewindow[k];
+        DrawDatiCorr();
+    }
+}
+
+void CloseDocWindow(int16_t k) {
+    if (k < 2 || k > 5 || nowindow[k]) return;
+    if (k == k3DWindow) {
+        DisableItem(kExportMenu, 9);
+        DisableItem(kExportMenu, 10);
+        DisableItem(kImportMenu, 6);
+    }
+    CloseWindow(k);
+    if (k == kDataWindow) htedati = nullptr;
+    DrawPallette(kPlanWindow);
+}
+
+void CloseAllWindows() {
+    for (int16_t k = 1; k <= 5; ++k) {
+        if (nowindow[k]) continue;
+        CloseWindow(k);
+        if (k == kDataWindow) htedati = nullptr;
+    }
+}
+
+void ActivateWindow(int16_t k) {
+    const bool plan = k == kPlanWindow;
+    for (int16_t item : {1, 2, 16}) plan ? EnableItem(4, item) : DisableItem(4, item);
+}
+
+void scegliSezione(int16_t n) {
+    if (n < 1 || n > kMaxSezioni) return;
+    ChkOnOffItem(40, n, 1, 20);
+    SezCorrente = n;
+    if (PaletteIsOpen() && Hooks().CheckMenuPalette) Hooks().CheckMenuPalette(n);
+    if (!nowindow[kSectionWindow]) {
+        if (Hooks().CalcSez) Hooks().CalcSez(n);
+        SetWTitle(kSectionWindow, platform::GetIndString(128, n));
+        InvalWind(kSectionWindow);
+    }
+}
+
+void WindowResized(int16_t k, const Rect& port) {
+    if (k < 1 || k > 5) return;
+    myviewrect[k] = ViewRectFor(k, port);
+    if (k == kPlanWindow) DrawOperazCorr();
+    if (k == kDataWindow) DrawDatiCorr();
+    InvalWind(k);
+}
+
+int16_t CercaWindow(const void* window) {
+    if (!window) return -1;
+    for (int16_t k = 1; k <= 5; ++k)
+        if (thewindow[k] == window) return k;
+    return -1;
+}
+
+void WIND3() {
+    Deltax = (xfinefoglio[2] - xfoglio[2]) / 2;
+    Deltay = (yfinefoglio[2] - yfoglio[2]) / 2;
+    scaladis[2] = scaladis[0];
+}
+
+void Ridisegna() {
+    if (!Hooks().drawdisplay) return;
+    for (int16_t k = 1; k <= 3; ++k)
+        if (!nowindow[k]) Hooks().drawdisplay(k);
+}
+
+void zoomfinestra() {
+    const int16_t k = CercaWindowFront();
+    if (k < 1 || k > 3 || !Hooks().SelRect2) return;
+    Rect r;
+    if (!Hooks().SelRect2(r)) return;
+    pagecorner[k - 1].h = static_cast<int16_t>(pagecorner[k - 1].h + r.left - (k == kPlanWindow ? LarghIcone : 0));
+    pagecorner[k - 1].v = static_cast<int16_t>(pagecorner[k - 1].v + r.top);
+    scalavid[k - 1] = ZoomToRectScale(scalavid[k - 1], myviewrect[k], r);
+    if (k == kPlanWindow) {
+        intcerca = 4 / scalavid[0];
+        LungTesto = 20 / scalavid[0];
+        AltezTesto = 6 / scalavid[0];
+    }
+    InvalWind(k);
+}

@@ -1,0 +1,343 @@
+#include "shell/shell_host_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/headless/headless_alerts.h"
+#include "platform/qt/qt_port_window.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/qt_tracking.h"
+#include "platform/tracking.h"
+#include <QMouseEvent>
+#include "shell/command_dispatcher.h"
+#include "shell/document_close.h"
+#include "shell/menu_table.h"
+#include "shell/shell_hooks.h"
+#include "shell/shell_services.h"
+#include "shell/startup.h"
+#include "terrain/survey_tables.h"
+
+namespace {
+
+using platform::qt::PortWindow;
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+class QtShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetShellGlobals();
+        ResetHooks();
+        Menus().Clear();
+        InstallQtShell();
+        Hooks().AboutKelvo = [this] { ++aboutBoxes; };
+        platform::SetAlertService(&platform::headless::Alerts());
+        platform::headless::Alerts().Reset();
+        ASSERT_EQ(StartUp(false), 0);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        RemoveQtShell();
+        ResetHooks();
+        ResetShellGlobals();
+        QCoreApplication::processEvents();
+    }
+    PortWindow* Plan() { return static_cast<PortWindow*>(QtWindow(kPlanWindow)); }
+    QAction* Action(int16_t menu, int16_t item) { return static_cast<QAction*>(QtMenuAction(menu, item)); }
+    int aboutBoxes = 0;
+};
+
+TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
+    EXPECT_EQ(aboutBoxes, 1);
+    ASSERT_NE(Plan(), nullptr);
+    EXPECT_TRUE(Plan()->isVisible());
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+    const QList<QAction*> bar = Plan()->menuBar()->actions();
+    QStringList titles;
+    for (QAction* a : bar) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"Kelvo C", "File", "Edit", "Draw", "Data", "Compute", "Zoom"}));
+    // Every menu item is there, numbered as the resources give it.
+    for (int16_t id : AllProgramMenus()) {
+        MenuDef m;
+        ASSERT_TRUE(LoadMenuDef(id, m));
+        for (size_t i = 0; i < m.items.size(); ++i) {
+            QAction* a = Action(id, static_cast<int16_t>(i + 1));
+            ASSERT_NE(a, nullptr) << id << "/" << i + 1;
+            if (!m.items[i].separator() && !m.items[i].submenu) {
+                EXPECT_EQ(a->data().toInt(), MakeCommand(id, static_cast<int16_t>(i + 1)));
+                // Commands not built yet are present and disabled.
+                if (!CommandAvailable(id, static_cast<int16_t>(i + 1))) EXPECT_FALSE(a->isEnabled());
+            }
+        }
+    }
+    EXPECT_TRUE(Action(2, 17)->isEnabled());
+    EXPECT_EQ(Action(2, 17)->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_TRUE(Action(2, 3)->isEnabled());
+    EXPECT_FALSE(Action(2, 1)->isEnabled());   // New, with the plan open
+    EXPECT_TRUE(Action(2, 2)->isEnabled());    // Open
+    EXPECT_FALSE(Action(41, 1)->isEnabled());  // exports
+    EXPECT_FALSE(Action(6, 11)->isEnabled());  // the computations menu as a whole
+    EXPECT_TRUE(Action(4, 21)->isChecked());
+    EXPECT_TRUE(Action(40, 1)->isChecked());
+}
+
+TEST_F(QtShell, MenuChoicesReachTheDispatcher) {
+    Action(40, 5)->trigger();
+    EXPECT_EQ(SezCorrente, 5);
+    EXPECT_TRUE(Action(40, 5)->isChecked());
+    EXPECT_FALSE(Action(40, 1)->isChecked());
+    Action(5, 7)->trigger();  // data window
+    EXPECT_EQ(nowindow[kDataWindow], 0);
+    ASSERT_NE(QtWindow(kDataWindow), nullptr);
+    Action(2, 3)->trigger();  // Close closes the front window, the data window
+    EXPECT_EQ(nowindow[kDataWindow], 1);
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+}
+
+TEST_F(QtShell, ClosingThePlanAsksAndCancelKeepsEverything) {
+    numpunti = 3;
+    Hooks().SaveDocument = [] { return false; };
+    platform::headless::Alerts().answers = {kCancelClose, kSave, kDontSave};
+    EXPECT_FALSE(Plan()->close());
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+    EXPECT_FALSE(Plan()->close());  // the save fails: still open
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+    EXPECT_FALSE(Plan()->close());  // don't save: the document goes, the frame stays
+    EXPECT_EQ(nowindow[kPlanWindow], 1);
+    EXPECT_TRUE(Plan()->isVisible());
+    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{3001, 3001, 3001}));
+    EXPECT_TRUE(Action(2, 1)->isEnabled());
+    EXPECT_FALSE(Action(2, 3)->isEnabled());
+    Action(2, 1)->trigger();  // New
+    EXPECT_EQ(nowindow[kPlanWindow], 0);
+    EXPECT_EQ(numpunti, 0);
+}
+
+TEST_F(QtShell, QuitAsksAndEndsTheLoop) {
+    platform::headless::Alerts().answers = {kCancelClose, kDontSave};
+    Action(2, 17)->trigger();
+    EXPECT_EQ(fine, 0);
+    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(1); });  // a safety net
+    QElapsedTimer t;
+    t.start();
+    QTimer::singleShot(0, [this] { Action(2, 17)->trigger(); });
+    QApplication::exec();
+    EXPECT_EQ(fine, 1);
+    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_EQ(nowindow[kPlanWindow], 1);
+}
+
+TEST_F(QtShell, StatusLineIsDrawnIntoThePlansPort) {
+    StrOperCorr = "Triangulating";
+    DrawOperazCorr();
+    const QImage& image = Plan()->view()->image();
+    const Rect& vr = myviewrect[kPlanWindow];
+    int dark = 0;
+    for (int y = vr.bottom + 1; y < vr.bottom + 15 && y < image.height(); ++y)
+        for (int x = 128; x < 280 && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++dark;
+    EXPECT_GT(dark, 20);
+    // The widget shows the image as it is.
+    const QImage shown = Plan()->view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(200, vr.bottom), image.pixel(200, vr.bottom));
+}
+
+// A long computation polling every 10 ticks, as the triangulation does.
+int LongComputation(int steps, bool& aborted, int& polls) {
+    uint32_t last = platform::TickCount();
+    int done = 0;
+    for (; done < steps; ++done) {
+        volatile double x = 0;
+        for (int i = 0; i < 20000; ++i) x = x + i * 0.5;
+        if (platform::TickCount() - last > 10) {
+            last = platform::TickCount();
+            ++polls;
+            platform::EventRecord e;
+            while (platform::Events().GetNextEvent(platform::everyEvent, e))
+                if (e.what == platform::keyDown && (e.modifiers & platform::cmdKey) &&
+                    ((e.message & 0xFF) == '.' || (e.message & 0xFF) == ':')) {
+                    aborted = true;
+                    return done;
+                }
+        }
+    }
+    return done;
+}
+
+TEST_F(QtShell, CtrlPeriodStopsALongComputationWhileWindowsRepaint) {
+    QWidget* view = Plan()->view();
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    int keysSeen = 0;
+    Hooks().CancellaSelezione = [&] { ++keysSeen; };
+    QTimer::singleShot(100, view, [view] {
+        view->update();
+        // Other input is swallowed while the computation runs.
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+    });
+    QTimer::singleShot(300, view, [view] {
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Period, Qt::ControlModifier, "."));
+    });
+    bool aborted = false;
+    int polls = 0;
+    const int steps = 1000000;
+    const int done = LongComputation(steps, aborted, polls);
+    EXPECT_TRUE(aborted);
+    EXPECT_LT(done, steps);
+    EXPECT_GE(polls, 2);
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(keysSeen, 0);
+    view->removeEventFilter(&counter);
+}
+
+TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
+    platform::qt::QtAlerts alerts;
+    platform::AlertResource a;
+    a.id = 3001;
+    a.kind = platform::AlertKind::Caution;
+    a.text = "Save?";
+    a.buttons = {"Don't Save", "Save", "Cancel"};
+    for (int item : {1, 2, 3}) {
+        QTimer::singleShot(50, [item] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* b = dialog->findChild<QPushButton*>(QString("item%1").arg(item));
+            ASSERT_NE(b, nullptr);
+            b->click();
+        });
+        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamText()), item);
+    }
+}
+
+TEST(QtSystemService, FreeMemoryAndKeys) {
+    EXPECT_EQ(platform::qt::MemAvailableFromMeminfo("MemTotal: 100 kB\nMemFree: 5 kB\nMemAvailable: 42 kB\n"),
+              42u * 1024);
+    EXPECT_EQ(platform::qt::MemAvailableFromMeminfo("MemTotal: 100 kB\n"), 0u);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QKeyEvent ctrlQ(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier, "\x11");
+    QKeyEvent n(QEvent::KeyPress, Qt::Key_N, Qt::ShiftModifier, "N");
+    EXPECT_EQ(platform::qt::CharFromKeyEvent(&left), 28);
+    EXPECT_EQ(platform::qt::CharFromKeyEvent(&ctrlQ), 'q');
+    EXPECT_EQ(platform::qt::CharFromKeyEvent(&n), 'N');
+    EXPECT_EQ(platform::qt::ModifiersFromQt(Qt::MetaModifier), platform::optionKey);
+    EXPECT_EQ(platform::qt::ModifiersFromQt(Qt::ControlModifier | Qt::AltModifier),
+              platform::cmdKey | platform::optionKey);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtShell, CtrlPeriodStopsTheTriangulationOfALargeSurvey) {
+    std::srand(7);
+    numpunti = 200000;
+    for (int32_t i = 1; i <= numpunti; ++i)
+        InitNewPoint(*punto[i], 5000000.0 + std::rand() % 100000 / 10.0, 600000.0 + std::rand() % 100000 / 10.0,
+                     100.0f + std::rand() % 1000 / 100.0f, 0.0f);
+    QWidget* view = Plan()->view();
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    QTimer::singleShot(50, view, [view] { view->update(); });
+    QTimer::singleShot(150, view, [view] {
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Period, Qt::ControlModifier, "."));
+    });
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(static_cast<bool>(Hooks().TriangolaTutto));
+    Hooks().TriangolaTutto();
+    const qint64 aborted = t.elapsed();
+    const int32_t trianglesWhenAborted = NumTriangoli;
+    // The whole run takes many seconds; the abort comes at the next poll.
+    EXPECT_LT(trianglesWhenAborted, 2 * numpunti - 100);
+    EXPECT_LT(aborted, 5000);
+    EXPECT_GT(counter.paints, 0);
+    view->removeEventFilter(&counter);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtShellStartUp, ShiftAtLaunchOpensTheMemorySettingsFirst) {
+    ResetShellGlobals();
+    ResetHooks();
+    Menus().Clear();
+    InstallQtShell();
+    Hooks().AboutKelvo = [] {};
+    bool dialogSeenBeforeTables = false;
+    QTimer::singleShot(100, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        dialogSeenBeforeTables = dialog != nullptr && QtWindow(kPlanWindow) == nullptr;
+        if (dialog) QCoreApplication::postEvent(dialog, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    EXPECT_EQ(StartUp(true), 0);
+    EXPECT_TRUE(dialogSeenBeforeTables);
+    EXPECT_EQ(gNavServicesExists, 1);
+    RemoveQtShell();
+    ResetHooks();
+    ResetShellGlobals();
+}
+
+// Leaves a picture of the plan window beside the test program (a CI artifact).
+TEST_F(QtShell, ScreenshotOfThePlanWindow) {
+    StrOperCorr = "Ready";
+    DrawOperazCorr();
+    QCoreApplication::processEvents();
+    const QImage shot = Plan()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QCoreApplication::applicationDirPath() + "/kelvo_plan_window.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtShell, ATrackingSessionFollowsTheMouseAndSwallowsOtherInput) {
+    PortWindow* plan = Plan();
+    QWidget* view = plan->view();
+    int keys = 0;
+    Hooks().CancellaSelezione = [&] { ++keys; };
+    auto post = [view](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QCoreApplication::postEvent(view, new QMouseEvent(type, p, view->mapToGlobal(p), Qt::LeftButton, buttons,
+                                                         Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress, QPoint(100, 50), Qt::LeftButton);
+    post(QEvent::MouseMove, QPoint(140, 70), Qt::LeftButton);
+    QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+    post(QEvent::MouseButtonRelease, QPoint(160, 90), Qt::NoButton);
+    std::vector<platform::MouseState> seen;
+    char typed = 0;
+    {
+        platform::TrackingSession session(plan);
+        for (int i = 0; i < 20; ++i) {
+            seen.push_back(session.Poll());
+            if (seen.back().key) typed = seen.back().key;
+        }
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().where.h, 160);
+    EXPECT_EQ(seen.back().where.v, 90);
+    EXPECT_FALSE(seen.back().down);
+    EXPECT_EQ(seen.back().clicks, 1);
+    EXPECT_EQ(typed, 8);   // the tool sees the key...
+    EXPECT_EQ(keys, 0);    // ...the program's key handling does not
+    EXPECT_FALSE(platform::qt::QtTracking::Active());
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The drawing of a view window into the current port, layer by layer inside
+// the picture-comment bracket: sheet frame and grid, edges and fixed lines,
+// section lines, the model outline of the axonometric view and the measuring
+// polyline; the line styles; the interruption test.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/qd_types.h"
+#include "terrain/survey_tables.h"
+
+extern uint8_t OriginPuntoSel;  // 1 after every drawing; read by the selection highlight
+extern uint8_t okscrap;         // 1 while a clipboard or drag picture is being made
+extern uint8_t okstampa;        // 1 while a page is being printed
+
+// Draws window 1 to 4 into the current port, whose origin and clip the
+// caller has set. Leaves pen 1x1, black, copy, plain text, WindowCorrente 1.
+void drawdisp(int16_t window);
+
+// True when a mouse-down waits in the front window outside its drawing area:
+// the drawing then skips its slow layers and the window is invalidated.
+// Always false while a picture is made or a page printed.
+bool TestEvent();
+
+// Picture-comment bracket of one drawing (130, 140, 182 ... 141, 131).
+void CommBegin();
+void CommEnd();
+// Line-width comment 182: thick (10/10) or thin (1/10).
+void PenSizeLaser(int16_t thick);
+
+// One segment in line style kind (1, 2, 6 to 12) between two world points.
+void faisegmento(int16_t surface, const puntotBase& a, const puntotBase& b, int16_t kind);
+
+void GrafSegm();
+void GrafContorno();
+void FaiLineeSez();
+void FaiGriglia(int16_t window);
+void GrafArea();
+
+// The part of the current port that can receive pixels, in view pixels, and
+// the world box it shows (plan only; elsewhere culling is off).
+struct ViewCull {
+    bool active = false;
+    Rect pixels{-32767, -32767, 32767, 32767};      // outside a drawing: everything
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;  // world box, metres
+    bool Outside(double x0, double y0, double x1, double y1) const {
+        return active && (x1 < minX || x0 > maxX || y1 < minY || y0 > maxY);
+    }
+    // A pixel box entirely outside the pixels, with a margin.
+    bool OutsidePixels(int64_t h0, int64_t v0, int64_t h1, int64_t v1, int margin) const {
+        return h1 < pixels.left - margin || h0 > pixels.right + margin ||
+               v1 < pixels.top - margin || v0 > pixels.bottom + margin;
+    }
+};
+// Off: every layer walks its whole table (the plain rule the culled drawing
+// must match pixel for pixel).
+extern bool gViewCulling;
+// The cull of the drawing in progress, set up by drawdisp for its window.
+const ViewCull& CurrentCull();
+void SetUpCull(int16_t window);
+
+// A line between two view pixels held in 64 bits: skipped when it lies off
+// the port, cut to the 16-bit coordinate range when it leaves it.
+void LineBetween(int64_t h0, int64_t v0, int64_t h1, int64_t v1);
+
+// Layers built elsewhere (texts and pictures, the section sheet, the added
+// models' footprints, the camera, the data window); no-ops until linked.
+void DispGrafElem();
+void GrafSez();
+void DisegnaIngombroModello();
+void drawCameraOsserv();
+void faidati();

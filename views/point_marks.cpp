@@ -1,0 +1,309 @@
+#include "views/point_marks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "foundation/number_format.h"
+#include "params/drawing_settings.h"
+#include "params/general_settings.h"
+#include "params/units.h"
+#include "platform/drawing.h"
+#include "shell/shell_services.h"
+#include "views/plan_drawing.h"
+#include "views/transforms.h"
+
+using namespace platform;
+
+SelezioneT puntoSel;
+[[gnu::weak]] ColoreT ArrColori[100] = {{{5, 'B', 'l', 'a', 'c', 'k'}, {0, 0, 0}, 1}};
+[[gnu::weak]] int16_t ColoriPresenti = 1;
+[[gnu::weak]] void MarkGraphicElement(int32_t) {}
+
+RGBColor ColorOf(int16_t n) {
+    if (n < 1 || n > ColoriPresenti || n > 100) return RGBColor{0, 0, 0};
+    return ArrColori[n - 1].colore;
+}
+
+namespace {
+
+// Appends to a string of 255 characters at most, cutting what does not fit.
+class Label {
+public:
+    Label() { text_.Lengthp() = 0; }
+    void Add(const unsigned char* p) { Put(p + 1, p[0]); }
+    void Add(const char* c) { Put(reinterpret_cast<const unsigned char*>(c), int(std::strlen(c))); }
+    void Number(double value, const UnitaT& unit) {
+        PStr255 n;
+        rtostr(value / (unit.fattore != 0 ? unit.fattore : 1), unit.decimali, n);
+        Add(n);
+    }
+    const PStr255& Text() const { return text_; }
+
+private:
+    void Put(const unsigned char* chars, int n) {
+        unsigned char* b = text_;
+        n = std::min(n, 255 - b[0]);
+        std::memcpy(b + 1 + b[0], chars, size_t(n));
+        b[0] = uint8_t(b[0] + n);
+    }
+    PStr255 text_;
+};
+
+}  // namespace
+
+PStr255 PointLabel(const puntotBase& p, int32_t number) {
+    Label label;
+    const bool withNumber = okgrafnum && number > 0;
+    if (withNumber) label.Add(formatint(number, 1));
+    // The name part: " = " and the name after a number, the name alone
+    // without one; nothing without a name.
+    if (okRiferimento && p.nome.Lengthp() > 0) {
+        if (withNumber) label.Add(" = ");
+        label.Add(PStr255(p.nome));
+    }
+    if (okgrafcoord || okgrafz) {
+        const bool paren = okgrafnum || okRiferimento;
+        label.Add(paren ? " (" : " ");
+        if (okgrafcoord) {
+            label.Number(p.x, UnitaMCorrente.lunghezza);
+            label.Add(";");
+            label.Number(p.y, UnitaMCorrente.lunghezza);
+            if (okgrafz) label.Add(";");
+        }
+        if (okgrafz) {
+            double value = 0;
+            if (VediSup[0] && VediSup[1])
+                value = float(p.z[0] - p.z[1]);
+            else if (VediSup[0])
+                value = p.z[0] - ZrifGlob;
+            else if (VediSup[1])
+                value = p.z[1] - ZrifGlob;
+            label.Number(value, UnitaMCorrente.quota);
+        }
+        if (paren) label.Add(")");
+    }
+    return label.Text();
+}
+
+bool PointLabelRed(const puntotBase& p) {
+    if (VediSup[0] && VediSup[1]) return p.z[0] < p.z[1];
+    if (VediSup[0]) return ZrifGlob > p.z[0];
+    if (VediSup[1]) return ZrifGlob > p.z[1];
+    return false;
+}
+
+void faiAsterisco(int16_t h, int16_t v) {
+    MoveTo(int16_t(h - 2), v);
+    Line(4, 0);
+    MoveTo(h, int16_t(v - 2));
+    Line(0, 4);
+    MoveTo(int16_t(h - 2), int16_t(v - 2));
+    Line(4, 4);
+    MoveTo(int16_t(h - 2), int16_t(v + 2));
+    Line(4, -4);
+}
+
+void faitriang(int16_t h, int16_t v) {
+    MoveTo(h, int16_t(v - 4));
+    Line(3, 6);
+    Line(-6, 0);
+    Line(3, -6);
+}
+
+namespace {
+Rect MarkerBox(int16_t h, int16_t v) {
+    return Rect{int16_t(v - 2), int16_t(h - 2), int16_t(v + 3), int16_t(h + 3)};
+}
+}  // namespace
+
+void fairett(int16_t h, int16_t v) { FrameRect(MarkerBox(h, v)); }
+
+void faicroce(int16_t h, int16_t v) {
+    MoveTo(int16_t(h - 2), v);
+    Line(4, 0);
+    MoveTo(h, int16_t(v - 2));
+    Line(0, 4);
+}
+
+void faicerchio(int16_t h, int16_t v) { FrameOval(MarkerBox(h, v)); }
+
+void FaiRettP(int16_t h, int16_t v) {
+    PenMode(kPatXor);
+    PaintRect(MarkerBox(h, v));
+    PenMode(kPatCopy);
+}
+
+void faimarker(const puntotNew& p, int16_t kind) {
+    if (kind < 1 || kind > 7) return;
+    RGBForeColor(ColorOf(p.colore));
+    PenPat(kBlackPat);
+    Point q{0, 0};
+    realtovid(1, p, q);
+    switch (kind) {
+        case 1:
+            faiAsterisco(q.h, q.v);
+            break;
+        case 2:
+            faitriang(q.h, q.v);
+            break;
+        case 3:
+            fairett(q.h, q.v);
+            break;
+        case 4:
+            faicroce(q.h, q.v);
+            break;
+        case 5:
+            faicerchio(q.h, q.v);
+            break;
+        case 6:
+            MoveTo(q.h, q.v);
+            Line(0, 0);
+            break;
+        default:
+            FaiRettP(q.h, q.v);
+            break;
+    }
+}
+
+void faicoord(const puntotBase& p, int32_t number) {
+    const PStr255 text = PointLabel(p, number);
+    if (text.Lengthp() == 0) return;
+    Point q{0, 0};
+    realtovid(1, p, q);
+    ForeColor(PointLabelRed(p) ? kRedColor : kBlackColor);
+    MoveTo(int16_t(q.h + p.pos[1]), int16_t(q.v + p.pos[0]));
+    DrawString(text);
+}
+
+namespace {
+
+// No label of the survey is wider than this, in pixels of the current font.
+int64_t LabelWidthBound() {
+    double mx = 0, my = 0, mz = std::fabs(ZrifGlob);
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        const puntotNew& p = puntoBlock[i];
+        mx = std::max(mx, std::fabs(p.x)), my = std::max(my, std::fabs(p.y));
+        mz = std::max({mz, double(std::fabs(p.z[0])), double(std::fabs(p.z[1]))});
+    }
+    puntotBase widest;
+    widest.x = -mx * 10 - 1, widest.y = -my * 10 - 1;  // one digit more, and the sign
+    widest.z[0] = float(-3 * mz - 1), widest.z[1] = float(3 * mz + 1);
+    widest.nome = "123456789012345";
+    const PStr255 text = PointLabel(widest, numpunti * 10 + 9);
+    int16_t advance = 0;
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char one[2] = {1, (unsigned char)c};
+        advance = std::max(advance, StringWidth(one));
+    }
+    return int64_t(text.Lengthp() + 4) * advance + 16;
+}
+
+}  // namespace
+
+void grafpunti() {
+    const ViewCull& cull = CurrentCull();
+    const bool labels = okgrafnum || okRiferimento || okgrafcoord || okgrafz;
+    const int64_t reach = labels ? LabelWidthBound() : 0;
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        const puntotNew& p = puntoBlock[i];
+        int64_t h, v;
+        realtovid64(p.x, p.y, p.z[0], h, v);
+        if (!cull.OutsidePixels(h, v, h, v, 6)) faimarker(p, p.marker);
+        if (!labels) continue;
+        // The label starts at its offset and runs right of it, less than reach.
+        const int64_t lh = h + p.pos[1], lv = v + p.pos[0];
+        if (cull.OutsidePixels(lh - reach, lv, lh, lv, 16)) continue;
+        faicoord(p, i);
+    }
+    ForeColor(kBlackColor);
+}
+
+namespace {
+
+void Edge(const puntotBase& a, const puntotBase& b) { faisegmento(1, a, b, 8); }
+
+puntotBase At(double x, double y) {
+    puntotBase p;
+    p.x = x;
+    p.y = y;
+    p.z[0] = p.z[1] = 0;
+    return p;
+}
+
+}  // namespace
+
+void markselezionato() {
+    if (!puntoSel.selected) return;
+    if (puntoSel.several) {
+        for (int32_t i = 1; i <= numpunti; ++i)
+            if (punto[i]->selected) faimarker(*punto[i], 7);
+    } else {
+        switch (puntoSel.kind) {
+            case 0:
+                if (puntoSel.index >= 1 && puntoSel.index <= numpunti)
+                    faimarker(*punto[puntoSel.index], 7);
+                break;
+            case 2:
+                if (puntoSel.index >= 1 && puntoSel.index <= numsegm) {
+                    const SegmentoT& s = Segm[puntoSel.index - 1];
+                    Edge(*punto[s.a], *punto[s.b]);
+                }
+                break;
+            case 3:
+                MarkGraphicElement(int16_t(puntoSel.index));
+                break;
+            case 4: {
+                const int s = int16_t(puntoSel.index);
+                if (s < 1 || s > kMaxSezioni) break;
+                SezioneT& sez = Puntosez[s - 1];
+                const int n = std::min<int>(NumVerticiSez(sez), kMaxVerticiSez);
+                for (int i = 1; i < n; ++i)
+                    Edge(At(sez[i].x, sez[i].y), At(sez[i + 1].x, sez[i + 1].y));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    PenMode(kPatCopy);
+    PenSize(1, 1);
+    PenPat(kBlackPat);
+    ForeColor(kBlackColor);
+}
+
+void MarkSelect2(int16_t window) {
+    Port* plan = WindowPort(kPlanWindow);
+    if (!plan || window < 1 || window > 3) return;
+    Port* before = GetPort();
+    SetPort(plan);
+    const Region clip = GetClip();
+    const Point corner = pagecorner[window - 1];
+    SetOrigin(corner.h, corner.v);
+    Rect r = myviewrect[window];
+    r = Rect{int16_t(r.top + corner.v), int16_t(r.left + corner.h), int16_t(r.bottom + corner.v),
+             int16_t(r.right + corner.h)};
+    ClipRect(r);
+    markselezionato();
+    SetOrigin(0, 0);
+    SetClip(clip);
+    OriginPuntoSel = 0;
+    SetPort(before);
+}
+
+void DisPictSel(double cornerX, double cornerY, double width, double height) {
+    SaveRecord state;
+    SaveStato(state);
+    ForeColor(kBlackColor);
+    PenPat(SysPattern(21));
+    PenMode(kPatXor);
+    const double x2 = cornerX + (orientcorrente == 0 ? height : width);
+    const double y2 = cornerY + (orientcorrente == 0 ? width : height);
+    Point a{0, 0}, b{0, 0};
+    realtovid2(cornerX, cornerY, 0, a);
+    realtovid2(x2, y2, 0, b);
+    PaintRect(Rect{b.v, a.h, a.v, b.h});
+    PenMode(kPatCopy);
+    PenPat(kBlackPat);
+    RestoreStato(state);
+}

@@ -1,0 +1,34 @@
+// The triangles of the model drawn by slope class (filled with patterns,
+// hatched, or shaded), with outlines, slope values and numbers; the
+// axonometric painter's order (OrdinaTria, declared in view_services.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/qd_types.h"
+
+void GrafTriangoli(int16_t window);
+// surface 0 or 1 (0 is surface 1), window 1 or 3.
+void GrafTria(int16_t window, int16_t surface);
+void GrafNumTria();
+// The facing flags of triangle t (0-based) in the axonometric view.
+void vedicomeTria(int32_t t);
+
+// One hatch segment, world metres and the elevation of the surface.
+struct HatchSegment {
+    double x0, y0, z0, x1, y1, z1;
+};
+// The hatch lines of triangle t (1-based) on surface 0 or 1: the lines
+// W = k x step across the angle (step = scaladis of the window x spacing /
+// 100 metres, at least one pixel of the window), cut to the triangle.
+std::vector<HatchSegment> HatchSegments(int16_t window, int16_t surface, int32_t t, double spacing,
+                                        double angle);
+void Hatch_Triang(int16_t window, int16_t surface, int32_t t, double& spacing, double& angle);
+
+// The fill colour of fill style 2: the class colour's hue and saturation with
+// value (pi/2 - slope) / (pi/2).
+RGBColor SlopeShade(const RGBColor& classColour, double slope);
+
+// The depth key of a centroid in the axonometric view.
+double DepthKey(double xc, double yc);

@@ -1,0 +1,69 @@
+// Zoom, scroll and the mouse wheel of the plan, section and axonometric
+// windows; the window redraw entry; the fit to the survey.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/qd_types.h"
+#include "views/view_hooks.h"
+
+extern int16_t originalpart;  // the scroll-bar part first hit by the current click
+
+// Scroll-bar parts.
+enum : int16_t {
+    kPartUp = 20,
+    kPartDown = 21,
+    kPartPageUp = 22,
+    kPartPageDown = 23,
+    kPartThumb = 129
+};
+
+// Largest and smallest screen scale of view k (0..2), pixels per metre: the
+// sheet stays within 16-bit pixels and at least 16 pixels wide.
+double MaxScalaVid(int k);
+double MinScalaVid(int k);
+
+// Zooms the front window 1 to 3 (modes 1 to 10; 0 does nothing).
+void FaiZoom(int16_t mode);
+// The wheel: with command zooms by 1.2 per step, else scrolls 40 pixels
+// (400 with option) per step. axis 0 horizontal, 1 vertical. False when the
+// front window is none of the five.
+bool DoMouseWheelMoved(uint16_t modifiers, int16_t axis, int32_t delta);
+
+// Draws window 1 to 4 into the current port at its scroll offset.
+void drawdisplay(int16_t window);
+// Scrolls the window's pixels to its scroll bars' values and draws what
+// became visible.
+void scrollbits(int16_t window);
+// A click on a scroll bar of window 1 to 4, by the part hit: the thumb
+// (already dragged by the bar) redraws at the bar's value; an arrow or page
+// part steps as long as the shell repeats the call with the same part.
+void mycontrols(int16_t window, bool vertical, int16_t part);
+// A click held in an arrow or page part of a scroll bar.
+void trackscroll(int16_t window, bool vertical, int16_t part);
+void ScrollWindow(int16_t window, int16_t dh, int16_t dv);
+// Scrolls 50 pixels when pt lies more than 2 pixels outside the view and
+// moves the caller's window points with the content.
+void Autoscroll2(int16_t window, Point& pt, Point& p2, Point& p3);
+void Autoscroll(int16_t window, Point& pt, Point& p2);
+
+void ZoomRilievo();
+// The survey's box and extents (1.1 x the box); no points: extents -1 and a beep.
+void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,
+                 double& extY);
+
+// The ViewHost of the program: zoom and redraw by the functions above. The
+// shell derives from it for the rest.
+class PlanViews : public ViewHost {
+public:
+    void FaiZoom(int16_t mode) override { ::FaiZoom(mode); }
+    void drawdisplay(int16_t window) override { ::drawdisplay(window); }
+};
+
+// Built elsewhere (the zoom rectangle, the camera and added models' boxes,
+// the 3D window's wheel and scroll); no-ops until linked.
+bool zoomfinestra(int16_t window, double& scale);
+void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY);
+void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
+void ZoomFinestra3D(int32_t delta);
+void ScrollFinestra3D(int16_t dh, int16_t dv);
