@@ -173,7 +173,7 @@ int main() {
                     int(large), t100 / t10);
     }
     // Into a triangulated model the new points are located on its edges and
-    // triangles (InserisciInLinea, PuntoInTria), which scan the tables.
+    // triangles (InserisciInLinea, PuntoInTria) through the lookup index.
     for (int n : {10000, 20000}) {
         Reset();
         std::vector<Pt> grid = GridPoints(n, 5000000);

@@ -21,6 +21,7 @@
 #include "shell/shell_services.h"
 #include "terrain/geometry.h"
 #include "terrain/model_edit.h"
+#include "terrain/model_lookup.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "view3d/view3d_services.h"
@@ -529,6 +530,8 @@ void TLeggiXYZ::LEGGI() {
     // With no column in use every line would make an empty point at 0, 0.
     if (columnCount == 0) return;
     const bool layout13 = TipoForm == kFormTab;
+    // The merge and the polylines edit the model point by point.
+    ModelLookupScope lookups;
     while (!endOfFile && !stop && numpunti < MaxPunti) {
         puntotNew p;
         InitNewPoint(p, 0, 0, 0, 0);

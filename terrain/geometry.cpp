@@ -6,6 +6,7 @@
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
+#include "terrain/model_lookup.h"
 #include "terrain/triangulation.h"
 #include "views/view_services.h"
 #include "views/view_state.h"
@@ -94,6 +95,7 @@ bool attaccati(int32_t v, int32_t w, int32_t& n, uint8_t& forward) {
 }
 
 bool attaccati2(int32_t v, int32_t w, int32_t& n, uint8_t& forward) {
+    if (ModelLookupActive()) return (n = LookupFirstEdge(v, w, forward)) != 0;
     return FindEdge(v, w, nullptr, numsegm, true, n, forward);
 }
 
@@ -135,6 +137,7 @@ bool Intersezione2(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 bool IntersecaAltriSegmenti(int32_t p, int32_t q) {
+    if (ModelLookupActive()) return LookupFirstCrossing(p, q, 0) >= 0;
     for (int32_t i = 0; i < numsegm; ++i)
         if (Intersezione(p, q, Segm[i].a, Segm[i].b)) return true;
     return false;
@@ -226,6 +229,7 @@ bool Sellinea(puntotBase const& Pt, int32_t i, int32_t j) {
 bool AttaccaLinea(puntotBase const& Pt, int32_t& n) {
     n = 0;
     if (!oktriangoli && !OKFisse) return false;
+    if (ModelLookupActive()) return LookupEdgeUnder(Pt, n);
     for (int32_t e = 0; e < numsegm; ++e) {
         const bool shown = e < segmfissi ? OKFisse != 0 : oktriangoli != 0;
         if (shown && Sellinea(Pt, Segm[e].a, Segm[e].b)) {
@@ -259,6 +263,7 @@ bool PuntoSuLinea(int32_t& a, int32_t& b, int32_t& s) {
 }
 
 bool PuntoInLinea(int32_t& point, int32_t& index) {
+    if (ModelLookupActive()) return LookupPointOnEdge(point, index);
     for (int32_t e = 0; e < numsegm; ++e) {
         int32_t a = Segm[e].a, b = Segm[e].b;
         if (PuntoSuLinea(a, b, point)) {
@@ -329,19 +334,23 @@ bool InSelRett(puntotNew const* Pt) {
            Pt->y < RettCalcolo.ymax;
 }
 
+bool TriangleRecordHolds(puntotBase const& Pt, int32_t i) {
+    double xs[4], ys[4];
+    for (int k = 0; k < 3; ++k) {
+        xs[k + 1] = P(Triangolo[i].v[k]).x;
+        ys[k + 1] = P(Triangolo[i].v[k]).y;
+    }
+    return PointInPolygon(xs, ys, 3, Pt.x, Pt.y);
+}
+
 bool PuntoInTria(puntotBase const& Pt, int32_t& t) {
     t = 0;
-    double xs[4], ys[4];
-    for (int32_t i = 0; i < NumTriangoli; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            xs[k + 1] = P(Triangolo[i].v[k]).x;
-            ys[k + 1] = P(Triangolo[i].v[k]).y;
-        }
-        if (PointInPolygon(xs, ys, 3, Pt.x, Pt.y)) {
+    if (ModelLookupActive()) return LookupTriangleAt(Pt, t);
+    for (int32_t i = 0; i < NumTriangoli; ++i)
+        if (TriangleRecordHolds(Pt, i)) {
             t = i + 1;
             return true;
         }
-    }
     return false;
 }
 

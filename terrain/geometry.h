@@ -87,6 +87,8 @@ bool PointInPolygon(const double* xs, const double* ys, int32_t n, double px, do
 bool InternoPol(puntotBase const& P);  // the polygon xpolc, ypolc
 bool InternoPolMuovi(int32_t p);       // the cut-and-fill polygon PolMuoviZ
 bool InSelRett(puntotNew const* P);    // in the calculation area
+// Triangle i (0-based) contains P: the ray-count test on its three vertices.
+bool TriangleRecordHolds(puntotBase const& P, int32_t i);
 // First triangle containing P; t 1-based, 0 when none.
 bool PuntoInTria(puntotBase const& P, int32_t& t);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
@@ -11,6 +12,7 @@
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
+#include "terrain/model_lookup.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/view_services.h"
@@ -62,6 +64,7 @@ public:
 
 // First point within vic of (x, y) in both x and y; 0 when none.
 int32_t PointNear(double x, double y) {
+    if (ModelLookupActive()) return LookupPointNear(x, y);
     for (int32_t i = 1; i <= numpunti; ++i)
         if (std::fabs(P(i).x - x) < vic && std::fabs(P(i).y - y) < vic) return i;
     return 0;
@@ -112,6 +115,11 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
     bool finished = false;
     int32_t n = 1;
     while (n <= numsegm && !finished) {
+        if (ModelLookupActive()) {
+            // Straight to the next crossed edge: the scan skips the others.
+            n = LookupFirstCrossing(a, b, n - 1) + 1;
+            if (n == 0) break;
+        }
         const SegmentoT e = Segm[n - 1];
         const int32_t f = e.a, g = e.b, L = e.sin, R = e.des;
         if (!Intersezione(a, b, f, g)) {
@@ -185,6 +193,7 @@ bool TrasformaInLineaFissaNum(int32_t n) {
     const SegmentoT e = Segm[n - 1];
     std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (n - 1 - segmfissi));
     Segm[segmfissi] = e;
+    LookupEdgeMoved(n - 1, segmfissi);
     ++segmfissi;
     return true;
 }
@@ -219,6 +228,7 @@ void TrasformaInLineaTriangolazione() {
     const SegmentoT e = Segm[n - 1];
     std::memmove(&Segm[n - 1], &Segm[n], sizeof(SegmentoT) * (numsegm - n));
     Segm[numsegm - 1] = e;
+    LookupEdgeMoved(n - 1, numsegm - 1);
     --segmfissi;
     puntoSel.selected = 0;
     invalfinestre();
@@ -258,6 +268,7 @@ void AggSegmFissi(int32_t a, int32_t b) {
     std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (numsegm - segmfissi));
     Segm[segmfissi] = SegmentoT{a, b, 0, 0};
     ++numsegm;
+    LookupEdgeInserted(segmfissi);
     CloseTriangles(segmfissi);
     ++segmfissi;
     RetraceShownContours();
@@ -269,6 +280,7 @@ void IntersSegmFissi(int32_t a, int32_t b) {
     // this bound is never reached by a sound model.
     int64_t crossings = 4 * int64_t(numsegm) + 1000;
     DeferredContours contours;
+    ModelLookupScope lookups;
     InsertFixedLine(a, b, crossings);
 }
 
@@ -277,20 +289,15 @@ void IntersSegmFissi(int32_t a, int32_t b) {
 void CancellaLinea(int32_t n) {
     if (n < 1 || n > numsegm) return;
     const SegmentoT e = Segm[n - 1];
-    int32_t kept = 0;
-    for (int32_t t = 0; t < NumTriangoli; ++t) {
-        const int32_t* v = Triangolo[t].v;
+    auto onEdge = [&](const TriangoloT& t) {
+        const int32_t* v = t.v;
         const bool ha = v[0] == e.a || v[1] == e.a || v[2] == e.a;
         const bool hb = v[0] == e.b || v[1] == e.b || v[2] == e.b;
-        if (ha && hb) continue;
-        if (kept != t) Triangolo[kept] = Triangolo[t];
-        ++kept;
-    }
-    NumTriangoli = kept;
-    for (int32_t k = 0; k < numsegm; ++k) {
-        if (k == n - 1) continue;
-        SegmentoT& g = Segm[k];
-        if (!(g.a == e.a || g.a == e.b || g.b == e.a || g.b == e.b)) continue;
+        return ha && hb;
+    };
+    // Each edge at an end of e loses the apex at that end.
+    auto clearApex = [&](SegmentoT& g) {
+        if (!(g.a == e.a || g.a == e.b || g.b == e.a || g.b == e.b)) return;
         if (g.sin == e.a)
             g.sin = 0;
         else if (g.des == e.a)
@@ -299,11 +306,45 @@ void CancellaLinea(int32_t n) {
             g.sin = 0;
         else if (g.des == e.b)
             g.des = 0;
+    };
+    if (ModelLookupActive()) {
+        // The triangles on e and the edges at its ends from the index; the
+        // later triangles close up in blocks.
+        std::vector<int32_t> gone;
+        LookupTrianglesAtEdge(e.a, e.b, gone);
+        int32_t kept = gone.empty() ? NumTriangoli : gone.front();
+        for (size_t k = 0; k < gone.size(); ++k) {
+            const int32_t from = gone[k] + 1, to = k + 1 < gone.size() ? gone[k + 1] : NumTriangoli;
+            if (to > from) std::memmove(&Triangolo[kept], &Triangolo[from], sizeof(TriangoloT) * (to - from));
+            kept += to - from;
+        }
+        NumTriangoli = kept;
+        LookupTrianglesRemoved(gone);
+        std::vector<int32_t> at;
+        LookupEdgesAt(e.a, e.b, at);
+        for (int32_t k : at)
+            if (k != n - 1) clearApex(Segm[k]);
+    } else {
+        std::vector<int32_t> gone;  // reported to an index left open
+        int32_t kept = 0;
+        for (int32_t t = 0; t < NumTriangoli; ++t) {
+            if (onEdge(Triangolo[t])) {
+                gone.push_back(t);
+                continue;
+            }
+            if (kept != t) Triangolo[kept] = Triangolo[t];
+            ++kept;
+        }
+        NumTriangoli = kept;
+        LookupTrianglesRemoved(gone);
+        for (int32_t k = 0; k < numsegm; ++k)
+            if (k != n - 1) clearApex(Segm[k]);
     }
     std::memmove(&Segm[n - 1], &Segm[n], sizeof(SegmentoT) * (numsegm - n));
     if (n - 1 < segmfissi) --segmfissi;
     puntoSel.selected = 0;
     --numsegm;
+    LookupEdgeRemoved(n - 1);
 }
 
 // ---- Inserting points ----
@@ -317,13 +358,20 @@ void Ins_P_inTria(int32_t p) {
     }
     const int32_t V[3] = {Triangolo[t - 1].v[0], Triangolo[t - 1].v[1], Triangolo[t - 1].v[2]};
     auto isVertex = [&](int32_t q) { return q != 0 && (q == V[0] || q == V[1] || q == V[2]); };
-    for (int32_t k = 0; k < numsegm; ++k) {
-        SegmentoT& g = Segm[k];
-        if (!isVertex(g.a) || !isVertex(g.b) || g.a == g.b) continue;
+    // The sides of t give their apex inside t to p.
+    auto toP = [&](SegmentoT& g) {
+        if (!isVertex(g.a) || !isVertex(g.b) || g.a == g.b) return;
         if (isVertex(g.sin))
             g.sin = p;
         else if (isVertex(g.des))
             g.des = p;
+    };
+    if (ModelLookupActive()) {
+        std::vector<int32_t> at;  // every side has an end at V[0] or V[1]
+        LookupEdgesAt(V[0], V[1], at);
+        for (int32_t k : at) toP(Segm[k]);
+    } else {
+        for (int32_t k = 0; k < numsegm; ++k) toP(Segm[k]);
     }
     for (int i = 0; i < 3; ++i) {
         const int32_t first = V[(i + 1) % 3], second = V[(i + 2) % 3];
@@ -339,6 +387,7 @@ void Ins_P_inTria(int32_t p) {
     }
     TriangoloT& tr = Triangolo[t - 1];
     tr.v[2] = p;
+    LookupTriangleChanged(t - 1);
     CalcPend(t - 1);
     CalcCentroTria(t - 1);
     if (NumTriangoli < MaxTriangoli - 2) {
@@ -416,6 +465,7 @@ bool InsertPolygonVertex(int32_t i, int32_t x) {
 
 void TagliaTerreno() {
     if (PuntiPolc < 1) return;
+    ModelLookupScope lookups;
     StatusText status(26);
     const PStr255 label = platform::GetIndString(129, 26);
     PolMuoviZ[PuntiPolc] = PolMuoviZ[0];

@@ -15,6 +15,7 @@
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/model_index.h"
+#include "terrain/model_lookup.h"
 #include "terrain/undo.h"
 #include "view3d/view3d_services.h"
 #include "views/view_services.h"
@@ -602,6 +603,8 @@ bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut
                 const SegmentoT& g = Segm[c];
                 if (c != n && c != i && ((g.a == t && g.b == r) || (g.a == r && g.b == t))) k = c;
             }
+        } else if (ModelLookupActive()) {
+            k = LookupLastEdge(t, r, n, i);
         } else {
             for (int32_t c = numsegm - 1; c >= 0 && k < 0; --c) {
                 const SegmentoT& g = Segm[c];
@@ -610,11 +613,21 @@ bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut
         }
         if (k < 0) return false;
         // Never a triangle over another point.
-        if (gIndex ? gIndex->TriangleHoldsPoint(e.a, e.b, r) : HoldsPoint(e.a, e.b, r))
+        if (gIndex              ? gIndex->TriangleHoldsPoint(e.a, e.b, r)
+            : ModelLookupActive() ? LookupTriangleHoldsPoint(e.a, e.b, r)
+                                  : HoldsPoint(e.a, e.b, r))
             return false;
         iOut = i, kOut = k, rOut = r, sOut = s;
         return true;
     };
+    if (!gIndex && ModelLookupActive()) {
+        // Only edges with an end at a or b can share one end with n.
+        std::vector<int32_t> at;
+        LookupEdgesAt(e.a, e.b, at);
+        for (int32_t i : at)
+            if (tryEdge(i)) return true;
+        return false;
+    }
     if (!gIndex) {
         for (int32_t i = numsegm - 1; i >= 0; --i)
             if (tryEdge(i)) return true;

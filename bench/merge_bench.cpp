@@ -1,0 +1,114 @@
+// Merges 10,000, 100,000 and 500,000 random points (XYZ file, layout 13)
+// into a triangulated model of 100,000 random points: each new point is
+// located on the model's edges and triangles and inserted into them.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/xyz_import.h"
+#include "params/general_settings.h"
+#include "params/xyz_format.h"
+#include "platform/files.h"
+#include "platform/headless/headless_system.h"
+#include "shell/shell_services.h"
+#include "terrain/model_lookup.h"
+#include "terrain/survey_tables.h"
+#include "terrain/triangulation.h"
+#include "terrain/undo.h"
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+uint64_t gSeed = 7;
+uint64_t Next() {
+    gSeed = gSeed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return gSeed >> 16;
+}
+
+// A 2 km square at UTM-like coordinates, millimetres.
+double Coord(double base) { return base + double(Next() % 2000000) / 1000; }
+
+void Model(int n) {
+    ResetSurveyCounts();
+    DisposeUndo();
+    gSeed = 7;
+    for (int i = 0; i < n; ++i) {
+        ++numpunti;
+        const double x = Coord(5000000), y = Coord(300000);
+        InitNewPoint(*punto[numpunti], x, y, float(Next() % 100000) / 1000, 0);
+    }
+    PartiDaCapo = 1;
+    CalcoloParz = 0;
+    Intorno = 100;
+    Triangoli();
+}
+
+std::string File(const std::string& folder, int n) {
+    std::string s;
+    char buf[96];
+    for (int i = 0; i < n; ++i) {
+        const double x = Coord(5000000), y = Coord(300000);
+        std::snprintf(buf, sizeof buf, "%.3f\t%.3f\t%.3f\n", x, y, double(Next() % 100000) / 1000);
+        s += buf;
+    }
+    const std::string path = folder + "/merge.xyz";
+    std::ofstream(path, std::ios::binary) << s;
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = platform::MakePrivateTempFolder();
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    // 600,000 points after the largest merge: more than the program's own
+    // limit of 500,000, so the tables are sized here directly.
+    if (!AllocateSurveyTables({620000, 20000, 100})) return 1;
+    InitializeUndoRedo();
+    nowindow[kPlanWindow] = 0;
+    XyzFormatDefaults();
+    platform::headless::System().tickStep = 0;
+    const bool plain = argc > 1 && std::string(argv[1]) == "--plain";
+    if (plain) gLookupPath = LookupPath::kPlainRule;
+    const int kModel = 100000;
+    const auto t0 = std::chrono::steady_clock::now();
+    Model(kModel);
+    std::printf("model: %d points triangulated in %.2f s: %d edges, %d triangles\n", kModel, Seconds(t0),
+                int(numsegm), int(NumTriangoli));
+    const std::vector<SegmentoT> edges(Segm, Segm + numsegm);
+    const std::vector<TriangoloT> triangles(Triangolo, Triangolo + NumTriangoli);
+    const std::vector<puntotNew> points(puntoBlock, puntoBlock + numpunti + 1);
+    double previous = 0;
+    int previousN = 0;
+    for (int n : {10000, 100000, 500000}) {
+        if (plain && n > 10000) break;
+        ResetSurveyCounts();
+        DisposeUndo();
+        numpunti = int32_t(points.size()) - 1;
+        for (int32_t i = 0; i <= numpunti; ++i) puntoBlock[i] = points[size_t(i)];
+        numsegm = int32_t(edges.size());
+        NumTriangoli = int32_t(triangles.size());
+        std::copy(edges.begin(), edges.end(), Segm);
+        std::copy(triangles.begin(), triangles.end(), Triangolo);
+        const std::string path = File(folder, n);
+        TipoForm = 13;
+        ImpSupCorrente = 1;
+        const auto t1 = std::chrono::steady_clock::now();
+        ImportXYZFile(path);
+        const double s = Seconds(t1);
+        std::printf("merge of %d points: %.2f s (%.1f us a point); %d points, %d edges, %d triangles", n, s,
+                    1e6 * s / n, int(numpunti), int(numsegm), int(NumTriangoli));
+        if (previous > 0) std::printf("; %.0fx the points: %.1fx the time", double(n) / previousN, s / previous);
+        std::printf("\n");
+        previous = s;
+        previousN = n;
+    }
+    platform::RemoveFolder(folder);
+    return 0;
+}
