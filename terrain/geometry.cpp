@@ -262,11 +262,32 @@ bool PuntoSuLinea(int32_t& a, int32_t& b, int32_t& s) {
     return true;
 }
 
+bool WithinEdgeTriangles(int32_t e, int32_t s) {
+    const SegmentoT& g = Segm[e];
+    if (g.sin == 0 && g.des == 0) return true;
+    const puntotNew &A = P(g.a), &B = P(g.b), &S = P(s);
+    // Twice the signed area of (u, v, w), relative to u; beyond means the
+    // opposite sign to the triangle's own vertex, by more than a micrometre.
+    auto beyond = [](const puntotNew& u, const puntotNew& v, const puntotNew& w, const puntotNew& q) {
+        const double vx = v.x - u.x, vy = v.y - u.y;
+        const double len = std::sqrt(vx * vx + vy * vy);
+        const double sw = vx * (w.y - u.y) - vy * (w.x - u.x);
+        const double sq = vx * (q.y - u.y) - vy * (q.x - u.x);
+        return len > 0 && ((sw > 0 && sq < -1e-6 * len) || (sw < 0 && sq > 1e-6 * len));
+    };
+    for (int32_t r : {g.sin, g.des}) {
+        if (r == 0) continue;
+        const puntotNew& R = P(r);
+        if (!beyond(A, R, B, S) && !beyond(B, R, A, S)) return true;
+    }
+    return false;
+}
+
 bool PuntoInLinea(int32_t& point, int32_t& index) {
     if (ModelLookupActive()) return LookupPointOnEdge(point, index);
     for (int32_t e = 0; e < numsegm; ++e) {
         int32_t a = Segm[e].a, b = Segm[e].b;
-        if (PuntoSuLinea(a, b, point)) {
+        if (WithinEdgeTriangles(e, point) && PuntoSuLinea(a, b, point)) {
             index = e;
             return true;
         }

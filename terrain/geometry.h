@@ -78,8 +78,14 @@ bool Sellinea(puntotBase const& P, int32_t i, int32_t j);
 bool AttaccaLinea(puntotBase const& P, int32_t& n);
 // s lies on a->b: sets both its elevations by interpolation.
 bool PuntoSuLinea(int32_t& a, int32_t& b, int32_t& s);
-// First edge holding the point (0-based index); sets its elevations.
+// First edge holding the point (0-based index); sets its elevations. An edge
+// counts only when the point lies within one of its triangles (or the edge
+// has none): a long edge's loose on-line test must not reach past a thin
+// neighbouring triangle, where splitting the edge would cross other edges.
 bool PuntoInLinea(int32_t& point, int32_t& index);
+// Whether s lies in the closed triangle of edge e (0-based) on either side,
+// within a micrometre; true for an edge without triangles.
+bool WithinEdgeTriangles(int32_t e, int32_t s);
 
 // Ray-count test on a polygon of vertices xs[1..n], ys[1..n] (the rules of
 // InternoPol, crossing abscissa in double precision).

@@ -424,7 +424,7 @@ bool LookupPointOnEdge(int32_t& point, int32_t& index) {
                [&](int32_t, int32_t id) { return Holds(ix.edgeBox[size_t(id)], x, y, r); });
     for (int32_t at : c) {
         int32_t a = Segm[at].a, b = Segm[at].b;
-        if (PuntoSuLinea(a, b, point)) {
+        if (WithinEdgeTriangles(at, point) && PuntoSuLinea(a, b, point)) {
             index = at;
             return true;
         }

@@ -16,6 +16,7 @@
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_file_dialogs.h"
 #include "platform/text_encoding.h"
+#include "terrain/model_lookup.h"
 #include "../support/survey_fixture.h"
 #include "views/view_state.h"
 
@@ -356,6 +357,42 @@ TEST_F(XyzImportTest, MergeInsertsNewPointsIntoTheModel) {
     int joined = 0;
     for (int32_t e = 0; e < numsegm; ++e) joined += Segm[e].a == 7 || Segm[e].b == 7;
     EXPECT_EQ(joined, 0);
+}
+
+// A point within vic of a long edge but beyond its thin neighbouring triangle
+// goes into the triangle that holds it: splitting the far edge would cross.
+TEST_F(XyzImportTest, MergeNeverSplitsAnEdgeFromBeyondItsTriangle) {
+    AddPoint(0, 0);
+    AddPoint(2, 100);
+    AddPoint(0.5, 20);
+    AddPoint(10, 50);
+    survey_fixture::Triangulate(TriangulationPath::kIndexed);
+    Layout(13, {1, 2, 3, 6}, 1);
+    ASSERT_TRUE(Import("0.07\t2\t5\n"));
+    ASSERT_EQ(numpunti, 5);
+    EXPECT_EQ(survey_fixture::PlanarityFault(), "");
+
+    // Random models and merges, on both lookup paths.
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        std::vector<std::vector<SegmentoT>> edges;
+        for (auto path : {LookupPath::kIndexed, LookupPath::kPlainRule}) {
+            survey_fixture::ResetAll(2000);
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<double> u(0.0, 100.0);
+            for (int i = 0; i < 150; ++i) AddPoint(u(rng), u(rng), float(u(rng) / 10));
+            survey_fixture::Triangulate(TriangulationPath::kIndexed);
+            std::string text;
+            for (int i = 0; i < 200; ++i)
+                text += std::to_string(u(rng)) + "\t" + std::to_string(u(rng)) + "\t1\n";
+            Layout(13, {1, 2, 3, 6}, 1);
+            gLookupPath = path;
+            ASSERT_TRUE(Import(text));
+            gLookupPath = LookupPath::kIndexed;
+            EXPECT_EQ(survey_fixture::PlanarityFault(), "") << seed;
+            edges.push_back(survey_fixture::Edges());
+        }
+        EXPECT_TRUE(survey_fixture::SameEdges(edges[0], edges[1])) << seed;
+    }
 }
 
 TEST_F(XyzImportTest, PolylineAcrossTheModelBecomesAFixedLine) {
