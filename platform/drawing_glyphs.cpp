@@ -51,11 +51,29 @@ Glyph Styled(const Glyph& plain, uint8_t face) {
     return d;
 }
 
+std::vector<GlyphRun> RunsOf(const Glyph& g) {
+    std::vector<GlyphRun> runs;
+    for (int y = 0; y < g.height; ++y) {
+        const uint8_t* row = g.mask.data() + size_t(y) * g.width;
+        for (int x = 0; x < g.width;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < g.width && row[end]) ++end;
+            runs.push_back(GlyphRun{int16_t(y), int16_t(x), int16_t(end)});
+            x = end;
+        }
+    }
+    return runs;
+}
+
 struct Cache {
     uint32_t generation = 0;
-    std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<uint64_t, InkedGlyph> glyphs;
     uint64_t lastStyle = ~0ull;
-    const Glyph* last[256] = {};
+    const InkedGlyph* last[256] = {};
 };
 
 Cache& TheCache() {
@@ -65,7 +83,7 @@ Cache& TheCache() {
 
 }  // namespace
 
-const Glyph& CachedGlyph(const TextState& text, uint8_t ch) {
+const InkedGlyph& CachedInk(const TextState& text, uint8_t ch) {
     Cache& c = TheCache();
     const uint8_t face = text.face & (kBold | kItalic | kOutline | kShadow);
     const uint64_t style = (uint64_t(uint16_t(text.font)) << 32) |
@@ -79,13 +97,14 @@ const Glyph& CachedGlyph(const TextState& text, uint8_t ch) {
         c.lastStyle = style;
         for (auto& g : c.last) g = nullptr;
     }
-    if (const Glyph* g = c.last[ch]) return *g;
+    if (const InkedGlyph* g = c.last[ch]) return *g;
     auto it = c.glyphs.find(style | ch);
     if (it == c.glyphs.end()) {
         TextStyle ts{text.font, text.size, uint8_t(face & (kBold | kItalic))};
         Glyph g = Text().RenderGlyph(ts, ch);
         if (face & (kOutline | kShadow)) g = Styled(g, face);
-        it = c.glyphs.emplace(style | ch, std::move(g)).first;
+        std::vector<GlyphRun> runs = RunsOf(g);
+        it = c.glyphs.emplace(style | ch, InkedGlyph{std::move(g), std::move(runs)}).first;
     }
     c.last[ch] = &it->second;
     return it->second;

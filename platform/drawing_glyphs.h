@@ -2,15 +2,34 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/drawing.h"
 #include "platform/text_renderer.h"
 
 namespace platform {
 
+// A horizontal run of ink in a glyph's mask: row, columns [from, to).
+struct GlyphRun {
+    int16_t row, from, to;
+};
+
+// A cached glyph with its ink as runs, row by row, left to right.
+struct InkedGlyph {
+    Glyph glyph;
+    std::vector<GlyphRun> runs;
+};
+
 // The glyph of ch in the text state's font, size and face, outline and shadow
 // applied; valid until the renderer changes. The size must be > 0.
-const Glyph& CachedGlyph(const TextState& text, uint8_t ch);
+const InkedGlyph& CachedInk(const TextState& text, uint8_t ch);
+inline const Glyph& CachedGlyph(const TextState& text, uint8_t ch) {
+    return CachedInk(text, ch).glyph;
+}
+// Glyphs wholly inside the clip are painted run by run; off, mask pixel by
+// mask pixel (the same pixels, slower).
+extern bool gGlyphRuns;
+
 // Sum of the advances; 0 when the size is not positive.
 int TextWidth(const TextState& text, const uint8_t* chars, int n);
 

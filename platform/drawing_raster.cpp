@@ -158,6 +158,8 @@ bool OvalRow(const DevRect& r, int y, int& a, int& b) {
 
 }  // namespace
 
+bool gGlyphRuns = true;
+
 struct RasterPort::Raster {
     uint32_t serial = 0;
     int width = -1, height = -1;
@@ -389,11 +391,25 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
                          std::min(c.right, cb.right), std::min(c.bottom, cb.bottom)};
     }
     const uint32_t fore = PixelOf(fore_), back = PixelOf(back_);
+    const uint32_t ink = (mode & 3) == 3 ? back : fore;
+    const bool invert = (mode & 3) == 2;
     for (int i = 0; i < n; ++i) {
-        const Glyph& g = CachedGlyph(text_, chars[i]);
+        const InkedGlyph& inked = CachedInk(text_, chars[i]);
+        const Glyph& g = inked.glyph;
         const int gl = x + g.left, gt = base + g.top;
         if (gl >= inside.left && gt >= inside.top && gl + g.width <= inside.right &&
             gt + g.height <= inside.bottom) {
+            if (gGlyphRuns) {
+                for (const GlyphRun& r : inked.runs) {
+                    uint32_t* out = bitmap_.Row(gt + r.row) + gl;
+                    if (invert)
+                        for (int gx = r.from; gx < r.to; ++gx) out[gx] ^= kInvertBits;
+                    else
+                        std::fill(out + r.from, out + r.to, ink);
+                }
+                x += g.advance;
+                continue;
+            }
             for (int gy = 0; gy < g.height; ++gy) {
                 const uint8_t* row = g.mask.data() + size_t(gy) * g.width;
                 uint32_t* out = bitmap_.Row(gt + gy) + gl;
@@ -409,21 +425,7 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
             x += g.advance;
             continue;
         }
-        for (int gy = 0; gy < g.height; ++gy) {
-            const uint8_t* row = g.mask.data() + size_t(gy) * g.width;
-            const int y = base + g.top + gy;
-            if (y < cb.top || y >= cb.bottom) continue;
-            for (int gx = 0; gx < g.width;) {
-                if (!row[gx]) {
-                    ++gx;
-                    continue;
-                }
-                int end = gx;
-                while (end < g.width && row[end]) ++end;
-                painter.Span(y, x + g.left + gx, x + g.left + end);
-                gx = end;
-            }
-        }
+        for (const GlyphRun& r : inked.runs) painter.Span(gt + r.row, gl + r.from, gl + r.to);
         x += g.advance;
     }
     if (text_.face & kUnderline) painter.Span(base + 1, at.h - origin_.h, x);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/drawing_glyphs.h"
 #include "platform/headless/headless_events.h"
 #include "terrain/contours.h"
 #include "tests/views/view_fixture.h"
@@ -337,6 +338,42 @@ TEST_F(PlanDrawingTest, CulledDrawingMatchesThePlainOne) {
             drawdisplay(kPlanWindow);
         }
         EXPECT_TRUE(culled.Pixels() == plain.Pixels()) << "round " << round;
+    }
+}
+
+// The text fast paths give the very pixels of the plain ones with every layer
+// on, the whole survey in view and zoomed in so that labels cross the edges.
+TEST_F(PlanDrawingTest, FastTextMatchesThePlainText) {
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<double> c(0, 200), z(-30, 60);
+    for (int round = 0; round < 3; ++round) {
+        survey_fixture::ResetAll();
+        ResetViews(uint8_t(round % 2));
+        SetSwitches(1);
+        RetiniPend = uint8_t(round);
+        ColorCorrente = 1;
+        for (int i = 0; i < 150; ++i) {
+            survey_fixture::AddPoint(c(rng), c(rng), float(z(rng)), float(z(rng)));
+            punto[numpunti]->marker = int16_t(1 + i % 7);
+        }
+        Triangoli();
+        isoipse();
+        VediSup[1] = uint8_t(round == 2);
+        if (round > 0) {
+            scalavid[0] *= 4;
+            PlaceSheet(0);
+            DerivePlanQuantities();
+            pagecorner[0] = Point{int16_t(200 + 100 * round), int16_t(150)};
+        }
+        RasterPort fast(320, 240), plain(320, 240);
+        for (bool on : {true, false}) {
+            gGlyphRuns = on;
+            SetPort(on ? &fast : &plain);
+            myviewrect[kPlanWindow] = Rect{0, 0, 240, 320};
+            drawdisplay(kPlanWindow);
+        }
+        gGlyphRuns = true;
+        EXPECT_TRUE(fast.Pixels() == plain.Pixels()) << "round " << round;
     }
 }
 
