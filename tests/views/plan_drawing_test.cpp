@@ -358,13 +358,14 @@ TEST_F(PlanDrawingTest, FastTextMatchesThePlainText) {
         }
         Triangoli();
         isoipse();
+        VediSup[0] = 1;
         VediSup[1] = uint8_t(round == 2);
-        if (round > 0) {
-            scalavid[0] *= 4;
-            PlaceSheet(0);
-            DerivePlanQuantities();
-            pagecorner[0] = Point{int16_t(200 + 100 * round), int16_t(150)};
-        }
+        scalavid[0] *= round == 0 ? 0.25 : 1.5 * round;
+        PlaceSheet(0);
+        DerivePlanQuantities();
+        Point centre{0, 0};
+        realtovid2(100, 100, 0, centre);
+        pagecorner[0] = Point{int16_t(centre.v - 120), int16_t(centre.h - 160)};
         RasterPort fast(320, 240), plain(320, 240);
         for (bool on : {true, false}) {
             gGlyphRuns = on;
@@ -374,6 +375,12 @@ TEST_F(PlanDrawingTest, FastTextMatchesThePlainText) {
         }
         gGlyphRuns = true;
         EXPECT_TRUE(fast.Pixels() == plain.Pixels()) << "round " << round;
+        // The labels are in the picture.
+        RasterPort bare(320, 240);
+        OKNumTria = OKTestiPend = okgrafnum = okgrafcoord = okgrafz = okRiferimento = 0;
+        SetPort(&bare);
+        drawdisplay(kPlanWindow);
+        EXPECT_FALSE(bare.Pixels() == fast.Pixels()) << "round " << round;
     }
 }
 
