@@ -81,23 +81,40 @@ Cache& TheCache() {
     return cache;
 }
 
-}  // namespace
+uint8_t FaceOf(const TextState& text) {
+    return text.face & (kBold | kItalic | kOutline | kShadow);
+}
 
-const InkedGlyph& CachedInk(const TextState& text, uint8_t ch) {
+uint64_t StyleOf(const TextState& text) {
+    return (uint64_t(uint16_t(text.font)) << 32) | (uint64_t(uint16_t(text.size)) << 16) |
+           uint64_t(FaceOf(text)) << 8;
+}
+
+// The cache with its slots for the style of text.
+Cache& CacheFor(const TextState& text) {
     Cache& c = TheCache();
-    const uint8_t face = text.face & (kBold | kItalic | kOutline | kShadow);
-    const uint64_t style = (uint64_t(uint16_t(text.font)) << 32) |
-                           (uint64_t(uint16_t(text.size)) << 16) | uint64_t(face) << 8;
     if (c.generation != TextRendererGeneration()) {
         c.glyphs.clear();
         c.generation = TextRendererGeneration();
         c.lastStyle = ~0ull;
     }
+    const uint64_t style = StyleOf(text);
     if (style != c.lastStyle) {
         c.lastStyle = style;
         for (auto& g : c.last) g = nullptr;
     }
+    return c;
+}
+
+}  // namespace
+
+const InkedGlyph* const* InkSlots(const TextState& text) { return CacheFor(text).last; }
+
+const InkedGlyph& CachedInk(const TextState& text, uint8_t ch) {
+    Cache& c = CacheFor(text);
     if (const InkedGlyph* g = c.last[ch]) return *g;
+    const uint8_t face = FaceOf(text);
+    const uint64_t style = c.lastStyle;
     auto it = c.glyphs.find(style | ch);
     if (it == c.glyphs.end()) {
         TextStyle ts{text.font, text.size, uint8_t(face & (kBold | kItalic))};
@@ -112,8 +129,9 @@ const InkedGlyph& CachedInk(const TextState& text, uint8_t ch) {
 
 int TextWidth(const TextState& text, const uint8_t* chars, int n) {
     if (text.size <= 0) return 0;
+    const GlyphSet glyphs(text);
     int width = 0;
-    for (int i = 0; i < n; ++i) width += CachedGlyph(text, chars[i]).advance;
+    for (int i = 0; i < n; ++i) width += glyphs[chars[i]].glyph.advance;
     return width;
 }
 

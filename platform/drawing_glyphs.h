@@ -26,6 +26,24 @@ const InkedGlyph& CachedInk(const TextState& text, uint8_t ch);
 inline const Glyph& CachedGlyph(const TextState& text, uint8_t ch) {
     return CachedInk(text, ch).glyph;
 }
+// The cache's slots for the text state's style, one per character, null
+// where the glyph is not rendered yet; valid while that style is the last
+// one asked for.
+const InkedGlyph* const* InkSlots(const TextState& text);
+
+// The glyphs of one style, for the characters of a string.
+class GlyphSet {
+public:
+    explicit GlyphSet(const TextState& text) : text_(text), slots_(InkSlots(text)) {}
+    const InkedGlyph& operator[](uint8_t ch) const {
+        const InkedGlyph* g = slots_[ch];
+        return g ? *g : CachedInk(text_, ch);
+    }
+
+private:
+    const TextState& text_;
+    const InkedGlyph* const* slots_;
+};
 // Glyphs wholly inside the clip are painted run by run; off, mask pixel by
 // mask pixel (the same pixels, slower).
 extern bool gGlyphRuns;

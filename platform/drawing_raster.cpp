@@ -375,14 +375,12 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (text_.size <= 0) return;
     const int mode = (text_.mode & 3) == 0 ? int(kSrcOr) : int(text_.mode);
     KELVO_PAINTER(painter, mode, kBlackPat, PixelOf(fore_));
-    const int width = TextWidth(text_, chars, n);
     int x = at.h - origin_.h;
     const int base = at.v - origin_.v;
     const DevRect& cb = painter.Bounds();
     const int reach = 2 * text_.size + 8;
-    if (x + width + reach <= cb.left || x - reach >= cb.right || base + reach <= cb.top ||
-        base - reach >= cb.bottom)
-        return;
+    if (x - reach >= cb.right || base + reach <= cb.top || base - reach >= cb.bottom) return;
+    if (x + TextWidth(text_, chars, n) + reach <= cb.left) return;
     // A glyph wholly inside a one-rectangle clip is written pixel by pixel.
     DevRect inside{0, 0, 0, 0};
     if (raster_->clip.size() == 1) {
@@ -393,8 +391,9 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     const uint32_t fore = PixelOf(fore_), back = PixelOf(back_);
     const uint32_t ink = (mode & 3) == 3 ? back : fore;
     const bool invert = (mode & 3) == 2;
+    const GlyphSet glyphs(text_);
     for (int i = 0; i < n; ++i) {
-        const InkedGlyph& inked = CachedInk(text_, chars[i]);
+        const InkedGlyph& inked = glyphs[chars[i]];
         const Glyph& g = inked.glyph;
         const int gl = x + g.left, gt = base + g.top;
         if (gl >= inside.left && gt >= inside.top && gl + g.width <= inside.right &&
