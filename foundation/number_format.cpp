@@ -1,7 +1,7 @@
 #include "foundation/number_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "foundation/pas_utils.h"
 #include "platform/system.h"
@@ -25,7 +25,7 @@ PStr255 formatreal(double const& value, short width, short decimals) {
 
 PStr255 formatint(long value, short width) {
     char buf[24];
-    std::snprintf(buf, sizeof buf, "%ld", value);
+    *std::to_chars(buf, buf + sizeof buf - 1, value).ptr = '\0';
     return formatstr(PStr255(buf), width);
 }
 

@@ -33,6 +33,8 @@ TEST_F(NumberFormat, PaddingAndFixedPoint) {
     EXPECT_EQ(Str(formatstr("123456789012", 10)), "123456789012");       // never cut
     EXPECT_EQ(Str(formatint(-42, 6)), "   -42");
     EXPECT_EQ(Str(formatint(2147483647L, 0)), "2147483647");
+    EXPECT_EQ(Str(formatint(0, 1)), "0");
+    EXPECT_EQ(Str(formatint(-9223372036854775807L - 1, 1)), "-9223372036854775808");
     EXPECT_EQ(Str(formatreal(2.5, 8, 3)), "   2.500");
     EXPECT_EQ(Str(formatreal(5123456.789, 12, 3)), " 5123456.789");
     PStr255 s;
