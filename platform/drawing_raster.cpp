@@ -156,6 +156,23 @@ bool OvalRow(const DevRect& r, int y, int& a, int& b) {
     return a < b;
 }
 
+// Glyph runs written straight into the rows below top, stride pixels apart:
+// inverted, or set to ink.
+void PaintRuns(const std::vector<GlyphRun>& runs, uint32_t* top, size_t stride, bool invert,
+               uint32_t ink) {
+    if (invert) {
+        for (const GlyphRun& r : runs) {
+            uint32_t* out = top + r.row * stride;
+            for (int x = r.from; x < r.to; ++x) out[x] ^= kInvertBits;
+        }
+        return;
+    }
+    for (const GlyphRun& r : runs) {
+        uint32_t* out = top + r.row * stride;
+        for (int x = r.from; x < r.to; ++x) out[x] = ink;
+    }
+}
+
 }  // namespace
 
 bool gGlyphRuns = true;
@@ -399,13 +416,7 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
         if (gl >= inside.left && gt >= inside.top && gl + g.width <= inside.right &&
             gt + g.height <= inside.bottom) {
             if (gGlyphRuns) {
-                for (const GlyphRun& r : inked.runs) {
-                    uint32_t* out = bitmap_.Row(gt + r.row) + gl;
-                    if (invert)
-                        for (int gx = r.from; gx < r.to; ++gx) out[gx] ^= kInvertBits;
-                    else
-                        std::fill(out + r.from, out + r.to, ink);
-                }
+                PaintRuns(inked.runs, bitmap_.Row(gt) + gl, size_t(bitmap_.Width()), invert, ink);
                 x += g.advance;
                 continue;
             }
