@@ -1,16 +1,53 @@
 #include "foundation/pas_utils.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/system.h"
+
+// value = m * 2^e exactly; value * 10^places rounded to the nearest, ties to
+// even, from the exact product m * 10^places.
+char* FixedDecimalsShort(double value, int places, char* out) {
+    if (!(std::fabs(value) < 1e9) || places < 0 || places > 9) return nullptr;
+    static constexpr uint64_t kPow10[10] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const int exponent = int(bits >> 52) & 0x7FF;
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    const uint64_t m = exponent == 0 ? fraction : fraction | uint64_t(1) << 52;
+    const int shift = (exponent == 0 ? 1074 : 1075 - exponent);  // > 0 below 2^52
+    const unsigned __int128 product = (unsigned __int128)m * kPow10[places];
+    uint64_t n = 0;
+    if (shift < 128) {
+        n = uint64_t(product >> shift);
+        const unsigned __int128 rest = product & (((unsigned __int128)1 << shift) - 1);
+        const unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+    }
+    // The digits of n, with zeros in front up to one digit before the point.
+    char digits[32];
+    std::fill(digits, digits + 10, '0');
+    const char* end = std::to_chars(digits + 10, digits + sizeof digits, n).ptr;
+    const char* first = std::min<const char*>(digits + 10, end - places - 1);
+    char* p = out;
+    if (std::signbit(value)) *p++ = '-';
+    p = std::copy(first, end - places, p);
+    if (places > 0) *p++ = '.';
+    return std::copy(end - places, end, p);
+}
 
 void Num2Str(decform const& form, double value, PStr255& out) {
     char buf[1024];
     std::to_chars_result r;
     if (form.style == decform::FIXEDDECIMAL) {
         const int places = form.digits < 0 ? 0 : (form.digits > 300 ? 300 : form.digits);
-        r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, places);
+        if (char* end = FixedDecimalsShort(value, places, buf))
+            r = std::to_chars_result{end, std::errc()};
+        else
+            r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, places);
     } else {
         const int figures = form.digits < 1 ? 1 : (form.digits > 300 ? 300 : form.digits);
         r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific,

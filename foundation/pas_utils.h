@@ -18,6 +18,10 @@ struct decform {
 // The value as text under the format, correctly rounded to the nearest; a
 // value that rounds to zero has no minus sign.
 void Num2Str(decform const& form, double value, PStr255& out);
+// The fixed-point text of value with places decimals, as std::to_chars writes
+// it, when |value| < 1e9 and places is 0 to 9: the end of the text written
+// at out, nullptr otherwise (nothing written).
+char* FixedDecimalsShort(double value, int places, char* out);
 
 inline bool BITTST(unsigned long word, unsigned long mask) { return (word & mask) != 0; }
 inline void BITSET(unsigned long& word, unsigned long mask) { word |= mask; }

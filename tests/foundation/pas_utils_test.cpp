@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "platform/headless/headless_system.h"
@@ -13,6 +16,38 @@ std::string Fixed(double v, short places) {
     PStr255 s;
     Num2Str(decform{decform::FIXEDDECIMAL, places}, v, s);
     return std::string(s.Chars(), s.Lengthp());
+}
+
+// The short fixed-point path writes what std::to_chars writes, on random
+// values of every magnitude it takes, on halves and on the decimals nearest them.
+TEST(Num2Str, ShortFixedPointMatchesToChars) {
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> scale(-12, 9), places(0, 9);
+    auto check = [](double v, int d) {
+        char fast[64], plain[512];
+        char* end = FixedDecimalsShort(v, d, fast);
+        ASSERT_NE(end, nullptr) << v;
+        const auto r = std::to_chars(plain, plain + sizeof plain, v, std::chars_format::fixed, d);
+        ASSERT_EQ(std::string(fast, end), std::string(plain, r.ptr)) << v << " " << d;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double v = unit(rng) * std::pow(10.0, scale(rng));
+        check(v, places(rng));
+    }
+    for (int i = -4000; i <= 4000; ++i)
+        for (int d = 0; d <= 9; ++d) {
+            check(i / 8.0, d);
+            check(i / 1000.0, d);
+            check(std::nextafter(i / 1000.0 + 0.0005, 0.0), d);
+            check(std::nextafter(i / 1000.0 + 0.0005, 1.0), d);
+        }
+    for (double v : {0.0, -0.0, 1e-300, -4.9e-324, 999999999.99999, -999999999.5})
+        for (int d = 0; d <= 9; ++d) check(v, d);
+    char out[64];
+    EXPECT_EQ(FixedDecimalsShort(1e9, 2, out), nullptr);
+    EXPECT_EQ(FixedDecimalsShort(1.5, 10, out), nullptr);
+    EXPECT_EQ(FixedDecimalsShort(std::nan(""), 2, out), nullptr);
 }
 
 TEST(Num2Str, FixedPointIsCorrectlyRounded) {
