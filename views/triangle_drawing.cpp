@@ -38,6 +38,35 @@ inline bool OffView(const ViewCull& c, const TriangoloT& t) {
            (a.y > c.maxY && b.y > c.maxY && d.y > c.maxY);
 }
 
+// Farther than any string of 16 characters of the current font reaches from
+// its start, in pixels.
+int64_t TextReach() {
+    int16_t advance = 0;
+    for (int ch = 0; ch < 256; ++ch) {
+        const unsigned char one[2] = {1, (unsigned char)ch};
+        advance = std::max(advance, StringWidth(one));
+    }
+    return 16 * int64_t(advance) + 2 * GetTextState().size + 12;
+}
+
+// A string of at most 16 characters drawn at the view point (x, y) touches
+// no pixel of the view.
+bool TextOffView(const ViewCull& c, int64_t reach, double x, double y) {
+    if (!c.active) return false;
+    int64_t h, v;
+    realtovid64(x, y, 0, h, v);
+    return c.OutsidePixels(h - reach, v, h + reach, v, int(reach));
+}
+
+// The slope value at the triangle's centre, in the surface's colour.
+void SlopeText(const TriangoloT& tr, int16_t surface) {
+    Point c{0, 0};
+    realtovid2(tr.xc, tr.yc, 0, c);
+    MoveTo(c.h, c.v);
+    SurfaceColour(surface);
+    DrawString(formatreal(radtoang(tr.pend[surface == 1 ? 1 : 0]), 5, 1));
+}
+
 }  // namespace
 
 double DepthKey(double xc, double yc) {
@@ -154,9 +183,15 @@ void GrafTria(int16_t window, int16_t surface) {
     const int zi = surface == 1 ? 1 : 0;
     Point poly[4];
     const ViewCull& cull = CurrentCull();
+    const bool texts = window == kPlanWindow && OKTestiPend;
+    const int64_t reach = texts ? TextReach() : 0;
     for (int32_t t = 1; t <= NumTriangoli; ++t) {
         const TriangoloT& tr = Triangolo[t - 1];
-        if (OffView(cull, tr)) continue;
+        if (OffView(cull, tr)) {
+            // Its slope value may still reach into the view.
+            if (texts && !TextOffView(cull, reach, tr.xc, tr.yc)) SlopeText(tr, surface);
+            continue;
+        }
         const RGBColor colour = ClassColour(tr, surface);
         RGBForeColor(colour);
         for (int i = 0; i < 3; ++i) realtovid(int16_t(surface + 1), *punto[tr.v[i]], poly[i]);
@@ -194,12 +229,8 @@ void GrafTria(int16_t window, int16_t surface) {
             FramePoly(poly, 4);
             RGBForeColor(colour);
         }
-        if (window == kPlanWindow && OKTestiPend) {
-            Point c{0, 0};
-            realtovid2(tr.xc, tr.yc, 0, c);
-            MoveTo(c.h, c.v);
-            SurfaceColour(surface);
-            DrawString(formatreal(radtoang(tr.pend[zi]), 5, 1));
+        if (texts) {
+            SlopeText(tr, surface);
             RGBForeColor(colour);
         }
     }
@@ -218,9 +249,10 @@ void GrafTriangoli(int16_t window) {
 void GrafNumTria() {
     ForeColor(kMagentaColor);
     const ViewCull& cull = CurrentCull();
+    const int64_t reach = TextReach();
     for (int32_t i = 0; i < NumTriangoli; ++i) {
         const TriangoloT& tr = Triangolo[i];
-        if (cull.Outside(tr.xc, tr.yc, tr.xc, tr.yc)) continue;
+        if (TextOffView(cull, reach, tr.xc, tr.yc)) continue;
         Point c{0, 0};
         realtovid2(tr.xc, tr.yc, 0, c);
         MoveTo(c.h, c.v);
