@@ -209,7 +209,7 @@ void grafpunti() {
         if (!labels) continue;
         // The label starts at its offset and runs right of it, less than reach.
         const int64_t lh = h + p.pos[1], lv = v + p.pos[0];
-        if (cull.OutsidePixels(lh - reach, lv, lh, lv, 16)) continue;
+        if (cull.OutsidePixels(lh, lv, lh + reach, lv, 16)) continue;
         faicoord(p, i);
     }
     ForeColor(kBlackColor);

@@ -329,7 +329,9 @@ TEST_F(PlanDrawingTest, CulledDrawingMatchesThePlainOne) {
         scalavid[0] *= 6;
         PlaceSheet(0);
         DerivePlanQuantities();
-        pagecorner[0] = Point{int16_t(300 + 100 * round), int16_t(250)};
+        Point centre{0, 0};
+        realtovid2(100, 100, 0, centre);
+        pagecorner[0] = Point{int16_t(centre.v - 120 + 40 * round), int16_t(centre.h - 160)};
         RasterPort culled(320, 240), plain(320, 240);
         for (bool cull : {true, false}) {
             gViewCulling = cull;
@@ -337,7 +339,11 @@ TEST_F(PlanDrawingTest, CulledDrawingMatchesThePlainOne) {
             myviewrect[kPlanWindow] = Rect{0, 0, 240, 320};
             drawdisplay(kPlanWindow);
         }
+        gViewCulling = true;
         EXPECT_TRUE(culled.Pixels() == plain.Pixels()) << "round " << round;
+        // The view is on the survey: something was drawn.
+        RasterPort bare(320, 240);
+        EXPECT_FALSE(bare.Pixels() == plain.Pixels()) << "round " << round;
     }
 }
 
