@@ -63,6 +63,25 @@ inline void AddFixed(int32_t a, int32_t b) {
     segmfissi = numsegm;
 }
 
+// The model of the edges given, the first fixedCount of them fixed lines;
+// apexes, triangles and slopes found by the check.
+inline void BuildModel(std::initializer_list<std::pair<int32_t, int32_t>> edges, int32_t fixedCount = 0) {
+    for (auto [a, b] : edges) Segm[numsegm++] = SegmentoT{a, b, 0, 0};
+    segmfissi = fixedCount;
+    ControTria();
+}
+
+// The measuring polygon (xspezz, yspezz and its vertex count in RisCalc).
+inline void SetMeasuringPolygon(std::initializer_list<std::pair<double, double>> vertices) {
+    int16_t n = 0;
+    for (auto [x, y] : vertices) {
+        ++n;
+        xspezz[n] = x;
+        yspezz[n] = y;
+    }
+    RisCalc.numvertici = n;
+}
+
 inline std::vector<SegmentoT> Edges() { return {Segm, Segm + numsegm}; }
 inline std::vector<TriangoloT> Triangles() { return {Triangolo, Triangolo + NumTriangoli}; }
 

@@ -17,16 +17,6 @@ using namespace survey_fixture;
 
 double* R() { return RisCalc.reg; }
 
-void SetPolygon(std::initializer_list<std::pair<double, double>> vertices) {
-    int16_t n = 0;
-    for (auto [x, y] : vertices) {
-        ++n;
-        xspezz[n] = x;
-        yspezz[n] = y;
-    }
-    RisCalc.numvertici = n;
-}
-
 // A grid of (cells + 1)^2 points over [0, size]^2 with the elevations given,
 // triangulated.
 void GridModel(int cells, double size, std::function<float(double, double)> z1,
@@ -53,7 +43,7 @@ protected:
 
 TEST_F(AreasVolumes, TenMetreSquareOverAFlatModel) {
     GridModel(4, 20, [](double, double) { return 5.0f; }, [](double, double) { return 0.0f; });
-    SetPolygon({{2.5, 2.5}, {12.5, 2.5}, {12.5, 12.5}, {2.5, 12.5}});
+    SetMeasuringPolygon({{2.5, 2.5}, {12.5, 2.5}, {12.5, 12.5}, {2.5, 12.5}});
     CalcoloArea();
     EXPECT_DOUBLE_EQ(R()[3], 100);
     EXPECT_DOUBLE_EQ(R()[4], 40);
@@ -72,7 +62,7 @@ TEST_F(AreasVolumes, TenMetreSquareOverAFlatModel) {
 // A block 3 m high over a 10 m square against a ground at 0, computed by hand.
 TEST_F(AreasVolumes, VolumeOfABlockBetweenTwoSurfacesAndAgainstAReferenceLevel) {
     GridModel(5, 10, [](double, double) { return 3.0f; }, [](double, double) { return 0.0f; });
-    SetPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+    SetMeasuringPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
     struct Case {
         const char* name;
         uint8_t s1, s2;
@@ -103,12 +93,12 @@ TEST_F(AreasVolumes, VolumeOfABlockBetweenTwoSurfacesAndAgainstAReferenceLevel) 
 // z = 2 + x / 10 over a 10 m square: 250 m3 above 0, surface area 100 sqrt(1.01).
 TEST_F(AreasVolumes, TiltedPlane) {
     GridModel(4, 10, [](double x, double) { return float(2 + x / 10); }, [](double, double) { return 0.0f; });
-    SetPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+    SetMeasuringPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
     CalcoloArea();
     EXPECT_NEAR(R()[16], 250, 1e-4);
     EXPECT_NEAR(R()[19], 100 * std::sqrt(1.01), 1e-4);
     // Half the plane: the triangles of x in [0, 5].
-    SetPolygon({{-1, -1}, {5.01, -1}, {5.01, 11}, {-1, 11}});
+    SetMeasuringPolygon({{-1, -1}, {5.01, -1}, {5.01, 11}, {-1, 11}});
     CalcoloArea();
     EXPECT_NEAR(R()[18], 50, 1e-9);
     EXPECT_NEAR(R()[16], 50 * 2.25, 1e-4);
@@ -118,7 +108,7 @@ TEST_F(AreasVolumes, SurfaceTwoAboveSurfaceOneGivesNegativeVolumesInTheirColumn)
     GridModel(2, 10, [](double, double) { return 1.0f; }, [](double, double) { return 2.0f; });
     VediSup[0] = VediSup[1] = 1;
     nowindow[kDataWindow] = 0;
-    SetPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+    SetMeasuringPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
     CalcoloArea();
     EXPECT_NEAR(R()[15], -100, 1e-9);
     EXPECT_DOUBLE_EQ(R()[16], 0);
@@ -138,7 +128,7 @@ TEST_F(AreasVolumes, SurfaceTwoAboveSurfaceOneGivesNegativeVolumesInTheirColumn)
 TEST_F(AreasVolumes, PositiveVolumesStandInTheRightColumn) {
     GridModel(1, 10, [](double, double) { return 1.0f; }, [](double, double) { return 0.0f; });
     nowindow[kDataWindow] = 0;
-    SetPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+    SetMeasuringPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
     CalcoloArea();
     const auto& text = ShellRecorder().dataText;
     ASSERT_EQ(NumTriangoli, 2);
@@ -150,7 +140,7 @@ TEST_F(AreasVolumes, ReportOfMoreThanTwoThousandSevenHundredLines) {
     GridModel(38, 380, [](double, double) { return 1.0f; }, [](double, double) { return 0.0f; });
     ASSERT_GT(NumTriangoli, 2730);
     nowindow[kDataWindow] = 0;
-    SetPolygon({{-1, -1}, {381, -1}, {381, 381}, {-1, 381}});
+    SetMeasuringPolygon({{-1, -1}, {381, -1}, {381, 381}, {-1, 381}});
     CalcoloArea();
     const auto& text = ShellRecorder().dataText;
     EXPECT_EQ(text.size(), 11u + NumTriangoli);
@@ -165,12 +155,12 @@ TEST_F(AreasVolumes, TriangleInsideOnlyWithAllThreeVerticesAndItsCentroid) {
     numsegm = 3;
     ControTria();
     ASSERT_EQ(NumTriangoli, 1);
-    SetPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+    SetMeasuringPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
     EXPECT_TRUE(TriangInArea(1));
-    SetPolygon({{-1, -1}, {5, -1}, {5, 11}, {-1, 11}});  // vertex 2 outside
+    SetMeasuringPolygon({{-1, -1}, {5, -1}, {5, 11}, {-1, 11}});  // vertex 2 outside
     EXPECT_FALSE(TriangInArea(1));
     // Concave: every vertex is a polygon vertex, the centroid lies outside.
-    SetPolygon({{0, 0}, {10, 0}, {1, 1}, {0, 10}});
+    SetMeasuringPolygon({{0, 0}, {10, 0}, {1, 1}, {0, 10}});
     EXPECT_FALSE(TriangInArea(1));
 }
 

@@ -19,12 +19,6 @@ using namespace survey_fixture;
 
 std::vector<int16_t>& Beeps() { return platform::headless::System().beeps; }
 
-void Build(std::initializer_list<std::pair<int32_t, int32_t>> edges, int32_t fixedCount = 0) {
-    for (auto [a, b] : edges) Segm[numsegm++] = SegmentoT{a, b, 0, 0};
-    segmfissi = fixedCount;
-    ControTria();
-}
-
 // The edge joining a and b (0-based), -1 when none.
 int32_t Find(int32_t a, int32_t b) {
     for (int32_t e = 0; e < numsegm; ++e)
@@ -53,7 +47,7 @@ void Square() {
     AddPoint(10, 0, 10, 1);
     AddPoint(10, 10, 20, 1);
     AddPoint(0, 10, 10, 1);
-    Build({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 3}});
+    BuildModel({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 3}});
 }
 
 class EditsReading : public ::testing::Test {
@@ -103,9 +97,9 @@ TEST_F(EditsReading, DeletingTheDiagonalOpensBothTrianglesOfEitherKind) {
         AddPoint(10, 10);
         AddPoint(0, 10);
         if (fixed)
-            Build({{1, 3}, {1, 2}, {2, 3}, {3, 4}, {4, 1}}, 1);
+            BuildModel({{1, 3}, {1, 2}, {2, 3}, {3, 4}, {4, 1}}, 1);
         else
-            Build({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 3}});
+            BuildModel({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 3}});
         ASSERT_EQ(NumTriangoli, 2);
         puntoSel.selected = 1;
         CancellaLinea(Find(1, 3) + 1);
@@ -123,7 +117,7 @@ TEST_F(EditsReading, PointInATriangleGivesThreeSpokesAndThreeTriangles) {
     AddPoint(0, 0, 0, 0);
     AddPoint(10, 0, 10, 0);
     AddPoint(0, 10, 10, 0);
-    Build({{1, 2}, {2, 3}, {3, 1}});
+    BuildModel({{1, 2}, {2, 3}, {3, 1}});
     ASSERT_EQ(NumTriangoli, 1);
     const int32_t V[3] = {Triangolo[0].v[0], Triangolo[0].v[1], Triangolo[0].v[2]};
     const int32_t p = AddPoint(2, 3, 5, 0);
@@ -156,7 +150,7 @@ TEST_F(EditsReading, PointInsertionWithTooFewEdgeSlotsChangesNothingAndBeeps) {
     AddPoint(0, 0);
     AddPoint(10, 0);
     AddPoint(0, 10);
-    Build({{1, 2}, {2, 3}, {3, 1}});
+    BuildModel({{1, 2}, {2, 3}, {3, 1}});
     const int32_t p = AddPoint(2, 3);
     maxsegm = numsegm + 3;  // numsegm must be below maxsegm - 3
     const auto edges = Edges();
@@ -292,7 +286,7 @@ TEST_F(EditsReading, DeletingACornerOfThePyramidRenumbersEveryReference) {
     AddPoint(10, 10);
     AddPoint(0, 10);
     AddPoint(5, 5, 3, 0);
-    Build({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 5}, {3, 5}, {4, 5}});
+    BuildModel({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}, {2, 5}, {3, 5}, {4, 5}});
     ASSERT_EQ(NumTriangoli, 4);
     ViewServiceCalls().clear();
     CancellaPunto(1);

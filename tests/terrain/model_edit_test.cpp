@@ -20,13 +20,6 @@ using namespace survey_fixture;
 
 std::vector<int16_t>& Beeps() { return platform::headless::System().beeps; }
 
-// Builds the model of the edges given (apexes and triangles found by the check).
-void Model(std::initializer_list<std::pair<int32_t, int32_t>> edges, int32_t fixedCount = 0) {
-    for (auto [a, b] : edges) Segm[numsegm++] = SegmentoT{a, b, 0, 0};
-    segmfissi = fixedCount;
-    ControTria();
-}
-
 std::set<std::pair<int32_t, int32_t>> EdgeSet(int32_t from, int32_t to) {
     std::set<std::pair<int32_t, int32_t>> s;
     for (int32_t e = from; e < to; ++e) s.insert(std::minmax(Segm[e].a, Segm[e].b));
@@ -155,7 +148,7 @@ TEST_F(ModelEdit, MovingAnEdgeIntoTheFixedBlockNeedsAFreeSlot) {
 
 TEST_F(ModelEdit, FullTriangleListSaysSo) {
     AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10);
-    Model({{1, 2}, {2, 3}});
+    BuildModel({{1, 2}, {2, 3}});
     // The list is full of copies of a listed triangle.
     for (NumTriangoli = 0; NumTriangoli < MaxTriangoli; ++NumTriangoli)
         Triangolo[NumTriangoli] = TriangoloT{{1, 2, 3}, 0, 0, 0, {1, 1}, {0, 0, 0}, {0, 0}};
@@ -170,7 +163,7 @@ TEST_F(ModelEdit, FullTriangleListSaysSo) {
 
 TEST_F(ModelEdit, DeletingAnEdgeBetweenTwoTrianglesClearsTheFourApexes) {
     AddPoint(0, 0), AddPoint(10, 0), AddPoint(10, 10), AddPoint(0, 10);
-    Model({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 3}}, 1);
+    BuildModel({{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 3}}, 1);
     ASSERT_EQ(NumTriangoli, 2);
     puntoSel.selected = 1;
     CancellaLinea(5);
@@ -203,7 +196,7 @@ TEST_F(ModelEdit, DeletingAnEdgeKeepsTheOrderOfTheOtherTriangles) {
 
 TEST_F(ModelEdit, PointInsideATriangleSplitsItInThree) {
     AddPoint(0, 0, 0), AddPoint(10, 0, 10), AddPoint(0, 10, 20);
-    Model({{1, 2}, {2, 3}, {3, 1}});
+    BuildModel({{1, 2}, {2, 3}, {3, 1}});
     ASSERT_EQ(NumTriangoli, 1);
     const int32_t p = AddPoint(3, 3);
     int32_t t = 0;
@@ -232,7 +225,7 @@ TEST_F(ModelEdit, PointInsertionNeedsFourFreeEdgeSlotsAndATriangle) {
     ResetAll(10);
     Intorno = 50;
     AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10);
-    Model({{1, 2}, {2, 3}, {3, 1}});
+    BuildModel({{1, 2}, {2, 3}, {3, 1}});
     const int32_t outside = AddPoint(20, 20);
     Ins_P_inTria(outside);
     EXPECT_EQ(numsegm, 3);
@@ -248,7 +241,7 @@ TEST_F(ModelEdit, PointInsertionNeedsFourFreeEdgeSlotsAndATriangle) {
 
 TEST_F(ModelEdit, PointOnAFixedLineSplitsItIntoFixedPiecesAndTriangulationSpokes) {
     AddPoint(0, 0, 0, 100), AddPoint(0, 10, 10, 110), AddPoint(-5, 5, 50), AddPoint(5, 5, 50);
-    Model({{1, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}}, 1);
+    BuildModel({{1, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}}, 1);
     ASSERT_EQ(NumTriangoli, 2);
     const int32_t p = AddPoint(0, 4);
     EXPECT_TRUE(InserisciInLinea(p));
@@ -267,7 +260,7 @@ TEST_F(ModelEdit, PointOnAFixedLineSplitsItIntoFixedPiecesAndTriangulationSpokes
 
 TEST_F(ModelEdit, PointOnATriangulationEdgeGivesTriangulationEdges) {
     AddPoint(0, 0), AddPoint(0, 10), AddPoint(-5, 5), AddPoint(5, 5);
-    Model({{1, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}});
+    BuildModel({{1, 2}, {1, 3}, {2, 3}, {1, 4}, {2, 4}});
     EXPECT_TRUE(InserisciInLinea(AddPoint(0, 6)));
     EXPECT_EQ(segmfissi, 0);
     EXPECT_EQ(TriangleSet().size(), 4u);
@@ -296,7 +289,7 @@ TEST_F(ModelEdit, RisolviIntersSovTakesTheShownSurfaceAlongTheEdge) {
 
 TEST_F(ModelEdit, FixedLineAcrossAConvexQuadrilateralFlipsItsDiagonal) {
     AddPoint(-5, 5), AddPoint(0, 0), AddPoint(0, 10), AddPoint(5, 5);
-    Model({{2, 3}, {1, 2}, {1, 3}, {2, 4}, {3, 4}});
+    BuildModel({{2, 3}, {1, 2}, {1, 3}, {2, 4}, {3, 4}});
     IntersSegmFissi(1, 4);
     EXPECT_EQ(numpunti, 4);
     EXPECT_EQ(FixedLines(), (std::set<std::pair<int32_t, int32_t>>{{1, 4}}));
@@ -307,7 +300,7 @@ TEST_F(ModelEdit, FixedLineAcrossAConvexQuadrilateralFlipsItsDiagonal) {
 TEST_F(ModelEdit, FixedLineAcrossANonConvexQuadrilateralSplitsItWithoutStrayFixedLines) {
     const int32_t L = AddPoint(-5, 5), f = AddPoint(0, 0), g = AddPoint(0, 10);
     const int32_t R = AddPoint(2, 14), B = AddPoint(6, 5);
-    Model({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}, {R, B}, {f, B}});
+    BuildModel({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}, {R, B}, {f, B}});
     ASSERT_EQ(NumTriangoli, 3);
     IntersSegmFissi(L, B);
     ASSERT_EQ(numpunti, 6);
@@ -323,7 +316,7 @@ TEST_F(ModelEdit, FixedLineAcrossANonConvexQuadrilateralSplitsItWithoutStrayFixe
 
 TEST_F(ModelEdit, CrossedFixedLinesKeepTheirFixedPieces) {
     const int32_t L = AddPoint(-5, 5), f = AddPoint(0, 0), g = AddPoint(0, 10), R = AddPoint(5, 5);
-    Model({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}}, 1);
+    BuildModel({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}}, 1);
     IntersSegmFissi(L, R);
     ASSERT_EQ(numpunti, 5);
     EXPECT_EQ(FixedLines(), (std::set<std::pair<int32_t, int32_t>>{{f, 5}, {g, 5}, {L, 5}, {R, 5}}));
@@ -335,7 +328,7 @@ TEST_F(ModelEdit, CrossingNearAnEndOfTheCrossedEdgeReusesTheEndWithoutASelfLoop)
     // The boundary edge f-g is crossed 0.03 m from f.
     const int32_t f = AddPoint(0, 0), g = AddPoint(0, 10), a = AddPoint(-5, 0.03);
     const int32_t b = AddPoint(5, 0.03);
-    Model({{f, g}, {f, a}, {g, a}});
+    BuildModel({{f, g}, {f, a}, {g, a}});
     IntersSegmFissi(a, b);
     EXPECT_EQ(numpunti, 4);
     EXPECT_EQ(EdgeFault(), "");
@@ -347,7 +340,7 @@ TEST_F(ModelEdit, CrossingNearAnEndOfTheCrossedEdgeReusesTheEndWithoutASelfLoop)
 TEST_F(ModelEdit, CrossingNearAThirdPointReusesThatPoint) {
     const int32_t f = AddPoint(0, 0), g = AddPoint(0, 10), a = AddPoint(-5, 5);
     const int32_t q = AddPoint(0.03, 5.02), b = AddPoint(5, 5);
-    Model({{f, g}, {f, a}, {g, a}});
+    BuildModel({{f, g}, {f, a}, {g, a}});
     IntersSegmFissi(a, b);
     EXPECT_EQ(numpunti, 5);
     EXPECT_EQ(FixedLines(), (std::set<std::pair<int32_t, int32_t>>{{a, q}, {q, b}}));
@@ -357,7 +350,7 @@ TEST_F(ModelEdit, CrossingNearAThirdPointReusesThatPoint) {
 
 TEST_F(ModelEdit, AnExistingTriangulationEdgeBecomesTheFixedLine) {
     AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10);
-    Model({{1, 2}, {2, 3}, {3, 1}});
+    BuildModel({{1, 2}, {2, 3}, {3, 1}});
     IntersSegmFissi(3, 2);
     EXPECT_EQ(FixedLines(), (std::set<std::pair<int32_t, int32_t>>{{2, 3}}));
     EXPECT_EQ(numsegm, 3);
@@ -369,7 +362,7 @@ TEST_F(ModelEdit, FullPointTableLeavesTheCrossingUnresolvedAndTheLineOut) {
     ResetAll(10);
     for (int i = 0; i < 6; ++i) AddPoint(100 + i, 100);
     const int32_t L = AddPoint(-5, 5), f = AddPoint(0, 0), g = AddPoint(0, 10), R = AddPoint(5, 5);
-    Model({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}}, 1);
+    BuildModel({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}}, 1);
     const auto edges = Edges();
     IntersSegmFissi(L, R);
     EXPECT_EQ(numpunti, 10);
@@ -383,7 +376,7 @@ TEST_F(ModelEdit, NearlyFullEdgeTableLeavesSplitsUndoneAndSaysSo) {
     Intorno = 50;
     const int32_t L = AddPoint(-5, 5), f = AddPoint(0, 0), g = AddPoint(0, 10), R = AddPoint(5, 5);
     const int32_t p = AddPoint(0, 3);
-    Model({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}}, 1);
+    BuildModel({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}}, 1);
     const int32_t far = AddPoint(50, 50);
     while (numsegm < maxsegm - 2) Segm[numsegm++] = SegmentoT{far, L, 0, 0};
     const auto edges = Edges();

@@ -21,16 +21,6 @@ using namespace survey_fixture;
 
 double* R() { return RisCalc.reg; }
 
-void Polygon(std::initializer_list<std::pair<double, double>> vertices) {
-    int16_t n = 0;
-    for (auto [x, y] : vertices) {
-        ++n;
-        xspezz[n] = x;
-        yspezz[n] = y;
-    }
-    RisCalc.numvertici = n;
-}
-
 // The edges given; apexes, triangles, centroids and slopes from the check.
 void Edges(std::initializer_list<std::pair<int32_t, int32_t>> edges) {
     for (auto [a, b] : edges) Segm[numsegm++] = SegmentoT{a, b, 0, 0};
@@ -81,9 +71,9 @@ TEST_F(VolumesReading, RightTriangleOpenPolylineChordAndSlope) {
     for (bool clockwise : {false, true}) {
         SCOPED_TRACE(clockwise ? "clockwise" : "counter-clockwise");
         if (clockwise)
-            Polygon({{0, 0}, {0, 3}, {4, 3}});
+            SetMeasuringPolygon({{0, 0}, {0, 3}, {4, 3}});
         else
-            Polygon({{0, 0}, {4, 0}, {4, 3}});
+            SetMeasuringPolygon({{0, 0}, {4, 0}, {4, 3}});
         R()[9] = 2;
         R()[10] = 5;
         CalcoloArea();
@@ -105,7 +95,7 @@ TEST_F(VolumesReading, RightTriangleOpenPolylineChordAndSlope) {
 
 TEST_F(VolumesReading, PolygonFarFromTheOriginKeepsItsArea) {
     // Relative coordinates keep the digits of a 1 m square at 4.5e6.
-    Polygon({{4512345.25, 5012345.5}, {4512346.25, 5012345.5}, {4512346.25, 5012346.5}, {4512345.25, 5012346.5}});
+    SetMeasuringPolygon({{4512345.25, 5012345.5}, {4512346.25, 5012345.5}, {4512346.25, 5012346.5}, {4512345.25, 5012346.5}});
     CalcoloArea();
     EXPECT_DOUBLE_EQ(R()[3], 1);
     EXPECT_DOUBLE_EQ(R()[4], 4);
@@ -113,7 +103,7 @@ TEST_F(VolumesReading, PolygonFarFromTheOriginKeepsItsArea) {
 }
 
 TEST_F(VolumesReading, OneVertexGivesAZeroOpenLengthAndNoFiniteSlope) {
-    Polygon({{3, 4}});
+    SetMeasuringPolygon({{3, 4}});
     CalcoloArea();
     EXPECT_DOUBLE_EQ(R()[3], 0);
     EXPECT_DOUBLE_EQ(R()[4], 0);
@@ -126,7 +116,7 @@ TEST_F(VolumesReading, OneVertexGivesAZeroOpenLengthAndNoFiniteSlope) {
 TEST_F(VolumesReading, PyramidPrismVolumesAgainstTheReferenceLevel) {
     Pyramid();
     ASSERT_EQ(NumTriangoli, 4);
-    Polygon(kAround);
+    SetMeasuringPolygon(kAround);
     // Each face: 25 m2 and one vertex 3 m up: (0 + 0 + 3 - 3 Zrif) x 25 / 3.
     struct Case {
         double zrif, fill, cut;
@@ -148,7 +138,7 @@ TEST_F(VolumesReading, TiltedPlaneCrossingTheReferenceGivesCutAndFill) {
     // Triangle (1,2,3): sum 5, V = 5 x 50 / 3; triangle (3,4,1): sum -5.
     TiltedSquare(0, 0);
     ASSERT_EQ(NumTriangoli, 2);
-    Polygon(kAround);
+    SetMeasuringPolygon(kAround);
     CalcoloArea();
     EXPECT_NEAR(R()[16], 250.0 / 3, 1e-9);
     EXPECT_NEAR(R()[15], -250.0 / 3, 1e-9);
@@ -161,7 +151,7 @@ TEST_F(VolumesReading, WhichSurfacesAreShownDecidesTheVolume) {
     // Surface 1: z = x - 5; surface 2: 1 on the west side, 3 on the east.
     // Triangle (1,2,3): sums 5 and 7; triangle (1,3,4): sums -5 and 5.
     TiltedSquare(1, 3);
-    Polygon(kAround);
+    SetMeasuringPolygon(kAround);
     struct Case {
         const char* name;
         uint8_t s1, s2;
@@ -201,7 +191,7 @@ TEST_F(VolumesReading, SurfaceAreaBetweenTwoSurfacesUsesTheDifferenceOfTheSlopes
         Intorno = 50;
         TiltedSquare(c.w2, c.e2);
         VediSup[0] = VediSup[1] = 1;
-        Polygon(kAround);
+        SetMeasuringPolygon(kAround);
         CalcoloArea();
         EXPECT_NEAR(R()[19], c.surface, 1e-4);
         EXPECT_NEAR(R()[16], c.fill, 1e-6);
@@ -212,7 +202,7 @@ TEST_F(VolumesReading, SurfaceAreaBetweenTwoSurfacesUsesTheDifferenceOfTheSlopes
 TEST_F(VolumesReading, NoSurfaceShownAddsNoVolumeAndNoSurfaceArea) {
     TiltedSquare(0, 0);
     VediSup[0] = VediSup[1] = 0;
-    Polygon(kAround);
+    SetMeasuringPolygon(kAround);
     CalcoloArea();
     EXPECT_DOUBLE_EQ(R()[15], 0);
     EXPECT_DOUBLE_EQ(R()[16], 0);
@@ -331,7 +321,7 @@ std::string Str(int16_t i) { return platform::ToUtf8(platform::GetIndString(129,
 
 TEST_F(VolumesReading, ReportLinesAndTotalsInTheCurrentUnits) {
     TiltedSquare(0, 0);
-    Polygon(kAround);
+    SetMeasuringPolygon(kAround);
     // Areas in ares (100 m2, 3 decimals), volumes in litres-like 0.001 m3
     // with 0 decimals: only the factors and decimals of the units matter.
     UnitaMCorrente.area.fattore = 100;
@@ -369,7 +359,7 @@ TEST_F(VolumesReading, ReportLinesAndTotalsInTheCurrentUnits) {
 TEST_F(VolumesReading, AZeroVolumeStandsInTheNegativeColumn) {
     Pyramid();
     ZrifGlob = 1;  // every face's prism is 0
-    Polygon(kAround);
+    SetMeasuringPolygon(kAround);
     nowindow[kDataWindow] = 0;
     ShellRecorder().dataText.clear();
     CalcoloArea();
@@ -380,7 +370,7 @@ TEST_F(VolumesReading, AZeroVolumeStandsInTheNegativeColumn) {
 
 TEST_F(VolumesReading, ClosedDataWindowGetsNoReport) {
     TiltedSquare(0, 0);
-    Polygon(kAround);
+    SetMeasuringPolygon(kAround);
     ShellRecorder().dataText.clear();
     CalcoloArea();
     EXPECT_TRUE(ShellRecorder().dataText.empty());
