@@ -82,6 +82,20 @@ inline void SetMeasuringPolygon(std::initializer_list<std::pair<double, double>>
     RisCalc.numvertici = n;
 }
 
+// Points, edges, triangles and sections with their counts, as bytes.
+inline std::vector<uint8_t> AllTables() {
+    std::vector<uint8_t> b;
+    auto add = [&](const void* p, size_t n) {
+        b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    add(&numpunti, 4), add(&numsegm, 4), add(&segmfissi, 4), add(&NumTriangoli, 4);
+    add(puntoBlock, sizeof(puntotNew) * (numpunti + 1));
+    add(Segm, sizeof(SegmentoT) * numsegm);
+    add(Triangolo, sizeof(TriangoloT) * NumTriangoli);
+    for (int s = 0; s < kMaxSezioni; ++s) add(Puntosez[s], sizeof(PuntoSezT) * (NumVerticiSez(Puntosez[s]) + 1));
+    return b;
+}
+
 inline std::vector<SegmentoT> Edges() { return {Segm, Segm + numsegm}; }
 inline std::vector<TriangoloT> Triangles() { return {Triangolo, Triangolo + NumTriangoli}; }
 

@@ -249,8 +249,9 @@ TEST_F(PointDeletion, GridDuplicateRemovalMatchesThePairLoop) {
         EXPECT_TRUE(SameEdges(Edges(), edges)) << run;
         EXPECT_TRUE(SameTriangles(Triangles(), triangles)) << run;
         EXPECT_EQ(segmfissi, fixed) << run;
-        if (!polygon.empty() || PuntiPolc > 0)
+        if (!polygon.empty() || PuntiPolc > 0) {
             EXPECT_EQ(std::vector<int32_t>(PolMuoviZ, PolMuoviZ + PuntiPolc + 1), polygon) << run;
+        }
     }
 }
 
