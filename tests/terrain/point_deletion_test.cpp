@@ -120,7 +120,7 @@ TEST_F(PointDeletion, DeletingAnInnerPointLeavesAHoleBoundedByBoundaryEdges) {
     }
     for (int32_t e = 0; e < numsegm; ++e)
         EXPECT_LE(std::max({Segm[e].a, Segm[e].b, Segm[e].sin, Segm[e].des}), 8) << e;
-    EXPECT_EQ(PlanarityFault(), "");
+    EXPECT_EQ(PlanarityFault(Holes::kAllowed), "");
 }
 
 TEST_F(PointDeletion, ADeletionClearsTheSelectionAndRenumbersTheCutPolygon) {
