@@ -9,13 +9,6 @@ namespace {
 
 using namespace survey_fixture;
 
-// Turns the closing off for the length of a scope.
-class WithoutHoleClosing {
-public:
-    WithoutHoleClosing() { gHoleClosingOn = false; }
-    ~WithoutHoleClosing() { gHoleClosingOn = true; }
-};
-
 bool AnyPointIn(int32_t a, int32_t b, int32_t c) {
     for (int32_t v = 1; v <= numpunti; ++v)
         if (PointInClosedTriangle(a, b, c, v)) return true;
@@ -63,7 +56,7 @@ TEST_F(HoleClosing, AHoleTheRuleLeavesIsClosedAlikeOnBothPaths) {
         std::vector<SegmentoT> ruleEdges;
         int32_t ruleTriangles = 0;
         {
-            WithoutHoleClosing off;
+            test_state::ScopedSwitch off(gHoleClosingOn, false);
             Triangulate(path);
             ASSERT_EQ(OpenBoundedFaces(), 1);
             ruleEdges = Edges();

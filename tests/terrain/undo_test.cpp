@@ -119,10 +119,10 @@ void RoadOverAHill() {
 }
 
 TEST_F(Undo, RedoAfterRemovingTheTriangulationGivesBackTheStateUndoLeft) {
-    Hooks().SetUndo = [](int16_t kind) { SetUndo(kind); };
     for (int16_t item : {9, 10}) {  // with and without the break lines
         SCOPED_TRACE(item);
         ResetAll(100);
+        Hooks().SetUndo = [](int16_t kind) { SetUndo(kind); };
         RoadOverAHill();
         ASSERT_GT(NumTriangoli, 60);
         ASSERT_EQ(segmfissi, 14);
@@ -140,7 +140,6 @@ TEST_F(Undo, RedoAfterRemovingTheTriangulationGivesBackTheStateUndoLeft) {
         ASSERT_TRUE(GetUndo());
         EXPECT_EQ(AllTables(), model);
     }
-    ResetHooks();
 }
 
 // A state the check would change (apexes left open) is still given back as it was.
