@@ -107,7 +107,7 @@ TEST_F(DocumentReaderTest, CutAtEveryByteIsRefusedWithOneAlert) {
         }
         ASSERT_FALSE(opened);
         ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
-        ASSERT_EQ(platform::headless::Alerts().shown[0].params[0], "-39 End of document");
+        ASSERT_EQ(platform::headless::Alerts().shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
         ASSERT_TRUE(SurveyIsEmpty());
         ASSERT_EQ(nomed, UntitledName());
         ASSERT_EQ(ReadBytes(cut), part);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <filesystem>
@@ -159,6 +160,22 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheNames) {
     EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_FALSE(platform::FileExists(folder_.File("other.kec")));
+    EXPECT_EQ(FilesInFolder(), 1u);
+    EXPECT_EQ(myFSS, path);
+    EXPECT_EQ(nomed, "plan");
+}
+
+TEST_F(FileCommandsTest, SaveOfAWriteProtectedDocumentIsRefusedAsLocked) {
+    const std::string path = folder_.File("plan.kec");
+    FileDialogs().answers.push_back(path);
+    ASSERT_TRUE(Run(4));
+    const auto before = ReadBytes(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    AddPoint(1, 2, 3, 4, "new");
+    EXPECT_FALSE(Run(4));
+    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+    EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "-45 Locked document");
+    EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(FilesInFolder(), 1u);
     EXPECT_EQ(myFSS, path);
     EXPECT_EQ(nomed, "plan");
