@@ -119,17 +119,55 @@ void NameDocument(const std::string& path) {
     SetWTitle(kPlanWindow, nomelavoro);
 }
 
-bool archivia() {
+namespace {
+
+// Reads or writes the document at path (when chosen) under the status text of
+// theitem, names the document after a success and leaves it untitled after a
+// failed open; the status text and the arrow cursor come back in every case.
+bool Carry(bool save, bool chosen, const std::string& path, const PStr255& savedStatus) {
+    bool ok = false;
+    if (chosen) {
+        platform::System().SetCursor(platform::kClockCursor);
+        ok = save ? WriteDocument(path) : ReadDocument(path);
+        if (ok) {
+            myFSS = path;
+            NameDocument(path);
+        } else if (!save) {
+            myFSS.clear();
+            NameDocument("");
+        }
+    }
+    StrOperCorr = savedStatus;
+    DrawOperazCorr();
+    platform::System().SetCursor(platform::kArrowCursor);
+    return ok;
+}
+
+PStr255 StartStatus() {
     const PStr255 saved = StrOperCorr;
     if (theitem == 4 || theitem == 5) StrOperCorr = platform::GetIndString(129, 46);
     else if (theitem == 2) StrOperCorr = platform::GetIndString(129, 47);
     uscita = 0;
+    return saved;
+}
 
+}  // namespace
+
+bool AskForDocument(std::string& path) { return AskOpen(51, path); }
+
+bool OpenChosenDocument(const std::string& path) {
+    theitem = 2;
+    const PStr255 saved = StartStatus();
+    return Carry(false, true, path, saved);
+}
+
+bool archivia() {
+    const PStr255 saved = StartStatus();
     std::string path;
     bool chosen = false, save = false;
     switch (theitem) {
         case 2:
-            chosen = AskOpen(51, path);
+            chosen = AskForDocument(path);
             break;
         case 4:
             save = true;
@@ -152,23 +190,7 @@ bool archivia() {
         default:
             break;
     }
-
-    bool ok = false;
-    if (chosen) {
-        platform::System().SetCursor(platform::kClockCursor);
-        ok = save ? WriteDocument(path) : ReadDocument(path);
-        if (ok) {
-            myFSS = path;
-            NameDocument(path);
-        } else if (!save) {
-            myFSS.clear();
-            NameDocument("");
-        }
-    }
-    StrOperCorr = saved;
-    DrawOperazCorr();
-    platform::System().SetCursor(platform::kArrowCursor);
-    return ok;
+    return Carry(save, chosen, path, saved);
 }
 
 void AfterDocumentOpened() {

@@ -12,6 +12,12 @@
 // once complete; a failed or refused open leaves an empty untitled document.
 bool archivia();
 
+// File > Open in two steps, so that the current survey is closed only once a
+// file was chosen: the open dialog (true and path when a file was chosen),
+// then the reading of that file as archivia(2) reads it.
+bool AskForDocument(std::string& path);
+bool OpenChosenDocument(const std::string& path);
+
 // After an open (File Open, an opened or dropped document): the triangulation
 // check when the document asks for it, the contours traced again when the
 // document had them.

@@ -181,25 +181,43 @@ TEST_F(FileCommandsTest, SaveOfAWriteProtectedDocumentIsRefusedAsLocked) {
     EXPECT_EQ(nomed, "plan");
 }
 
+// Open through archivia(2), and in the two steps File > Open takes (the file
+// chosen before the current survey is closed): the same dialog, the same reading.
 TEST_F(FileCommandsTest, OpenAsksForADocumentAndNamesIt) {
-    const std::string path = folder_.File("site.kec");
-    ASSERT_TRUE(WriteDocumentFile(path));
-    FreshProgram();
-    StrOperCorr = "ready";
-    nowindow[kPlanWindow] = 0;
-    FileDialogs().answers.push_back(path);
-    EXPECT_TRUE(Run(2));
-    ASSERT_EQ(FileDialogs().shown.size(), 1u);
-    const auto& d = FileDialogs().shown[0];
-    EXPECT_EQ(d.kind, platform::FileDialogRequest::Kind::Open);
-    EXPECT_EQ(d.title, "Open a document");
-    EXPECT_EQ(d.types, std::vector<std::string>{"KECD"});
-    EXPECT_EQ(d.flags, platform::kNoTypePopup | platform::kAllReadableFiles);
-    EXPECT_EQ(numpunti, 6);
-    EXPECT_EQ(nomed, "site");
-    EXPECT_EQ(myFSS, path);
-    EXPECT_EQ(ShellRecorder().statusTexts.front(), "Opening the document…");
-    EXPECT_EQ(StrOperCorr, "ready");
+    for (bool twoSteps : {false, true}) {
+        SCOPED_TRACE(twoSteps);
+        const std::string path = folder_.File("site.kec");
+        ASSERT_TRUE(WriteDocumentFile(path));
+        FreshProgram();
+        StrOperCorr = "ready";
+        nowindow[kPlanWindow] = 0;
+        FileDialogs().answers.push_back(path);
+        if (twoSteps) {
+            std::string chosen;
+            ASSERT_TRUE(AskForDocument(chosen));
+            EXPECT_EQ(chosen, path);
+            EXPECT_EQ(numpunti, 0);  // nothing read yet
+            EXPECT_TRUE(OpenChosenDocument(chosen));
+        } else {
+            EXPECT_TRUE(Run(2));
+        }
+        ASSERT_EQ(FileDialogs().shown.size(), 1u);
+        const auto& d = FileDialogs().shown[0];
+        EXPECT_EQ(d.kind, platform::FileDialogRequest::Kind::Open);
+        EXPECT_EQ(d.title, "Open a document");
+        EXPECT_EQ(d.types, std::vector<std::string>{"KECD"});
+        EXPECT_EQ(d.flags, platform::kNoTypePopup | platform::kAllReadableFiles);
+        EXPECT_EQ(numpunti, 6);
+        EXPECT_EQ(nomed, "site");
+        EXPECT_EQ(myFSS, path);
+        EXPECT_EQ(ShellRecorder().statusTexts.front(), "Opening the document…");
+        EXPECT_EQ(StrOperCorr, "ready");
+    }
+    // A chosen file that cannot be read leaves an untitled document.
+    EXPECT_FALSE(OpenChosenDocument(folder_.File("missing.kec")));
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1006});
+    EXPECT_EQ(nomed, UntitledName());
+    EXPECT_TRUE(myFSS.empty());
 }
 
 TEST_F(FileCommandsTest, NothingAndCancelChangeNothing) {
