@@ -99,24 +99,21 @@ bool IsDocument(const std::string& path) {
 PStr255 UntitledName() { return platform::GetIndString(129, 83); }
 
 void NameDocument(const std::string& path) {
-    if (path.empty()) {
-        nomed = UntitledName();
-    } else {
+    std::string name = platform::ToUtf8(UntitledName());
+    if (!path.empty()) {
         std::filesystem::path p(path);
-        std::string name = p.filename().string();
+        name = p.filename().string();
         std::string ext = p.extension().string();
         if (ext.size() == 4 && (ext == ".kec" || ext == ".KEC" || ext == ".Kec"))
             name.resize(name.size() - 4);
-        nomed = platform::FromUtf8(name);
     }
+    // Shown and proposed as the file system holds it; nomed is its Mac Roman form.
+    SetDocumentName(name);
     nomelavoro = nomed;
-    filexyz = nomed;
-    filexyz += ".xyz";
-    filesketra = nomed;
-    filesketra += ".skt";
-    fileRIB = nomed;
-    fileRIB += ".rib";
-    SetWTitle(kPlanWindow, nomelavoro);
+    filexyz = name + ".xyz";
+    filesketra = name + ".skt";
+    fileRIB = name + ".rib";
+    SetWTitleText(kPlanWindow, documentName);
 }
 
 namespace {
@@ -181,7 +178,7 @@ bool archivia() {
             break;
         case 5:
             save = true;
-            chosen = AskSave(49, platform::ToUtf8(nomed) + ".kec", path);
+            chosen = AskSave(49, documentName + ".kec", path);
             break;
         case 21:
             path = myFSS;

@@ -33,7 +33,8 @@ extern AfterOpenOperations gAfterOpen;
 
 // The untitled name (string list 129 item 83).
 PStr255 UntitledName();
-// Names the document: nomed (the file name less its .kec extension),
-// nomelavoro, filexyz, filesketra, fileRIB and the plan window's title.
+// Names the document: documentName (the file name less its .kec extension,
+// as the file system holds it), nomed and nomelavoro (its Mac Roman form),
+// filexyz, filesketra, fileRIB and the plan window's title.
 // An empty path names it untitled.
 void NameDocument(const std::string& path);

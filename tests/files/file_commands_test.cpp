@@ -12,6 +12,7 @@
 #include "params/surface_settings.h"
 #include "platform/headless/headless_system.h"
 #include "platform/text_encoding.h"
+#include "shell/document_close.h"
 #include "terrain/contours.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
@@ -249,6 +250,37 @@ TEST_F(FileCommandsTest, LongAndAccentedNamesAreKeptWhole) {
     EXPECT_EQ(myFSS, path);
     EXPECT_TRUE(platform::FileExists(path));
     EXPECT_EQ(platform::ToUtf8(nomed), name);
+}
+
+// Letters beyond Mac Roman: the title, the proposed names and the save
+// question show the name as the file system holds it; nomed keeps the Mac
+// Roman form.
+TEST_F(FileCommandsTest, NamesOutsideMacRomanAreShownAsTheFileSystemHoldsThem) {
+    const std::string name = "測量 Łódź ŝ";
+    const std::string path = folder_.File(name + ".kec");
+    FileDialogs().answers.push_back(path);
+    ASSERT_TRUE(Run(4));
+    EXPECT_EQ(documentName, name);
+    EXPECT_EQ(ShellRecorder().titles.back(), name);
+    EXPECT_EQ(filexyz, name + ".xyz");
+    EXPECT_EQ(filesketra, name + ".skt");
+    EXPECT_EQ(fileRIB, name + ".rib");
+    EXPECT_EQ(nomed, platform::FromUtf8(name));
+    EXPECT_EQ(nomelavoro, nomed);
+    EXPECT_FALSE(Run(5));  // Save As proposes the name; cancelled
+    EXPECT_EQ(FileDialogs().shown[0].defaultName, name + ".kec");
+    platform::headless::Alerts().answers.push_back(kCancelClose);
+    EXPECT_FALSE(AskToSave(3001));
+    ASSERT_EQ(platform::headless::Alerts().shown.size(), 1u);
+    EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], name);
+    EXPECT_NE(platform::headless::Alerts().shown[0].text.find(name), std::string::npos);
+    // Opened again, the same.
+    FreshProgram();
+    theitem = 21;
+    myFSS = path;
+    ASSERT_TRUE(archivia());
+    EXPECT_EQ(documentName, name);
+    EXPECT_EQ(ShellRecorder().titles.back(), name);
 }
 
 TEST_F(FileCommandsTest, AfterOpenRunsTheCheckAndTheContours) {

@@ -195,7 +195,7 @@ TEST_F(Dispatcher, ChoosingASectionWithItsWindowClosedOnlyMarksIt) {
     struct TitleSpy : ShellHost {
         std::vector<std::pair<int16_t, std::string>> titles;
         std::vector<int16_t> invalidated;
-        void SetWindowTitle(int16_t w, const PStr255& t) override { titles.push_back({w, platform::ToUtf8(t)}); }
+        void SetWindowTitle(int16_t w, const std::string& t) override { titles.push_back({w, t}); }
         void InvalidateWindow(int16_t w) override { invalidated.push_back(w); }
     } spy;
     SetShellHost(&spy);

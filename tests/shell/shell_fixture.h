@@ -25,7 +25,7 @@ protected:
         platform::headless::System().Reset();
         ASSERT_TRUE(AllocateSurveyTables({100, 1000, 10}));
         nowindow[kPlanWindow] = 0;
-        nomed = "Site";
+        SetDocumentName("Site");
     }
     void TearDown() override {
         ResetHooks();
