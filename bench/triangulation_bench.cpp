@@ -169,7 +169,7 @@ void TimeHoleClosing(int32_t n, uint32_t seed) {
 
 int main(int argc, char** argv) {
     const int32_t largest = argc > 1 ? std::atoi(argv[1]) : 500000;
-    // Contour buffers beyond the memory dialog's 320,000 records, so that every line is traced.
+    // Contour buffers beyond the memory dialog's 4,000,000 records, so that every line is traced.
     if (!AllocateSurveyTables({500000, 8000000, 100})) return 1;
     GeneralSettingsDefaults();
     SurfaceSettingsDefaults();
