@@ -138,7 +138,7 @@ TEST_F(DxfWriterTest, TextIsTheSameInAGermanLocale) {
     const std::string german = write();
     std::setlocale(LC_ALL, old.c_str());
     EXPECT_EQ(german, c);
-    EXPECT_NE(c.find("1234567.8910000000000"), std::string::npos);
+    EXPECT_NE(c.find("\r1234567.89100000"), std::string::npos) << c;
 }
 
 // Texts: control characters become blanks, '^' is written "^ ", accented
