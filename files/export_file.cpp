@@ -35,17 +35,19 @@ bool BeginExportFile(const std::string& path) {
     uscita = 0;
     int16_t ref = 0;
     ioerr2(platform::FSOpenFile(path, platform::FileMode::Replace, ref));
-    if (uscita) return false;
-    RefNum = ref;
-    return true;
+    RefNum = uscita ? 0 : ref;
+    return !uscita;
 }
 
 bool EndExportFile(const std::string& path, const char* type, const char* creator) {
+    const int16_t ref = RefNum;
+    RefNum = 0;
+    if (ref == 0) return false;
     if (uscita) {
-        platform::FSDiscardFile(RefNum);
+        platform::FSDiscardFile(ref);
         return false;
     }
-    ioerr2(platform::FSCloseFile(RefNum));
+    ioerr2(platform::FSCloseFile(ref));
     if (uscita) return false;
     platform::SetFileTypeCreator(path, type, creator);
     return true;

@@ -23,12 +23,13 @@ std::string SuggestedExportName(PStr255 const& untitled, const char* extension);
 // Asks for the file. False, with uscita = 1, when none was chosen (Cancel,
 // or the platform's file dialogs switched off).
 bool AskExportFile(const ExportFileRequest& request, std::string& path);
-// Opens path as RefNum for new contents; false with the alert and uscita on
-// failure. uscita is cleared first.
+// Opens path as RefNum for new contents; false with the alert, uscita and
+// RefNum 0 on failure. uscita is cleared first.
 bool BeginExportFile(const std::string& path);
 // Ends the file opened by BeginExportFile: while uscita is clear it replaces
 // the old file and gets type and creator (true); otherwise, or when that
 // fails (alerted), the new contents are dropped and the old file stays.
+// Nothing (false) when no file is open. RefNum is 0 afterwards.
 bool EndExportFile(const std::string& path, const char* type, const char* creator);
 
 // The whole path: asks, opens, runs write with the busy cursor, ends. True
