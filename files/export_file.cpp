@@ -11,7 +11,7 @@
 
 std::string SuggestedExportName(PStr255 const& untitled, const char* extension) {
     if (RelString(nomed, untitled) == 0) return extension;
-    return platform::ToUtf8(nomed) + extension;
+    return documentName + extension;
 }
 
 bool AskExportFile(const ExportFileRequest& request, std::string& path) {

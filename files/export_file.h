@@ -16,8 +16,8 @@ struct ExportFileRequest {
     const char* dialogCreator = nullptr;  // creator the dialog is given; null: creator
 };
 
-// nomed followed by extension, or extension alone while nomed equals
-// untitled (letter case ignored). UTF-8.
+// The document's name as the file system holds it followed by extension, or
+// extension alone while nomed equals untitled (letter case ignored). UTF-8.
 std::string SuggestedExportName(PStr255 const& untitled, const char* extension);
 
 // Asks for the file. False, with uscita = 1, when none was chosen (Cancel,

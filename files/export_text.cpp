@@ -57,10 +57,11 @@ void ExportText::AddField(std::string_view text, int width) {
 }
 
 void ExportText::AddUtf8(PString const& s) {
-    std::string bytes(s.Chars(), s.Lengthp());
-    for (char& c : bytes)
-        if (static_cast<unsigned char>(c) < 32) c = ' ';
-    Add(platform::MacRomanToUtf8(bytes));
+    AddUtf8(platform::MacRomanToUtf8(std::string_view(s.Chars(), s.Lengthp())));
+}
+
+void ExportText::AddUtf8(std::string_view utf8) {
+    for (char c : utf8) Add(static_cast<unsigned char>(c) < 32 ? ' ' : c);
 }
 
 void ExportText::AddDxf(PString const& s) {

@@ -32,6 +32,8 @@ public:
     void AddField(std::string_view text, int width);
     // A text of the program (Mac Roman) as UTF-8, each control character a blank.
     void AddUtf8(PString const& s);
+    // UTF-8 text as it is, each control character a blank.
+    void AddUtf8(std::string_view utf8);
     // A text of the program as DXF text: Windows-1252 ('?' for what it
     // lacks), each control character a blank, '^' written "^ ".
     void AddDxf(PString const& s);

@@ -54,7 +54,7 @@ void ScriviGDL(ExportText& out) {
     out.Line(kRule);
     out.Line("! Kelvo C 8.0");
     out.Add("! ");
-    out.AddUtf8(nomed);
+    out.AddUtf8(std::string_view(documentName));
     out.EndLine();
     out.Line(kRule);
     ScriviEntitiesGDL(out);

@@ -145,7 +145,7 @@ TEST_F(Dxf3DExportTest, DialogSuggestsTheDocumentsName) {
     EXPECT_EQ(d.shown[0].type, "TEXT");
     EXPECT_EQ(d.shown[0].creator, "KELC");
     EXPECT_EQ(uscita, 1);
-    nomed = "UNTITLED";
+    SetDocumentName("UNTITLED");
     EXPECT_FALSE(FaiDXF(1));
     EXPECT_EQ(d.shown[1].defaultName, ".dxf");
     EXPECT_TRUE(platform::headless::Alerts().Ids().empty());

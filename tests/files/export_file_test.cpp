@@ -52,7 +52,7 @@ TEST_F(ExportFileTest, ReplacesTheFileAndSetsTypeAndCreator) {
 // temporary file left; for every export on this path.
 TEST_F(ExportFileTest, FailedWriteKeepsTheOldFile) {
     survey_fixture::ResetAll(20000);
-    nomed = "Site";
+    SetDocumentName("Site");
     for (int i = 0; i < 60; ++i)
         for (int j = 0; j < 60; ++j) survey_fixture::AddPoint(i * 10.0 + j * 0.37, j * 10.0 + i * 0.21, float(i + j));
     survey_fixture::Triangulate(TriangulationPath::kIndexed);
@@ -121,10 +121,10 @@ TEST_F(ExportFileTest, SuggestedNames) {
         {"Site", "Untitled", "Site.gdl"},
         {"Untitled", "Untitled", ".gdl"},
         {"untitled", "Untitled", ".gdl"},
-        {"Br\x9F" "cke", "Untitled", "Brücke.gdl"},
+        {"Brücke", "Untitled", "Brücke.gdl"},
     };
     for (const Case& c : cases) {
-        nomed = c.nomed;
+        SetDocumentName(c.nomed);
         EXPECT_EQ(SuggestedExportName(PStr255(c.untitled), ".gdl"), c.expected) << c.nomed;
     }
 }

@@ -100,7 +100,7 @@ class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         survey_fixture::ResetAll();
-        nomed = "Site";
+        SetDocumentName("Site");
         xfoglio[0] = 0, yfoglio[0] = 0, xfinefoglio[0] = 297, yfinefoglio[0] = 210;
         platform::headless::Alerts().Reset();
         platform::headless::FileDialogs().Reset();

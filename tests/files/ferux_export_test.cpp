@@ -118,7 +118,7 @@ TEST_F(FeruxExportTest, EmptySurveys) {
 // refused with an alert naming the count, and the old file stays.
 TEST_F(FeruxExportTest, TriangleCountWithinSixteenBits) {
     survey_fixture::ResetAll(20000);
-    nomed = "Site";
+    SetDocumentName("Site");
     survey_fixture::AddPoint(0, 0);
     survey_fixture::AddPoint(10, 0);
     survey_fixture::AddPoint(0, 10);

@@ -91,7 +91,7 @@ TEST_F(GdlExportTest, StatementsPerShownSurfaceParsedBack) {
 TEST_F(GdlExportTest, NameWithLineEndsStaysOneComment) {
     if (!HasPython()) GTEST_SKIP() << "no python3";
     SquareModel();
-    nomed = "a\rPLANE_ \n3,\x8E^";
+    SetDocumentName("a\rPLANE_ \n3,é^");
     Export();
     int rc = 0;
     const std::string report = Check("gdl '" + File("model.gdl") + "'", &rc);
@@ -102,7 +102,7 @@ TEST_F(GdlExportTest, NameWithLineEndsStaysOneComment) {
 
 TEST_F(GdlExportTest, DialogAndFileName) {
     SquareModel();
-    nomed = "untitled";
+    SetDocumentName("untitled");
     const std::string path = File("m.gdl");
     Answer(path);
     EXPECT_TRUE(FaiGDL());

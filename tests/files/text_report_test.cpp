@@ -27,7 +27,7 @@ const std::string kHeading = "   N           X           Y        Z1        Z2  
 TEST_F(TextReportTest, PointListInMetres) {
     survey_fixture::AddPoint(15, 20, 12.5f, 0.0f);
     survey_fixture::AddPoint(5012345.125, -612345.5, 101.37f, -3.25f);
-    nomed = "Site";
+    SetDocumentName("Site");
     punto[1]->nome = "P1";
     punto[2]->nome = "Br\x9F" "cke";
     UnitaMCorrente.lunghezza.fattore = UnitaMCorrente.quota.fattore = FattoreLunghezza(6);
