@@ -11,6 +11,8 @@
 #include "files/block_io.h"
 #include "files/document_reader.h"
 #include "files/document_settings.h"
+#include "files/dxf3d_export.h"
+#include "files/dxf_writer.h"
 #include "files/file_commands.h"
 #include "files/xyz_import.h"
 #include "foundation/field_codec.h"
@@ -96,6 +98,7 @@ StartValues Capture() {
     s.Keep(gradcorrente), s.Keep(orientcorrente), s.Keep(Pig), s.Keep(DuePig), s.Keep(PigMezzi);
     s.Keep(BlockByteLimit), s.Keep(RicalcTria), s.Keep(gAfterOpen), s.Keep(gXyzSearchPath);
     s.Keep(HeldDocSettings());
+    s.Keep(numwind), s.Keep(RappPunti), s.Keep(fileDXF);
     // Settings.
     s.Keep(RotAng), s.Keep(DatoRotAng), s.Keep(CentroXRot), s.Keep(CentroYRot);
     s.Keep(Deltax), s.Keep(Deltay);
