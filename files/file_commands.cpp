@@ -34,17 +34,6 @@ std::vector<std::string> OpenTypes() {
     return types;
 }
 
-bool AskOpen(int16_t titleItem, std::string& path) {
-    if (!gNavServicesExists) return false;
-    platform::FileDialogRequest r;
-    r.kind = platform::FileDialogRequest::Kind::Open;
-    r.clientName = kClientName;
-    r.title = Str129(titleItem);
-    r.types = OpenTypes();
-    r.flags = platform::kNoTypePopup | platform::kAllReadableFiles;
-    return platform::FileDialogs().Run(r, path);
-}
-
 bool AskSave(int16_t titleItem, const std::string& defaultName, std::string& path) {
     if (!gNavServicesExists) return false;
     platform::FileDialogRequest r;
@@ -58,8 +47,28 @@ bool AskSave(int16_t titleItem, const std::string& defaultName, std::string& pat
     return platform::FileDialogs().Run(r, path);
 }
 
-// Writes the document into path; the old file stays until the new one is complete.
-bool WriteDocument(const std::string& path) {
+bool IsDocument(const std::string& path) {
+    if (!platform::FileExists(path)) {
+        ioerr2(platform::fnfErr);
+        return false;
+    }
+    return platform::GetFileType(path) == kDocType;
+}
+
+}  // namespace
+
+bool AskDocumentFile(int16_t titleItem, std::string& path) {
+    if (!gNavServicesExists) return false;
+    platform::FileDialogRequest r;
+    r.kind = platform::FileDialogRequest::Kind::Open;
+    r.clientName = kClientName;
+    r.title = Str129(titleItem);
+    r.types = OpenTypes();
+    r.flags = platform::kNoTypePopup | platform::kAllReadableFiles;
+    return platform::FileDialogs().Run(r, path);
+}
+
+bool WriteDocumentTo(const std::string& path) {
     int16_t ref = 0;
     ioerr2(platform::FSOpenFile(path, platform::FileMode::Replace, ref));
     if (uscita) return false;
@@ -75,7 +84,7 @@ bool WriteDocument(const std::string& path) {
     return true;
 }
 
-bool ReadDocument(const std::string& path) {
+bool ReadDocumentFrom(const std::string& path) {
     int16_t ref = 0;
     ioerr2(platform::FSOpenFile(path, platform::FileMode::Read, ref));
     if (uscita) return false;
@@ -85,16 +94,6 @@ bool ReadDocument(const std::string& path) {
     platform::FSCloseFile(ref);
     return ok;
 }
-
-bool IsDocument(const std::string& path) {
-    if (!platform::FileExists(path)) {
-        ioerr2(platform::fnfErr);
-        return false;
-    }
-    return platform::GetFileType(path) == kDocType;
-}
-
-}  // namespace
 
 PStr255 UntitledName() { return platform::GetIndString(129, 83); }
 
@@ -129,7 +128,7 @@ bool archivia() {
     bool chosen = false, save = false;
     switch (theitem) {
         case 2:
-            chosen = AskOpen(51, path);
+            chosen = AskDocumentFile(51, path);
             break;
         case 4:
             save = true;
@@ -156,7 +155,7 @@ bool archivia() {
     bool ok = false;
     if (chosen) {
         platform::System().SetCursor(platform::kClockCursor);
-        ok = save ? WriteDocument(path) : ReadDocument(path);
+        ok = save ? WriteDocumentTo(path) : ReadDocumentFrom(path);
         if (ok) {
             myFSS = path;
             NameDocument(path);

@@ -12,6 +12,16 @@
 // once complete; a failed or refused open leaves an empty untitled document.
 bool archivia();
 
+// Writes the document into path; the old file stays until the new one is
+// complete. False after the file-error alert.
+bool WriteDocumentTo(const std::string& path);
+// Reads the document at path with registra (RefNum set while it reads);
+// false after an alert, the survey then left empty.
+bool ReadDocumentFrom(const std::string& path);
+// The open dialog of the document (title STR# 129 item titleItem, type list
+// 300); false when cancelled.
+bool AskDocumentFile(int16_t titleItem, std::string& path);
+
 // After an open (File Open, an opened or dropped document): the triangulation
 // check when the document asks for it, the contours traced again when the
 // document had them.
