@@ -207,6 +207,8 @@ void SovrapponiRilievo() {
         DrawOperazCorr();
     }
     settings.Restore();
-    if (okisoipse) isoipse();
+    // Shown contours are traced again (over the merged model); none are made
+    // where none were traced before.
+    if (okisoipse && (NumCurve[0] > 0 || NumCurve[1] > 0)) isoipse();
     invalfinestre();
 }

@@ -53,7 +53,8 @@ protected:
     static std::vector<Pt> Points() {
         std::vector<Pt> v;
         for (int32_t i = 1; i <= numpunti; ++i) {
-            EXPECT_EQ(punto[i]->z[0], punto[i]->z[1]);
+            const float z1 = punto[i]->z[0], z2 = punto[i]->z[1];
+            EXPECT_EQ(z1, z2);
             v.push_back({punto[i]->x, punto[i]->y, punto[i]->z[0]});
         }
         return v;

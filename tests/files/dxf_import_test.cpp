@@ -87,7 +87,8 @@ protected:
     static std::vector<Pt> Points() {
         std::vector<Pt> v;
         for (int32_t i = 1; i <= numpunti; ++i) {
-            EXPECT_EQ(punto[i]->z[0], punto[i]->z[1]);
+            const float z1 = punto[i]->z[0], z2 = punto[i]->z[1];
+            EXPECT_EQ(z1, z2);
             v.push_back({punto[i]->x, punto[i]->y, punto[i]->z[0]});
         }
         return v;
@@ -235,9 +236,10 @@ TEST_F(DxfImportTest, UnitsAndTheFilterDialog) {
     ASSERT_TRUE(Import(Entities({"  0", "POINT", " 10", "100", " 20", "200", " 30", "10"})));
     EXPECT_DOUBLE_EQ(filtroDXF, 2 * FattoreLunghezza(6));
     ASSERT_EQ(numpunti, 1);
-    EXPECT_DOUBLE_EQ(punto[1]->x, 100 * FattoreLunghezza(6));
-    EXPECT_DOUBLE_EQ(punto[1]->y, 200 * FattoreLunghezza(6));
-    EXPECT_FLOAT_EQ(punto[1]->z[0], float(10 * FattoreLunghezza(6)));
+    const Pt p = Points()[0];
+    EXPECT_DOUBLE_EQ(p.x, 100 * FattoreLunghezza(6));
+    EXPECT_DOUBLE_EQ(p.y, 200 * FattoreLunghezza(6));
+    EXPECT_FLOAT_EQ(p.z, float(10 * FattoreLunghezza(6)));
     ASSERT_EQ(platform::headless::Dialogs().shown.size(), 1u);
     EXPECT_EQ(platform::headless::Dialogs().shown[0].id, 134);
 }

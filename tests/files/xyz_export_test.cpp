@@ -206,9 +206,11 @@ TEST_F(XyzExportTest, RoundTripsThroughTheImport) {
         const bool z = std::find(c.kinds.begin(), c.kinds.end(), 3) != c.kinds.end();
         for (int32_t i = 1; i <= 40; ++i) {
             const P& b = before[size_t(i - 1)];
-            EXPECT_NEAR(punto[i]->x, b.x, 0.0005 + 1e-9);
-            EXPECT_NEAR(punto[i]->y, b.y, 0.0005 + 1e-9);
-            if (z) EXPECT_NEAR(punto[i]->z[0], b.z1, 0.005 + 1e-3);
+            const double x = punto[i]->x, y = punto[i]->y;
+            const float z1 = punto[i]->z[0];
+            EXPECT_NEAR(x, b.x, 0.0005 + 1e-9);
+            EXPECT_NEAR(y, b.y, 0.0005 + 1e-9);
+            if (z) EXPECT_NEAR(z1, b.z1, 0.005 + 1e-3);
             EXPECT_EQ(platform::ToUtf8(punto[i]->nome), names ? b.name : "");
         }
         EXPECT_EQ(FixedLines(), lines);
