@@ -233,7 +233,8 @@ bool ApriXYZ(std::string& path) {
     r.kind = platform::FileDialogRequest::Kind::Save;
     r.clientName = "Kelvo C";
     r.title = platform::ToUtf8(platform::GetIndString(129, 44));
-    r.defaultName = platform::ToUtf8(filexyz);
+    // An untitled survey has no XYZ name yet: its document name with ".xyz".
+    r.defaultName = filexyz.Lengthp() > 0 ? platform::ToUtf8(filexyz) : platform::ToUtf8(nomed) + ".xyz";
     r.type = kTextType;
     r.creator = kTextCreator;
     r.flags = platform::kNoTypePopup;

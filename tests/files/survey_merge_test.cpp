@@ -198,3 +198,21 @@ TEST_F(SurveyMergeTest, OldSecondDocumentMerges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SurveyMergeTest, TwoSurveysOverTheTableSayHowFarTheMergeWent) {
+    doctest::FreshProgram(100);
+    gNavServicesExists = 1;
+    for (int i = 0; i < 60; ++i) Point(1000 + i, 0, 1, 1, "");
+    const std::string b = SaveAs("b.kec");
+    for (int i = 0; i < 60; ++i) Point(i, 0, 2, 2, "");
+    Merge(b);
+    const std::vector<int16_t> ids = AlertIds();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back(), 3041);
+    EXPECT_EQ(numpunti, MaxPunti);
+    EXPECT_EQ(nomed, UntitledName());
+}
+
+}  // namespace
