@@ -372,3 +372,24 @@ TEST_F(DxfImportTest, DamagedCopiesAreReadOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Command-period during the reading: the drawing is dropped, the survey
+// stays as it was.
+TEST_F(DxfImportTest, AbortLeavesTheSurveyAsItWas) {
+    std::vector<std::string> body;
+    for (int i = 0; i < 2000; ++i)
+        for (auto l : Line(i, 0, i, 1)) body.push_back(l);
+    AddPoint(-5, -5);
+    gHasWaitNextEvent = 1;
+    platform::headless::System().tickStep = 11;
+    platform::headless::Events().PushKey('.', platform::cmdKey);
+    ASSERT_TRUE(Import(Entities(body)));
+    platform::headless::System().tickStep = 1;
+    EXPECT_EQ(numpunti, 1);
+    EXPECT_EQ(segmfissi, 0);
+    EXPECT_TRUE(AlertIds().empty());
+}
+
+}  // namespace
