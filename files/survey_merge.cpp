@@ -53,14 +53,16 @@ struct MergeSettings {
 
 // The document's names, put back when the merge fails.
 struct DocumentNames {
-    PStr255 nomed = ::nomed, nomelavoro = ::nomelavoro, xyz = filexyz, sketra = filesketra, rib = fileRIB;
+    PStr255 nomed = ::nomed, nomelavoro = ::nomelavoro;
+    std::string shown = documentName, xyz = filexyz, sketra = filesketra, rib = fileRIB;
     void Restore() const {
         ::nomed = nomed;
         ::nomelavoro = nomelavoro;
+        documentName = shown;
         filexyz = xyz;
         filesketra = sketra;
         fileRIB = rib;
-        SetWTitle(kPlanWindow, ::nomelavoro);
+        SetWTitleText(kPlanWindow, documentName);
     }
 };
 
@@ -154,7 +156,7 @@ void SovrapponiRilievo() {
     uscita = 0;
     ImpSupCorrente = 1;
     std::string second;
-    if (AskDocumentFile(51, second)) {
+    if (AskForDocument(second)) {
         const PStr255 status = StrOperCorr;
         StrOperCorr = platform::GetIndString(129, 150);
         DrawOperazCorr();

@@ -234,12 +234,12 @@ bool ApriXYZ(std::string& path) {
     r.clientName = "Kelvo C";
     r.title = platform::ToUtf8(platform::GetIndString(129, 44));
     // An untitled survey has no XYZ name yet: its document name with ".xyz".
-    r.defaultName = filexyz.Lengthp() > 0 ? platform::ToUtf8(filexyz) : platform::ToUtf8(nomed) + ".xyz";
+    r.defaultName = filexyz.empty() ? documentName + ".xyz" : filexyz;
     r.type = kTextType;
     r.creator = kTextCreator;
     r.flags = platform::kNoTypePopup;
     if (!platform::FileDialogs().Run(r, path)) return false;
-    filexyz = platform::FromUtf8(std::filesystem::path(path).filename().string());
+    filexyz = std::filesystem::path(path).filename().string();
     return true;
 }
 

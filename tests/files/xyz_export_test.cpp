@@ -83,7 +83,12 @@ protected:
     static std::vector<int16_t> AlertIds() { return platform::headless::Alerts().Ids(); }
     // Reads text into an empty survey with the current layout.
     void ImportIntoEmpty(const std::string& text) {
+        const int16_t layout = TipoForm, kinds[4] = {DatoP[0], DatoP[1], DatoP[2], DatoP[3]};
+        const uint8_t fixedLines = EspDivid;
         survey_fixture::ResetAll(2000);
+        TipoForm = layout;
+        for (int i = 0; i < 4; ++i) DatoP[i] = kinds[i];
+        EspDivid = fixedLines;
         const std::string path = folder_ + "/back.xyz";
         std::ofstream(path, std::ios::binary) << text;
         ASSERT_TRUE(ImportXYZFile(path));

@@ -25,6 +25,7 @@
 #include "shell/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ struct PaintCounter : QObject {
 class QtShell : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetShellGlobals();
-        ResetHooks();
-        Menus().Clear();
+        test_state::ResetToStartUpState();
         InstallQtShell();
         Hooks().AboutKelvo = [this] { ++aboutBoxes; };
         platform::SetAlertService(&platform::headless::Alerts());
@@ -91,7 +90,7 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
     EXPECT_TRUE(Action(2, 3)->isEnabled());
     EXPECT_FALSE(Action(2, 1)->isEnabled());   // New, with the plan open
     EXPECT_TRUE(Action(2, 2)->isEnabled());    // Open
-    EXPECT_FALSE(Action(41, 1)->isEnabled());  // exports
+    EXPECT_FALSE(Action(41, 2)->isEnabled());  // exports (item 1 follows the XYZ format settings)
     EXPECT_FALSE(Action(6, 11)->isEnabled());  // the computations menu as a whole
     EXPECT_TRUE(Action(4, 21)->isChecked());
     EXPECT_TRUE(Action(40, 1)->isChecked());
@@ -221,7 +220,7 @@ TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
             ASSERT_NE(b, nullptr);
             b->click();
         });
-        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamText()), item);
+        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamTextUtf8()), item);
     }
 }
 
