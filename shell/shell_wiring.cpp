@@ -1,10 +1,14 @@
 // The operations of other subsystems present in the program, put into the
 // shell's hooks.
+#include "files/dem_import.h"
 #include "files/dxf3d_export.h"
+#include "files/dxf_import.h"
 #include "files/ferux_export.h"
 #include "files/file_commands.h"
 #include "files/gdl_export.h"
+#include "files/survey_merge.h"
 #include "files/text_report.h"
+#include "files/xyz_export.h"
 #include "files/xyz_import.h"
 #include "foundation/number_format.h"
 #include "params/axonometric_settings.h"
@@ -130,6 +134,10 @@ void WireSubsystems() {
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;
+    h.LeggiDEM = LeggiDEM;
+    h.LeggiDXF = LeggiDXF;
+    h.FaiXYZAsci = FaiXYZAsci;
+    h.SovrapponiRilievo = SovrapponiRilievo;
     h.IngressoPunti = IngressoPunti;
     h.IngressoSezioni = IngressoSezioni;
     h.VerticesOfCurrentSection = [] { return NumVerticiSez(Puntosez[SezCorrente - 1]); };

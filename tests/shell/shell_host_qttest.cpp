@@ -92,7 +92,7 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
     EXPECT_TRUE(Action(2, 3)->isEnabled());
     EXPECT_FALSE(Action(2, 1)->isEnabled());   // New, with the plan open
     EXPECT_TRUE(Action(2, 2)->isEnabled());    // Open
-    EXPECT_FALSE(Action(41, 1)->isEnabled());  // exports
+    EXPECT_FALSE(Action(41, 2)->isEnabled());  // exports (item 1 follows the XYZ format settings)
     EXPECT_FALSE(Action(6, 11)->isEnabled());  // the computations menu as a whole
     EXPECT_TRUE(Action(4, 21)->isChecked());
     EXPECT_TRUE(Action(40, 1)->isChecked());

@@ -57,6 +57,8 @@
 #include "view3d/view3d_records.h"
 #include "view3d/view3d_services.h"
 #include "views/graphic_elements.h"
+#include "files/dxf_import.h"
+#include "files/xyz_export.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
 #include "views/view_services.h"
@@ -97,6 +99,7 @@ StartValues Capture() {
     s.Keep(RefNum), s.Keep(uscita), s.Keep(stparam), s.Keep(num), s.Keep(sererr);
     s.Keep(gradcorrente), s.Keep(orientcorrente), s.Keep(Pig), s.Keep(DuePig), s.Keep(PigMezzi);
     s.Keep(BlockByteLimit), s.Keep(RicalcTria), s.Keep(gAfterOpen), s.Keep(gXyzSearchPath);
+    s.Keep(filtroDXF), s.Keep(gXyzExportWarnings);
     s.Keep(HeldDocSettings());
     s.Keep(numwind), s.Keep(RappPunti), s.Keep(fileDXF);
     // Settings.
