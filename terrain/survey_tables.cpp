@@ -8,6 +8,7 @@ puntotNew** punto = nullptr;
 puntotNew* puntoBlock = nullptr;
 puntotNew* puntoScratch2 = nullptr;
 int32_t numpunti = 0;
+uint32_t gTablesGeneration = 0;
 int32_t MaxPunti = 0;
 
 SegmentoT* Segm = nullptr;
