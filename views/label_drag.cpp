@@ -146,6 +146,7 @@ void TrascinaTesto(puntotBase& point, const PStr255& text, int32_t colour, uint8
         return;
     }
     if (session.StillDown()) {
+        System().SetCursor(kMoveCursor);
         TextMode(kPatBic);
         TextAt(L, text);
     }

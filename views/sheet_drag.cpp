@@ -18,12 +18,6 @@ namespace {
 
 using namespace platform;
 
-int64_t Trunc(double v) {
-    const double t = std::trunc(v);
-    if (!(t == t)) return 0;
-    return int64_t(std::clamp(t, -4e18, 4e18));
-}
-
 bool In(int64_t h, int64_t v, int64_t left, int64_t top, int64_t right, int64_t bottom) {
     return h >= left && h < right && v >= top && v < bottom;
 }
@@ -117,11 +111,8 @@ void TrascinaFoglio(Point start, int32_t colour, uint8_t drag) {
 }
 
 void RipiazzaFoglio() {
-    const double s = scalavid[0];
-    const double c1 = orientcorrente == 0 ? xfoglio[0] : yfoglio[0];
-    const double c2 = orientcorrente == 0 ? yfoglio[0] : xfoglio[0];
-    origtop[0] = Trunc(0.5 + altpunti[0] * s / Puntiml * scaladis[0] + double(Trunc(0.5 + c1 * s)));
-    origleft[0] = Trunc(0.5 + c2 * s) - LarghIcone;
+    // The pixel origin as a zoom places it (64-bit), so that both agree.
+    PlaceSheet(0);
     const double along = orientcorrente == 0 ? altfoglio[0] : largfoglio[0];
     const double across = orientcorrente == 0 ? largfoglio[0] : altfoglio[0];
     xfinefoglio[0] = xfoglio[0] + scaladis[0] * along / 100;
