@@ -13,8 +13,10 @@ PickPath gPickPath = PickPath::kIndexed;
 
 namespace {
 
-// A uniform grid over boxes of entries numbered 0..n-1. Each cell lists the
-// entries whose box meets it, in ascending number.
+// A uniform grid over boxes of entries numbered 0..n-1. Each entry is listed
+// once, in the cell of its box's centre, in ascending number; a query is
+// widened by the largest half-size listed. Boxes wider than four cells are
+// kept apart and tested on every query.
 class BoxGrid {
 public:
     struct Box {
@@ -26,67 +28,62 @@ public:
         cellStart_.clear();
         ids_.clear();
         oversize_.clear();
+        halfW_ = halfH_ = 0;
         minX_ = minY_ = HUGE_VAL;
         double maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+        int32_t finite = 0;
         for (int32_t i = 0; i < n; ++i) {
             const Box b = boxOf(i);
             if (!Finite(b)) continue;
-            minX_ = std::min(minX_, b.x0), minY_ = std::min(minY_, b.y0);
-            maxX = std::max(maxX, b.x1), maxY = std::max(maxY, b.y1);
+            ++finite;
+            const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+            minX_ = std::min(minX_, cx), minY_ = std::min(minY_, cy);
+            maxX = std::max(maxX, cx), maxY = std::max(maxY, cy);
         }
-        if (!(minX_ <= maxX)) {
+        if (finite == 0) {
             nx_ = ny_ = 0;
             return;
         }
         const double w = maxX - minX_, h = maxY - minY_;
-        const double cells = std::clamp(double(n) / 2, 1.0, 4e6);
-        cell_ = w > 0 && h > 0 ? std::sqrt(w * h / cells) : std::max(w, h) / cells;
-        if (!(cell_ > 0)) cell_ = 1;
-        nx_ = int32_t(std::clamp(std::floor(w / cell_) + 1, 1.0, 4096.0));
-        ny_ = int32_t(std::clamp(std::floor(h / cell_) + 1, 1.0, 4096.0));
-        cellX_ = w / nx_ > 0 ? w / nx_ * (1 + 1e-9) : 1;
-        cellY_ = h / ny_ > 0 ? h / ny_ * (1 + 1e-9) : 1;
+        const double cells = std::clamp(double(finite) / 2, 1.0, 4e6);
+        double cell = w > 0 && h > 0 ? std::sqrt(w * h / cells) : std::max(w, h) / cells;
+        if (!(cell > 0)) cell = 1;
+        nx_ = int32_t(std::clamp(std::floor(w / cell) + 1, 1.0, 4096.0));
+        ny_ = int32_t(std::clamp(std::floor(h / cell) + 1, 1.0, 4096.0));
+        cellX_ = w > 0 ? w / nx_ * (1 + 1e-9) : 1;
+        cellY_ = h > 0 ? h / ny_ * (1 + 1e-9) : 1;
+        std::vector<int32_t> cellOf(size_t(n), -1);
         cellStart_.assign(size_t(nx_) * ny_ + 1, 0);
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<int32_t> fill;
-            if (pass == 1) {
-                for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-                ids_.resize(cellStart_.back());
-                fill.assign(cellStart_.begin(), cellStart_.end() - 1);
+        for (int32_t i = 0; i < n; ++i) {
+            const Box b = boxOf(i);
+            if (!Finite(b)) continue;
+            const double hw = (b.x1 - b.x0) / 2, hh = (b.y1 - b.y0) / 2;
+            if (hw > 2 * cellX_ || hh > 2 * cellY_) {
+                oversize_.push_back(i);
+                continue;
             }
-            for (int32_t i = 0; i < n; ++i) {
-                const Box b = boxOf(i);
-                if (!Finite(b)) continue;
-                const int32_t cx0 = Cx(b.x0), cx1 = Cx(b.x1), cy0 = Cy(b.y0), cy1 = Cy(b.y1);
-                if (int64_t(cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 64) {
-                    if (pass == 0) oversize_.push_back(i);
-                    continue;
-                }
-                for (int32_t cy = cy0; cy <= cy1; ++cy)
-                    for (int32_t cx = cx0; cx <= cx1; ++cx) {
-                        const size_t c = size_t(cy) * nx_ + cx;
-                        if (pass == 0)
-                            ++cellStart_[c + 1];
-                        else
-                            ids_[fill[c]++] = i;
-                    }
-            }
+            halfW_ = std::max(halfW_, hw), halfH_ = std::max(halfH_, hh);
+            cellOf[i] = int32_t(size_t(Cy((b.y0 + b.y1) / 2)) * nx_ + Cx((b.x0 + b.x1) / 2));
+            ++cellStart_[cellOf[i] + 1];
         }
+        for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+        ids_.resize(cellStart_.back());
+        std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+        for (int32_t i = 0; i < n; ++i)
+            if (cellOf[i] >= 0) ids_[fill[cellOf[i]]++] = i;
     }
 
-    // Calls f(i) for every entry whose box may meet the query box (some more
-    // than once); f returns false to stop.
+    // Calls f(i) for every entry whose box may meet the query box.
     template <class F>
     void Visit(const Box& q, F f) const {
-        for (int32_t i : oversize_)
-            if (!f(i)) return;
+        for (int32_t i : oversize_) f(i);
         if (nx_ == 0 || !Finite(q)) return;
-        const int32_t cx0 = Cx(q.x0), cx1 = Cx(q.x1), cy0 = Cy(q.y0), cy1 = Cy(q.y1);
+        const int32_t cx0 = Cx(q.x0 - halfW_), cx1 = Cx(q.x1 + halfW_);
+        const int32_t cy0 = Cy(q.y0 - halfH_), cy1 = Cy(q.y1 + halfH_);
         for (int32_t cy = cy0; cy <= cy1; ++cy)
             for (int32_t cx = cx0; cx <= cx1; ++cx) {
                 const size_t c = size_t(cy) * nx_ + cx;
-                for (int32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
-                    if (!f(ids_[k])) return;
+                for (int32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) f(ids_[k]);
             }
     }
 
@@ -97,7 +94,7 @@ private:
     int32_t Cx(double x) const { return int32_t(std::clamp(std::floor((x - minX_) / cellX_), 0.0, double(nx_ - 1))); }
     int32_t Cy(double y) const { return int32_t(std::clamp(std::floor((y - minY_) / cellY_), 0.0, double(ny_ - 1))); }
 
-    double minX_ = 0, minY_ = 0, cell_ = 1, cellX_ = 1, cellY_ = 1;
+    double minX_ = 0, minY_ = 0, cellX_ = 1, cellY_ = 1, halfW_ = 0, halfH_ = 0;
     int32_t nx_ = 0, ny_ = 0;
     std::vector<int32_t> cellStart_, ids_, oversize_;
 };
@@ -190,7 +187,6 @@ int32_t PickFirstPoint(double px, double py, double t) {
     Points().Visit({px - t, py - t, px + t, py + t}, [&](int32_t i) {
         const int32_t n = i + 1;
         if ((best == 0 || n < best) && Near(punto[n]->x, punto[n]->y, px, py, t)) best = n;
-        return true;
     });
     return best;
 }
@@ -210,7 +206,6 @@ int32_t PickFirstEdge(const puntotBase& P) {
     int32_t best = -1;
     Edges().Visit({P.x - t, P.y - t, P.x + t, P.y + t}, [&](int32_t e) {
         if ((best < 0 || e < best) && hit(e)) best = e;
-        return true;
     });
     return best + 1;
 }
@@ -231,7 +226,6 @@ int32_t PickFirstContourLine(int16_t s, double px, double py, double t) {
     c.grid.Visit({px - t, py - t, px + t, py + t}, [&](int32_t i) {
         const int32_t k = c.lineOf[i];
         if ((best == 0 || k < best) && Near(c.at[i]->x, c.at[i]->y, px, py, t)) best = k;
-        return true;
     });
     return best;
 }
