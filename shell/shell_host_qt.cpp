@@ -101,9 +101,10 @@ public:
         QPainter p(&image);
         const Rect& vr = myviewrect[kPlanWindow];
         p.setFont(StripFont());
-        p.fillRect(QRect(128, vr.bottom + 1, 152, 14), Qt::white);
+        // Left-aligned from the strip's start: the coordinate read-out is 24 characters.
+        p.fillRect(QRect(4, vr.bottom + 1, 276, 14), Qt::white);
         p.setPen(Qt::black);
-        p.drawText(QRect(128, vr.bottom + 1, 152, 14), Qt::AlignCenter, Text(StrOperCorr));
+        p.drawText(QRect(4, vr.bottom + 1, 276, 14), Qt::AlignLeft | Qt::AlignVCenter, Text(StrOperCorr));
         p.drawLine(0, vr.bottom, 280, vr.bottom);
         p.end();
         view->update();

@@ -60,6 +60,8 @@ void QtTracking::End() {
 }
 
 void QtTracking::Pump(bool wait) {
+    // What the tool drew into the backing image reaches the screen.
+    if (view_) view_->update();
     if (wait) {
         // Wait at most a frame for something to happen, so that loops do not spin.
         QTimer frame;
