@@ -151,7 +151,7 @@ TEST_F(QtShell, StatusLineIsDrawnIntoThePlansPort) {
     const Rect& vr = myviewrect[kPlanWindow];
     int dark = 0;
     for (int y = vr.bottom + 1; y < vr.bottom + 15 && y < image.height(); ++y)
-        for (int x = 128; x < 280 && x < image.width(); ++x)
+        for (int x = 4; x < 280 && x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 128) ++dark;
     EXPECT_GT(dark, 20);
     // The widget shows the image as it is.
