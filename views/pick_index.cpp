@@ -142,8 +142,9 @@ const BoxGrid& Edges() {
         gEdges.grid.Build(numsegm, [](int32_t e) {
             const SegmentoT& s = Segm[e];
             if (s.a < 1 || s.a > numpunti || s.b < 1 || s.b > numpunti) return BoxGrid::Box{NAN, NAN, NAN, NAN};
-            const puntotNew &a = *punto[s.a], &b = *punto[s.b];
-            return BoxGrid::Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            // Packed fields: copies, not references.
+            const double ax = punto[s.a]->x, ay = punto[s.a]->y, bx = punto[s.b]->x, by = punto[s.b]->y;
+            return BoxGrid::Box{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
         });
         gEdges.key = key;
     }
