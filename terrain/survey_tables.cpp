@@ -115,6 +115,7 @@ void FreeSurveyTables() {
 
 bool AllocateSurveyTables(const TableSizes& sizes) {
     FreeSurveyTables();
+    TablesChanged();  // new tables may reuse the old addresses
     if (sizes.maxPunti < 10 || sizes.maxrecpol < 1) return false;
     const int32_t n = sizes.maxPunti;
     const int32_t edges = 3 * n + 10;

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -20,10 +21,9 @@ using Bytes = std::vector<uint8_t>;
 class FieldCodec : public ::testing::Test {
 protected:
     void SetUp() override {
+        test_state::ResetToStartUpState();
         folder_ = platform::MakePrivateTempFolder();
         path_ = folder_ + "/fields.bin";
-        platform::headless::Alerts().Reset();
-        uscita = 0;
     }
     void TearDown() override { platform::RemoveFolder(folder_); }
 

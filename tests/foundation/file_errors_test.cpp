@@ -10,6 +10,7 @@
 #include "foundation/field_codec.h"
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -76,10 +77,9 @@ TEST(Ioerrtext, AlertsAndClosesOnlyAFailedStream) {
 class TextLines : public ::testing::Test {
 protected:
     void SetUp() override {
+        test_state::ResetToStartUpState();
         folder_ = platform::MakePrivateTempFolder();
         path_ = folder_ + "/lines.txt";
-        platform::headless::Alerts().Reset();
-        uscita = 0;
     }
     void TearDown() override { platform::RemoveFolder(folder_); }
     std::string folder_, path_;

@@ -25,6 +25,7 @@
 #include "shell/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
+#include "tests/support/startup_state.h"
 #include "views/transforms.h"
 
 namespace {
@@ -43,9 +44,7 @@ struct PaintCounter : QObject {
 class QtShell : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetShellGlobals();
-        ResetHooks();
-        Menus().Clear();
+        test_state::ResetToStartUpState();
         InstallQtShell();
         Hooks().AboutKelvo = [this] { ++aboutBoxes; };
         platform::SetAlertService(&platform::headless::Alerts());

@@ -254,11 +254,12 @@ TEST_F(Contours, IndexedTracingGivesThePlainRulesBuffers) {
         }
         Triangulate(TriangulationPath::kIndexed);
         Equidist = 0.5;
-        gContourPath = ContourPath::kPlainRule;
-        isoipse();
+        {
+            const test_state::ScopedSwitch usePath(gContourPath, ContourPath::kPlainRule);
+            isoipse();
+        }
         const auto plain0 = Buffer(0), plain1 = Buffer(1);
         const int16_t n0 = NumCurve[0], n1 = NumCurve[1];
-        gContourPath = ContourPath::kIndexed;
         isoipse();
         EXPECT_EQ(NumCurve[0], n0) << seed;
         EXPECT_EQ(NumCurve[1], n1) << seed;

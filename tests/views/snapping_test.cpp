@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "tests/support/startup_state.h"
 #include "tests/views/pick_fixture.h"
 
 namespace {
@@ -101,11 +102,13 @@ TEST_F(Snapping, TheIndexesGiveThePlainScansAnswers) {
             DerivePlanQuantities();
             for (int q = 0; q < 400; ++q) {
                 const puntotBase P = At(u(rng) + 5e6 * (round == 4), u(rng) * (round == 5 ? 0.01 : 1));
-                gPickPath = PickPath::kPlainRule;
-                const int32_t point = PickFirstPoint(P.x, P.y, intcerca), edge = PickFirstEdge(P);
-                const int32_t l1 = PickFirstContourLine(1, P.x, P.y, intcerca);
-                const int32_t l2 = PickFirstContourLine(2, P.x, P.y, intcerca);
-                gPickPath = PickPath::kIndexed;
+                int32_t point, edge, l1, l2;
+                {
+                    test_state::ScopedSwitch plain(gPickPath, PickPath::kPlainRule);
+                    point = PickFirstPoint(P.x, P.y, intcerca), edge = PickFirstEdge(P);
+                    l1 = PickFirstContourLine(1, P.x, P.y, intcerca);
+                    l2 = PickFirstContourLine(2, P.x, P.y, intcerca);
+                }
                 ASSERT_EQ(PickFirstPoint(P.x, P.y, intcerca), point) << round << " " << q;
                 ASSERT_EQ(PickFirstEdge(P), edge) << round << " " << q;
                 ASSERT_EQ(PickFirstContourLine(1, P.x, P.y, intcerca), l1);

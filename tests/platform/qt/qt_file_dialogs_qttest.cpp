@@ -8,6 +8,7 @@
 
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void AnswerNextDialog(const QString& name) {
 class QtFileDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        test_state::ResetToStartUpState();
         App();
         platform::qt::InstallFileDialogs();
         gSeen = nullptr;
