@@ -311,3 +311,19 @@ TEST(SelectionGeometry, SelPictIncludesTheBorderAndMuoverectMovesBothCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+// The highlight erased when the click began comes back when a label ends the
+// click, so that the next click's erase does not draw it instead.
+TEST_F(PickTest, ALabelClickLeavesTheHighlightAsTheSelectionIs) {
+    const Point p2 = PixelOf(250, 100), p3 = PixelOf(200, 150);
+    Click(p2, 0, 100);
+    const Bitmap highlighted = port.Pixels();
+    Click(Point{int16_t(p3.v + 1), int16_t(p3.h + 14)}, 0, 500);  // point 3's label, released at once
+    EXPECT_EQ(puntoSel.selected, 1);
+    EXPECT_EQ(puntoSel.index, 2);
+    EXPECT_TRUE(port.Pixels() == highlighted);
+}
+
+}  // namespace
