@@ -145,11 +145,11 @@ void TrascinaTesto(puntotBase& point, const PStr255& text, int32_t colour, uint8
         }
         return;
     }
-    if (session.StillDown()) {
-        System().SetCursor(kMoveCursor);
-        TextMode(kPatBic);
-        TextAt(L, text);
-    }
+    // The label leaves its old place even after a quick click, or it would
+    // stay drawn there beside the reset one until the next redraw.
+    if (session.StillDown()) System().SetCursor(kMoveCursor);
+    TextMode(kPatBic);
+    TextAt(L, text);
     point.pos[0] = PosDefT[0];
     point.pos[1] = PosDefT[1];
     TextMode(kPatOr);

@@ -106,6 +106,20 @@ TEST_F(LabelDrag, AnOptionClickPutsTheLabelBackToTheDefault) {
     DragLabel(1, 0, 0, 0);
     EXPECT_EQ(punto[1]->pos[0], PosDefT[0]);
     EXPECT_EQ(punto[1]->pos[1], PosDefT[1]);
+    // A quick click (the button already up) still takes the label from its old place.
+    punto[1]->pos[0] = -20;
+    punto[1]->pos[1] = 30;
+    PicturePort recorder(Rect{0, 0, 400, 600});
+    ShellRecorder().ports[kPlanWindow] = &recorder;
+    headless::Tracking().Reset();
+    TrascinaTesto(*punto[1], PStr255("1"), kBlackColor, 0);
+    const Picture& pic = recorder.Recorded();
+    const auto texts = view_fixture::ItemsOf(pic, Picture::Op::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(pic.StateOf(*texts[0]).text.mode, kPatBic);
+    EXPECT_EQ(pic.StateOf(*texts[1]).text.mode, kPatOr);
+    EXPECT_EQ(texts[0]->From().h - texts[1]->From().h, 30 - PosDefT[1]);
+    ShellRecorder().ports[kPlanWindow] = &port;
 }
 
 TEST_F(LabelDrag, AContourLabelMovesInWorldMetresAfterHalfTheDoubleClickTime) {
