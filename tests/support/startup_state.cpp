@@ -44,6 +44,7 @@
 #include "shell/windows.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/contours.h"
+#include "terrain/hole_closing.h"
 #include "terrain/model_lookup.h"
 #include "terrain/point_deletion.h"
 #include "terrain/profiles.h"
@@ -143,6 +144,7 @@ StartValues Capture() {
     s.Keep(NumPuntiInt), s.Keep(NumSegmInt), s.Keep(PartiDaCapo), s.Keep(CalcoloParz);
     s.Keep(TriangPol), s.Keep(PrimaTriangolazione), s.Keep(RettCalcolo), s.Keep(gTriangulationPath);
     s.Keep(CalcSezHook), s.Keep(gLastPoll), s.Keep(gLastStatusDraw);
+    s.Keep(gHoleClosingOn), s.Keep(gLastHoleClosing);
     s.Keep(undo), s.Keep(indexUndo), s.Keep(indexRedo);
     // 3D view.
     s.Keep(AddModel), s.Keep(NumAddModel), s.Keep(AddModelsLoaded);
