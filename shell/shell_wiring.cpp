@@ -30,6 +30,8 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/graphic_elements.h"
+#include "views/rect_selection.h"
+#include "views/selection.h"
 #include "views/zoom_scroll.h"
 
 namespace {
@@ -145,5 +147,16 @@ void WireSubsystems() {
     h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };
     h.mycontrols = mycontrols;
+    h.CercaSelezione = [](int16_t window, int16_t x, int16_t y, const platform::EventRecord& event) {
+        eventpoint = Point{y, x};
+        CercaSelezione(window, event);
+    };
+    h.DrawCoordinate = [](int16_t window) {
+        if (window == kPlanWindow) DrawCoordinate();
+    };
+    h.OperazCorrGraf = [] { return int16_t(OperazCorrGraf); };
+    h.SelRect2 = [](Rect& r) { return SelRect2(CercaWindowFront(), r); };
+    h.sceglinum = sceglinum;
+    h.ScegliVista = [] { return ScegliVista(xyz1, xyz2); };
     h.DoMouseWheelMoved = DoMouseWheelMoved;
 }
