@@ -13,6 +13,7 @@
 #include "shell/shell_services.h"
 #include "views/contour_drawing.h"
 #include "views/point_marks.h"
+#include "views/section_sheet.h"
 #include "views/transforms.h"
 #include "views/triangle_drawing.h"
 

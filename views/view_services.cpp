@@ -44,7 +44,6 @@ std::vector<std::string>& ViewCalls() {
 }
 
 void DispGrafElem() {}
-void GrafSez() {}
 void DisegnaIngombroModello() {}
 void drawCameraOsserv() {}
 void faidati() {}

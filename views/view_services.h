@@ -75,10 +75,9 @@ void SetViewHost(ViewHost* host);  // null: the recording stand-in
 // Calls met by the recording stand-in, e.g. "FaiZoom 1", "drawdisplay 2".
 std::vector<std::string>& ViewCalls();
 
-// Layers not built yet (texts and pictures, the section sheet, the added
+// Layers not built yet (texts and pictures, the added
 // models' footprints, the camera, the data window): they draw nothing.
 void DispGrafElem();
-void GrafSez();
 void DisegnaIngombroModello();
 void drawCameraOsserv();
 void faidati();

@@ -45,7 +45,8 @@ TEST_F(DialogsTest, ResourcesGiveItemsRectanglesAndMenus) {
 
 TEST_F(DialogsTest, StringListsGivenInPartsAreJoined) {
     EXPECT_EQ(platform::ToUtf8(platform::GetIndString(129, 59)), "General settings");
-    EXPECT_EQ(platform::ToUtf8(platform::GetIndString(128, 1)), "Kelvo C");
+    EXPECT_EQ(platform::ToUtf8(platform::GetIndString(128, 1)), "Section A");
+    EXPECT_EQ(platform::ToUtf8(platform::GetIndString(128, 20)), "Section T");
 }
 
 TEST_F(DialogsTest, StaticTextsTakeTheParameterTexts) {
