@@ -31,6 +31,7 @@
 #include "shell/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "views/data_text.h"
 #include "views/zoom_scroll.h"
 
 using platform::qt::PortView;
@@ -122,10 +123,7 @@ public:
         if (CalcWindow) {
             text = Text(platform::GetIndString(129, 1));
         } else if (numpunti > 0) {
-            const int16_t page = Hooks().NumDatiCorr ? Hooks().NumDatiCorr() : 1;
-            MenuDef pages;
-            if (LoadMenuDef(32, pages) && page >= 1 && page <= static_cast<int>(pages.items.size()))
-                text = QString::fromStdString(pages.items[page - 1].text);
+            text = QString::fromStdString(TitoloPaginaDati());
         }
         if (!text.isEmpty()) {
             p.setFont(StripFont());

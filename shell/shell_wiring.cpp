@@ -29,6 +29,7 @@
 #include "terrain/point_deletion.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
+#include "views/data_text.h"
 #include "views/graphic_elements.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
@@ -159,4 +160,7 @@ void WireSubsystems() {
     h.sceglinum = sceglinum;
     h.ScegliVista = [] { return ScegliVista(xyz1, xyz2); };
     h.DoMouseWheelMoved = DoMouseWheelMoved;
+    h.faitedati = faitedati;
+    h.aggtesti = [] { ::aggtesti(); };
+    h.NumDatiCorr = [] { return NumDatiCorr; };
 }

@@ -222,6 +222,7 @@ void CancellaPunto(int32_t n) {
     CancellaRiferimentiPunto(n);
     for (int32_t i = n; i < numpunti; ++i) AssignPoint(*punto[i], *punto[i + 1]);
     --numpunti;
+    aggdati = 1;
 }
 
 void DeletePointSet(const std::vector<uint8_t>& doomed) {
@@ -275,6 +276,7 @@ void DeletePointSet(const std::vector<uint8_t>& doomed) {
     for (int32_t i = 1; i <= numpunti; ++i)
         if (!doomed[i] && map[i] != i) AssignPoint(*punto[map[i]], *punto[i]);
     numpunti = kept;
+    aggdati = 1;
     ClearSelection();
 }
 

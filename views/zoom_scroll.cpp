@@ -9,6 +9,7 @@
 #include "shell/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "views/data_text.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
 #include "view3d/view3d_services.h"
@@ -358,3 +359,5 @@ void Autoscroll(int16_t window, Point& pt, Point& p2) {
     Point scratch{0, 0};
     Autoscroll2(window, pt, p2, scratch);
 }
+
+void PlanViews::aggtesti() { ::aggtesti(); }

@@ -58,4 +58,5 @@ class PlanViews : public ViewHost {
 public:
     void FaiZoom(int16_t mode) override { ::FaiZoom(mode); }
     void drawdisplay(int16_t window) override { ::drawdisplay(window); }
+    void aggtesti() override;
 };

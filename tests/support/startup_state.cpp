@@ -56,6 +56,7 @@
 #include "view3d/texture.h"
 #include "view3d/view3d_records.h"
 #include "view3d/view3d_services.h"
+#include "views/data_text.h"
 #include "views/graphic_elements.h"
 #include "files/dxf_import.h"
 #include "files/xyz_export.h"
@@ -132,6 +133,7 @@ StartValues Capture() {
     s.Keep(StrOperCorr), s.Keep(thewindow), s.Keep(nowindow), s.Keep(myviewrect), s.Keep(LarghIcone);
     s.Keep(theitem), s.Keep(nomed), s.Keep(nomelavoro), s.Keep(myFSS), s.Keep(filexyz);
     s.Keep(filesketra), s.Keep(fileRIB), s.Keep(GenericStr), s.Keep(aggdati), s.Keep(yvideo);
+    s.Keep(NumDatiCorr);
     s.Keep(htedati), s.Keep(calcdialog), s.Keep(CalcWindow), s.Keep(RisCalc), s.Keep(myevent);
     s.Keep(gInBackground), s.Keep(gHasWaitNextEvent), s.Keep(gHasAppearence), s.Keep(gHasColor);
     s.Keep(gNavServicesExists), s.Keep(inizio), s.Keep(fine), s.Keep(Puntiml);
