@@ -52,7 +52,11 @@ void Tparamsezioni::psez() {
         Dialogo();
         if (itemHit == saveItem) scrivipar();
     }
-    if (!nowindow[kSectionWindow]) CalcSez(SezCorrente);
+    if (!nowindow[kSectionWindow]) {
+        CalcSez(SezCorrente);
+        // The sheet drawn while the dialog closed showed the old profile.
+        InvalWind(kSectionWindow);
+    }
 }
 
 void Tparamsezioni::leggipar() {

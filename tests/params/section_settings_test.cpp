@@ -214,10 +214,14 @@ TEST_F(SectionSettingsTest, LeavingRecomputesTheProfileWhenTheSectionWindowIsOpe
     paramsezioni();
     EXPECT_EQ(PolSez, PuntaPolSez);
     nowindow[kSectionWindow] = 0;
+    ShellRecorder().invalidated.clear();
     Script().Click(2);
     paramsezioni();
     ASSERT_EQ(PolSez - PuntaPolSez, 1);
     EXPECT_FLOAT_EQ(PuntaPolSez[0].dist, 5);
+    // The sheet is drawn again with the new profile.
+    ASSERT_FALSE(ShellRecorder().invalidated.empty());
+    EXPECT_EQ(ShellRecorder().invalidated.back(), kSectionWindow);
 }
 
 }  // namespace
