@@ -31,6 +31,7 @@
 #include "terrain/undo.h"
 #include "views/data_text.h"
 #include "views/graphic_elements.h"
+#include "views/polygon_tools.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
 #include "views/zoom_scroll.h"
@@ -163,4 +164,6 @@ void WireSubsystems() {
     h.faitedati = faitedati;
     h.aggtesti = [] { ::aggtesti(); };
     h.NumDatiCorr = [] { return NumDatiCorr; };
+    h.DisPolCalc = [](int16_t restart) { DisPolCalc(uint8_t(restart)); };
+    h.SelRettCalc = [](int16_t restart) { SelRettCalc(uint8_t(restart)); };
 }

@@ -1,0 +1,239 @@
+#include "views/polygon_tools.h"
+
+#include <cstdlib>
+
+#include "platform/drawing.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "shell/shell_services.h"
+#include "shell/windows.h"
+#include "terrain/triangulation.h"
+#include "views/rect_selection.h"
+#include "views/selection.h"
+#include "views/transforms.h"
+#include "views/view_services.h"
+#include "views/zoom_scroll.h"
+
+using namespace platform;
+
+namespace {
+
+// The plan port current, text and pen set for the tool, the cross cursor;
+// everything put back when it goes.
+class ToolPen {
+public:
+    explicit ToolPen(Port* plan, const Pattern& band) : before_(GetPort()) {
+        SetPort(plan);
+        pen_ = GetPenState();
+        clip_ = GetClip();
+        fore_ = GetForeColor();
+        text_ = GetTextState();
+        TextFont(4);
+        TextSize(9);
+        TextMode(kPatXor);
+        PenMode(kPatXor);
+        PenSize(2, 2);
+        PenPat(band);
+        ForeColor(kBlackColor);
+        ClipRect(myviewrect[kPlanWindow]);
+        System().SetCursor(kCrossCursor);
+    }
+    ~ToolPen() {
+        SetPenState(pen_);
+        PenPat(kBlackPat);
+        PenMode(kPatCopy);
+        SetClip(clip_);
+        RGBForeColor(fore_);
+        SetTextState(text_);
+        SetPort(before_);
+        System().SetCursor(kArrowCursor);
+    }
+    ToolPen(const ToolPen&) = delete;
+    ToolPen& operator=(const ToolPen&) = delete;
+
+private:
+    Port* before_;
+    PenState pen_;
+    Region clip_;
+    RGBColor fore_;
+    TextState text_;
+};
+
+Point Local(const EventRecord& e) { return GlobalToLocal(Point{e.where.v, e.where.h}); }
+
+}  // namespace
+
+const Pattern& TDisPolCalc::BandPattern() const { return kDkGrayPat; }
+
+bool TDisPolCalc::CancelKey(const EventRecord& e) {
+    if (e.what != keyDown && e.what != autoKey) return false;
+    const char c = char(e.message & 0xFF);
+    return c == 'Z' || (c == 'z' && (e.modifiers & cmdKey));
+}
+
+bool TDisPolCalc::InView(Point p) const {
+    const Rect& r = myviewrect[kPlanWindow];
+    return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
+}
+
+void TDisPolCalc::Band(Point to) {
+    MoveTo(ancora.h, ancora.v);
+    LineTo(to.h, to.v);
+}
+
+bool TDisPolCalc::NextInput(EventRecord& e) {
+    if (!session_->NextEvent(e)) {
+        if (Tracking().Exhausted()) annullato = 1;
+        return false;
+    }
+    if (CancelKey(e)) {
+        annullato = 1;
+        return false;
+    }
+    return true;
+}
+
+void TDisPolCalc::AggiungiPunto(const puntotBase& p) {
+    if (PuntiPolc >= kMaxVerticiPol) {
+        SysBeep(40);
+        finito = 1;
+        return;
+    }
+    ++PuntiPolc;
+    xpolc[PuntiPolc] = p.x;
+    ypolc[PuntiPolc] = p.y;
+}
+
+void TDisPolCalc::primopunto(puntotBase& p) {
+    for (EventRecord e; !annullato;) {
+        if (!NextInput(e) || e.what != mouseDown) continue;
+        const Point at = Local(e);
+        if (!InView(at)) {
+            annullato = 1;
+            return;
+        }
+        ancora = corrente = at;
+        tempoClic = e.when;
+        ultimoClic = Point{e.where.v, e.where.h};
+        p = PlanPosition(at);
+        return;
+    }
+}
+
+void TDisPolCalc::AltriPunti(puntotBase& p) {
+    while (!finito && !annullato) {
+        session_->Poll();
+        Point m{0, 0};
+        GetMouseQD3D(m);
+        if (m.h != ultimoDisegnato.h || m.v != ultimoDisegnato.v) {
+            Band(ultimoDisegnato);
+            Autoscroll(kPlanWindow, m, ancora);
+            ClipRect(myviewrect[kPlanWindow]);
+            PenMode(kPatXor);
+            PenPat(BandPattern());
+            PenSize(2, 2);
+            Band(m);
+            ultimoDisegnato = m;
+        }
+        corrente = m;
+        EventRecord e;
+        evento = NextInput(e);
+        if (!evento || e.what != mouseDown) continue;
+        const Point at = Local(e);
+        const Point global{e.where.v, e.where.h};
+        const bool closing = uint32_t(e.when - tempoClic) < GetDblTime() &&
+                             std::abs(global.h - ultimoClic.h) <= 2 &&
+                             std::abs(global.v - ultimoClic.v) <= 2;
+        ultimoClic = global;
+        if (closing) {
+            finito = 1;
+        } else if (!InView(at)) {
+            annullato = 1;
+        } else {
+            tempoClic = e.when;
+            corrente = at;
+            p = PlanPosition(at);
+        }
+        return;
+    }
+}
+
+void TDisPolCalc::Protocol() {
+    puntotBase p = PlanPosition(Point{0, 0});
+    primopunto(p);
+    if (annullato || finito) return;
+    tempoClic = 0;
+    while (!finito && !annullato) {
+        AggiungiPunto(p);
+        corrente = ancora;
+        ultimoDisegnato = ancora;
+        Band(ancora);
+        AltriPunti(p);
+        Band(ultimoDisegnato);
+        if (finito || annullato) break;
+        PenMode(kPatOr);
+        ForeColor(kGreenColor);
+        Band(corrente);
+        ancora = ultimoDisegnato = corrente;
+        PenMode(kPatXor);
+        ForeColor(kBlackColor);
+    }
+}
+
+void TDisPolCalc::DisPol(uint8_t) {
+    Port* plan = WindowPort(kPlanWindow);
+    ToolPen pen(plan, BandPattern());
+    PuntiPolc = 0;
+    ultimoDisegnato = Point{-1000, -1000};
+    finito = annullato = libero = agganciato = 0;
+    ultimoClic = Point{0, 0};
+    TrackingSession session(thewindow[kPlanWindow]);
+    Tracking().FlushEvents();
+    session_ = &session;
+    Protocol();
+    session_ = nullptr;
+}
+
+void DisPolCalc(uint8_t restart) {
+    // Started from a palette with another window current, the tool still
+    // draws on the plan; with the plan closed there is nothing to draw on.
+    if (nowindow[kPlanWindow] || !WindowPort(kPlanWindow)) {
+        SysBeep(30);
+        return;
+    }
+    {
+        StatusText status(restart ? 24 : 25);
+        TDisPolCalc tool;
+        tool.DisPol(restart);
+        if (PuntiPolc < 2 || tool.annullato) {
+            SysBeep(30);
+        } else {
+            PartiDaCapo = restart;
+            CalcoloParz = 1;
+            TriangPol = 1;
+            Triangoli();
+        }
+        Ridisegna();
+        System().SetCursor(kArrowCursor);
+    }
+}
+
+void SelRettCalc(uint8_t restart) {
+    if (CercaWindowFront() != kPlanWindow) return;
+    StrOperCorr = GetIndString(129, restart ? 77 : 78);
+    DrawOperazCorr();
+    Rect r;
+    if (SelRect2(kPlanWindow, r)) {
+        const puntotBase a = PlanPosition(Point{r.bottom, r.left});
+        const puntotBase b = PlanPosition(Point{r.top, r.right});
+        RettCalcolo = RettCalcoloT{a.x, a.y, b.x, b.y};
+        PartiDaCapo = restart;
+        CalcoloParz = 1;
+        Triangoli();
+    } else {
+        SysBeep(30);
+    }
+    invalfinestre();
+    StrOperCorr = "";
+    DrawOperazCorr();
+}
