@@ -10,6 +10,7 @@
 #include "terrain/triangulation.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
+#include "views/snapping.h"
 #include "views/transforms.h"
 #include "views/view_services.h"
 #include "views/zoom_scroll.h"
@@ -93,6 +94,28 @@ bool TDisPolCalc::NextInput(EventRecord& e) {
     return true;
 }
 
+void TDisPolCalc::FollowMouse() {
+    session_->Poll();
+    Point m{0, 0};
+    GetMouseQD3D(m);
+    if (m.h != ultimoDisegnato.h || m.v != ultimoDisegnato.v) {
+        Band(ultimoDisegnato);
+        Autoscroll(kPlanWindow, m, ancora);
+        ClipRect(myviewrect[kPlanWindow]);
+        PenMode(kPatXor);
+        PenPat(BandPattern());
+        PenSize(2, 2);
+        Band(m);
+        ultimoDisegnato = m;
+    }
+    corrente = m;
+}
+
+bool TDisPolCalc::Closing(const EventRecord& e) const {
+    return uint32_t(e.when - tempoClic) < GetDblTime() && std::abs(e.where.h - ultimoClic.h) <= 2 &&
+           std::abs(e.where.v - ultimoClic.v) <= 2;
+}
+
 void TDisPolCalc::AggiungiPunto(const puntotBase& p) {
     if (PuntiPolc >= kMaxVerticiPol) {
         SysBeep(40);
@@ -122,28 +145,13 @@ void TDisPolCalc::primopunto(puntotBase& p) {
 
 void TDisPolCalc::AltriPunti(puntotBase& p) {
     while (!finito && !annullato) {
-        session_->Poll();
-        Point m{0, 0};
-        GetMouseQD3D(m);
-        if (m.h != ultimoDisegnato.h || m.v != ultimoDisegnato.v) {
-            Band(ultimoDisegnato);
-            Autoscroll(kPlanWindow, m, ancora);
-            ClipRect(myviewrect[kPlanWindow]);
-            PenMode(kPatXor);
-            PenPat(BandPattern());
-            PenSize(2, 2);
-            Band(m);
-            ultimoDisegnato = m;
-        }
-        corrente = m;
+        FollowMouse();
         EventRecord e;
         evento = NextInput(e);
         if (!evento || e.what != mouseDown) continue;
         const Point at = Local(e);
         const Point global{e.where.v, e.where.h};
-        const bool closing = uint32_t(e.when - tempoClic) < GetDblTime() &&
-                             std::abs(global.h - ultimoClic.h) <= 2 &&
-                             std::abs(global.v - ultimoClic.v) <= 2;
+        const bool closing = Closing(e);
         ultimoClic = global;
         if (closing) {
             finito = 1;
@@ -180,18 +188,146 @@ void TDisPolCalc::Protocol() {
     }
 }
 
-void TDisPolCalc::DisPol(uint8_t) {
-    Port* plan = WindowPort(kPlanWindow);
-    ToolPen pen(plan, BandPattern());
-    PuntiPolc = 0;
+void TDisPolCalc::Run() {
+    ToolPen pen(WindowPort(kPlanWindow), BandPattern());
     ultimoDisegnato = Point{-1000, -1000};
-    finito = annullato = libero = agganciato = 0;
+    finito = libero = agganciato = 0;
     ultimoClic = Point{0, 0};
     TrackingSession session(thewindow[kPlanWindow]);
     Tracking().FlushEvents();
     session_ = &session;
     Protocol();
     session_ = nullptr;
+}
+
+void TDisPolCalc::DisPol(uint8_t) {
+    PuntiPolc = 0;
+    annullato = 0;
+    Run();
+}
+
+const Pattern& TDisArea::BandPattern() const { return kGrayPat; }
+
+double ElevationShown(const puntotBase& p) {
+    if (VediSup[0] && VediSup[1]) return double(p.z[0]) - p.z[1];
+    if (VediSup[0]) return p.z[0];
+    if (VediSup[1]) return p.z[1];
+    return 0;
+}
+
+bool TDisArea::Ended() {
+    if (!annullato) return finito;
+    annullato = 0;
+    finito = 1;
+    return true;
+}
+
+bool TDisArea::Place(Point at, bool option, puntotBase& p, Point& pixel) {
+    // A fresh position per press: no elevation left from an earlier snap.
+    p = PlanPosition(at);
+    pixel = at;
+    libero = option;
+    if (libero) return true;
+    agganciato = AttaccaPunto2(p);
+    if (!agganciato) return false;
+    Point v{0, 0};
+    const int16_t window = WindowCorrente;
+    WindowCorrente = kPlanWindow;
+    realtovid(1, p, v);
+    WindowCorrente = window;
+    pixel = Point{int16_t(v.v - pagecorner[0].v), int16_t(v.h - pagecorner[0].h)};
+    return true;
+}
+
+void TDisArea::AggiungiPunto(const puntotBase& p) {
+    if (RisCalc.numvertici >= kMaxVerticiPol) {
+        SysBeep(40);
+        finito = 1;
+        return;
+    }
+    ++RisCalc.numvertici;
+    xspezz[RisCalc.numvertici] = p.x;
+    yspezz[RisCalc.numvertici] = p.y;
+}
+
+void TDisArea::primopunto(puntotBase& p) {
+    const PStr255 status = StrOperCorr;
+    for (EventRecord e; !Ended();) {
+        ScriviSempreCoord = 0;
+        DrawCoordinate();
+        if (!NextInput(e) || e.what != mouseDown) continue;
+        const Point at = Local(e);
+        if (!InView(at)) {
+            finito = 1;
+            break;
+        }
+        Point pixel;
+        if (!Place(at, e.modifiers & optionKey, p, pixel)) {
+            SysBeep(30);
+            continue;
+        }
+        if (!libero) RisCalc.reg[9] = ElevationShown(p);
+        ancora = corrente = pixel;
+        tempoClic = e.when;
+        ultimoClic = Point{e.where.v, e.where.h};
+        break;
+    }
+    StrOperCorr = status;
+    DrawOperazCorr();
+}
+
+void TDisArea::AltriPunti(puntotBase& p) {
+    const PStr255 status = StrOperCorr;
+    while (!Ended()) {
+        FollowMouse();
+        if (libero) RisCalc.reg[10] = 0;
+        ScriviSempreCoord = 0;
+        DrawCoordinate();
+        EventRecord e;
+        evento = NextInput(e);
+        if (!evento || e.what != mouseDown) continue;
+        const Point at = Local(e);
+        const Point global{e.where.v, e.where.h};
+        const bool closing = Closing(e);
+        if (closing || !InView(at)) {
+            // The ending press is tried for snapping too, adding no vertex.
+            finito = 1;
+            if (!libero) {
+                puntotBase q = PlanPosition(at);
+                if (AttaccaPunto2(q))
+                    RisCalc.reg[10] = ElevationShown(q);
+                else
+                    SysBeep(30);
+            }
+            break;
+        }
+        tempoClic = e.when;
+        ultimoClic = global;
+        Point pixel;
+        if (!Place(at, e.modifiers & optionKey, p, pixel)) {
+            SysBeep(30);
+            continue;
+        }
+        RisCalc.reg[10] = libero ? 0 : ElevationShown(p);
+        corrente = pixel;
+        break;
+    }
+    StrOperCorr = status;
+    DrawOperazCorr();
+}
+
+void TDisArea::DisPol(uint8_t) {
+    if (nowindow[kPlanWindow] || !WindowPort(kPlanWindow)) {
+        SysBeep(30);
+        System().SetCursor(kArrowCursor);
+        return;
+    }
+    Run();
+}
+
+void DisArea() {
+    TDisArea tool;
+    tool.DisPol(1);
 }
 
 void DisPolCalc(uint8_t restart) {

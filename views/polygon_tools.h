@@ -37,6 +37,8 @@ public:
     uint8_t agganciato = 0;
 
 protected:
+    // Set-up on the plan's port, the protocol, the port put back.
+    void Run();
     // The vertex loop of the protocol after set-up; descendants call it with
     // their own first and next vertex waits through the virtuals.
     void Protocol();
@@ -47,11 +49,39 @@ protected:
     // The next queued event; a cancel key, or no more input, sets annullato.
     bool NextInput(platform::EventRecord& e);
     bool InView(Point local) const;
+    // One poll: the band follows the mouse when it moved (the plan scrolls
+    // under it past the view's edge); corrente is the mouse.
+    void FollowMouse();
+    // A press within the double-click time and 2 px of the last vertex click.
+    bool Closing(const platform::EventRecord& e) const;
     // One band line from ancora in XOR.
     void Band(Point to);
 
     platform::TrackingSession* session_ = nullptr;
 };
+
+// The measuring polyline into xspezz/yspezz: vertices snap to a point or a
+// contour vertex, or lie free with Option; registers 9 and 10 of RisCalc take
+// the elevation at the first and the latest vertex. A cancel or a click
+// outside the view ends the input keeping the vertices placed.
+class TDisArea : public TDisPolCalc {
+public:
+    void DisPol(uint8_t restart) override;
+    void AggiungiPunto(const puntotBase& p) override;
+    void primopunto(puntotBase& p) override;
+    void AltriPunti(puntotBase& p) override;
+
+protected:
+    const platform::Pattern& BandPattern() const override;
+    // The press at local position at: free with Option, else snapped (its
+    // pixel moved onto the point); false when it snapped to nothing.
+    bool Place(Point at, bool option, puntotBase& p, Point& pixel);
+    // A cancel in a wait ends the input.
+    bool Ended();
+};
+
+// The elevation a register takes at a snapped vertex for the surfaces shown.
+double ElevationShown(const puntotBase& p);
 
 // The calculation polygon: restart 1 triangulates from scratch, 0 adds to the
 // triangulation; beep 30 when cancelled, under 2 vertices or the plan closed.

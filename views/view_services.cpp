@@ -75,7 +75,6 @@ void CancFissa() {
     invalfinestre();
 }
 
-void DisArea() { ViewServiceCalls().push_back("DisArea"); }
 
 std::vector<int32_t> PuntiSelezionati() {
     std::vector<int32_t> points;

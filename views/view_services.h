@@ -109,8 +109,8 @@ extern double yspezz[kMaxVerticiPol + 1];
 // Deletes the selected line (puntoSel.index) with CancellaLinea: erases its
 // drawing, invalidates the windows; beep 30 when there are no edges.
 void CancFissa();
-// The measuring-polygon tool: fills xspezz, yspezz, the vertex count and
-// registers 9 and 10 of RisCalc. Headless: records the call, draws nothing.
+// The measuring-polygon tool (views/polygon_tools.cpp): fills xspezz,
+// yspezz, the vertex count and registers 9 and 10 of RisCalc.
 void DisArea();
 
 // The viewing line dragged on the plan for the axonometric view: the

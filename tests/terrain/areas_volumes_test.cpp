@@ -267,7 +267,8 @@ TEST_F(AreasVolumes, FaiAreaWithoutVerticesBeepsAndCopiaSezioneTakesTheSection) 
     FaiArea();
     EXPECT_EQ(RisCalc.reg[9], 0);
     EXPECT_EQ(RisCalc.reg[10], 0);
-    EXPECT_EQ(platform::headless::System().beeps, std::vector<int16_t>{30});
+    // The tool beeps with the plan closed, then the area command for no vertex.
+    EXPECT_EQ(platform::headless::System().beeps, (std::vector<int16_t>{30, 30}));
     SezCorrente = 2;
     NumVerticiSez(Puntosez[1]) = 3;
     Puntosez[1][1] = {1, 2}, Puntosez[1][2] = {3, 4}, Puntosez[1][3] = {5, 7};

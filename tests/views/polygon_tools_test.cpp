@@ -1,6 +1,7 @@
 #include "views/polygon_tools.h"
 
 #include "platform/text_encoding.h"
+#include "terrain/areas_volumes.h"
 #include "terrain/triangulation.h"
 #include "tests/views/pick_fixture.h"
 
@@ -178,6 +179,106 @@ TEST_F(PolygonToolTest, TheRectangleGivesOneBoxWhicheverWayItIsDragged) {
     SelRettCalc(1);
     EXPECT_EQ(ToUtf8(StrOperCorr), "kept");
     EXPECT_TRUE(Beeps().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture's points: 1 (250, 50) z 10, 2 (250, 100) z 11, 3 (200, 150)
+// z 12; a contour of surface 1 at 105 through (170, 20), (175, 30), (180, 40).
+class AreaToolTest : public PolygonToolTest {
+protected:
+    void SetUp() override {
+        PolygonToolTest::SetUp();
+        okisoipse = 1;
+        for (int i = 1; i <= 3; ++i) punto[i]->z[1] = float(i);  // z2 1, 2, 3
+        P1 = PixelOf(250, 50), P2 = PixelOf(250, 100), P3 = PixelOf(200, 150);
+        Contour = PixelOf(175, 30);
+        Empty = PixelOf(230, 75);  // 20 m from any point, inside the view
+        RisCalc.numvertici = 0;
+        RisCalc.reg[9] = RisCalc.reg[10] = 0;
+    }
+    static void Run() {
+        RisCalc.numvertici = 0;
+        RisCalc.reg[9] = RisCalc.reg[10] = 0;
+        DisArea();
+    }
+    Point P1, P2, P3, Contour, Empty;
+};
+
+TEST_F(AreaToolTest, RegistersTakeTheElevationOfTheSurfacesShown) {
+    struct Case {
+        uint8_t s1, s2;
+        double first, last;  // at point 1, then point 3
+    };
+    const Case cases[] = {{1, 1, 9, 9}, {1, 0, 10, 12}, {0, 1, 1, 3}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.s1) + std::to_string(c.s2));
+        VediSup[0] = c.s1, VediSup[1] = c.s2;
+        headless::Tracking().Reset();
+        Click(P1, 1000), Click(P2, 1100), Click(P3, 1200), Click(P3, 1205);
+        Run();
+        EXPECT_EQ(RisCalc.numvertici, 3);
+        EXPECT_DOUBLE_EQ(RisCalc.reg[9], c.first);
+        EXPECT_DOUBLE_EQ(RisCalc.reg[10], c.last);
+        EXPECT_DOUBLE_EQ(xspezz[3], 200);
+        EXPECT_DOUBLE_EQ(yspezz[3], 150);
+    }
+}
+
+TEST_F(AreaToolTest, ContourSnapsTakeTheLevelAndOptionVerticesAreFree) {
+    VediSup[0] = 1, VediSup[1] = 1;
+    // Point 1 (z1 - z2 = 9), then the contour: its level on surface 1, no
+    // elevation left over from the point for surface 2.
+    Click(P1, 1000), Click(Contour, 1100), Click(Contour, 1105);
+    Run();
+    EXPECT_EQ(RisCalc.numvertici, 2);
+    EXPECT_DOUBLE_EQ(RisCalc.reg[9], 9);
+    EXPECT_DOUBLE_EQ(RisCalc.reg[10], 105);
+    EXPECT_DOUBLE_EQ(xspezz[2], 175);
+    // Option: anywhere, register 9 stays 0 and a free later vertex zeroes 10.
+    headless::Tracking().Reset();
+    Click(Empty, 1000, optionKey), Click(P2, 1100), Click(Empty, 1200, optionKey),
+        Click(Empty, 1205, optionKey);
+    Run();
+    EXPECT_EQ(RisCalc.numvertici, 3);
+    EXPECT_DOUBLE_EQ(RisCalc.reg[9], 0);
+    EXPECT_DOUBLE_EQ(RisCalc.reg[10], 0);
+    EXPECT_TRUE(Beeps().empty());
+}
+
+TEST_F(AreaToolTest, MissedClicksBeepAndCancelsKeepTheVertices) {
+    VediSup[0] = 1, VediSup[1] = 0;
+    // A miss beeps and is ignored; a second press within 2 px ends the input.
+    Click(P1, 1000), Click(P2, 1100), Click(Empty, 1200),
+        Click(Point{Empty.v, int16_t(Empty.h + 1)}, 1205);
+    Run();
+    EXPECT_EQ(RisCalc.numvertici, 2);
+    EXPECT_EQ(Beeps(), (std::vector<int16_t>{30, 30}));  // the miss, the ending press
+    EXPECT_DOUBLE_EQ(RisCalc.reg[10], 11);
+    // Z after three vertices: three vertices, no beep.
+    headless::Tracking().Reset();
+    headless::System().Reset();
+    Click(P1, 1000), Click(P2, 1100), Click(P3, 1200);
+    headless::Tracking().Key('Z', 0, 1300);
+    Run();
+    EXPECT_EQ(RisCalc.numvertici, 3);
+    EXPECT_TRUE(Beeps().empty());
+}
+
+TEST_F(AreaToolTest, TheAreaCommandMeasuresTheDrawnRectangle) {
+    // Free vertices of a rectangle of about 10 x 20 m away from the points.
+    const Point q[4] = {PixelOf(205, 60), PixelOf(205, 80), PixelOf(215, 80), PixelOf(215, 60)};
+    Click(q[0], 1000, optionKey), Click(q[1], 1100, optionKey), Click(q[2], 1200, optionKey),
+        Click(q[3], 1300, optionKey), Click(q[3], 1305, optionKey);
+    FaiArea();
+    ASSERT_EQ(RisCalc.numvertici, 4);
+    CalcoloArea();
+    const puntotBase p0 = PlanPosition(q[0]), p2 = PlanPosition(q[2]);
+    const double dx = std::fabs(p2.x - p0.x), dy = std::fabs(p2.y - p0.y);
+    EXPECT_NEAR(dx, 10, 0.5);
+    EXPECT_NEAR(RisCalc.reg[3], dx * dy, 1e-6);
 }
 
 }  // namespace
