@@ -100,6 +100,13 @@ struct ShellHooks {
     std::function<void(char, uint16_t)> MyDoKeyMove;
     std::function<void(int16_t, int16_t, int16_t)> CercaSelezione;  // window, local h, v
     std::function<int16_t()> OperazCorrGraf;  // 0 normal picking, 1 text placement
+
+    // Tools of the tool column not reached from the menus.
+    Fn DisPoligono;           // a chain of fixed lines
+    FnInt FaiNuovopunto;      // 1: a point outside the triangulation is only drawn
+    Fn MuoviZpunti, MuoviZprecedente;  // elevations inside a polygon, the previous one
+    Fn SpostaNodoTria;        // move a triangle node
+    Fn PoniTesti;             // edit the selected text
 };
 
 ShellHooks& Hooks();

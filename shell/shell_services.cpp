@@ -6,6 +6,8 @@
 
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
+#include "shell/calculator.h"
+#include "shell/tool_column.h"
 
 PStr255 StrOperCorr("");
 void* thewindow[6] = {};
@@ -190,6 +192,8 @@ void ResetShellGlobals() {
     calcdialog = nullptr;
     CalcWindow = 0;
     std::memset(&RisCalc, 0, sizeof RisCalc);
+    ResetCalculator();
+    ResetToolColumn();
     myevent = platform::EventRecord();
     gInBackground = 0;
     inizio = 0;
@@ -207,6 +211,7 @@ std::vector<std::pair<int16_t, std::string>>& CalcItemTexts() {
 
 void SetCalcItemText(int16_t item, const PStr255& text) {
     if (Recording()) CalcItemTexts().emplace_back(item, std::string(text.Chars(), text.Lengthp()));
+    Calculator().SetFieldText(item, text);
     Host().SetCalcItemText(item, text);
 }
 

@@ -22,12 +22,12 @@ enum : int16_t { kPlanWindow = 1, kSectionWindow = 2, kAxonWindow = 3, kDataWind
 // Calculator result record.
 #pragma pack(push, 2)
 struct RisultatiCalcT {
-    double reg[20];         // register 0 is the calculator's display
-    int16_t numvertici;     // vertex count of the measuring polygon
-    unsigned char oper[21];  // operation text, length-prefixed, at most 20 characters
+    double registro[20];         // 0 the memory, 1 the accumulator, 2 the display, 3.. results
+    int16_t numVertici;          // vertex count of the measuring polygon
+    unsigned char etichetta[21];  // label of the displayed value, length-prefixed, at most 20 characters
 };
 #pragma pack(pop)
-static_assert(offsetof(RisultatiCalcT, oper) == 162);
+static_assert(offsetof(RisultatiCalcT, etichetta) == 162);
 
 extern PStr255 StrOperCorr;       // status text of the plan window
 extern void* thewindow[6];        // windows by index 1..5 (platform handles)

@@ -14,6 +14,7 @@
 #include "params/units.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "shell/calculator.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
@@ -128,5 +129,7 @@ void WireSubsystems() {
     h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };
     h.mycontrols = mycontrols;
+    h.FaiCalcolatrice = FaiCalcolatrice;
+    h.ChiudiCalcolatrice = ChiudiCalcolatrice;
     h.DoMouseWheelMoved = DoMouseWheelMoved;
 }

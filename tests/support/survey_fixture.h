@@ -71,7 +71,7 @@ inline void SetMeasuringPolygon(std::initializer_list<std::pair<double, double>>
         xspezz[n] = x;
         yspezz[n] = y;
     }
-    RisCalc.numvertici = n;
+    RisCalc.numVertici = n;
 }
 
 inline std::vector<SegmentoT> Edges() { return {Segm, Segm + numsegm}; }
