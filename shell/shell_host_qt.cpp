@@ -23,6 +23,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
+#include "shell/calculator_qt.h"
 #include "shell/command_dispatcher.h"
 #include "shell/document_close.h"
 #include "shell/event_dispatch.h"
@@ -514,6 +515,7 @@ void InstallQtShell() {
     platform::qt::InstallQtTracking();
     WireSubsystems();
     Hooks().AboutKelvo = AboutKelvoQt;
+    InstallQtCalculator();
     static PlanViews views;
     SetViewHost(&views);
     gHost = new QtShellHost;
@@ -521,6 +523,7 @@ void InstallQtShell() {
 }
 
 void RemoveQtShell() {
+    RemoveQtCalculator();
     SetShellHost(nullptr);
     SetViewHost(nullptr);
     delete gHost;
