@@ -7,6 +7,8 @@
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "shell/calculator.h"
+#include "shell/icon_strip.h"
+#include "shell/palette.h"
 #include "shell/tool_column.h"
 
 PStr255 StrOperCorr("");
@@ -98,11 +100,14 @@ int16_t CercaWindowFront() {
 }
 void SelectNFWindow(int16_t window) { Host().SelectWindow(window); }
 void DoActivate(int16_t window, bool active) { Host().DoActivate(window, active); }
-void DrawPallette(int16_t window) { Host().DrawPalette(window); }
+void DrawPallette(int16_t window) {
+    DrawIconStrip(window);
+    Host().DrawPalette(window);
+}
 void AddPalletteControl(int16_t window) { Host().AddPaletteControl(window); }
-void HidePaletteControls() { Host().HidePaletteControls(); }
-bool PaletteIsOpen() { return Host().PaletteIsOpen(); }
-void EnablePalette() { Host().EnablePalette(); }
+void HidePaletteControls() { SetToolButtonsVisible(false); }
+bool PaletteIsOpen() { return PaletteOpen(); }
+void EnablePalette() { EnablePaletteTools(); }
 
 void EnableItem(int16_t menu, int16_t item) {
     if (Recording()) ShellRecorder().menuChanges.push_back(MenuChange(menu, item, "on"));
@@ -194,6 +199,8 @@ void ResetShellGlobals() {
     std::memset(&RisCalc, 0, sizeof RisCalc);
     ResetCalculator();
     ResetToolColumn();
+    palette = tPalette();
+    PaletteRecorder() = PaletteRecord();
     myevent = platform::EventRecord();
     gInBackground = 0;
     inizio = 0;
@@ -260,4 +267,12 @@ void CloseWindow(int16_t window) {
     nowindow[window] = 1;
 }
 
-void DisablePalette() { Host().DisablePalette(); }
+void DisablePalette() { DisablePaletteTools(); }
+
+int16_t PopUpMenuAt(int16_t menu, Point global, int16_t marked) {
+    if (Recording()) {
+        ShellRecorder().popUps.push_back(menu);
+        return ShellRecorder().popUpAnswer;
+    }
+    return Host().PopUpMenu(menu, global, marked);
+}

@@ -22,6 +22,7 @@ public:
     void SetValue(int16_t tool, int16_t value) override { ToolButtonsRecorder().value[tool] = value; }
     void SetMenuValue(int16_t tool, int16_t item) override { ToolButtonsRecorder().menuValue[tool] = item; }
     void SetEnabled(int16_t tool, bool on) override { ToolButtonsRecorder().enabled[tool] = on; }
+    void SetVisible(bool on) override { ToolButtonsRecorder().visible = on; }
 };
 
 ToolButtons* gButtons = nullptr;
@@ -115,6 +116,14 @@ void RefreshToolButtons() {
         if (Tool(t).menu != 0) Buttons().SetMenuValue(t, t == 1 ? SezCorrente : gVariant[t]);
     }
     SetToolValue(7, CalcWindow ? 1 : 0);
+}
+
+void SetToolButtonsVisible(bool visible) { Buttons().SetVisible(visible); }
+
+void DealwithPalette(int16_t tool, int16_t variant) {
+    if (nowindow[kPlanWindow]) return;
+    if (CercaWindowFront() != kPlanWindow) SelectNFWindow(kPlanWindow);
+    RunTool(tool, variant);
 }
 
 int16_t ToolVariant(int16_t tool) {

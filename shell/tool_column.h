@@ -31,6 +31,7 @@ public:
     virtual void SetValue(int16_t tool, int16_t value) = 0;      // 1 shown pressed
     virtual void SetMenuValue(int16_t tool, int16_t item) = 0;   // the variant marked
     virtual void SetEnabled(int16_t tool, bool enabled) = 0;
+    virtual void SetVisible(bool visible) = 0;  // the column's buttons (hidden while the palette floats)
 };
 void SetToolButtons(ToolButtons* buttons);  // null: the recording stand-in
 
@@ -38,6 +39,7 @@ struct ToolButtonsRecord {
     int16_t value[kToolCount + 1] = {};
     int16_t menuValue[kToolCount + 1] = {};
     bool enabled[kToolCount + 1] = {};
+    bool visible = true;
 };
 ToolButtonsRecord& ToolButtonsRecorder();
 
@@ -46,6 +48,10 @@ void SetToolMenuValue(int16_t tool, int16_t item);
 // Every button enabled as its tool is available; tool 7 pressed while the
 // calculator is open.
 void RefreshToolButtons();
+void SetToolButtonsVisible(bool visible);
+// A tool chosen in the floating palette: the plan is brought to the front
+// first, so the tool follows the mouse in the plan.
+void DealwithPalette(int16_t tool, int16_t variant);
 // The remembered variant of tools 1, 6, 8, 9 (the section for tool 1).
 int16_t ToolVariant(int16_t tool);
 // Remembered variants and the recorder as at start-up (tests).
