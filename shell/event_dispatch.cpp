@@ -55,6 +55,7 @@ void ProcessaTasto(char c) {
         case 'X': case 'x': Toggle(s.CrossHatch); break;
         case 'Z': case 'z': Toggle(s.okgrafz); break;
         case 8:
+        case 127:  // Delete removes the selection as Backspace does
             if (Hooks().CancellaSelezione) Hooks().CancellaSelezione();
             return;
         default: break;

@@ -19,6 +19,7 @@
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
 #include "shell/calculator.h"
+#include "shell/delete_selection.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
@@ -139,6 +140,7 @@ void WireSubsystems() {
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };
     h.mycontrols = mycontrols;
     h.FaiCalcolatrice = FaiCalcolatrice;
+    h.CancellaSelezione = CancellaSelezione;
     h.ChiudiCalcolatrice = ChiudiCalcolatrice;
     h.DoMouseWheelMoved = DoMouseWheelMoved;
 }

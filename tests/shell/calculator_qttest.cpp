@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -93,6 +94,37 @@ TEST_F(QtCalculatorTest, TheCloseBoxClosesIt) {
     QCoreApplication::processEvents();
     EXPECT_EQ(CalcWindow, 0);
     EXPECT_FALSE(dialog && dialog->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtAboutBox, AnyKeyClosesIt) {
+    test_state::ResetToStartUpState();
+    InstallQtShell();
+    QString text;
+    bool closedByKey = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (QLabel* l : box->findChildren<QLabel*>()) text += l->text() + "\n";
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(target, &press);
+        closedByKey = !box->isVisible();
+    });
+    QTimer guard;  // never left hanging
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    guard.start(3000);
+    AboutKelvoQt();
+    EXPECT_TRUE(closedByKey);
+    EXPECT_TRUE(text.contains("Points: 0 of")) << text.toStdString();
+    RemoveQtShell();
+    ResetHooks();
+    ResetShellGlobals();
 }
 
 }  // namespace
