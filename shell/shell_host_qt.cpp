@@ -25,6 +25,8 @@
 #include "platform/text_encoding.h"
 #include "shell/calculator_qt.h"
 #include "shell/command_dispatcher.h"
+#include "shell/palette.h"
+#include "shell/tool_buttons_qt.h"
 #include "shell/document_close.h"
 #include "shell/event_dispatch.h"
 #include "shell/menu_table.h"
@@ -32,6 +34,7 @@
 #include "shell/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "params/colour_table.h"
 #include "views/zoom_scroll.h"
 
 using platform::qt::PortView;
@@ -188,6 +191,35 @@ public:
             a->setCheckable(true);
             a->setChecked(checked);
         }
+    }
+
+    void AddPaletteControl(int16_t k) override {
+        if (k == kPlanWindow && windows_[k]) AddQtToolColumn(windows_[k]->view());
+    }
+
+    int16_t PopUpMenu(int16_t id, Point global, int16_t marked) override {
+        QMenu menu;
+        std::vector<QAction*> items;
+        if (id == 103) {  // the colour table, with a swatch per colour
+            for (int16_t c = 1; c <= std::clamp<int16_t>(ColoriPresenti, 0, 100); ++c) {
+                const ColoreT& e = ArrColori[c - 1];
+                QPixmap swatch(12, 12);
+                swatch.fill(QColor(e.colore.red >> 8, e.colore.green >> 8, e.colore.blue >> 8));
+                items.push_back(menu.addAction(QIcon(swatch), Text(PStr255(e.nome))));
+            }
+        } else {
+            MenuDef def;
+            if (LoadMenuDef(id, def))
+                for (const auto& item : def.items) items.push_back(menu.addAction(QString::fromStdString(item.text)));
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->setCheckable(true);
+            items[i]->setChecked(int(i) + 1 == marked);
+        }
+        QAction* chosen = menu.exec(QPoint(global.h, global.v));
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == chosen) return static_cast<int16_t>(i + 1);
+        return 0;
     }
 
     void DoActivate(int16_t k, bool active) override {
@@ -516,6 +548,9 @@ void InstallQtShell() {
     WireSubsystems();
     Hooks().AboutKelvo = AboutKelvoQt;
     InstallQtCalculator();
+    InstallQtTools();
+    Hooks().ReadPalette = ReadPalette;
+    Hooks().SavePalette = SavePalette;
     static PlanViews views;
     SetViewHost(&views);
     gHost = new QtShellHost;
@@ -524,6 +559,7 @@ void InstallQtShell() {
 
 void RemoveQtShell() {
     RemoveQtCalculator();
+    RemoveQtTools();
     SetShellHost(nullptr);
     SetViewHost(nullptr);
     delete gHost;
