@@ -221,6 +221,7 @@ void FaiCalcolatrice() {
     Calculator().SetLabel(PStr255(RisCalc.etichetta));
     MettiDisplay(R()[2], 1);
     MettiDisplay(R()[12], 2);
+    Calculator().SelectField(1, 0, 100);  // typing replaces the display
     ChkOnOffItem(kMenu6, 17, 17, 17);
     SetToolValue(7, 1);
     invalfinestre();

@@ -211,6 +211,7 @@ public:
     void AddColumn(QWidget* view) {
         if (column_.Made()) return;
         column_.Make(view, RunFromColumn, true);
+        view->window()->setAttribute(Qt::WA_AlwaysShowToolTips);  // tags also while the calculator is in front
         for (int16_t t = 1; t <= kToolCount; ++t) column_.Button(t)->show();
         RefreshToolButtons();
         if (PaletteOpen()) SetVisible(false);
