@@ -63,6 +63,7 @@ void ProcessaTasto(char c) {
             return;
         default: break;
     }
+    ViewOnlyInvalidation shown;
     invalfinestre();
 }
 
@@ -118,7 +119,7 @@ void ContentClick(int16_t window, int16_t front, int16_t h, int16_t v) {
         Do_Kelvo(window, Point{v, h}, myevent.modifiers);
         return;
     }
-    if (Hooks().CercaSelezione) Hooks().CercaSelezione(window, h, v);
+    if (Hooks().CercaSelezione) Hooks().CercaSelezione(window, h, v, myevent);
 }
 
 void SuspendResume(bool resume, int16_t front) {

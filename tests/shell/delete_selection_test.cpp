@@ -17,6 +17,15 @@ namespace {
 
 using namespace survey_fixture;
 
+// One element selected: kind, 1-based index.
+SelezioneT Sel(uint8_t kind, int32_t index) {
+    SelezioneT s;
+    s.selected = 1;
+    s.kind = kind;
+    s.index = index;
+    return s;
+}
+
 class DeleteSelection : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,12 +66,12 @@ TEST_F(DeleteSelection, ByKind) {
         bool undo, cleared;
     };
     const Case cases[] = {
-        {"one point, confirmed", {1, 0, 0, 5}, 2, 9, 4, true, true},
-        {"one point, cancelled", {1, 0, 0, 5}, 1, 10, 4, false, false},
-        {"a line", {1, 0, 2, 2}, 0, 10, 3, true, true},
-        {"a section vertex", {1, 0, 1, 2}, 0, 10, 4, false, false},
-        {"a whole section", {1, 0, 4, 1}, 0, 10, 4, false, false},
-        {"nothing", {0, 0, 0, 0}, 0, 10, 4, false, true},
+        {"one point, confirmed", Sel(0, 5), 2, 9, 4, true, true},
+        {"one point, cancelled", Sel(0, 5), 1, 10, 4, false, false},
+        {"a line", Sel(2, 2), 0, 10, 3, true, true},
+        {"a section vertex", Sel(1, 2), 0, 10, 4, false, false},
+        {"a whole section", Sel(4, 1), 0, 10, 4, false, false},
+        {"nothing", SelezioneT(), 0, 10, 4, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +128,7 @@ TEST_F(DeleteSelection, SeveralPointsGiveTheTablesOfOneDeletionAtATime) {
 }
 
 TEST_F(DeleteSelection, ASecondBackspaceAfterALineDeletesNothing) {
-    puntoSel = SelezioneT{1, 0, 2, 2};
+    puntoSel = Sel(2, 2);
     CancellaSelezione();
     EXPECT_EQ(numsegm, 3);
     CancellaSelezione();
@@ -137,7 +146,7 @@ TEST_F(DeleteSelection, AGraphicElementFreesItsPictureAndTheNextTakesItsNumber) 
     }
     ArrElemGraf[1]->pict.pict = picture;
     IndElemGraf = 3;
-    puntoSel = SelezioneT{1, 0, 3, 2};
+    puntoSel = Sel(3, 2);
     CancellaSelezione();
     EXPECT_EQ(IndElemGraf, 2);
     EXPECT_EQ(ArrElemGraf[1]->campo10, 102);

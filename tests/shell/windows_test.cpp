@@ -100,7 +100,7 @@ TEST_F(Keys, ArrowsTurnTheAxonometricViewAndCtrlGoesToTheMenus) {
 
 TEST_F(Keys, BackgroundClickOnlyBringsTheWindowForward) {
     int picks = 0;
-    Hooks().CercaSelezione = [&](int16_t, int16_t, int16_t) { ++picks; };
+    Hooks().CercaSelezione = [&](int16_t, int16_t, int16_t, const platform::EventRecord&) { ++picks; };
     myviewrect[kPlanWindow] = Rect{0, 36, 400, 600};
     ContentClick(kPlanWindow, kDataWindow, 100, 100);
     EXPECT_EQ(picks, 0);
