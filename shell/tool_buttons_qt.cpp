@@ -97,7 +97,15 @@ public:
                 b->setMenu(menu);
                 b->setPopupMode(QToolButton::DelayedPopup);
             }
-            QObject::connect(b, &QToolButton::clicked, b, [run, t] { run(t, ToolVariant(t)); });
+            QObject::connect(b, &QToolButton::clicked, b, [run, t] {
+                const bool alt = QGuiApplication::queryKeyboardModifiers() & (Qt::AltModifier | Qt::MetaModifier);
+                if (t == 1 && alt) {
+                    AskSectionAndRun();
+                    SetToolValue(1, 0);
+                } else {
+                    run(t, ToolVariant(t));
+                }
+            });
             buttons_[t] = b;
         }
     }

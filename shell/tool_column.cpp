@@ -1,6 +1,8 @@
 #include "shell/tool_column.h"
 
 #include "shell/calculator.h"
+#include "shell/letter_dialog.h"
+#include "platform/resources.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "shell/windows.h"
@@ -93,6 +95,17 @@ void RunTool(int16_t tool, int16_t variant) {
     }
     // The calculator's button follows the calculator, whichever way it closed.
     SetToolValue(7, CalcWindow ? 1 : 0);
+}
+
+void AskSectionAndRun() {
+    if (!ToolAvailable(1)) return;
+    int16_t chosen = 0;
+    const bool ok = D_SCELTA_OPE(platform::GetIndString(129, 10), 20, 20, SezCorrente, chosen);
+    if (ok) scegliSezione(chosen);
+    Ridisegna();
+    if (!ok) return;
+    Hooks().FaiSezioneCorrente();
+    Ridisegna();
 }
 
 void SetToolButtons(ToolButtons* buttons) { gButtons = buttons; }

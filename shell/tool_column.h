@@ -22,6 +22,8 @@ bool ToolAvailable(int16_t tool);
 // Runs tool 1..12. variant: the section for tool 1, the menu item (1 or 2)
 // for tools 6, 8 and 9, ignored otherwise.
 void RunTool(int16_t tool, int16_t variant);
+// The section tool with Alt held: the section is asked by its letter first.
+void AskSectionAndRun();
 
 // The buttons' side: the column's buttons on Qt (and the palette's). Without
 // one installed the calls are recorded.
