@@ -10,6 +10,7 @@
 #include "params/units.h"
 #include "shell/tool_column.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/survey_fixture.h"
 
 namespace {
 
@@ -226,6 +227,36 @@ TEST_F(CalculatorTest, AWindowThatCannotBeMadeLeavesItClosed) {
     EXPECT_EQ(calcdialog, nullptr);
     ASSERT_EQ(alerts().shown.size(), 1u);
     EXPECT_EQ(alerts().shown[0].id, 1013);
+}
+
+}  // namespace
+
+namespace {
+
+// The measures of a section taken as the measuring polygon, on a real model.
+TEST(CalculatorOnASection, ARectangleOfOneHundredByFiftyMetres) {
+    survey_fixture::ResetAll();
+    SetShellHost(nullptr);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) survey_fixture::AddPoint(i * 50.0, j * 25.0, float(i + j));
+    survey_fixture::Triangulate(TriangulationPath::kIndexed);
+    SezCorrente = 1;
+    SezioneT& s = Puntosez[0];
+    const double corners[4][2] = {{10, 10}, {110, 10}, {110, 60}, {10, 60}};
+    NumVerticiSez(s) = 4;
+    for (int i = 0; i < 4; ++i) s[i + 1].x = corners[i][0], s[i + 1].y = corners[i][1];
+    RisCalc.registro[12] = 1;
+    FaiCalcolatrice();
+    CalcItemHit(33, false);
+    CalcItemHit(11, false);
+    EXPECT_EQ(std::string(CalculatorRecorder().fields[1].Chars(), CalculatorRecorder().fields[1].Lengthp()),
+              "5000.00000");
+    EXPECT_EQ(std::string(CalculatorRecorder().label.Chars(), CalculatorRecorder().label.Lengthp()), "Area");
+    CalcItemHit(12, false);
+    EXPECT_EQ(std::string(CalculatorRecorder().fields[1].Chars(), CalculatorRecorder().fields[1].Lengthp()),
+              "300.00000");
+    ChiudiCalcolatrice();
+    ResetShellGlobals();
 }
 
 }  // namespace
