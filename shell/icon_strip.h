@@ -40,6 +40,10 @@ int16_t CellIcon(int16_t window, StripCell cell);
 // The cell's command is present in the program (else it is drawn greyed).
 bool CellEnabled(int16_t window, StripCell cell);
 
+// The STR# 132 item of the cell's help tag (the longer text is the next
+// item); 0 for none.
+int16_t StripTagItem(int16_t window, StripCell cell);
+
 // Plots icon id centred in r; ids from 10000 are id - 10000 pressed (on a
 // light grey with a dark frame). A missing icon draws nothing.
 void DrawIcona(const Rect& r, int16_t id);

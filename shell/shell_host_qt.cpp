@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <array>
 #include <map>
 
@@ -25,6 +26,7 @@
 #include "platform/text_encoding.h"
 #include "shell/calculator_qt.h"
 #include "shell/command_dispatcher.h"
+#include "shell/icon_strip.h"
 #include "shell/palette.h"
 #include "shell/tool_buttons_qt.h"
 #include "shell/document_close.h"
@@ -390,6 +392,36 @@ private:
         }
     }
 
+    // The help tag of the icon strip's cell under the mouse, once it has
+    // rested there a second; moving to another cell while a tag shows
+    // switches it at once.
+    void StripTag(int16_t k, PortView* view, QPoint p) {
+        const StripCell cell = k <= 3 ? StripCellAt(k, Point{int16_t(p.y()), int16_t(p.x())}) : StripCell{};
+        const int16_t item = StripTagItem(k, cell);
+        if (item == 0) {
+            tagTimer_.stop();
+            if (tagShown_) QToolTip::hideText();
+            tagShown_ = false;
+            return;
+        }
+        auto show = [this, k, view, cell, item] {
+            const Rect r = CellRect(k, cell);
+            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            const bool longer = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+            QToolTip::showText(view->mapToGlobal(rect.bottomLeft()),
+                               Text(platform::GetIndString(132, int16_t(item + (longer ? 1 : 0)))), view, rect);
+            tagShown_ = true;
+        };
+        if (tagShown_) {
+            show();
+            return;
+        }
+        tagTimer_.disconnect();
+        connect(&tagTimer_, &QTimer::timeout, this, show);
+        tagTimer_.setSingleShot(true);
+        tagTimer_.start(1000);
+    }
+
     void Connect(PortWindow* w) {
         const int16_t k = static_cast<int16_t>(w->index());
         PortView* v = w->view();
@@ -402,7 +434,8 @@ private:
             ContentClick(k, FrontWindow(), static_cast<int16_t>(h), static_cast<int16_t>(vv));
             AfterEvent();
         };
-        v->onMouseMove = [this, k](int h, int vv) {
+        v->onMouseMove = [this, k, v](int h, int vv) {
+            StripTag(k, v, QPoint(h, vv));
             const Rect& r = myviewrect[k];
             const bool inView = h >= r.left && h < r.right && vv >= r.top && vv < r.bottom;
             const int16_t cursor = CursorAfterEvent(FrontWindow() == k ? k : -1, inView);
@@ -550,6 +583,8 @@ private:
     std::array<bool, 6> deferred_{};  // invalidated while a tool ran
     int16_t front_ = -1;
     std::map<int16_t, QMenu*> menus_;
+    QTimer tagTimer_;
+    bool tagShown_ = false;
     std::map<int16_t, MenuDef> defs_;
     std::map<std::pair<int16_t, int16_t>, QAction*> actions_;
     QStringList dataLines_;
