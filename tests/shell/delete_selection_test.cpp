@@ -93,7 +93,8 @@ TEST_F(DeleteSelection, SeveralPointsRenumberTheRest) {
     alerts().answers.push_back(2);
     CancellaSelezione();
     EXPECT_EQ(numpunti, 7);
-    EXPECT_EQ(punto[7]->x, 90.0);  // point 10 is now 7
+    const double x7 = punto[7]->x;  // packed record: read by value
+    EXPECT_EQ(x7, 90.0);            // point 10 is now 7
     EXPECT_EQ(numsegm, 1);         // only 1-2 had no deleted end
     EXPECT_EQ(puntoSel.selected, 0);
     EXPECT_EQ(puntoSel.several, 0);
