@@ -38,7 +38,7 @@ inline bool PositiveSide(double cx, double cy, double dxv, double dyv, double x,
 
 bool Destra(int32_t i, int32_t j, int32_t k) {
     const puntotNew &a = P(i), &b = P(j), &c = P(k);
-    return DrawnCross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y) < 0.0;
+    return DestraAt(a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
 bool Destra2(double const& px, double const& py, double const& x1, double const& y1,

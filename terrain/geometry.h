@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "terrain/survey_tables.h"
 
@@ -22,9 +23,21 @@ void Destra3(int32_t i, int32_t j, int32_t k, uint8_t& right, uint8_t& collinear
 bool Destra4(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
 bool Destra5(int32_t p, double const& A, double const& B, double const& C);
 
-inline double DistQuad(int32_t i, int32_t j) {
-    const double dx = punto[i]->x - punto[j]->x, dy = punto[i]->y - punto[j]->y;
+// The same tests on positions, for callers that hold copies of the coordinates.
+inline bool DestraAt(double ax, double ay, double bx, double by, double cx, double cy) {
+    const double dx = bx - ax, dy = by - ay, kx = cx - ax, ky = cy - ay;
+    return (orientcorrente == 0 ? dy * kx - dx * ky : dx * ky - dy * kx) < 0.0;
+}
+inline double DistQuadAt(double xi, double yi, double xj, double yj) {
+    const double dx = xi - xj, dy = yi - yj;
     return dx * dx + dy * dy;
+}
+inline bool InternoAt(double xi, double yi, double xj, double yj) {
+    return std::fabs(xj - xi) <= Intorno && std::fabs(yj - yi) <= Intorno;
+}
+
+inline double DistQuad(int32_t i, int32_t j) {
+    return DistQuadAt(punto[i]->x, punto[i]->y, punto[j]->x, punto[j]->y);
 }
 // |a b| + |b c|, metres.
 inline double Quad3p(int32_t a, int32_t b, int32_t c) {
@@ -32,8 +45,7 @@ inline double Quad3p(int32_t a, int32_t b, int32_t c) {
 }
 // j within Intorno of i in x and in y (bounds included), j != i.
 inline bool interno(int32_t i, int32_t j) {
-    return i != j && std::fabs(punto[j]->x - punto[i]->x) <= Intorno &&
-           std::fabs(punto[j]->y - punto[i]->y) <= Intorno;
+    return i != j && InternoAt(punto[i]->x, punto[i]->y, punto[j]->x, punto[j]->y);
 }
 
 // Edge v-w in the work list SegmInt (list order); n its 1-based number,
