@@ -56,16 +56,59 @@ private:
     bool owner_ = false;
 };
 
+// A point's neighbours with the lowest edge to each (0-based), read from its
+// slots, while its start search or its fan runs: the edges of that point are
+// then looked up without the index's pair table.
+struct Neighbours {
+    int32_t p = 0;
+    bool live = false;
+    std::vector<std::pair<int32_t, int32_t>> list;
+
+    void Collect(int32_t point) {
+        p = point;
+        list.clear();
+        // Newest first: a later slot to the same neighbour is a lower edge.
+        for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
+            const int32_t e = ModelIndex::SlotEdge(s), x = gIndex->SlotOther(s);
+            auto it = std::find_if(list.begin(), list.end(), [&](const auto& n) { return n.first == x; });
+            if (it == list.end())
+                list.push_back({x, e});
+            else
+                it->second = e;
+        }
+    }
+    // The edge p-q as FindEdge gives it (1-based, 0 when none).
+    int32_t EdgeTo(int32_t q, uint8_t& forward) const {
+        for (const auto& n : list)
+            if (n.first == q) {
+                forward = Segm[n.second].a == p;
+                return n.second + 1;
+            }
+        return 0;
+    }
+    void Added(int32_t a, int32_t b, int32_t e) {
+        if (!live || (a != p && b != p)) return;
+        const int32_t other = a == p ? b : a;
+        if (std::none_of(list.begin(), list.end(), [&](const auto& n) { return n.first == other; }))
+            list.push_back({other, e});
+    }
+};
+Neighbours gFanNeighbours;
+
 void AddEdge(int32_t a, int32_t b) {
     const int32_t before = numsegm;
     AggiungiSegm(a, b);
-    if (gIndex && numsegm > before) gIndex->AddEdge(numsegm - 1);
+    if (gIndex && numsegm > before) {
+        gIndex->AddEdge(numsegm - 1);
+        gFanNeighbours.Added(a, b, numsegm - 1);
+    }
 }
 
 // Edge v-w as attaccati finds it (1-based, 0 when none).
 int32_t EdgeBetween(int32_t v, int32_t w, uint8_t& forward) {
     int32_t n = 0;
-    if (gIndex) return gIndex->FindEdge(v, w, forward);
+    if (gIndex) return gFanNeighbours.live && v == gFanNeighbours.p ? gFanNeighbours.EdgeTo(w, forward)
+                                                                      : gIndex->FindEdge(v, w, forward);
     attaccati(v, w, n, forward);
     return n;
 }
@@ -248,6 +291,14 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
 
 // Grows p's fan from the edge p->cur (1-based curEdge); false on abort.
 bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
+    struct Live {
+        explicit Live(int32_t p) {
+            if (!gIndex) return;
+            gFanNeighbours.Collect(p);
+            gFanNeighbours.live = true;
+        }
+        ~Live() { gFanNeighbours.live = false; }
+    } live(p);
     for (;;) {
         if (checkuscita()) return false;
         bool aborted = false;
@@ -297,38 +348,37 @@ struct StartSearch {
     int32_t p;
     std::vector<int8_t> known;  // per point: 0 unknown, 1 acceptable, -1 not
     std::vector<int32_t> touched;
-    std::vector<int32_t> ring;  // edges opposite p in its triangles (0-based)
+    Neighbours nbr;
+    // The ends x, r of the sides closing p's triangles (p, x, r).
+    std::vector<std::pair<int32_t, int32_t>> ring;
 
-    bool ringKnown = false;
-
-    // The edges x-r closing p's triangles (p, x, r): a join from p to a point
-    // beyond its triangles crosses one of them, found without the grid.
-    void CollectRing() {
+    void Begin(int32_t point) {
+        p = point;
+        nbr.Collect(p);
         ring.clear();
         for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
             const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
-            const int32_t x = gIndex->SlotOther(s);
-            for (const int32_t r : {g.sin, g.des}) {
-                uint8_t fw = 0;
-                if (r == 0) continue;
-                const int32_t k = gIndex->FindEdge(x, r, fw);
-                if (k != 0 && std::find(ring.begin(), ring.end(), k - 1) == ring.end()) ring.push_back(k - 1);
-            }
+            for (const int32_t r : {g.sin, g.des})
+                if (r != 0) ring.push_back({gIndex->SlotOther(s), r});
         }
-        ringKnown = true;
     }
-    // Some listed edge crosses p-q: a ring edge, or any edge the grid holds.
+    int32_t EdgeTo(int32_t q, uint8_t& forward) const { return nbr.EdgeTo(q, forward); }
+    // Some listed edge crosses p-q. A join from p to a point beyond its
+    // triangles crosses a side x-r closing one of them: such a side that
+    // crosses whichever way it is stored, and is listed, settles it without
+    // the grid.
     bool Crossed(int32_t q) {
-        if (!ringKnown) CollectRing();
-        for (const int32_t k : ring)
-            if (Intersezione(p, q, Segm[k].a, Segm[k].b)) return true;
+        for (const auto& [x, r] : ring) {
+            uint8_t fw = 0;
+            if (Intersezione(p, q, x, r) && Intersezione(p, q, r, x) && gIndex->FindEdge(x, r, fw)) return true;
+        }
         return gIndex->Crosses(p, q, 0);
     }
     bool Acceptable(int32_t q) {
         if (known[q]) return known[q] > 0;
         touched.push_back(q);
         uint8_t fw = 0;
-        const int32_t e = gIndex->FindEdge(p, q, fw);
+        const int32_t e = EdgeTo(q, fw);
         bool ok;
         if (e != 0)
             ok = (fw ? Segm[e - 1].des : Segm[e - 1].sin) == 0;
@@ -340,7 +390,6 @@ struct StartSearch {
     void Clear() {
         for (int32_t q : touched) known[q] = 0;
         touched.clear();
-        ringKnown = false;
     }
 };
 
@@ -381,8 +430,7 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
 void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32_t& edge,
                         double& best) {
     StartSearch& ss = Starts();
-    ss.p = p;
-    ss.ringKnown = false;
+    ss.Begin(p);
     const double bestIn = best;
     // With every edge of p closed on both sides p lies inside its own star:
     // no start beyond its farthest neighbour.
@@ -411,7 +459,7 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
         const int32_t other = g.a == p ? g.b : g.a;
         if (other == p || !gInArea[other] || !interno(p, other)) continue;
         uint8_t fw = 0;
-        if (gIndex->FindEdge(p, other, fw) != e + 1 || fw) continue;
+        if (ss.EdgeTo(other, fw) != e + 1 || fw) continue;
         const double d = DistQuad(p, other);
         if (!(d < bestIn)) continue;
         bool examined;
@@ -431,7 +479,7 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
     edge = 0;
     if (q != 0) {
         uint8_t fw = 0;
-        const int32_t e = gIndex->FindEdge(p, q, fw);
+        const int32_t e = ss.EdgeTo(q, fw);
         if (e != 0) {
             exists = 1;
             forward = 1;
