@@ -8,6 +8,7 @@
 //
 //   triangulation_bench [largest [case]]   e.g. triangulation_bench 500000 random-500000-global
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -34,6 +35,14 @@ namespace {
 
 double Seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Processor time of this thread, seconds: steadier than the clock on a
+// loaded machine.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
 double PeakMegabytes() {
@@ -135,8 +144,10 @@ uint64_t TablesChecksum() {
 
 // CGAL's constrained Delaunay triangulation of the survey's points (no
 // constraints: the generated surveys have no break lines); 0 without CGAL.
-double ReferenceSeconds(size_t& faces) {
+// Also gives the best processor time in cpu.
+double ReferenceSeconds(size_t& faces, double& cpu) {
     faces = 0;
+    cpu = 0.0;
 #ifdef KELVO_BENCH_CGAL
     using K = CGAL::Exact_predicates_inexact_constructions_kernel;
     using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K>;
@@ -146,9 +157,11 @@ double ReferenceSeconds(size_t& faces) {
     double best = 1e30;
     for (int run = 0; run < 3; ++run) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = CpuSeconds();
         Cdt cdt;
         cdt.insert(pts.begin(), pts.end());
         best = std::fmin(best, Seconds(t0));
+        cpu = run == 0 ? CpuSeconds() - c0 : std::fmin(cpu, CpuSeconds() - c0);
         faces = cdt.number_of_faces();
     }
     return best;
@@ -170,10 +183,12 @@ void Run(int32_t n, Kind kind, bool local, bool contours) {
     CalcoloParz = 0;
     NumCurve[0] = NumCurve[1] = 0;
     auto t0 = std::chrono::steady_clock::now();
+    const double c0 = CpuSeconds();
     Triangoli();
-    const double tri = Seconds(t0);
-    std::printf("%-8s %7d points  Intorno %7.2f m: triangulated in %7.3f s (%d edges, %d triangles, tables %016llx)",
-                KindName(kind), numpunti, Intorno, tri, numsegm, NumTriangoli,
+    const double tri = Seconds(t0), triCpu = CpuSeconds() - c0;
+    std::printf("%-8s %7d points  Intorno %7.2f m: triangulated in %7.3f s, cpu %7.3f s (%d edges, %d triangles, "
+                "tables %016llx)",
+                KindName(kind), numpunti, Intorno, tri, triCpu, numsegm, NumTriangoli,
                 static_cast<unsigned long long>(TablesChecksum()));
     if (contours) {
         VediSup[0] = VediSup[1] = 1;
@@ -188,8 +203,10 @@ void Run(int32_t n, Kind kind, bool local, bool contours) {
     std::printf("; peak %.0f MB\n", PeakMegabytes());
     std::printf("   stages:%s\n", gClock.Take().c_str());
     size_t faces = 0;
-    if (const double ref = ReferenceSeconds(faces); ref > 0.0)
-        std::printf("   CGAL constrained Delaunay: %.3f s (%zu faces); ratio %.1fx\n", ref, faces, tri / ref);
+    double refCpu = 0.0;
+    if (const double ref = ReferenceSeconds(faces, refCpu); ref > 0.0)
+        std::printf("   CGAL constrained Delaunay: %.3f s, cpu %.3f s (%zu faces); ratio %.1fx, cpu ratio %.1fx\n", ref,
+                    refCpu, faces, tri / ref, triCpu / refCpu);
     std::fflush(stdout);
 }
 

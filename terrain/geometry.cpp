@@ -107,9 +107,17 @@ void AggiungiSegm(int32_t a, int32_t b) {
 }
 
 bool Intersezione(int32_t a, int32_t b, int32_t c, int32_t d) {
-    if (!InCalcRett(a, b, c, d)) return false;
+    return IntersezioneAt(a, b, c, d, PlanXY{P(a).x, P(a).y}, PlanXY{P(b).x, P(b).y}, PlanXY{P(c).x, P(c).y},
+                          PlanXY{P(d).x, P(d).y});
+}
+
+bool IntersezioneAt(int32_t a, int32_t b, int32_t c, int32_t d, const PlanXY& A, const PlanXY& B, const PlanXY& C,
+                    const PlanXY& D) {
+    // InCalcRett on the positions.
+    if (!(std::fmax(A.x, B.x) >= std::fmin(C.x, D.x) && std::fmax(C.x, D.x) >= std::fmin(A.x, B.x) &&
+          std::fmax(A.y, B.y) >= std::fmin(C.y, D.y) && std::fmax(C.y, D.y) >= std::fmin(A.y, B.y)))
+        return false;
     if (a == c || a == d || b == c || b == d) return false;
-    const puntotNew &A = P(a), &B = P(b), &C = P(c), &D = P(d);
     const bool shortAB = std::fabs(A.x - B.x) < vic && std::fabs(A.y - B.y) < vic;
     const bool shortCD = std::fabs(C.x - D.x) < vic && std::fabs(C.y - D.y) < vic;
     if (shortAB && shortCD) return false;

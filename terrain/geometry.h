@@ -64,6 +64,12 @@ inline bool InCalcRett(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 // Proper crossing of a-b and c-d (independent of orientcorrente).
 bool Intersezione(int32_t a, int32_t b, int32_t c, int32_t d);
+// The same with the points' positions given (a copy of the table's).
+struct PlanXY {
+    double x, y;
+};
+bool IntersezioneAt(int32_t a, int32_t b, int32_t c, int32_t d, const PlanXY& A, const PlanXY& B, const PlanXY& C,
+                    const PlanXY& D);
 // Crossing or touching, as the profiles need.
 bool Intersezione2(int32_t a, int32_t b, int32_t c, int32_t d);
 bool IntersecaAltriSegmenti(int32_t p, int32_t q);  // against the whole table

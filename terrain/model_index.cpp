@@ -51,6 +51,8 @@ void ModelIndex::Build() {
     for (int32_t c = 0; c < nc; ++c) cellStart_[c + 1] += cellStart_[c];
     std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (int32_t i = 1; i <= numpunti; ++i) cellPoints_[fill[cellOfPoint[i]]++] = i;
+    xy_.resize(static_cast<size_t>(numpunti) + 1);
+    for (int32_t i = 1; i <= numpunti; ++i) xy_[i] = {P(i).x, P(i).y};
     cellXY_.resize(numpunti);
     for (int32_t k = 0; k < numpunti; ++k) cellXY_[k] = {P(cellPoints_[k]).x, P(cellPoints_[k]).y};
 
@@ -63,6 +65,7 @@ void ModelIndex::Build() {
     while (size < 2 * (static_cast<uint64_t>(numsegm) + 3 * static_cast<uint64_t>(numpunti))) size <<= 1;
     pairs_.assign(size, PairSlot{0, 0});
     pairMask_ = size - 1;
+    pairSpread_ = std::max<uint64_t>(1, size / (static_cast<uint64_t>(numpunti) + 1));
     pairCount_ = 0;
     edgeStamp_.assign(maxsegm, 0);
     edgeCounter_ = 0;
@@ -158,11 +161,12 @@ void ModelIndex::InsertPair(uint64_t key, int32_t edge) {
         old.swap(pairs_);
         pairs_.assign(old.size() * 2, PairSlot{0, 0});
         pairMask_ = pairs_.size() - 1;
+        pairSpread_ *= 2;
         pairCount_ = 0;
         for (const PairSlot& slot : old)
             if (slot.key) InsertPair(slot.key, slot.edge);
     }
-    for (uint64_t h = Mix(key) & pairMask_;; h = (h + 1) & pairMask_) {
+    for (uint64_t h = PairHome(key);; h = (h + 1) & pairMask_) {
         if (pairs_[h].key == key) return;
         if (pairs_[h].key == 0) {
             pairs_[h] = {key, edge};
@@ -174,7 +178,7 @@ void ModelIndex::InsertPair(uint64_t key, int32_t edge) {
 
 int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
     const uint64_t key = PairKey(v, w);
-    for (uint64_t h = Mix(key) & pairMask_;; h = (h + 1) & pairMask_) {
+    for (uint64_t h = PairHome(key);; h = (h + 1) & pairMask_) {
         if (pairs_[h].key == 0) return 0;
         if (pairs_[h].key == key) {
             const int32_t found = pairs_[h].edge;
@@ -187,7 +191,8 @@ int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
 bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
     const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
-    const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
+    const PlanXY A = xy_[a], B = xy_[b];
+    const double xa = A.x, ya = A.y, xb = B.x, yb = B.y;
     const double x0 = std::fmin(xa, xb), x1 = std::fmax(xa, xb), y0 = std::fmin(ya, yb), y1 = std::fmax(ya, yb);
     // Walk the cells; stop scanning once a crossing is found.
     ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
@@ -202,7 +207,7 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
             if (freeOrApex > 0 &&
                 !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
                 continue;
-            if (Intersezione(a, b, s.a, s.b)) {
+            if (IntersezioneAt(a, b, s.a, s.b, A, B, xy_[s.a], xy_[s.b])) {
                 hit = true;
                 return;
             }

@@ -10,6 +10,7 @@
 #include <queue>
 #include <vector>
 
+#include "terrain/geometry.h"
 #include "terrain/survey_tables.h"
 
 class ModelIndex {
@@ -73,11 +74,12 @@ public:
     int32_t FirstInBox(double x0, double y0, double x1, double y1, Key key, Accept accept, double limit,
                        int32_t maxCells);
 
-    // The first point accept takes among the 3 x 3 cells around (x, y), in
-    // ascending (key, point number), its key in found; 0 when none. outside is
-    // a lower bound of the distance from (x, y) to any point beyond them.
+    // The first point accept takes among the cells within span cells of
+    // (x, y)'s (3 x 3 for span 1), in ascending (key, point number), its key
+    // in found; 0 when none. outside is a lower bound of the distance from
+    // (x, y) to any point beyond those cells.
     template <typename Key, typename Accept>
-    int32_t FirstAround(double x, double y, Key key, Accept accept, double& found, double& outside);
+    int32_t FirstAround(double x, double y, int32_t span, Key key, Accept accept, double& found, double& outside);
 
 private:
     struct Entry {
@@ -111,6 +113,7 @@ private:
         double x, y;
     };
     std::vector<Position> cellXY_;  // beside cellPoints_
+    std::vector<PlanXY> xy_;        // by point number
     struct Box {
         double x0, x1, y0, y1;
     };
@@ -133,7 +136,10 @@ private:
         int32_t edge;
     };
     std::vector<PairSlot> pairs_;
-    uint64_t pairMask_ = 0, pairCount_ = 0;
+    uint64_t pairMask_ = 0, pairCount_ = 0, pairSpread_ = 1;
+    // A pair's first slot, in the order of its lower end: the edges of points
+    // numbered close together lie close together.
+    uint64_t PairHome(uint64_t key) const { return ((key >> 32) * pairSpread_ + (key & 1)) & pairMask_; }
     static uint64_t PairKey(int32_t v, int32_t w);
     void InsertPair(uint64_t key, int32_t edge);
     std::vector<uint32_t> edgeStamp_, cellStamp_;
@@ -213,10 +219,11 @@ int32_t ModelIndex::FirstInBox(double x0, double y0, double x1, double y1, Key k
 }
 
 template <typename Key, typename Accept>
-int32_t ModelIndex::FirstAround(double x, double y, Key key, Accept accept, double& found, double& outside) {
+int32_t ModelIndex::FirstAround(double x, double y, int32_t span, Key key, Accept accept, double& found,
+                                double& outside) {
     const int32_t c = CellOf(x, y), ix = c % nx_, iy = c / nx_;
-    const int32_t ix0 = std::max(ix - 1, 0), ix1 = std::min(ix + 1, nx_ - 1);
-    const int32_t iy0 = std::max(iy - 1, 0), iy1 = std::min(iy + 1, ny_ - 1);
+    const int32_t ix0 = std::max(ix - span, 0), ix1 = std::min(ix + span, nx_ - 1);
+    const int32_t iy0 = std::max(iy - span, 0), iy1 = std::min(iy + span, ny_ - 1);
     outside = INFINITY;
     if (ix0 > 0) outside = std::fmin(outside, x - (minx_ + ix0 * cell_ + inflate_));
     if (ix1 < nx_ - 1) outside = std::fmin(outside, minx_ + (ix1 + 1) * cell_ - inflate_ - x);

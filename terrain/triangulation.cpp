@@ -274,16 +274,19 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
         }
         return bound(box);
     };
-    // The cells around p first: a point beyond them is at least outside from
-    // p, so its sum at least 2 outside - |p cur|; below that the answer stands.
+    // The cells around p first, then a wider block: a point beyond them is at
+    // least outside from p, so its sum at least 2 outside - |p cur|; below
+    // that the answer stands.
     if (checkuscita()) {
         aborted = true;
         return 0;
     }
-    double found = 0.0, outside = 0.0;
-    if (const int32_t r = ix.FirstAround(pp.x, pp.y, key, accept, found, outside)) {
-        const double beyond = (2.0 * outside - std::sqrt(DistQuad(p, cur))) * (1.0 - 1e-9) - 1e-6;
-        if (found < beyond) return r;
+    for (const int32_t span : {1, 2}) {
+        double found = 0.0, outside = 0.0;
+        if (const int32_t r = ix.FirstAround(pp.x, pp.y, span, key, accept, found, outside)) {
+            const double beyond = (2.0 * outside - std::sqrt(DistQuad(p, cur))) * (1.0 - 1e-9) - 1e-6;
+            if (found < beyond) return r;
+        }
     }
     const int32_t bestR = ix.FirstInOrder(ix.CellOf(pp.x, pp.y), polledBound, key, accept, 1e100);
     return aborted ? 0 : bestR;
@@ -356,10 +359,10 @@ struct StartSearch {
         p = point;
         nbr.Collect(p);
         ring.clear();
+        // Each triangle from the edge p-x it lies left of.
         for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
             const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
-            for (const int32_t r : {g.sin, g.des})
-                if (r != 0) ring.push_back({gIndex->SlotOther(s), r});
+            if (const int32_t r = g.a == p ? g.sin : g.des) ring.push_back({gIndex->SlotOther(s), r});
         }
     }
     int32_t EdgeTo(int32_t q, uint8_t& forward) const { return nbr.EdgeTo(q, forward); }
