@@ -181,9 +181,13 @@ bool IntLinea(int32_t p, int32_t n) {
 }
 
 bool PointOnJoin(int32_t a, int32_t b, int32_t v) {
+    return PointOnJoinAt(a, b, v, PlanXY{P(a).x, P(a).y}, PlanXY{P(b).x, P(b).y}, PlanXY{P(v).x, P(v).y});
+}
+
+bool PointOnJoinAt(int32_t a, int32_t b, int32_t v, const PlanXY& A, const PlanXY& B, const PlanXY& V) {
     if (v == a || v == b) return false;
-    const double dx = P(b).x - P(a).x, dy = P(b).y - P(a).y;
-    const double vx = P(v).x - P(a).x, vy = P(v).y - P(a).y;
+    const double dx = B.x - A.x, dy = B.y - A.y;
+    const double vx = V.x - A.x, vy = V.y - A.y;
     const double len2 = dx * dx + dy * dy;
     const double dot = vx * dx + vy * dy;
     if (!(dot > 0.0 && dot < len2)) return false;

@@ -82,6 +82,7 @@ bool IntLinea(int32_t p, int32_t n);
 // A join a-b would run through point v: v projects strictly inside the
 // segment and lies within 1 micrometre of its line.
 bool PointOnJoin(int32_t a, int32_t b, int32_t v);
+bool PointOnJoinAt(int32_t a, int32_t b, int32_t v, const PlanXY& A, const PlanXY& B, const PlanXY& V);
 // Some survey point other than a and b lies on the join a-b (all points scanned).
 bool JoinBlockedByPoint(int32_t a, int32_t b);
 // Point v lies inside the triangle a, b, c, on a side or at a vertex position

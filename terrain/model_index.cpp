@@ -216,6 +216,25 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
     return hit;
 }
 
+void ModelIndex::Prefetch(int32_t p, int stage) const {
+    const PlanXY& q = xy_[p];
+    if (stage == 0) {
+        __builtin_prefetch(&xy_[p]);
+        __builtin_prefetch(&head_[p]);
+        __builtin_prefetch(punto[p]);
+        return;
+    }
+    const int32_t c = CellOf(q.x, q.y), ix = c % nx_, iy = c / nx_;
+    for (int32_t jy = std::max(iy - 1, 0); jy <= std::min(iy + 1, ny_ - 1); ++jy) {
+        const int32_t row = jy * nx_;
+        const int32_t from = cellStart_[row + std::max(ix - 1, 0)], to = cellStart_[row + std::min(ix + 1, nx_ - 1) + 1];
+        for (int32_t k = from; k < to; k += 4) __builtin_prefetch(&cellXY_[k]);
+        for (int32_t jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, nx_ - 1); ++jx)
+            if (!cellEdges_[row + jx].empty()) __builtin_prefetch(cellEdges_[row + jx].data());
+    }
+    if (head_[p] >= 0) __builtin_prefetch(&links_[head_[p]]);
+}
+
 bool ShortSegmentsCross(int32_t a, int32_t b, int32_t c, int32_t d) {
     const puntotNew &A = P(a), &B = P(b), &C = P(c), &D = P(d);
     if (!(std::fabs(A.x - B.x) < vic && std::fabs(A.y - B.y) < vic && std::fabs(C.x - D.x) < vic &&
@@ -252,13 +271,10 @@ bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
 
 bool ModelIndex::JoinBlocked(int32_t a, int32_t b) {
     bool hit = false;
-    ForSegmentCells(P(a).x, P(a).y, P(b).x, P(b).y, [&](int32_t c) {
-        if (hit) return;
-        for (const int32_t* v = CellPointsBegin(c); v != CellPointsEnd(c); ++v)
-            if (PointOnJoin(a, b, *v)) {
-                hit = true;
-                return;
-            }
+    const PlanXY A = xy_[a], B = xy_[b];
+    ForSegmentCells(A.x, A.y, B.x, B.y, [&](int32_t c) {
+        for (int32_t k = cellStart_[c]; k < cellStart_[c + 1] && !hit; ++k)
+            hit = PointOnJoinAt(a, b, cellPoints_[k], A, B, PlanXY{cellXY_[k].x, cellXY_[k].y});
     });
     return hit;
 }

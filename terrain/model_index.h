@@ -41,6 +41,13 @@ public:
     int32_t SlotOther(int32_t s) const { return links_[s].other; }
     static int32_t SlotEdge(int32_t s) { return s >> 1; }
 
+    // Hints to the processor that point p's neighbourhood is wanted soon:
+    // stage 0 the cell tables, stage 1 (later) what they point to.
+    void Prefetch(int32_t p, int stage) const;
+
+    // The position of point p as the index keeps it.
+    const PlanXY& XY(int32_t p) const { return xy_[p]; }
+
     // Grid geometry.
     int32_t CellOf(double x, double y) const;
     int32_t CellCount() const { return nx_ * ny_; }

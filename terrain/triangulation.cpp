@@ -371,9 +371,12 @@ struct StartSearch {
     // crosses whichever way it is stored, and is listed, settles it without
     // the grid.
     bool Crossed(int32_t q) {
+        const ModelIndex& ix = *gIndex;
         for (const auto& [x, r] : ring) {
             uint8_t fw = 0;
-            if (Intersezione(p, q, x, r) && Intersezione(p, q, r, x) && gIndex->FindEdge(x, r, fw)) return true;
+            if (IntersezioneAt(p, q, x, r, ix.XY(p), ix.XY(q), ix.XY(x), ix.XY(r)) &&
+                IntersezioneAt(p, q, r, x, ix.XY(p), ix.XY(q), ix.XY(r), ix.XY(x)) && ix.FindEdge(x, r, fw))
+                return true;
         }
         return gIndex->Crosses(p, q, 0);
     }
@@ -597,6 +600,10 @@ void Triangoli() {
         LeaveOutTwins(gInArea);
         const PStr255 prefix = platform::GetIndString(129, 74);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
+            if (gIndex) {
+                if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 0);
+                if (p + 1 <= numpunti) gIndex->Prefetch(p + 1, 1);
+            }
             if (!gInArea[p]) continue;
             ShowPointStatus(prefix, p);
             if (checkuscita()) {
