@@ -174,7 +174,7 @@ void CalcoloArea() {
         r[18] += a;
         if (s1 || s2) {
             const float phi = s1 && s2 ? tr.pend[0] - tr.pend[1] : s1 ? tr.pend[0] : tr.pend[1];
-            r[19] += a / std::cos(phi);
+            r[19] += a / std::cos(double(phi));  // the difference in float, the cosine in double
         }
         if (V > 0)
             r[16] += V;

@@ -25,6 +25,7 @@
 #include "shell/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -42,9 +43,7 @@ struct PaintCounter : QObject {
 class QtShell : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetShellGlobals();
-        ResetHooks();
-        Menus().Clear();
+        test_state::ResetToStartUpState();
         InstallQtShell();
         Hooks().AboutKelvo = [this] { ++aboutBoxes; };
         platform::SetAlertService(&platform::headless::Alerts());
@@ -82,7 +81,9 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
             if (!m.items[i].separator() && !m.items[i].submenu) {
                 EXPECT_EQ(a->data().toInt(), MakeCommand(id, static_cast<int16_t>(i + 1)));
                 // Commands not built yet are present and disabled.
-                if (!CommandAvailable(id, static_cast<int16_t>(i + 1))) EXPECT_FALSE(a->isEnabled());
+                if (!CommandAvailable(id, static_cast<int16_t>(i + 1))) {
+                    EXPECT_FALSE(a->isEnabled());
+                }
             }
         }
     }
@@ -221,7 +222,7 @@ TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
             ASSERT_NE(b, nullptr);
             b->click();
         });
-        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamText()), item);
+        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamTextUtf8()), item);
     }
 }
 

@@ -120,7 +120,7 @@ TEST_F(PointDeletion, DeletingAnInnerPointLeavesAHoleBoundedByBoundaryEdges) {
     }
     for (int32_t e = 0; e < numsegm; ++e)
         EXPECT_LE(std::max({Segm[e].a, Segm[e].b, Segm[e].sin, Segm[e].des}), 8) << e;
-    EXPECT_EQ(PlanarityFault(), "");
+    EXPECT_EQ(PlanarityFault(Holes::kAllowed), "");
 }
 
 TEST_F(PointDeletion, ADeletionClearsTheSelectionAndRenumbersTheCutPolygon) {
@@ -158,7 +158,7 @@ TEST_F(PointDeletion, DuplicateRemovalKeepsTheEarlierPoint) {
         for (auto path : {DuplicatePath::kPlainRule, DuplicatePath::kIndexed}) {
             ResetAll();
             platform::headless::Alerts().Reset();
-            gDuplicatePath = path;
+            const test_state::ScopedSwitch usePath(gDuplicatePath, path);
             for (auto [x, y] : c.points) AddPoint(x, y, float(numpunti + 1));
             EliminaPuntiDoppi();
             ASSERT_EQ(numpunti, int32_t(c.kept.size())) << c.name;
@@ -172,7 +172,6 @@ TEST_F(PointDeletion, DuplicateRemovalKeepsTheEarlierPoint) {
             EXPECT_EQ(platform::headless::System().cursors,
                       (std::vector<int16_t>{platform::kClockCursor, platform::kArrowCursor}));
         }
-    gDuplicatePath = DuplicatePath::kIndexed;
 }
 
 // A duplicate's own edges go with it, its fixed lines included (they are not
@@ -235,22 +234,22 @@ TEST_F(PointDeletion, GridDuplicateRemovalMatchesThePairLoop) {
             PuntiPolc = 3;
             PolMuoviZ[0] = numpunti, PolMuoviZ[1] = numpunti - 1, PolMuoviZ[2] = numpunti - 2;
             PolMuoviZ[3] = PolMuoviZ[0];
-            gDuplicatePath = path;
+            const test_state::ScopedSwitch usePath(gDuplicatePath, path);
             counts[path == DuplicatePath::kIndexed] = RemoveDuplicatePoints();
             if (path == DuplicatePath::kPlainRule) {
                 points = Points(), edges = Edges(), triangles = Triangles(), fixed = segmfissi;
                 if (PuntiPolc > 0) polygon.assign(PolMuoviZ, PolMuoviZ + PuntiPolc + 1);
             }
         }
-        gDuplicatePath = DuplicatePath::kIndexed;
         EXPECT_EQ(counts[0], counts[1]) << run;
         EXPECT_GT(counts[0], 0) << run;
         EXPECT_TRUE(SamePoints(Points(), points)) << run;
         EXPECT_TRUE(SameEdges(Edges(), edges)) << run;
         EXPECT_TRUE(SameTriangles(Triangles(), triangles)) << run;
         EXPECT_EQ(segmfissi, fixed) << run;
-        if (!polygon.empty() || PuntiPolc > 0)
+        if (!polygon.empty() || PuntiPolc > 0) {
             EXPECT_EQ(std::vector<int32_t>(PolMuoviZ, PolMuoviZ + PuntiPolc + 1), polygon) << run;
+        }
     }
 }
 
