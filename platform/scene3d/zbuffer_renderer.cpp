@@ -59,6 +59,21 @@ struct SPoint {
     uint32_t pixel;
 };
 
+constexpr uint32_t kExtra = 0x80000000u;  // a vertex made by clipping, in its chunk
+
+// A run of one item's triangles, set up by one thread: what it draws and the
+// bands it reaches. The chunks are drawn in order, so the triangles of a band
+// keep their submission order whatever the thread count.
+struct Chunk {
+    uint32_t item = 0;
+    size_t begin = 0, end = 0;
+    std::vector<SVert> extra;
+    std::vector<STri> tris;
+    std::vector<SLine> lines;
+    std::vector<SPoint> points;
+    std::vector<std::vector<uint32_t>> triBins, lineBins, pointBins;
+};
+
 struct Item {
     std::shared_ptr<const TriangleSet> set;
     DrawState state;
@@ -156,11 +171,12 @@ struct FrameRenderer::Impl {
 
     std::vector<Item> items;
     std::vector<SVert> verts;
-    std::vector<STri> tris;
-    std::vector<SLine> lines;
-    std::vector<SPoint> points;
-    std::vector<std::vector<uint32_t>> triBins, lineBins, pointBins;
+    std::vector<Chunk> chunks;
+    size_t chunkCount = 0;
     std::vector<float> depth;
+    uint32_t clearPixel = 0xFFFFFFFFu;
+
+    const SVert& Vert(const Chunk& c, uint32_t i) const { return i & kExtra ? c.extra[i & ~kExtra] : verts[i]; }
 
     void Project(double ex, double ey, double ez, double& cx, double& cy, double& cz, double& cw) const {
         if (ortho) {
@@ -212,15 +228,15 @@ struct FrameRenderer::Impl {
     }
 
     void VertexStage(Item& it, size_t base, int threads);
-    void TriangleStage(uint32_t itemIndex, size_t base);
-    void EmitTriangle(uint32_t item, const uint32_t v[3], const float diffuse[3], bool back);
-    void ClipTriangle(uint32_t item, const uint32_t v[3], const float diffuse[3], bool back);
-    void EmitEdges(uint32_t item, const uint32_t v[3], uint32_t pixel);
+    void TriangleStage(Chunk& c, size_t base);
+    void EmitTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
+    void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
+    void EmitEdges(Chunk& c, const uint32_t v[3], uint32_t pixel);
     uint32_t FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3], bool flipped) const;
     void DrawBand(int band, uint32_t* out, int stride);
-    void RasterTriangle(const STri& t, int y0, int y1, uint32_t* out, int stride);
+    void RasterTriangle(const Chunk& c, const STri& t, int y0, int y1, uint32_t* out, int stride);
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
-    void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1);
+    void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
 };
 
 FrameRenderer::FrameRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -229,7 +245,16 @@ FrameRenderer::~FrameRenderer() = default;
 void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, int width, int height,
                           bool edgesOnly) {
     Impl& f = *impl_;
-    f = Impl();
+    {
+        // A new frame keeps the buffers of the last one.
+        std::vector<SVert> verts = std::move(f.verts);
+        std::vector<Chunk> chunks = std::move(f.chunks);
+        std::vector<float> depth = std::move(f.depth);
+        f = Impl();
+        f.verts = std::move(verts);
+        f.chunks = std::move(chunks);
+        f.depth = std::move(depth);
+    }
     f.width = std::max(0, width);
     f.height = std::max(0, height);
     f.edgesOnly = edgesOnly;
@@ -368,25 +393,30 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
     });
 }
 
-void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) {
+void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0,
+                              int32_t fy1) const {
     const int lo = std::max(0, (fy0 >> kSubBits) - 1) / kBandRows;
     const int hi = std::min(height - 1, (fy1 >> kSubBits) + 1) / kBandRows;
     for (int b = lo; b <= hi && b < static_cast<int>(bins.size()); ++b) bins[b].push_back(index);
 }
 
-void FrameRenderer::Impl::EmitTriangle(uint32_t item, const uint32_t v[3], const float diffuse[3], bool back) {
-    const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
+void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
+    const SVert &a = Vert(ch, v[0]), &b = Vert(ch, v[1]), &c = Vert(ch, v[2]);
     const int32_t minx = std::min({a.fx, b.fx, c.fx}), maxx = std::max({a.fx, b.fx, c.fx});
     const int32_t miny = std::min({a.fy, b.fy, c.fy}), maxy = std::max({a.fy, b.fy, c.fy});
     if (maxx < 0 || maxy < 0 || minx >= width * kSub || miny >= height * kSub) return;
+    // No pixel centre (x + 0.5) within the box: nothing to draw.
+    if (((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits) > ((int64_t(maxx) - kSub / 2) >> kSubBits) ||
+        ((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits) > ((int64_t(maxy) - kSub / 2) >> kSubBits))
+        return;
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
-    STri t{{v[0], v[1], v[2]}, {diffuse[0], diffuse[1], diffuse[2]}, item, static_cast<uint8_t>(back)};
-    tris.push_back(t);
-    Bin(triBins, static_cast<uint32_t>(tris.size() - 1), miny, maxy);
+    STri t{{v[0], v[1], v[2]}, {diffuse[0], diffuse[1], diffuse[2]}, ch.item, static_cast<uint8_t>(back)};
+    ch.tris.push_back(t);
+    Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), miny, maxy);
 }
 
-void FrameRenderer::Impl::ClipTriangle(uint32_t item, const uint32_t v[3], const float diffuse[3], bool back) {
+void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
     ClipVert poly[2][12];
     int n = 3;
     for (int k = 0; k < 3; ++k) {
@@ -412,7 +442,7 @@ void FrameRenderer::Impl::ClipTriangle(uint32_t item, const uint32_t v[3], const
         n = m;
     }
     if (n < 3) return;
-    const uint32_t first = static_cast<uint32_t>(verts.size());
+    const uint32_t first = kExtra | static_cast<uint32_t>(ch.extra.size());
     for (int i = 0; i < n; ++i) {
         const ClipVert& c = poly[cur][i];
         SVert s{};
@@ -422,11 +452,11 @@ void FrameRenderer::Impl::ClipTriangle(uint32_t item, const uint32_t v[3], const
         s.ir = float(c.ir), s.ig = float(c.ig), s.ib = float(c.ib);
         s.sr = float(c.sr), s.sg = float(c.sg), s.sb = float(c.sb);
         s.u = float(c.u), s.v = float(c.v);
-        verts.push_back(s);
+        ch.extra.push_back(s);
     }
     for (int i = 1; i + 1 < n; ++i) {
         const uint32_t t[3] = {first, first + i, first + i + 1};
-        EmitTriangle(item, t, diffuse, back);
+        EmitTriangle(ch, t, diffuse, back);
     }
 }
 
@@ -441,16 +471,16 @@ uint32_t FrameRenderer::Impl::FlatPixel(const Item& it, const uint32_t v[3], con
     return PackColor(diffuse[0] * irr[0] + spec[0], diffuse[1] * irr[1] + spec[1], diffuse[2] * irr[2] + spec[2]);
 }
 
-void FrameRenderer::Impl::EmitEdges(uint32_t item, const uint32_t v[3], uint32_t pixel) {
-    const Item& it = items[item];
+void FrameRenderer::Impl::EmitEdges(Chunk& ch, const uint32_t v[3], uint32_t pixel) {
+    const Item& it = items[ch.item];
     if (it.state.fill == 2) {
         for (int k = 0; k < 3; ++k) {
             const SVert& s = verts[v[k]];
             if (s.out) continue;
             const int x = s.fx >> kSubBits, y = s.fy >> kSubBits;
             if (x < 0 || y < 0 || x >= width || y >= height) continue;
-            points.push_back(SPoint{x, y, s.z, pixel});
-            pointBins[y / kBandRows].push_back(static_cast<uint32_t>(points.size() - 1));
+            ch.points.push_back(SPoint{x, y, s.z, pixel});
+            ch.pointBins[y / kBandRows].push_back(static_cast<uint32_t>(ch.points.size() - 1));
         }
         return;
     }
@@ -474,13 +504,13 @@ void FrameRenderer::Impl::EmitEdges(uint32_t item, const uint32_t v[3], uint32_t
         SVert sa{}, sb{};
         ToScreen(a.cx, a.cy, std::clamp(a.cz, 0.0, a.cw), a.cw, sa);
         ToScreen(b.cx, b.cy, std::clamp(b.cz, 0.0, b.cw), b.cw, sb);
-        lines.push_back(SLine{sa.fx, sa.fy, sb.fx, sb.fy, sa.z, sb.z, pixel});
-        Bin(lineBins, static_cast<uint32_t>(lines.size() - 1), std::min(sa.fy, sb.fy), std::max(sa.fy, sb.fy));
+        ch.lines.push_back(SLine{sa.fx, sa.fy, sb.fx, sb.fy, sa.z, sb.z, pixel});
+        Bin(ch.lineBins, static_cast<uint32_t>(ch.lines.size() - 1), std::min(sa.fy, sb.fy), std::max(sa.fy, sb.fy));
     }
 }
 
-void FrameRenderer::Impl::TriangleStage(uint32_t itemIndex, size_t base) {
-    const Item& it = items[itemIndex];
+void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
+    const Item& it = items[ch.item];
     const TriangleSet& s = *it.set;
     const bool corners = s.IsPolygonSet() && it.hasUV;
     const size_t nt = s.TriangleCount(), np = s.PointCount();
@@ -489,7 +519,7 @@ void FrameRenderer::Impl::TriangleStage(uint32_t itemIndex, size_t base) {
     if (s.attributes && s.attributes->hasDiffuse)
         meshDiffuse[0] = s.attributes->diffuse.r, meshDiffuse[1] = s.attributes->diffuse.g,
         meshDiffuse[2] = s.attributes->diffuse.b;
-    for (size_t t = 0; t < nt; ++t) {
+    for (size_t t = ch.begin; t < ch.end && t < nt; ++t) {
         uint32_t v[3];
         bool valid = true;
         for (int k = 0; k < 3; ++k) {
@@ -507,19 +537,19 @@ void FrameRenderer::Impl::TriangleStage(uint32_t itemIndex, size_t base) {
         if (back && it.state.backfacing == 1) continue;
         const float* diffuse = polygons ? &s.colours[t * 3] : meshDiffuse;
         if (it.state.fill != 0) {
-            EmitEdges(itemIndex, v, FlatPixel(it, v, diffuse, back && it.state.backfacing == 2));
+            EmitEdges(ch, v, FlatPixel(it, v, diffuse, back && it.state.backfacing == 2));
             continue;
         }
         if ((a.out | b.out | c.out) == 0)
-            EmitTriangle(itemIndex, v, diffuse, back);
+            EmitTriangle(ch, v, diffuse, back);
         else
-            ClipTriangle(itemIndex, v, diffuse, back);
+            ClipTriangle(ch, v, diffuse, back);
     }
 }
 
-void FrameRenderer::Impl::RasterTriangle(const STri& t, int y0, int y1, uint32_t* out, int stride) {
+void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0, int y1, uint32_t* out, int stride) {
     const Item& it = items[t.item];
-    const SVert* p[3] = {&verts[t.v[0]], &verts[t.v[1]], &verts[t.v[2]]};
+    const SVert* p[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
     int64_t area = int64_t(p[1]->fx - p[0]->fx) * (p[2]->fy - p[0]->fy) -
                    int64_t(p[1]->fy - p[0]->fy) * (p[2]->fx - p[0]->fx);
     if (area < 0) {
@@ -554,11 +584,17 @@ void FrameRenderer::Impl::RasterTriangle(const STri& t, int y0, int y1, uint32_t
     const bool textured = it.texture && it.hasUV;
     const float invArea = static_cast<float>(1.0 / double(area));
 
-    // Per-triangle shading values; the face normal follows the stored winding.
+    // Per-triangle shading values, worked out at the first pixel drawn (most
+    // triangles of a big terrain cover no pixel centre at all); the face
+    // normal follows the stored winding.
     float irr[3][3] = {}, spec[3][3] = {};
     V3 faceN{0, 0, 0};
+    uint32_t flatPixel = 0;
+    bool ready = false;
+    auto setup = [&] {
+    ready = true;
     {
-        const SVert &a = verts[t.v[0]], &b = verts[t.v[1]], &c = verts[t.v[2]];
+        const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
         faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
         if (flip) faceN = {-faceN.x, -faceN.y, -faceN.z};
     }
@@ -581,8 +617,9 @@ void FrameRenderer::Impl::RasterTriangle(const STri& t, int y0, int y1, uint32_t
             }
         }
     }
-    const uint32_t flatPixel = PackColor(t.diffuse[0] * irr[0][0] + spec[0][0], t.diffuse[1] * irr[0][1] + spec[0][1],
-                                         t.diffuse[2] * irr[0][2] + spec[0][2]);
+    flatPixel = PackColor(t.diffuse[0] * irr[0][0] + spec[0][0], t.diffuse[1] * irr[0][1] + spec[0][1],
+                          t.diffuse[2] * irr[0][2] + spec[0][2]);
+    };
     const bool constant = interp == 0 && !textured;
     const bool perspective = textured || interp == 2;
     const int tw = textured ? it.texture->Width() : 0, th = textured ? it.texture->Height() : 0;
@@ -601,6 +638,7 @@ void FrameRenderer::Impl::RasterTriangle(const STri& t, int y0, int y1, uint32_t
             const float z = b0 * p[0]->z + b1 * p[1]->z + b2 * p[2]->z;
             if (!(z < zrow[x])) continue;
             zrow[x] = z;
+            if (!ready) setup();
             if (constant) {
                 row[x] = flatPixel;
                 continue;
@@ -670,26 +708,33 @@ void FrameRenderer::Impl::RasterLine(const SLine& l, int y0, int y1, uint32_t* o
 
 void FrameRenderer::Impl::DrawBand(int band, uint32_t* out, int stride) {
     const int y0 = band * kBandRows, y1 = std::min(height, y0 + kBandRows);
-    for (uint32_t i : triBins[band]) RasterTriangle(tris[i], y0, y1, out, stride);
-    for (uint32_t i : lineBins[band]) RasterLine(lines[i], y0, y1, out, stride);
-    for (uint32_t i : pointBins[band]) {
-        const SPoint& p = points[i];
-        float& zb = depth[size_t(p.y) * width + p.x];
-        if (!(p.z < zb)) continue;
-        zb = p.z;
-        out[size_t(p.y) * stride + p.x] = p.pixel;
+    for (int y = y0; y < y1; ++y) {
+        std::fill_n(out + size_t(y) * stride, width, clearPixel);
+        std::fill_n(depth.data() + size_t(y) * width, width, std::numeric_limits<float>::infinity());
+    }
+    for (size_t k = 0; k < chunkCount; ++k) {
+        const Chunk& c = chunks[k];
+        for (uint32_t i : c.triBins[band]) RasterTriangle(c, c.tris[i], y0, y1, out, stride);
+        for (uint32_t i : c.lineBins[band]) RasterLine(c.lines[i], y0, y1, out, stride);
+        for (uint32_t i : c.pointBins[band]) {
+            const SPoint& p = c.points[i];
+            float& zb = depth[size_t(p.y) * width + p.x];
+            if (!(p.z < zb)) continue;
+            zb = p.z;
+            out[size_t(p.y) * stride + p.x] = p.pixel;
+        }
     }
 }
 
 void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
     Impl& f = *impl_;
-    for (int y = 0; y < f.height; ++y) std::fill(out + size_t(y) * stride, out + size_t(y) * stride + f.width, clearPixel);
-    if (!f.hasCamera || f.items.empty()) return;
+    f.clearPixel = clearPixel;
+    if (!f.hasCamera || f.items.empty()) {
+        for (int y = 0; y < f.height; ++y) std::fill_n(out + size_t(y) * stride, f.width, clearPixel);
+        return;
+    }
     const int threads = RenderThreads();
     const int bands = (f.height + kBandRows - 1) / kBandRows;
-    f.triBins.assign(bands, {});
-    f.lineBins.assign(bands, {});
-    f.pointBins.assign(bands, {});
     size_t total = 0;
     std::vector<size_t> bases;
     for (const Item& it : f.items) {
@@ -698,8 +743,30 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
     }
     f.verts.resize(total);
     for (size_t i = 0; i < f.items.size(); ++i) f.VertexStage(f.items[i], bases[i], threads);
-    for (size_t i = 0; i < f.items.size(); ++i) f.TriangleStage(static_cast<uint32_t>(i), bases[i]);
-    f.depth.assign(size_t(f.width) * f.height, std::numeric_limits<float>::infinity());
+    // The triangles in chunks, set up in parallel.
+    f.chunkCount = 0;
+    std::vector<size_t> chunkBase;
+    for (size_t i = 0; i < f.items.size(); ++i) {
+        const size_t nt = f.items[i].set->TriangleCount();
+        const size_t n = std::clamp<size_t>(nt / 8192, 1, size_t(threads) * 2);
+        for (size_t k = 0; k < n; ++k) {
+            if (f.chunks.size() <= f.chunkCount) f.chunks.emplace_back();
+            Chunk& c = f.chunks[f.chunkCount++];
+            c.item = static_cast<uint32_t>(i);
+            c.begin = nt * k / n;
+            c.end = nt * (k + 1) / n;
+            c.extra.clear(), c.tris.clear(), c.lines.clear(), c.points.clear();
+            for (auto* bins : {&c.triBins, &c.lineBins, &c.pointBins}) {
+                bins->resize(bands);
+                for (auto& b : *bins) b.clear();
+            }
+            chunkBase.push_back(bases[i]);
+        }
+    }
+    ParallelFor(threads, static_cast<int>(f.chunkCount), [&](int b, int e) {
+        for (int k = b; k < e; ++k) f.TriangleStage(f.chunks[k], chunkBase[k]);
+    });
+    f.depth.resize(size_t(f.width) * f.height);
     std::atomic<int> next{0};
     auto worker = [&] {
         for (int b; (b = next.fetch_add(1)) < bands;) f.DrawBand(b, out, stride);
