@@ -461,7 +461,8 @@ Rect gLastPort = {0, 0, 0, 0};
 }
 
 void Window3DResized() {
-    if (!gQuickDraw3DOk || !Window3DOpen()) return;
+    // The window being made has no document yet: it is built for this size.
+    if (!gQuickDraw3DOk || !Window3DOpen() || !gDocumento3D.view) return;
     const Rect port = PortBounds();
     if (!TestMemoriaQD3D(port)) {
         if (gLastPort.right > gLastPort.left)

@@ -331,3 +331,17 @@ TEST_F(Engine3DTest, StripIsPaintedAboveThePane) {
 }
 
 }  // namespace
+
+namespace {
+
+// The platform reports the size of a window it is still making: there is no
+// document to adjust yet, and no alert.
+TEST_F(Engine3DTest, ResizeOfTheWindowBeingMadeIsNoFailure) {
+    OpenWindow();
+    DeinizializzaDocumento3D(&gDocumento3D);
+    gVista3D = nullptr;  // as at the program's first opening
+    Window3DResized();
+    EXPECT_TRUE(platform::headless::Alerts().Ids().empty());
+}
+
+}  // namespace
