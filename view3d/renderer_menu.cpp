@@ -26,6 +26,7 @@ void ResetRendererMenu() {
 
 int16_t RenderersMenu(int16_t menu) {
     if (!gQuickDraw3DOk) return 0;
+    ResetRendererMenu();  // the menu is filled once, at start-up
     return AppendRenderersToMenu(menu);
 }
 
