@@ -73,8 +73,9 @@ void PlaceCamera(Camera& c, bool fresh) {
         c.pointOfInterest = poi;
         c.upVector = up;
     }
-    double hither = Finite(k.hither) ? std::max(k.hither, 0.01) : 0.01;
-    double yon = Finite(k.yon) ? k.yon : 10000;
+    const double recordHither = k.hither, recordYon = k.yon;  // copies: the record is packed
+    double hither = Finite(recordHither) ? std::max(recordHither, 0.01) : 0.01;
+    double yon = Finite(recordYon) ? recordYon : 10000;
     if (!(yon > hither * 1.001)) yon = hither * 1.001 + 1;
     c.hither = static_cast<float>(hither);
     c.yon = static_cast<float>(yon);

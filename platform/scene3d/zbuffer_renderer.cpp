@@ -591,9 +591,10 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
     V3 faceN{0, 0, 0};
     uint32_t flatPixel = 0;
     bool ready = false;
+    const bool needFace = interp == 0 || !it.hasNormals;
     auto setup = [&] {
     ready = true;
-    {
+    if (needFace) {
         const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
         faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
         if (flip) faceN = {-faceN.x, -faceN.y, -faceN.z};
@@ -617,8 +618,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
             }
         }
     }
-    flatPixel = PackColor(t.diffuse[0] * irr[0][0] + spec[0][0], t.diffuse[1] * irr[0][1] + spec[0][1],
-                          t.diffuse[2] * irr[0][2] + spec[0][2]);
+    if (interp == 0)
+        flatPixel = PackColor(t.diffuse[0] * irr[0][0] + spec[0][0], t.diffuse[1] * irr[0][1] + spec[0][1],
+                              t.diffuse[2] * irr[0][2] + spec[0][2]);
     };
     const bool constant = interp == 0 && !textured;
     const bool perspective = textured || interp == 2;

@@ -4,6 +4,12 @@
 
 namespace {
 
+// A packed record's field by value (a reference to it may be misaligned).
+template <typename T>
+T Copy(T v) {
+    return v;
+}
+
 using Bytes = std::vector<unsigned char>;
 
 class Defaults3DTest : public SettingsTest {
@@ -74,7 +80,7 @@ TEST_F(Defaults3DTest, ShortOrMissingFilesGiveTheBuiltInDefaults) {
     EXPECT_EQ(std::memcmp(&d, &Vista3D, sizeof d), 0);
     CameraKelvo.orthoWidth = 5;
     LeggiCameraPar();  // missing
-    EXPECT_EQ(CameraKelvo.orthoWidth, 1000);
+    EXPECT_EQ(Copy(CameraKelvo.orthoWidth), 1000);
     EXPECT_TRUE(AlertIds().empty());
 }
 
@@ -84,17 +90,17 @@ TEST_F(Defaults3DTest, AmbientBrightnessIsReadLittleEndianWhateverItHolds) {
     std::copy(be.begin(), be.end(), b.begin() + 8);
     WriteFile("IllumPar", b);
     LeggiIllumPar();
-    EXPECT_NE(Illuminazione.ambientBrightness, 0.4);
-    EXPECT_EQ(Illuminazione.directionalBrightness, 0.4);
-    EXPECT_EQ(Illuminazione.illuminationModel, 1);
+    EXPECT_NE(Copy(Illuminazione.ambientBrightness), 0.4);
+    EXPECT_EQ(Copy(Illuminazione.directionalBrightness), 0.4);
+    EXPECT_EQ(Copy(Illuminazione.illuminationModel), 1);
 }
 
 TEST_F(Defaults3DTest, StartUpWithNoFilesKeepsTheDefaultsAndWritesNothing) {
     gradcorrente = 1;  // the view angle is 60 in the unit in force
     Settings3DAtStartUp();
-    EXPECT_DOUBLE_EQ(CameraKelvo.fieldOfView, angtorad(60.0));
-    EXPECT_EQ(Illuminazione.illuminationModel, 1);
-    EXPECT_EQ(Vista3D.backfacingStyle, 2);
+    EXPECT_DOUBLE_EQ(Copy(CameraKelvo.fieldOfView), angtorad(60.0));
+    EXPECT_EQ(Copy(Illuminazione.illuminationModel), 1);
+    EXPECT_EQ(Copy(Vista3D.backfacingStyle), 2);
     EXPECT_FALSE(std::filesystem::exists(platform::ParameterFolder(false)));
 }
 
@@ -102,8 +108,8 @@ TEST_F(Defaults3DTest, StartUpResetsTheCamerasUpVector) {
     CameraKelvo.upVector = {1, 0, 0};
     ScriviCameraPar();
     Settings3DAtStartUp();
-    EXPECT_EQ(CameraKelvo.upVector.x, 0);
-    EXPECT_EQ(CameraKelvo.upVector.z, 1);
+    EXPECT_EQ(Copy(CameraKelvo.upVector.x), 0);
+    EXPECT_EQ(Copy(CameraKelvo.upVector.z), 1);
 }
 
 }  // namespace

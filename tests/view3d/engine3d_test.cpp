@@ -9,6 +9,12 @@
 
 namespace {
 
+// A packed record's field by value (a reference to it may be misaligned).
+template <typename T>
+T Copy(T v) {
+    return v;
+}
+
 using namespace scene3d;
 using survey_fixture::AddPoint;
 
@@ -170,7 +176,7 @@ TEST_F(Engine3DTest, DegenerateCameraValuesAreKeptSane) {
     EXPECT_GE(c.hither, 0.01f);
     EXPECT_GT(c.yon, c.hither);
     EXPECT_TRUE(std::isfinite(c.fieldOfView));
-    EXPECT_EQ(CameraKelvo.hither, 0);  // the record itself is left alone
+    EXPECT_EQ(Copy(CameraKelvo.hither), 0);  // the record itself is left alone
     Illuminazione.direction = {0, 0, 0};
     Illuminazione.ambientBrightness = std::nan("");
     AggiornaFinestraQD3D();
