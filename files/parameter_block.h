@@ -62,7 +62,7 @@ struct DocParams {
     double lineaSez[4];
 };
 
-constexpr double DecPunto = 3.527777778;
+constexpr double DecPunto = 3.527777778;  // tenths of a millimetre per screen point
 constexpr int kParameterBlockBytes = 813;  // version 14
 
 // Writes the version 14 block into the open document, ending with the 3D records.

@@ -29,6 +29,8 @@ uint8_t PrimaTriangolazione = 1;
 RettCalcoloT RettCalcolo = {0, 0, 0, 0};
 TriangulationPath gTriangulationPath = TriangulationPath::kIndexed;
 void (*CalcSezHook)(int16_t) = nullptr;
+uint32_t gLastPoll = 0;
+uint32_t gLastStatusDraw = 0;
 
 namespace {
 
@@ -36,8 +38,6 @@ inline const puntotNew& P(int32_t i) { return *punto[i]; }
 
 ModelIndex* gIndex = nullptr;  // alive while the indexed path runs
 std::vector<uint8_t> gInArea;  // per point: inside the calculation area, not a twin
-uint32_t gLastPoll = 0;
-
 // Builds the index for the length of a run, unless one is alive already.
 class IndexScope {
 public:
@@ -98,11 +98,10 @@ bool RefusedStart(int32_t q) {
 
 // The point's status text; redrawn at most every 10 ticks.
 void ShowPointStatus(const PStr255& prefix, int32_t p) {
-    static uint32_t lastDraw = 0;
     StrOperCorr = ConCat2(prefix, formatint(p, 1));
     const uint32_t now = platform::TickCount();
-    if (now - lastDraw > 10) {
-        lastDraw = now;
+    if (now - gLastStatusDraw > 10) {
+        gLastStatusDraw = now;
         DrawOperazCorr();
     }
 }
@@ -505,6 +504,7 @@ void Triangoli() {
             if (!GrowFan(p, q, edge)) aborted = true;
         }
         if (!aborted) ControTria();
+        gInArea.clear();  // the marks hold for this run only
     }
     if (!nowindow[kSectionWindow] && CalcSezHook) CalcSezHook(SezCorrente);
     StrOperCorr = saved;

@@ -18,6 +18,8 @@ extern uint8_t CalcoloParz;  // restrict the run to the calculation area
 extern uint8_t TriangPol;    // the area is the polygon xpolc, ypolc, not RettCalcolo
 extern uint8_t PrimaTriangolazione;
 extern RettCalcoloT RettCalcolo;
+extern uint32_t gLastPoll;        // tick of the abort poll's last look at the event queue
+extern uint32_t gLastStatusDraw;  // tick the run's status text was last drawn
 
 // Which code runs the rule: the indexed one (grids, adjacency, hashes) or the
 // plain scans that serve the tests as the oracle. Both give the same model.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "files/parameter_block.h"       // DecPunto
 #include "params/axonometric_settings.h"  // RotAng, CentroXRot, CentroYRot
 #include "params/section_settings.h"      // ScalaSezAlt, Zrifsez, grsez
 #include "platform/drawing.h"
@@ -13,7 +14,6 @@
 #include "views/view_state.h"
 
 constexpr double punticm = 28.346456;     // screen points per centimetre of paper
-constexpr double DecPunto = 3.527777778;  // tenths of a millimetre per screen point
 
 // Axonometric view: vertical squash of the depth (kept within -1..1).
 extern double CoefRotV;

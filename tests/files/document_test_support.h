@@ -26,6 +26,7 @@
 #include "view3d/view3d_records.h"
 #include "views/graphic_elements.h"
 #include "views/view_state.h"
+#include "tests/support/startup_state.h"
 
 namespace doctest {
 
@@ -48,14 +49,8 @@ inline void WriteBytes(const std::string& path, const std::vector<unsigned char>
 // Tables of maxPunti points, maxElem graphic elements; an empty untitled
 // document; no alert, dialog or shell call recorded.
 inline void FreshProgram(int32_t maxPunti = 1000, int32_t maxElem = 50) {
-    AllocateSurveyTables({maxPunti, 1000, maxElem});
-    AllocateGraphicElements(maxElem);
+    test_state::ResetToStartUpState({maxPunti, 1000, maxElem});
     ClearDocument();
-    ResetShellGlobals();
-    platform::headless::Alerts().Reset();
-    platform::headless::FileDialogs().Reset();
-    BlockByteLimit = INT32_MAX;
-    uscita = 0;
     NameDocument("");
     scaladis[0] = 2000;  // a plan sheet of 1:2000
     DeriveSheet(false);

@@ -1,5 +1,6 @@
 #include "files/xyz_import.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,19 +37,10 @@ protected:
     void SetUp() override {
         survey_fixture::ResetAll(2000);
         folder_ = platform::MakePrivateTempFolder();
-        platform::headless::Alerts().Reset();
-        platform::headless::FileDialogs().Reset();
-        ShellRecorder().Reset();
-        UnitaDefaults(UnitaMCorrente);
         XyzFormatDefaults();
-        gXyzSearchPath = XyzSearchPath::kIndexed;
         nowindow[kPlanWindow] = 0;
     }
-    void TearDown() override {
-        platform::RemoveFolder(folder_);
-        XyzFormatDefaults();
-        gXyzSearchPath = XyzSearchPath::kIndexed;
-    }
+    void TearDown() override { platform::RemoveFolder(folder_); }
 
     std::string Write(const std::string& content, const std::string& name = "survey.xyz") {
         std::string path = folder_ + "/" + name;
@@ -57,6 +49,17 @@ protected:
     }
     bool Import(const std::string& content) { return ImportXYZFile(Write(content)); }
 
+    // An empty survey in the start-up state, the import layout kept.
+    static void EmptySurvey(int32_t capacity) {
+        const int16_t layout = TipoForm;
+        int16_t kinds[4];
+        std::copy(DatoP, DatoP + 4, kinds);
+        const uint8_t merge = ImpSupCorrente;
+        survey_fixture::ResetAll(capacity);
+        TipoForm = layout;
+        std::copy(kinds, kinds + 4, DatoP);
+        ImpSupCorrente = merge;
+    }
     static void Layout(int16_t layout, std::vector<int16_t> kinds, uint8_t merge = 0) {
         TipoForm = layout;
         for (int i = 0; i < 4; ++i) DatoP[i] = kinds[size_t(i)];
@@ -86,6 +89,31 @@ protected:
         return v;
     }
 
+    // A file of one layout and its column kinds, the points it gives and the
+    // bad-line alerts (3008) it raises, the first naming its line.
+    struct ImportCase {
+        const char* name;
+        int16_t layout;
+        std::vector<int16_t> kinds;
+        std::string text;
+        std::vector<P> expected;
+        size_t badLines = 0;
+        const char* firstBadLine = "";
+    };
+    void ExpectImport(const ImportCase& c) {
+        SCOPED_TRACE(c.name);
+        EmptySurvey(2000);
+        platform::headless::Alerts().Reset();
+        Layout(c.layout, c.kinds);
+        ASSERT_TRUE(Import(c.text));
+        EXPECT_EQ(Points(), c.expected);
+        EXPECT_EQ(AlertIds(), std::vector<int16_t>(c.badLines, 3008));
+        if (c.badLines) {
+            EXPECT_EQ(Shown()[0].params[0], c.firstBadLine);
+            EXPECT_EQ(Shown()[0].kind, platform::AlertKind::Caution);
+        }
+    }
+
     std::string folder_;
 };
 
@@ -98,7 +126,7 @@ TEST_F(XyzImportTest, LineEndsGiveTheSameSurvey) {
         for (bool lastEnded : {true, false}) {
             SCOPED_TRACE(std::string(end == ends[0] ? "CR LF" : end == ends[1] ? "LF" : "CR") +
                          (lastEnded ? ", last line ended" : ", last line open"));
-            survey_fixture::ResetAll(2000);
+            EmptySurvey(2000);
             platform::headless::Alerts().Reset();
             std::string text;
             for (size_t i = 0; i < 4; ++i) text += lines[i] + (i < 3 || lastEnded ? end : "");
@@ -113,13 +141,7 @@ TEST_F(XyzImportTest, LineEndsGiveTheSameSurvey) {
 }
 
 TEST_F(XyzImportTest, LayoutsAndColumnKinds) {
-    struct Case {
-        const char* name;
-        int16_t layout;
-        std::vector<int16_t> kinds;
-        std::string text;
-        std::vector<P> expected;
-    } cases[] = {
+    const ImportCase cases[] = {
         {"11: X, Y, Z", 11, {1, 2, 3, 6}, "1\n2\n3\n4\n5\n6\n", {{1, 2, 3, 3, ""}, {4, 5, 6, 6, ""}}},
         {"11: none, X, Y, Z takes three lines", 11, {6, 1, 2, 3}, "1\n2\n3\n4\n5\n6", {{1, 2, 3, 3, ""}, {4, 5, 6, 6, ""}}},
         {"11: Y, X, name", 11, {2, 1, 4, 6}, "7\n8\nP1\n", {{8, 7, 0, 0, "P1"}}},
@@ -131,15 +153,7 @@ TEST_F(XyzImportTest, LayoutsAndColumnKinds) {
         {"full precision", 13, {1, 2, 3, 6}, "4512345.678\t5012345.6789\t123.5\n",
          {{4512345.678, 5012345.6789, 123.5f, 123.5f, ""}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        survey_fixture::ResetAll(2000);
-        platform::headless::Alerts().Reset();
-        Layout(c.layout, c.kinds);
-        ASSERT_TRUE(Import(c.text));
-        EXPECT_TRUE(AlertIds().empty());
-        EXPECT_EQ(Points(), c.expected);
-    }
+    for (const ImportCase& c : cases) ExpectImport(c);
 }
 
 TEST_F(XyzImportTest, NewPointsTakeTheDefaultsAndUnits) {
@@ -193,7 +207,7 @@ TEST_F(XyzImportTest, PolylinesByNumberCountExistingPoints) {
 }
 
 TEST_F(XyzImportTest, ReferencesAreThirtyTwoBit) {
-    survey_fixture::ResetAll(41000);
+    EmptySurvey(41000);
     for (int i = 0; i < 40000; ++i) AddPoint(i, 0);
     Layout(13, {1, 2, 6, 6});
     ASSERT_TRUE(Import("5\t5\nPOLY\n3\n1\n39999\n40001\n"));
@@ -212,7 +226,7 @@ TEST_F(XyzImportTest, BlockLinesAndBadReferences) {
     EXPECT_EQ(Shown().back().params[0], "3");
 
     // A reference past the points: the parser's alert, 3008, then 35.
-    survey_fixture::ResetAll(2000);
+    EmptySurvey(2000);
     platform::headless::Alerts().Reset();
     ASSERT_TRUE(Import("0\t0\n1\t0\n2\t0\nPOLY\n3\n1\n9\n3\n"));
     EXPECT_TRUE(FixedLines().empty());
@@ -222,7 +236,7 @@ TEST_F(XyzImportTest, BlockLinesAndBadReferences) {
     EXPECT_EQ(Shown().back().params[0], "9");
 
     // A number is named as read: only names are cut to 15 characters.
-    survey_fixture::ResetAll(2000);
+    EmptySurvey(2000);
     platform::headless::Alerts().Reset();
     ASSERT_TRUE(Import("0\t0\n1\t0\nPOLY\n2\n1\n12345678901234567890\n"));
     ASSERT_EQ(AlertIds().back(), 35);
@@ -243,7 +257,7 @@ TEST_F(XyzImportTest, EndOfFileInsideABlockEndsItQuietly) {
     ASSERT_TRUE(Import("0\t0\n1\t0\n2\t0\nPOLY\n1000\n1\n2\n3"));
     EXPECT_EQ(FixedLines(), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 3}}));
     EXPECT_TRUE(AlertIds().empty());
-    survey_fixture::ResetAll(2000);
+    EmptySurvey(2000);
     ASSERT_TRUE(Import("0\t0\nPOLY"));
     EXPECT_EQ(numpunti, 1);
     EXPECT_TRUE(AlertIds().empty());
@@ -260,14 +274,14 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     EXPECT_EQ(Shown().back().params[0], "2");
     EXPECT_EQ(uscita, 0);  // the fields read after the bad one clear it, as the parser does
     // Stop: the points before stay, nothing after, no partial point.
-    survey_fixture::ResetAll(2000);
+    EmptySurvey(2000);
     platform::headless::Alerts().Reset();
     platform::headless::Alerts().answers = {1, 2};  // the parser's alert, then Stop
     ASSERT_TRUE(Import(text));
     EXPECT_EQ(numpunti, 1);
     EXPECT_EQ(platform::headless::System().cursors.back(), platform::kArrowCursor);
     // Layout 11: after a bad field the point's other lines are not read as points.
-    survey_fixture::ResetAll(2000);
+    EmptySurvey(2000);
     platform::headless::Alerts().Reset();
     Layout(11, {1, 2, 3, 6});
     ASSERT_TRUE(Import("0\n0\n1\nbad\n0\n1\n2\n0\n1\n"));
@@ -275,6 +289,28 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     EXPECT_EQ(V(punto[2]->x), 2);
     const std::vector<int16_t> ids = AlertIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 3008), 1);
+}
+
+// The parser stops at the first blank: a coordinate field with more than
+// blanks after its number is a bad field, not a number with the rest dropped.
+TEST_F(XyzImportTest, TextAfterACoordinateIsABadField) {
+    const ImportCase cases[] = {
+        {"11: a space-separated line", 11, {1, 2, 3, 6}, "100.0 200.0 10.0\n1\n2\n3\n4\n5\n", {{3, 4, 5, 5, ""}}, 1, "1"},
+        {"11: blanks after the number", 11, {1, 2, 3, 6}, "  1  \n2 \n3\n", {{1, 2, 3, 3, ""}}, 0, ""},
+        {"11: a word after z", 11, {1, 2, 3, 6}, "1\n2\n3 m\n4\n5\n6\n", {{4, 5, 6, 6, ""}}, 1, "3"},
+        {"13: a blank and a number in x", 13, {1, 2, 3, 6}, "1 9\t2\t3\n4\t5\t6\n", {{4, 5, 6, 6, ""}}, 1, "1"},
+        {"13: blanks around y", 13, {1, 2, 3, 6}, "1\t 2 \t3  \n", {{1, 2, 3, 3, ""}}, 0, ""},
+        {"13: a comment after z", 13, {1, 2, 3, 6}, "1\t2\t3 road\n4\t5\t6\n", {{4, 5, 6, 6, ""}}, 1, "1"},
+        {"13: a name may hold blanks", 13, {4, 1, 2, 6}, "P 1\t1\t2\n", {{1, 2, 0, 0, "P 1"}}, 0, ""},
+    };
+    for (const ImportCase& c : cases) ExpectImport(c);
+    // Stop ends the read at the bad field.
+    EmptySurvey(2000);
+    platform::headless::Alerts().Reset();
+    platform::headless::Alerts().answers = {2};
+    Layout(11, {1, 2, 3, 6});
+    ASSERT_TRUE(Import("1\n2\n3\n100.0 200.0 10.0\n5\n6\n7\n8\n9\n"));
+    EXPECT_EQ(Points(), (std::vector<P>{{1, 2, 3, 3, ""}}));
 }
 
 TEST_F(XyzImportTest, LongLineIsOneBadLine) {
@@ -286,7 +322,7 @@ TEST_F(XyzImportTest, LongLineIsOneBadLine) {
     EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3008}));
     EXPECT_EQ(Shown()[0].params[0], "2");
     // Layout 11: the field after it stays in step.
-    survey_fixture::ResetAll(2000);
+    EmptySurvey(2000);
     platform::headless::Alerts().Reset();
     Layout(11, {1, 2, 6, 6});
     ASSERT_TRUE(Import("1\n" + std::string(256, '5') + "\n3\n4\n"));
@@ -295,7 +331,7 @@ TEST_F(XyzImportTest, LongLineIsOneBadLine) {
     EXPECT_EQ(V(punto[1]->y), 4);
     EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3008}));
     // A 255-character line is still a line.
-    survey_fixture::ResetAll(2000);
+    EmptySurvey(2000);
     platform::headless::Alerts().Reset();
     Layout(13, {1, 2, 6, 6});
     ASSERT_TRUE(Import("1\t" + std::string(253, '0') + "\n"));
@@ -376,7 +412,7 @@ TEST_F(XyzImportTest, MergeNeverSplitsAnEdgeFromBeyondItsTriangle) {
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         std::vector<std::vector<SegmentoT>> edges;
         for (auto path : {LookupPath::kIndexed, LookupPath::kPlainRule}) {
-            survey_fixture::ResetAll(2000);
+            EmptySurvey(2000);
             std::mt19937 rng(seed);
             std::uniform_real_distribution<double> u(0.0, 100.0);
             for (int i = 0; i < 150; ++i) AddPoint(u(rng), u(rng), float(u(rng) / 10));
@@ -385,9 +421,8 @@ TEST_F(XyzImportTest, MergeNeverSplitsAnEdgeFromBeyondItsTriangle) {
             for (int i = 0; i < 200; ++i)
                 text += std::to_string(u(rng)) + "\t" + std::to_string(u(rng)) + "\t1\n";
             Layout(13, {1, 2, 3, 6}, 1);
-            gLookupPath = path;
+            const test_state::ScopedSwitch usePath(gLookupPath, path);
             ASSERT_TRUE(Import(text));
-            gLookupPath = LookupPath::kIndexed;
             EXPECT_EQ(survey_fixture::PlanarityFault(), "") << seed;
             edges.push_back(survey_fixture::Edges());
         }
@@ -410,7 +445,7 @@ TEST_F(XyzImportTest, PolylineAcrossTheModelBecomesAFixedLine) {
 }
 
 TEST_F(XyzImportTest, FullTableStopsTheReadAndSaysSo) {
-    survey_fixture::ResetAll(10);
+    EmptySurvey(10);
     Layout(13, {1, 2, 6, 6});
     std::string text;
     for (int i = 0; i < 13; ++i) text += std::to_string(i) + "\t0\n";
@@ -419,7 +454,7 @@ TEST_F(XyzImportTest, FullTableStopsTheReadAndSaysSo) {
     ASSERT_EQ(AlertIds(), (std::vector<int16_t>{3041}));
     EXPECT_EQ(Shown()[0].params[0], "10");
     // Exactly full, then only line ends: no alert.
-    survey_fixture::ResetAll(10);
+    EmptySurvey(10);
     platform::headless::Alerts().Reset();
     text.clear();
     for (int i = 0; i < 10; ++i) text += std::to_string(i) + "\t0\r\n";
@@ -472,6 +507,7 @@ TEST_F(XyzImportTest, CommandAsksForTheFile) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Import an XYZ file");
     EXPECT_EQ(dialogs.shown[0].types, (std::vector<std::string>{"TEXT"}));
+    EXPECT_NE(dialogs.shown[0].flags & platform::kAllReadableFiles, 0u);
     EXPECT_EQ(numpunti, 0);
     EXPECT_TRUE(ShellRecorder().menuChanges.empty());
     dialogs.answers = {Write("3\t4\n")};
@@ -504,12 +540,12 @@ TEST_F(XyzImportTest, IndexesGiveThePlainRulesAnswers) {
         std::vector<std::pair<int32_t, int32_t>> lines[2];
         const XyzSearchPath paths[2] = {XyzSearchPath::kPlainRule, XyzSearchPath::kIndexed};
         for (int k = 0; k < 2; ++k) {
-            survey_fixture::ResetAll(2000);
+            EmptySurvey(2000);
             std::mt19937 existing(uint32_t(1000 + round));  // the same points on both paths
             std::uniform_real_distribution<double> c2(0, round % 2 ? 0.5 : 20);
             for (int i = 0; i < 50; ++i) AddPoint(4500000 + c2(existing), c2(existing));
             Layout(13, {4, 1, 2, 3}, 1);
-            gXyzSearchPath = paths[k];
+            const test_state::ScopedSwitch usePath(gXyzSearchPath, paths[k]);
             ASSERT_TRUE(Import(text));
             points[k] = Points();
             lines[k] = FixedLines();
@@ -524,7 +560,7 @@ TEST_F(XyzImportTest, IndexesGiveThePlainRulesAnswers) {
 TEST_F(XyzImportTest, GridSearchAgreesOnRandomClouds) {
     std::mt19937 rng(11);
     for (int round = 0; round < 10; ++round) {
-        survey_fixture::ResetAll(3000);
+        EmptySurvey(3000);
         std::uniform_real_distribution<double> c(-1, 1);
         const double base = round % 2 ? 5012345.0 : 0.0;
         for (int i = 0; i < 2000; ++i) AddPoint(base + c(rng), base - c(rng));
@@ -588,7 +624,7 @@ TEST_F(XyzImportTest, FixtureFilesOfTheYard) {
     EXPECT_EQ(FixedLines(), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {2, 3}, {3, 4}}));
     EXPECT_TRUE(AlertIds().empty());
 
-    survey_fixture::ResetAll(2000);
+    EmptySurvey(2000);
     Layout(11, {1, 2, 3, 6});
     ASSERT_TRUE(ImportXYZFile(Fixture("yard_numbers_cr.xyz")));
     ASSERT_EQ(numpunti, 3);
@@ -625,7 +661,7 @@ TEST_F(XyzImportTest, LinesAcrossTheReadBuffer) {
     Layout(13, {4, 1, 2, 6});
     for (size_t at : {size_t(0), size_t(1), size_t(2), size_t(3)}) {
         SCOPED_TRACE(at);
-        survey_fixture::ResetAll(2000);
+        EmptySurvey(2000);
         std::string text = "!" + std::string(65534 - at, 'c') + "\r\n";  // its CR at 65535 - at
         text += "\xC3\xA8\t1\t2\r\n";
         for (int i = 0; i < 300; ++i) text += "P" + std::to_string(i) + "\t" + std::to_string(i) + ".5\t7\r\n";
@@ -643,7 +679,7 @@ TEST_F(XyzImportTest, LinesAcrossTheReadBuffer) {
 namespace {
 
 TEST_F(XyzImportTest, LineNumbersPastSixteenBits) {
-    survey_fixture::ResetAll(41000);
+    EmptySurvey(41000);
     Layout(11, {1, 6, 6, 6});
     std::string text;
     for (int i = 0; i < 40000; ++i) text += "1\n";

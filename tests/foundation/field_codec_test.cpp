@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -20,10 +21,9 @@ using Bytes = std::vector<uint8_t>;
 class FieldCodec : public ::testing::Test {
 protected:
     void SetUp() override {
+        test_state::ResetToStartUpState();
         folder_ = platform::MakePrivateTempFolder();
         path_ = folder_ + "/fields.bin";
-        platform::headless::Alerts().Reset();
-        uscita = 0;
     }
     void TearDown() override { platform::RemoveFolder(folder_); }
 
@@ -106,7 +106,7 @@ TEST_F(FieldCodec, AShortReadAlertsEndOfFileOnceAndReadsNothingMore) {
     EXPECT_EQ(leggib(), 0);
     auto& alerts = platform::headless::Alerts();
     ASSERT_EQ(alerts.Ids(), std::vector<int16_t>{1013});
-    EXPECT_EQ(alerts.shown[0].params[0], "-39 End of document");
+    EXPECT_EQ(alerts.shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
     Close();
 }
 

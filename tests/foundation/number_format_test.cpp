@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_system.h"
 #include "shell/shell_services.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ std::string Str(const PStr255& s) { return std::string(s.Chars(), s.Lengthp()); 
 
 class NumberFormat : public ::testing::Test {
 protected:
-    void SetUp() override {
-        orientcorrente = 0;
-        gradcorrente = 0;
-    }
-    void TearDown() override { orientcorrente = 0; gradcorrente = 0; }
+    void SetUp() override { test_state::ResetToStartUpState(); }
 };
 
 TEST_F(NumberFormat, PiConstantsHoldTheirValues) {

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/qt/qt_dialogs.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ protected:
         delete folder_;
     }
     void SetUp() override {
+        test_state::ResetToStartUpState();
         GeneralSettingsDefaults();
         UnitaDefaults(UnitaMCorrente);
-        platform::headless::Alerts().Reset();
     }
     static QApplication* app_;
     static std::string* folder_;

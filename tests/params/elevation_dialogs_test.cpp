@@ -16,7 +16,7 @@ class ElevationDialogsTest : public SettingsTest {
 protected:
     void SetUp() override {
         survey_fixture::ResetAll(200);
-        SettingsTest::SetUp();
+        SettingsOnThePlan();
         puntoSel = SelezioneT();
         MovimentoZ = MovimentoZT();
         deltaZ = 0;

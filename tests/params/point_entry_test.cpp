@@ -22,15 +22,9 @@ class PointEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         survey_fixture::ResetAll(2000);
-        platform::headless::Dialogs().Reset();
-        platform::headless::Alerts().Reset();
-        ShellRecorder().Reset();
-        UnitaDefaults(UnitaMCorrente);
         UnitaMCorrente.quota.decimali = 2;
         nowindow[kPlanWindow] = 0;
-        puntoSel = SelezioneT{};
     }
-    void TearDown() override { platform::headless::Dialogs().Reset(); }
 
     static platform::headless::HeadlessDialogs& Script() { return platform::headless::Dialogs(); }
     static const platform::headless::ShownDialog& Shown() { return platform::headless::Dialogs().shown.back(); }

@@ -15,7 +15,7 @@ class RotoTranslationTest : public SettingsTest {
 protected:
     void SetUp() override {
         survey_fixture::ResetAll(2000);
-        SettingsTest::SetUp();
+        SettingsOnThePlan();
         puntoSel = SelezioneT();
         xfoglio[0] = 0;
         yfoglio[0] = 0;

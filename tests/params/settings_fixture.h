@@ -22,32 +22,19 @@
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_system.h"
 #include "shell/shell_services.h"
+#include "tests/support/startup_state.h"
 #include "views/view_services.h"
 
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::error_code ec;
-        std::filesystem::remove_all(platform::ParameterFolder(false), ec);
-        platform::headless::Alerts().Reset();
-        platform::headless::Dialogs().Reset();
-        platform::headless::ColorPicker().Reset();
-        platform::headless::System().Reset();
-        ShellRecorder().Reset();
-        ViewCalls().clear();
-        inizio = 0;
-        uscita = 0;
+        test_state::ResetToStartUpState();
+        SettingsOnThePlan();
+    }
+    // Grads, the built-in units, the plan window open (after the reset).
+    static void SettingsOnThePlan() {
         nowindow[kPlanWindow] = 0;
         gradcorrente = 0;
-        orientcorrente = 0;
-        UnitaDefaults(UnitaMCorrente);
-    }
-    void TearDown() override {
-        platform::headless::Dialogs().Reset();
-        nowindow[kPlanWindow] = 1;
-        inizio = 0;
-        gradcorrente = 0;
-        orientcorrente = 0;
         UnitaDefaults(UnitaMCorrente);
     }
 

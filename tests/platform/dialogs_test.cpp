@@ -6,6 +6,7 @@
 #include "platform/headless/headless_dialogs.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -14,11 +15,8 @@ using platform::headless::Dialogs;
 
 class DialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Dialogs().Reset(); }
-    void TearDown() override {
-        Dialogs().Reset();
-        platform::ParamText("", "", "", "");
-    }
+    void SetUp() override { test_state::ResetToStartUpState(); }
+    void TearDown() override { platform::ParamText("", "", "", ""); }
 };
 
 TEST_F(DialogsTest, ResourcesGiveItemsRectanglesAndMenus) {

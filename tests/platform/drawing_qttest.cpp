@@ -7,6 +7,7 @@
 #include "foundation/pascal_string.h"
 #include "platform/drawing.h"
 #include "platform/qt/qt_text.h"
+#include "tests/support/startup_state.h"
 
 using namespace platform;
 
@@ -22,7 +23,10 @@ protected:
         qt::InstallQtText();
     }
     static void TearDownTestSuite() { SetTextRenderer(nullptr); }
-    void SetUp() override { SetPort(&port); }
+    void SetUp() override {
+        test_state::ResetToStartUpState();
+        SetPort(&port);
+    }
     void TearDown() override { SetPort(nullptr); }
 
     // Rows and columns holding ink.

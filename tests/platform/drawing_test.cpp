@@ -8,6 +8,7 @@
 
 #include "foundation/pascal_string.h"
 #include "platform/headless/headless_text.h"
+#include "tests/support/startup_state.h"
 
 using namespace platform;
 
@@ -36,7 +37,10 @@ std::string Rows(std::initializer_list<const char*> rows) {
 
 class DrawingTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetPort(&port); }
+    void SetUp() override {
+        test_state::ResetToStartUpState();
+        SetPort(&port);
+    }
     void TearDown() override { SetPort(nullptr); }
     const Bitmap& Pixels() const { return port.Pixels(); }
 

@@ -13,19 +13,15 @@
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/survey_tables.h"
+#include "tests/support/startup_state.h"
 
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetShellHost(nullptr);
-        ResetShellGlobals();
-        ResetHooks();
-        Menus().Clear();
-        platform::headless::Alerts().Reset();
-        platform::headless::System().Reset();
-        ASSERT_TRUE(AllocateSurveyTables({100, 1000, 10}));
+        test_state::ResetToStartUpState({100, 1000, 10});
         nowindow[kPlanWindow] = 0;
-        nomed = "Site";
+        SetDocumentName("Site");
     }
     void TearDown() override {
         ResetHooks();

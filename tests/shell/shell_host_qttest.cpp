@@ -26,6 +26,7 @@
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
 #include "shell/windows.h"
+#include "tests/support/startup_state.h"
 #include "view3d/engine3d.h"
 #include "view3d/view3d_records.h"
 #include "view3d/view3d_services.h"
@@ -46,9 +47,7 @@ struct PaintCounter : QObject {
 class QtShell : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetShellGlobals();
-        ResetHooks();
-        Menus().Clear();
+        test_state::ResetToStartUpState();
         InstallQtShell();
         Hooks().AboutKelvo = [this] { ++aboutBoxes; };
         platform::SetAlertService(&platform::headless::Alerts());
@@ -225,7 +224,7 @@ TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
             ASSERT_NE(b, nullptr);
             b->click();
         });
-        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamText()), item);
+        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamTextUtf8()), item);
     }
 }
 

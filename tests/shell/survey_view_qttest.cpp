@@ -20,6 +20,7 @@
 #include "terrain/survey_tables.h"
 #include "views/view_state.h"
 #include "views/zoom_scroll.h"
+#include "tests/support/startup_state.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ std::string SamplePath() {
 class SurveyView : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetShellGlobals();
-        ResetHooks();
-        Menus().Clear();
+        test_state::ResetToStartUpState();
         InstallQtShell();
         Hooks().AboutKelvo = [] {};
         platform::SetAlertService(&platform::headless::Alerts());

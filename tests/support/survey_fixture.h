@@ -23,32 +23,24 @@
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
+#include "tests/support/startup_state.h"
 #include "view3d/view3d_services.h"
 #include "views/view_services.h"
 
 namespace survey_fixture {
 
+// The start-up state with tables of the capacity given, and the built-in
+// settings of a new survey.
 inline void ResetAll(int32_t capacity = 2000, int32_t contourRecords = 20000) {
-    ASSERT_TRUE(AllocateSurveyTables({capacity, contourRecords, 100}));
-    ResetShellGlobals();
+    test_state::ResetToStartUpState({capacity, contourRecords, 100});
     GeneralSettingsDefaults();
     gradcorrente = 1;
     SurfaceSettingsDefaults();
     UnitaDefaults(UnitaMCorrente);
-    orientcorrente = 0;
     PartiDaCapo = 1;
     CalcoloParz = 0;
     TriangPol = 0;
     PrimaTriangolazione = 1;
-    NumCurve[0] = NumCurve[1] = 0;
-    RicalcTestiIso = 1;
-    InitializeUndoRedo();
-    gTriangulationPath = TriangulationPath::kIndexed;
-    gContourPath = ContourPath::kIndexed;
-    platform::headless::Events().Reset();
-    platform::headless::System().Reset();
-    View3DRecorder().Reset();
-    ViewServiceCalls().clear();
 }
 
 inline int32_t AddPoint(double x, double y, float z1 = 0.0f, float z2 = 0.0f) {
@@ -94,11 +86,10 @@ inline bool SameTriangles(const std::vector<TriangoloT>& a, const std::vector<Tr
 
 // Runs the triangulate command from scratch on the path given.
 inline void Triangulate(TriangulationPath path) {
-    gTriangulationPath = path;
+    const test_state::ScopedSwitch use(gTriangulationPath, path);
     PartiDaCapo = 1;
     CalcoloParz = 0;
     Triangoli();
-    gTriangulationPath = TriangulationPath::kIndexed;
 }
 
 // Proper crossing of two segments given by coordinates (exact side signs).

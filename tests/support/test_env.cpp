@@ -19,5 +19,6 @@ public:
 private:
     std::string folder_;
 };
+
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new KelvoTestEnvironment);
 }  // namespace

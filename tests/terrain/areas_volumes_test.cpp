@@ -221,14 +221,13 @@ TEST_F(AreasVolumes, MemoisedInsideTestsMatchThePlainRule) {
         double regs[2][20];
         std::vector<std::string> text[2];
         for (auto path : {AreaPath::kPlainRule, AreaPath::kIndexed}) {
-            gAreaPath = path;
+            const test_state::ScopedSwitch usePath(gAreaPath, path);
             ShellRecorder().Reset();
             CalcoloArea();
             const int i = path == AreaPath::kIndexed;
             std::memcpy(regs[i], RisCalc.reg, sizeof regs[i]);
             text[i] = ShellRecorder().dataText;
         }
-        gAreaPath = AreaPath::kIndexed;
         for (int r = 3; r < 20; ++r)
             if (!std::isnan(regs[0][r])) EXPECT_EQ(regs[0][r], regs[1][r]) << run << " register " << r;
         EXPECT_EQ(text[0], text[1]) << run;

@@ -326,9 +326,8 @@ TEST_F(EditsReading, DuplicatesOnATableOfLayouts) {
             ResetAll();
             platform::headless::Alerts().Reset();
             for (auto [x, y] : c.points) AddPoint(x, y);
-            gDuplicatePath = path;
+            const test_state::ScopedSwitch usePath(gDuplicatePath, path);
             EliminaPuntiDoppi();
-            gDuplicatePath = DuplicatePath::kIndexed;
             ASSERT_EQ(numpunti, int32_t(c.keptX.size()));
             for (int32_t i = 1; i <= numpunti; ++i) EXPECT_DOUBLE_EQ(punto[i]->x, c.keptX[i - 1]);
             const auto& shown = platform::headless::Alerts().shown;

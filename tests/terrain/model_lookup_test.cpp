@@ -72,7 +72,7 @@ struct Answers {
 
 // Every lookup for every query on the path given (inside an open scope).
 Answers Ask(LookupPath path, const std::vector<puntotBase>& queries, std::mt19937 rng) {
-    gLookupPath = path;
+    const test_state::ScopedSwitch usePath(gLookupPath, path);
     Answers a;
     for (const puntotBase& q : queries) {
         int32_t t = -1, n = -1, index = -1;
@@ -106,7 +106,6 @@ Answers Ask(LookupPath path, const std::vector<puntotBase>& queries, std::mt1993
         a.v.push_back(n);
         a.v.push_back(forward);
     }
-    gLookupPath = LookupPath::kIndexed;
     return a;
 }
 
@@ -116,10 +115,7 @@ protected:
         survey_fixture::ResetAll(3000);
         Intorno = 30;
         oktriangoli = OKFisse = 1;
-        puntoSel = SelezioneT();
-        platform::headless::Alerts().Reset();
     }
-    void TearDown() override { gLookupPath = LookupPath::kIndexed; }
 };
 
 // Indexed lookups against the scans on random and lattice models, both
@@ -220,7 +216,7 @@ TEST_F(ModelLookup, EditsLeaveTheSameTablesOnBothPaths) {
             Intorno = 30;
             RandomModel(rng, 200, round % 2, 0);
             survey_fixture::Triangulate(TriangulationPath::kIndexed);
-            gLookupPath = k ? LookupPath::kIndexed : LookupPath::kPlainRule;
+            const test_state::ScopedSwitch usePath(gLookupPath, k ? LookupPath::kIndexed : LookupPath::kPlainRule);
             std::uniform_real_distribution<double> c(0, 100);
             {
                 ModelLookupScope scope;
@@ -245,7 +241,6 @@ TEST_F(ModelLookup, EditsLeaveTheSameTablesOnBothPaths) {
             triangles[k] = survey_fixture::Triangles();
             points[k].assign(puntoBlock + 1, puntoBlock + numpunti + 1);
         }
-        gLookupPath = LookupPath::kIndexed;
         EXPECT_TRUE(survey_fixture::SameEdges(edges[0], edges[1]));
         EXPECT_TRUE(survey_fixture::SameTriangles(triangles[0], triangles[1]));
         ASSERT_EQ(points[0].size(), points[1].size());
@@ -295,9 +290,8 @@ TEST_F(ModelLookup, XyzMergeGivesTheSameTablesOnBothPaths) {
             TipoForm = 13;
             DatoP[0] = 1, DatoP[1] = 2, DatoP[2] = 3, DatoP[3] = 6;
             ImpSupCorrente = 1;
-            gLookupPath = k ? LookupPath::kIndexed : LookupPath::kPlainRule;
+            const test_state::ScopedSwitch usePath(gLookupPath, k ? LookupPath::kIndexed : LookupPath::kPlainRule);
             ASSERT_TRUE(ImportXYZFile(path));
-            gLookupPath = LookupPath::kIndexed;
             edges[k] = survey_fixture::Edges();
             triangles[k] = survey_fixture::Triangles();
             points[k].assign(puntoBlock + 1, puntoBlock + numpunti + 1);

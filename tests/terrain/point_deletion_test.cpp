@@ -158,7 +158,7 @@ TEST_F(PointDeletion, DuplicateRemovalKeepsTheEarlierPoint) {
         for (auto path : {DuplicatePath::kPlainRule, DuplicatePath::kIndexed}) {
             ResetAll();
             platform::headless::Alerts().Reset();
-            gDuplicatePath = path;
+            const test_state::ScopedSwitch usePath(gDuplicatePath, path);
             for (auto [x, y] : c.points) AddPoint(x, y, float(numpunti + 1));
             EliminaPuntiDoppi();
             ASSERT_EQ(numpunti, int32_t(c.kept.size())) << c.name;
@@ -172,7 +172,6 @@ TEST_F(PointDeletion, DuplicateRemovalKeepsTheEarlierPoint) {
             EXPECT_EQ(platform::headless::System().cursors,
                       (std::vector<int16_t>{platform::kClockCursor, platform::kArrowCursor}));
         }
-    gDuplicatePath = DuplicatePath::kIndexed;
 }
 
 // A duplicate's own edges go with it, its fixed lines included (they are not
@@ -235,14 +234,13 @@ TEST_F(PointDeletion, GridDuplicateRemovalMatchesThePairLoop) {
             PuntiPolc = 3;
             PolMuoviZ[0] = numpunti, PolMuoviZ[1] = numpunti - 1, PolMuoviZ[2] = numpunti - 2;
             PolMuoviZ[3] = PolMuoviZ[0];
-            gDuplicatePath = path;
+            const test_state::ScopedSwitch usePath(gDuplicatePath, path);
             counts[path == DuplicatePath::kIndexed] = RemoveDuplicatePoints();
             if (path == DuplicatePath::kPlainRule) {
                 points = Points(), edges = Edges(), triangles = Triangles(), fixed = segmfissi;
                 if (PuntiPolc > 0) polygon.assign(PolMuoviZ, PolMuoviZ + PuntiPolc + 1);
             }
         }
-        gDuplicatePath = DuplicatePath::kIndexed;
         EXPECT_EQ(counts[0], counts[1]) << run;
         EXPECT_GT(counts[0], 0) << run;
         EXPECT_TRUE(SamePoints(Points(), points)) << run;

@@ -20,9 +20,7 @@ protected:
         survey_fixture::ResetAll(40000);
         RisolSez = 0.2;
         Zrifsez = 0;
-        gProfilePath = ProfilePath::kIndexed;
     }
-    void TearDown() override { gProfilePath = ProfilePath::kIndexed; }
 
     static void Edge(int32_t a, int32_t b) { Segm[numsegm++] = SegmentoT{a, b, 0, 0}; }
     static void Section(int16_t n, std::vector<std::pair<double, double>> v) {
@@ -165,7 +163,7 @@ TEST_F(ProfileTest, NoRecordBehindTheLegsStartFromAnEndOnItsLine) {
     Edge(1, 3);
     Section(1, {{2, 5}, {8, 5}});
     for (auto path : {ProfilePath::kPlainRule, ProfilePath::kIndexed}) {
-        gProfilePath = path;
+        const test_state::ScopedSwitch usePath(gProfilePath, path);
         CalcSez(1);
         auto r = Records();
         ASSERT_EQ(r.size(), 1u);
@@ -232,7 +230,7 @@ TEST_F(ProfileTest, AFullBufferDropsFurtherRecords) {
     }
     Section(1, {{-0.5, 0}, {n + 0.5, 0}});
     for (auto path : {ProfilePath::kPlainRule, ProfilePath::kIndexed}) {
-        gProfilePath = path;
+        const test_state::ScopedSwitch usePath(gProfilePath, path);
         CalcSez(1);
         EXPECT_EQ(NumRecSez, kMaxRecSez - 1);
         EXPECT_EQ(PolSez, PuntafineSez);
@@ -278,12 +276,13 @@ TEST_F(ProfileTest, TheIndexedPathReproducesThePlainRule) {
                 }
             }
             Section(s, v);
-            gProfilePath = ProfilePath::kPlainRule;
-            CalcSez(s);
+            {
+                const test_state::ScopedSwitch usePath(gProfilePath, ProfilePath::kPlainRule);
+                CalcSez(s);
+            }
             const std::vector<PuntoProfiloT> plain = Records();
             const double area[2] = {AreaSez[0], AreaSez[1]};
             const int16_t num = NumRecSez;
-            gProfilePath = ProfilePath::kIndexed;
             CalcSez(s);
             const std::vector<PuntoProfiloT> indexed = Records();
             ASSERT_EQ(plain.size(), indexed.size()) << "section " << s;

@@ -164,11 +164,10 @@ TEST_F(RuleReading, AFanEndsWhenItClosesOnAnExistingTriangle) {
         PutEdge(1, 3, 0, 4);
         PutEdge(3, 4, 0, 1);
         PutEdge(4, 1, 0, 3);
-        gTriangulationPath = path;
+        const test_state::ScopedSwitch usePath(gTriangulationPath, path);
         PartiDaCapo = 0;
         CalcoloParz = 0;
         Triangoli();
-        gTriangulationPath = TriangulationPath::kIndexed;
         EXPECT_EQ(EdgeTable(), (std::vector<std::array<int32_t, 4>>{
                                    {3, 1, 4, 2}, {4, 3, 1, 0}, {4, 1, 0, 3}, {2, 1, 3, 0}, {3, 2, 1, 0}}));
         EXPECT_EQ(TriangleList(), (std::vector<Tri>{{3, 1, 4}, {3, 1, 2}}));
@@ -243,12 +242,11 @@ TEST_F(RuleReading, CheckClosesWhatFixedLinesBoundButNeverOverAPoint) {
     for (bool inner : {false, true})
         for (auto path : kPaths) {
             ResetAll();
-            gTriangulationPath = path;
+            const test_state::ScopedSwitch usePath(gTriangulationPath, path);
             AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10);
             if (inner) AddPoint(2, 2);
             AddFixed(1, 2), AddFixed(2, 3), AddFixed(3, 1);
             InizializzaTria();
-            gTriangulationPath = TriangulationPath::kIndexed;
             if (inner) {
                 EXPECT_EQ(EdgeTable(), (std::vector<std::array<int32_t, 4>>{{1, 2, 0, 0}, {2, 3, 0, 0}, {3, 1, 0, 0}}));
                 EXPECT_EQ(NumTriangoli, 0);
@@ -286,14 +284,13 @@ TEST_F(RuleReading, TheListFollowsTheEdgesLeftBeforeRightOnceEach) {
     PutEdge(4, 3, 0, 1);
     PutEdge(1, 2, 3, 0);
     for (auto path : kPaths) {
-        gTriangulationPath = path;
+        const test_state::ScopedSwitch usePath(gTriangulationPath, path);
         CreaTriangoli();
         EXPECT_EQ(TriangleList(), (std::vector<Tri>{{1, 3, 4}, {1, 3, 2}}));
         EXPECT_DOUBLE_EQ(double(Triangolo[0].xc), 10.0 / 3);
         EXPECT_DOUBLE_EQ(double(Triangolo[0].yc), 20.0 / 3);
         EXPECT_EQ(int(Triangolo[1].facing[1]), 1);
     }
-    gTriangulationPath = TriangulationPath::kIndexed;
 }
 
 // ---- Slopes ----
@@ -461,7 +458,7 @@ TEST_F(RuleReadingContours, LevelsStartBelowTheNextMultipleAndStepInFloat32) {
         AddPoint(0, 0, float(c.minZ)), AddPoint(10, 0, float(c.minZ)), AddPoint(0, 10, float(c.maxZ));
         Triangulate(TriangulationPath::kIndexed);
         for (auto path : {ContourPath::kPlainRule, ContourPath::kIndexed}) {
-            gContourPath = path;
+            const test_state::ScopedSwitch usePath(gContourPath, path);
             isoipse();
             auto expected = WrittenLevels(static_cast<float>(c.first), c.E, float(c.maxZ));
             expected.erase(expected.begin(), expected.begin() + c.skipped);
@@ -488,7 +485,7 @@ TEST_F(RuleReadingContours, TheSquareTracesOneOpenLinePerLevelInTheHandOrder) {
             Triangulate(TriangulationPath::kIndexed);
             ASSERT_EQ(EdgeTable(), (std::vector<std::array<int32_t, 4>>{
                                        {2, 1, 3, 0}, {3, 1, 4, 2}, {3, 2, 1, 0}, {4, 1, 0, 3}, {4, 3, 1, 0}}));
-            gContourPath = path;
+            const test_state::ScopedSwitch usePath(gContourPath, path);
             isoipse();
             ASSERT_EQ(NumCurve[0], 2);
             for (int32_t k = 1; k <= 2; ++k) {
@@ -546,7 +543,7 @@ TEST_F(RuleReadingContours, AClosedRingRunsAsTheSwapOfScambiaLeadsIt) {
     PutEdge(1, 2, 5, 0), PutEdge(2, 3, 5, 0), PutEdge(3, 4, 5, 0), PutEdge(4, 1, 5, 0);
     PutEdge(5, 1, 2, 4), PutEdge(5, 2, 3, 1), PutEdge(5, 3, 4, 2), PutEdge(5, 4, 1, 3);
     for (auto path : {ContourPath::kPlainRule, ContourPath::kIndexed}) {
-        gContourPath = path;
+        const test_state::ScopedSwitch usePath(gContourPath, path);
         isoipse();
         ASSERT_EQ(NumCurve[0], 2);
         const float first = static_cast<float>(0.9999);

@@ -326,6 +326,7 @@ TEST_F(Triangulation, AFullEdgeTableStopsTheFanWithoutStrayApexes) {
 TEST_F(Triangulation, StatusTextsAndUndoAroundTheRun) {
     nowindow[kPlanWindow] = 0;
     StrOperCorr = "Ready";
+    platform::headless::System().ticks = 100;  // the first status is drawn once 10 ticks have passed
     AddPoint(0, 0), AddPoint(10, 0), AddPoint(5, 8);
     Intorno = 50;
     Triangulate(TriangulationPath::kIndexed);
@@ -457,7 +458,7 @@ TEST_F(Triangulation, IndexedPathMatchesThePlainRuleWhenAddingInAnArea) {
                 std::copy(start.begin(), start.end(), Segm);
                 numsegm = static_cast<int32_t>(start.size());
                 segmfissi = fixed;
-                gTriangulationPath = path;
+                const test_state::ScopedSwitch usePath(gTriangulationPath, path);
                 RettCalcolo = {20, 20, 80, 90};
                 PartiDaCapo = 0;
                 CalcoloParz = 1;
@@ -465,7 +466,6 @@ TEST_F(Triangulation, IndexedPathMatchesThePlainRuleWhenAddingInAnArea) {
                 results.push_back(Edges());
                 lists.push_back(Triangles());
             }
-            gTriangulationPath = TriangulationPath::kIndexed;
             EXPECT_TRUE(SameEdges(results[0], results[1])) << int(orient) << " " << seed;
             EXPECT_TRUE(SameTriangles(lists[0], lists[1])) << int(orient) << " " << seed;
             EXPECT_EQ(PlanarityFault(), "") << int(orient) << " " << seed;

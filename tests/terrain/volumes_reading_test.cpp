@@ -385,9 +385,7 @@ protected:
         ResetAll(4000);
         RisolSez = 0.2;
         Zrifsez = 0;
-        gProfilePath = ProfilePath::kIndexed;
     }
-    void TearDown() override { gProfilePath = ProfilePath::kIndexed; }
 
     static void Section(int16_t n, std::vector<std::pair<double, double>> v) {
         SezioneT& s = Puntosez[n - 1];
@@ -423,7 +421,7 @@ TEST_F(ProfileReading, SectionAcrossTwoTrianglesOnBothPaths) {
     const Want want[] = {{2, 0, 5, 0, 0, 0, 0}, {4, 2, 5, 0, 8, 100, 0}, {12, 10, 5, 40, 40, 100, 0}};
     for (ProfilePath path : {ProfilePath::kPlainRule, ProfilePath::kIndexed}) {
         SCOPED_TRACE(path == ProfilePath::kPlainRule ? "plain" : "indexed");
-        gProfilePath = path;
+        const test_state::ScopedSwitch usePath(gProfilePath, path);
         CalcSez(1);
         const auto got = Records();
         ASSERT_EQ(got.size(), 3u);
@@ -452,7 +450,7 @@ TEST_F(ProfileReading, BentSectionThroughASurveyPoint) {
     Section(1, {{-2, 2}, {10, 0}, {12, 0}});
     const double l1 = std::hypot(12.0, 2.0);
     for (ProfilePath path : {ProfilePath::kPlainRule, ProfilePath::kIndexed}) {
-        gProfilePath = path;
+        const test_state::ScopedSwitch usePath(gProfilePath, path);
         CalcSez(1);
         const auto got = Records();
         ASSERT_EQ(got.size(), 3u);
@@ -487,7 +485,7 @@ TEST_F(ProfileReading, ResolutionKeepsTheEarlierInsertedRecord) {
         SCOPED_TRACE("RisolSez " + std::to_string(c.resolution));
         RisolSez = c.resolution;
         for (ProfilePath path : {ProfilePath::kPlainRule, ProfilePath::kIndexed}) {
-            gProfilePath = path;
+            const test_state::ScopedSwitch usePath(gProfilePath, path);
             CalcSez(1);
             const auto got = Records();
             ASSERT_EQ(got.size(), c.dists.size());

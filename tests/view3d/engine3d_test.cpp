@@ -290,7 +290,7 @@ TEST_F(Engine3DTest, TwoClassTerrainShowsItsColoursInEitherGeometryMode) {
 // The same survey 5,000,000 m north and 500,000 m east draws the same pixels.
 TEST_F(Engine3DTest, SurveyFarFromTheOriginDrawsAsAtTheOrigin) {
     auto render = [&](double north, double east) {
-        survey_fixture::ResetAll();
+        Start();
         // Small triangles of 1.3 m, odd millimetres.
         AddPoint(north + 0.113, east + 0.271, 3.5f, 0);
         AddPoint(north + 0.907, east + 1.352, 3.9f, 0);

@@ -18,8 +18,10 @@
 
 class Engine3DTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        survey_fixture::ResetAll();
+    void SetUp() override { Start(); }
+    // A fresh survey of the capacity given and the engine started anew.
+    void Start(int32_t capacity = 2000) {
+        survey_fixture::ResetAll(capacity);
         platform::headless::Alerts().Reset();
         scene3d::SetRendererClasses({});
         scene3d::SetReportedVersion(0, 0);

@@ -147,7 +147,8 @@ TEST_F(TerrainGeometryTest, TextureCoordinatesFromThePlanPosition) {
         EXPECT_FLOAT_EQ(set->uv[2] - u, 1.0f);  // 20 m east
     }
     // Far from the origin the coordinates stay small and keep their steps.
-    survey_fixture::ResetAll();
+    Start();
+    OKTexture = 1;
     AddPoint(5000000.0, 500000.0, 0);
     AddPoint(5000000.0, 500000.3, 0);
     AddPoint(5000000.3, 500000.0, 0);
@@ -170,7 +171,7 @@ TEST_F(TerrainGeometryTest, NoTrianglesAddsNothing) {
 }
 
 TEST_F(TerrainGeometryTest, EveryTriangleIsAPolygonAndBadVertexNumbersAreSkipped) {
-    survey_fixture::ResetAll(25000);
+    Start(25000);
     const int n = 142;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) AddPoint(j, i, 0);

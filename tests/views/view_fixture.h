@@ -84,10 +84,7 @@ protected:
         nowindow[kPlanWindow] = 0;
         ShellRecorder().frontWindow = kPlanWindow;
     }
-    void TearDown() override {
-        SetPort(nullptr);
-        for (int w = 1; w <= 5; ++w) nowindow[w] = 1;
-    }
+    void TearDown() override { SetPort(nullptr); }
 };
 
 // The comments, and the operations with their states, of a recorded drawing.
