@@ -6,6 +6,7 @@
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "view3d/view3d_services.h"
+#include "views/zoom_scroll.h"
 
 namespace {
 
@@ -348,6 +349,24 @@ TEST_F(Engine3DTest, ResizeOfTheWindowBeingMadeIsNoFailure) {
     gVista3D = nullptr;  // as at the program's first opening
     Window3DResized();
     EXPECT_TRUE(platform::headless::Alerts().Ids().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The settings dialogs call the 3D view through the program's view host.
+TEST_F(Engine3DTest, TheViewHostPassesRebuildsAndRedrawsOn) {
+    PlanViews views;
+    SetViewHost(&views);
+    OpenWindow();
+    View3DRecorder().Reset();
+    Views().AggiornaFinestraQD3D();
+    Views().UpdateVistaQD3D();
+    EXPECT_EQ(View3DRecorder().aggiornaFinestra, 1);
+    EXPECT_EQ(View3DRecorder().updateVista, 1);
+    EXPECT_EQ(View3DRecorder().rebuilds, 1);
+    SetViewHost(nullptr);
 }
 
 }  // namespace
