@@ -393,10 +393,10 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
     });
 }
 
-void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0,
-                              int32_t fy1) const {
-    const int lo = std::max(0, (fy0 >> kSubBits) - 1) / kBandRows;
-    const int hi = std::min(height - 1, (fy1 >> kSubBits) + 1) / kBandRows;
+void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t row0,
+                              int32_t row1) const {
+    const int lo = std::max(0, row0) / kBandRows;
+    const int hi = std::min(height - 1, row1) / kBandRows;
     for (int b = lo; b <= hi && b < static_cast<int>(bins.size()); ++b) bins[b].push_back(index);
 }
 
@@ -405,15 +405,16 @@ void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const flo
     const int32_t minx = std::min({a.fx, b.fx, c.fx}), maxx = std::max({a.fx, b.fx, c.fx});
     const int32_t miny = std::min({a.fy, b.fy, c.fy}), maxy = std::max({a.fy, b.fy, c.fy});
     if (maxx < 0 || maxy < 0 || minx >= width * kSub || miny >= height * kSub) return;
-    // No pixel centre (x + 0.5) within the box: nothing to draw.
-    if (((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits) > ((int64_t(maxx) - kSub / 2) >> kSubBits) ||
-        ((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits) > ((int64_t(maxy) - kSub / 2) >> kSubBits))
+    // The rows and columns of the pixel centres (x + 0.5) within the box; none: nothing to draw.
+    const int32_t row0 = static_cast<int32_t>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits);
+    const int32_t row1 = static_cast<int32_t>((int64_t(maxy) - kSub / 2) >> kSubBits);
+    if (((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits) > ((int64_t(maxx) - kSub / 2) >> kSubBits) || row0 > row1)
         return;
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
     STri t{{v[0], v[1], v[2]}, {diffuse[0], diffuse[1], diffuse[2]}, ch.item, static_cast<uint8_t>(back)};
     ch.tris.push_back(t);
-    Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), miny, maxy);
+    Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), row0, row1);
 }
 
 void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
@@ -505,7 +506,9 @@ void FrameRenderer::Impl::EmitEdges(Chunk& ch, const uint32_t v[3], uint32_t pix
         ToScreen(a.cx, a.cy, std::clamp(a.cz, 0.0, a.cw), a.cw, sa);
         ToScreen(b.cx, b.cy, std::clamp(b.cz, 0.0, b.cw), b.cw, sb);
         ch.lines.push_back(SLine{sa.fx, sa.fy, sb.fx, sb.fy, sa.z, sb.z, pixel});
-        Bin(ch.lineBins, static_cast<uint32_t>(ch.lines.size() - 1), std::min(sa.fy, sb.fy), std::max(sa.fy, sb.fy));
+        // The line's pixel rows are those of floor(y) between its ends.
+        Bin(ch.lineBins, static_cast<uint32_t>(ch.lines.size() - 1), std::min(sa.fy, sb.fy) >> kSubBits,
+            std::max(sa.fy, sb.fy) >> kSubBits);
     }
 }
 
