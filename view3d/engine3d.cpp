@@ -28,6 +28,9 @@ namespace {
 
 enum class Pending { kNone, kModel, kDocument };
 Pending gPending = Pending::kNone;
+// The document has no view and that was said once: every redraw of the
+// window would say it again, behind each alert.
+bool gNoViewReported = false;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -294,6 +297,7 @@ void CreaModello3D(_documentRecord* doc) {
 
 uint8_t GeneraDocumento3D(_documentRecord* doc) {
     if (!gQuickDraw3DOk) return 0;
+    gNoViewReported = false;
     doc->view = CreaVista3D(k3DWindow);
     if (!doc->view) MessaggioQD3D(23);
     CreaModello3D(doc);
@@ -375,7 +379,12 @@ void Flush3DRebuild() {
 void VisualizzaDocumento3D(_documentRecord* doc) {
     if (!gQuickDraw3DOk) return;
     ViewRef view = doc->view;
-    if (!view || view->StartRendering() != Status::kSuccess) {
+    if (!view) {
+        if (!gNoViewReported) MessaggioQD3D(25);
+        gNoViewReported = true;
+        return;
+    }
+    if (view->StartRendering() != Status::kSuccess) {
         MessaggioQD3D(25);
         return;
     }

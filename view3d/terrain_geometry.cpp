@@ -86,11 +86,14 @@ Vec3 ScenePoint(int32_t p, int16_t s) {
 }
 
 Vec3 TerrainOrigin(int16_t s) {
-    BoundingBox box;
+    std::vector<uint8_t> used(size_t(std::max<int32_t>(numpunti, 0)) + 1, 0);
     for (int32_t i = 0; i < NumTriangoli; ++i) {
         if (!ValidTriangle(Triangolo[i])) continue;
-        for (int32_t v : Triangolo[i].v) box.Add(ScenePoint(v, s));
+        for (int32_t v : Triangolo[i].v) used[size_t(v)] = 1;
     }
+    BoundingBox box;
+    for (int32_t p = 1; p <= numpunti; ++p)
+        if (used[size_t(p)]) box.Add(ScenePoint(p, s));
     if (box.isEmpty) return {};
     return {std::round((box.min.x + box.max.x) / 2), std::round((box.min.y + box.max.y) / 2),
             std::round((box.min.z + box.max.z) / 2)};

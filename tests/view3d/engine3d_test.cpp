@@ -370,3 +370,24 @@ TEST_F(Engine3DTest, TheViewHostPassesRebuildsAndRedrawsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A camera type no camera is made of (a damaged "CameraPar"): the failing
+// steps are reported, and the window without a view says so once, not at
+// every redraw behind each alert.
+TEST_F(Engine3DTest, AWindowWithoutAViewSaysSoOnce) {
+    CameraKelvo.cameraType = 0x78787878;
+    OpenWindow();
+    UpdateVistaQD3D();
+    UpdateVistaQD3D();
+    const std::vector<int16_t> alerts(3, 128);
+    EXPECT_EQ(platform::headless::Alerts().Ids(), alerts);
+    std::vector<std::string> texts;
+    for (const auto& a : platform::headless::Alerts().shown) texts.push_back(a.params[0]);
+    EXPECT_EQ(texts, (std::vector<std::string>{platform::ToUtf8(platform::GetIndString(130, 18)),
+                                               platform::ToUtf8(platform::GetIndString(130, 23)),
+                                               platform::ToUtf8(platform::GetIndString(130, 25))}));
+}
+
+}  // namespace
