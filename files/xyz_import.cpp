@@ -550,7 +550,7 @@ void TLeggiXYZ::LEGGI() {
         pointPlaced = 0;
         const bool got = layout13 ? ReadPoint13(p, z) : ReadPoint11(p, z);
         if (got && !stop) {
-            *punto[numpunti + 1] = p;
+            AssignPoint(*punto[numpunti + 1], p);
             ++numpunti;
             if (ImpSupCorrente) MergeStep(z);
         }

@@ -1,6 +1,10 @@
 // The operations of other subsystems present in the program, put into the
 // shell's hooks.
+#include "files/dxf3d_export.h"
+#include "files/ferux_export.h"
 #include "files/file_commands.h"
+#include "files/gdl_export.h"
+#include "files/text_report.h"
 #include "files/xyz_import.h"
 #include "foundation/number_format.h"
 #include "params/axonometric_settings.h"
@@ -88,6 +92,11 @@ void WireSubsystems() {
     h.ChooseDocument = AskForDocument;
     h.OpenChosenDocument = [](const std::string& path) { OpenChosenDocument(path); };
     h.AfterOpen = [](bool) { AfterDocumentOpened(); };
+    h.FaiGDL = [] { FaiGDL(); };
+    h.FaiDXF3DPoly = [] { FaiDXF(1); };
+    h.FaiDXF3DFaces = [] { FaiDXF(0); };
+    h.EsportaTesto = [] { EsportaTesto(); };
+    h.FaiFerux = ScriviFerux;
 
     h.SetUndo = [](int16_t kind) { SetUndo(kind); };
     h.GetUndo = [] { GetUndo(); };

@@ -37,25 +37,10 @@ int16_t PosDefT[2] = {4, 4};
 int16_t ColorCorrente = 1;
 int16_t MarkerCorrente = 4;
 
-puntotBase& puntotBase::operator=(const puntotBase& p) {
-    x = p.x;
-    y = p.y;
-    z[0] = p.z[0];
-    z[1] = p.z[1];
-    nome = p.nome;
-    pos[0] = p.pos[0];
-    pos[1] = p.pos[1];
-    return *this;
-}
-
-puntotNew& puntotNew::operator=(const puntotNew& p) {
-    puntotBase::operator=(p);
-    selected = p.selected;
-    colore = p.colore;
-    marker = p.marker;
-    riserva1 = p.riserva1;
-    riserva2 = p.riserva2;
-    return *this;
+void AssignPoint(puntotNew& to, const puntotNew& from) {
+    const uint8_t pad = to.pad;
+    to = from;
+    to.pad = pad;
 }
 
 TestoPolT& TestoPolT::operator=(const TestoPolT& t) {

@@ -31,11 +31,20 @@ public:
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            if (QString f = FilterOf(r.type); !f.isEmpty()) filters << f;
+            // The suggested name's extension first: a filter without it would
+            // make the dialog change the suggested name.
+            const QString name = QString::fromStdString(r.defaultName);
+            const QString f = FilterOf(r.type);
+            const int dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString pattern = dot >= 0 && dot + 1 < name.size() ? QStringLiteral("*") + name.mid(dot) : QString();
+            if (!pattern.isEmpty() && !f.contains(pattern + QLatin1Char(' ')) && !f.contains(pattern + QLatin1Char(')')))
+                filters << QStringLiteral("%1 files (%2)").arg(name.mid(dot + 1).toUpper(), pattern);
+            if (!f.isEmpty()) filters << f;
             if (r.type == "KECD") dialog.setDefaultSuffix(QStringLiteral("kec"));
-            dialog.selectFile(QString::fromStdString(r.defaultName));
+            dialog.setNameFilters(filters);
+            dialog.selectFile(name);
         }
-        dialog.setNameFilters(filters);
+        if (r.kind == FileDialogRequest::Kind::Open) dialog.setNameFilters(filters);
         path.clear();
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         path = dialog.selectedFiles().first().toStdString();

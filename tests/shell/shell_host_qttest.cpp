@@ -85,7 +85,9 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
             if (!m.items[i].separator() && !m.items[i].submenu) {
                 EXPECT_EQ(a->data().toInt(), MakeCommand(id, static_cast<int16_t>(i + 1)));
                 // Commands not built yet are present and disabled.
-                if (!CommandAvailable(id, static_cast<int16_t>(i + 1))) EXPECT_FALSE(a->isEnabled());
+                if (!CommandAvailable(id, static_cast<int16_t>(i + 1))) {
+                    EXPECT_FALSE(a->isEnabled());
+                }
             }
         }
     }

@@ -11,6 +11,8 @@
 #include "files/block_io.h"
 #include "files/document_reader.h"
 #include "files/document_settings.h"
+#include "files/dxf3d_export.h"
+#include "files/dxf_writer.h"
 #include "files/file_commands.h"
 #include "files/xyz_import.h"
 #include "foundation/field_codec.h"
@@ -44,6 +46,7 @@
 #include "shell/windows.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/contours.h"
+#include "terrain/hole_closing.h"
 #include "terrain/model_lookup.h"
 #include "terrain/point_deletion.h"
 #include "terrain/profiles.h"
@@ -98,6 +101,7 @@ StartValues Capture() {
     s.Keep(gradcorrente), s.Keep(orientcorrente), s.Keep(Pig), s.Keep(DuePig), s.Keep(PigMezzi);
     s.Keep(BlockByteLimit), s.Keep(RicalcTria), s.Keep(gAfterOpen), s.Keep(gXyzSearchPath);
     s.Keep(HeldDocSettings());
+    s.Keep(numwind), s.Keep(RappPunti), s.Keep(fileDXF);
     // Settings.
     s.Keep(RotAng), s.Keep(DatoRotAng), s.Keep(CentroXRot), s.Keep(CentroYRot);
     s.Keep(Deltax), s.Keep(Deltay);
@@ -144,6 +148,7 @@ StartValues Capture() {
     s.Keep(NumPuntiInt), s.Keep(NumSegmInt), s.Keep(PartiDaCapo), s.Keep(CalcoloParz);
     s.Keep(TriangPol), s.Keep(PrimaTriangolazione), s.Keep(RettCalcolo), s.Keep(gTriangulationPath);
     s.Keep(CalcSezHook), s.Keep(gLastPoll), s.Keep(gLastStatusDraw);
+    s.Keep(gHoleClosingOn), s.Keep(gLastHoleClosing);
     s.Keep(undo), s.Keep(indexUndo), s.Keep(indexRedo);
     // 3D view.
     s.Keep(AddModel), s.Keep(NumAddModel), s.Keep(AddModelsLoaded);
