@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "params/general_settings.h"
+#include "params/memory_settings.h"
 #include "params/units.h"
 #include "platform/color_picker.h"
 #include "platform/files.h"
@@ -105,8 +106,8 @@ TEST_F(QtDialogsTest, TypeIntoAFieldAndPressOk) {
     EXPECT_EQ(OpenDialog(), nullptr);
 }
 
-TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelDisabled) {
-    bool cancelEnabled = true;
+TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelEnabled) {
+    bool cancelEnabled = false;
     Later({[](QDialog* d) { TypeInto(d->findChild<QLineEdit*>("item21"), "0"); },
            [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); },
            [&](QDialog* d) {
@@ -118,9 +119,42 @@ TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelDisabled) {
                QApplication::sendEvent(d->findChild<QLineEdit*>("item21"), &ret);
            }});
     paramgen();
-    EXPECT_FALSE(cancelEnabled);
+    EXPECT_TRUE(cancelEnabled);
     EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1010});
     EXPECT_EQ(Equidist, 7);
+}
+
+// After a refused value the memory dialog leaves by Escape and by its close
+// box, writing nothing.
+TEST_F(QtDialogsTest, TheMemoryDialogLeavesByEscapeOrCloseBoxAfterARefusal) {
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        platform::headless::Alerts().Reset();
+        bool stillOpen = false;
+        Later({[](QDialog* d) { TypeInto(d->findChild<QLineEdit*>("item4"), "5"); },
+               [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); },
+               [escape](QDialog* d) {
+                   if (escape) {
+                       QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                       QApplication::sendEvent(d->findChild<QLineEdit*>("item4"), &key);
+                   } else {
+                       d->close();
+                   }
+               }});
+        // Should it stay open, a valid value and OK end the run.
+        QTimer::singleShot(1500, [&] {
+            if (QDialog* d = OpenDialog()) {
+                stillOpen = true;
+                TypeInto(d->findChild<QLineEdit*>("item4"), "100");
+                d->findChild<QPushButton*>("item1")->click();
+            }
+        });
+        ParamMemoria();
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1010});  // too few
+        EXPECT_FALSE(platform::FileExists(platform::ParameterFolder(false) + "/GMEM"));
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(QtDialogsTest, AUnitPopUpChoosesFromItsMenu) {

@@ -14,16 +14,6 @@ namespace {
 
 class ParameterDialogTest : public SettingsTest {
 protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        saved_ = {MaxElementiGraf, MaxPunti, maxrecpol};
-    }
-    void TearDown() override {
-        MaxElementiGraf = saved_[0];
-        MaxPunti = saved_[1];
-        maxrecpol = saved_[2];
-        SettingsTest::TearDown();
-    }
     static void AllFamiliesAtStartUp() {
         inizio = 1;
         ParamMemoria();
@@ -33,7 +23,6 @@ protected:
         OpzioniUnita(inizio);
         inizio = 0;
     }
-    std::array<int32_t, 3> saved_;
 };
 
 TEST_F(ParameterDialogTest, NoFilesAtAllGiveDefaultsWithoutAlerts) {
