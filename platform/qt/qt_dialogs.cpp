@@ -19,6 +19,7 @@
 #include "platform/color_picker.h"
 #include "platform/dialogs.h"
 #include "platform/text_encoding.h"
+#include "platform/qt/qt_placement.h"
 
 namespace platform::qt {
 namespace {
@@ -173,6 +174,7 @@ public:
         if (!dialog_->isVisible()) {
             dialog_->setModal(true);
             dialog_->show();
+            KeepFrameOnScreen(dialog_);
             dialog_->activateWindow();
         }
         while (hits_.empty()) {
