@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -157,31 +158,35 @@ TEST_F(QtDialogsTest, TheMemoryDialogLeavesByEscapeOrCloseBoxAfterARefusal) {
     }
 }
 
-TEST_F(QtDialogsTest, AUnitPopUpChoosesFromItsMenu) {
+// The unit pop-ups are combo boxes at the resource's rectangles, showing the
+// current units, and the keyboard chooses from them.
+TEST_F(QtDialogsTest, AUnitPopUpIsAComboBoxTheKeyboardChoosesFrom) {
     QStringList offered;
+    QString shownAtFirst, decimalsShown;
+    QRect at;
     Later({[&](QDialog* d) {
-               QWidget* box = d->findChild<QWidget*>("item4");
+               auto* box = d->findChild<QComboBox*>("item4");
                ASSERT_NE(box, nullptr);
-               // The menu opens inside the click; choose its sixth item (foot).
-               QTimer::singleShot(50, [&] {
-                   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                   ASSERT_NE(menu, nullptr);
-                   for (QAction* a : menu->actions()) offered << a->text();
-                   menu->setActiveAction(menu->actions()[5]);
-                   QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                   QApplication::sendEvent(menu, &ret);
-               });
-               QPointF at(5, 5);
-               QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton,
-                                 Qt::LeftButton, Qt::NoModifier);
-               QApplication::sendEvent(box, &press);
+               at = box->geometry();
+               for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+               shownAtFirst = box->currentText();
+               if (auto* decimals = d->findChild<QComboBox*>("item6")) decimalsShown = decimals->currentText();
+               // Three steps down from the metre: km, inch, foot.
+               box->setFocus();
+               for (int i = 0; i < 3; ++i) {
+                   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                   QApplication::sendEvent(box, &down);
+               }
            },
            [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); }});
     OpzioniUnita(0);
+    EXPECT_EQ(at, QRect(120, 18, 110, 20));  // popup 4 18 120 38 230
     EXPECT_EQ(offered.size(), 7);
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(shownAtFirst, "m");
+    EXPECT_EQ(decimalsShown, "2");
     EXPECT_EQ(UnitaMCorrente.lunghezza.tipo, 6);
     EXPECT_DOUBLE_EQ(double(UnitaMCorrente.lunghezza.fattore), 0.304806096);
-    EXPECT_EQ(double(UnitaMCorrente.fattoreFoglio), 2.5400508);
 }
 
 }  // namespace

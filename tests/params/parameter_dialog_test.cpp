@@ -118,8 +118,10 @@ TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
     platform::ParamText("", "", "", "");
 }
 
+// Closes its dialog when the test ends, however it ends.
 struct Probe : Tparametri {
     using Tparametri::OpenDialog;
+    ~Probe() { CloseDialog(); }
 };
 
 TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
