@@ -126,7 +126,7 @@ void Run(int32_t n, bool lattice, bool local, bool contours) {
 
 int main(int argc, char** argv) {
     const int32_t largest = argc > 1 ? std::atoi(argv[1]) : 500000;
-    // Contour buffers beyond the memory dialog's 320,000 records, so that every line is traced.
+    // Contour buffers beyond the memory dialog's 4,000,000 records, so that every line is traced.
     if (!AllocateSurveyTables({500000, 8000000, 100})) return 1;
     GeneralSettingsDefaults();
     SurfaceSettingsDefaults();

@@ -99,37 +99,72 @@ bool IsDocument(const std::string& path) {
 PStr255 UntitledName() { return platform::GetIndString(129, 83); }
 
 void NameDocument(const std::string& path) {
-    if (path.empty()) {
-        nomed = UntitledName();
-    } else {
+    std::string name = platform::ToUtf8(UntitledName());
+    if (!path.empty()) {
         std::filesystem::path p(path);
-        std::string name = p.filename().string();
+        name = p.filename().string();
         std::string ext = p.extension().string();
         if (ext.size() == 4 && (ext == ".kec" || ext == ".KEC" || ext == ".Kec"))
             name.resize(name.size() - 4);
-        nomed = platform::FromUtf8(name);
     }
+    // Shown and proposed as the file system holds it; nomed is its Mac Roman form.
+    SetDocumentName(name);
     nomelavoro = nomed;
-    filexyz = nomed;
-    filexyz += ".xyz";
-    filesketra = nomed;
-    filesketra += ".skt";
-    fileRIB = nomed;
-    fileRIB += ".rib";
-    SetWTitle(kPlanWindow, nomelavoro);
+    filexyz = name + ".xyz";
+    filesketra = name + ".skt";
+    fileRIB = name + ".rib";
+    SetWTitleText(kPlanWindow, documentName);
 }
 
-bool archivia() {
+namespace {
+
+// Reads or writes the document at path (when chosen) under the status text of
+// theitem, names the document after a success and leaves it untitled after a
+// failed open; the status text and the arrow cursor come back in every case.
+bool Carry(bool save, bool chosen, const std::string& path, const PStr255& savedStatus) {
+    bool ok = false;
+    if (chosen) {
+        platform::System().SetCursor(platform::kClockCursor);
+        ok = save ? WriteDocument(path) : ReadDocument(path);
+        if (ok) {
+            myFSS = path;
+            NameDocument(path);
+        } else if (!save) {
+            myFSS.clear();
+            NameDocument("");
+        }
+    }
+    StrOperCorr = savedStatus;
+    DrawOperazCorr();
+    platform::System().SetCursor(platform::kArrowCursor);
+    return ok;
+}
+
+PStr255 StartStatus() {
     const PStr255 saved = StrOperCorr;
     if (theitem == 4 || theitem == 5) StrOperCorr = platform::GetIndString(129, 46);
     else if (theitem == 2) StrOperCorr = platform::GetIndString(129, 47);
     uscita = 0;
+    return saved;
+}
 
+}  // namespace
+
+bool AskForDocument(std::string& path) { return AskOpen(51, path); }
+
+bool OpenChosenDocument(const std::string& path) {
+    theitem = 2;
+    const PStr255 saved = StartStatus();
+    return Carry(false, true, path, saved);
+}
+
+bool archivia() {
+    const PStr255 saved = StartStatus();
     std::string path;
     bool chosen = false, save = false;
     switch (theitem) {
         case 2:
-            chosen = AskOpen(51, path);
+            chosen = AskForDocument(path);
             break;
         case 4:
             save = true;
@@ -143,7 +178,7 @@ bool archivia() {
             break;
         case 5:
             save = true;
-            chosen = AskSave(49, platform::ToUtf8(nomed) + ".kec", path);
+            chosen = AskSave(49, documentName + ".kec", path);
             break;
         case 21:
             path = myFSS;
@@ -152,23 +187,7 @@ bool archivia() {
         default:
             break;
     }
-
-    bool ok = false;
-    if (chosen) {
-        platform::System().SetCursor(platform::kClockCursor);
-        ok = save ? WriteDocument(path) : ReadDocument(path);
-        if (ok) {
-            myFSS = path;
-            NameDocument(path);
-        } else if (!save) {
-            myFSS.clear();
-            NameDocument("");
-        }
-    }
-    StrOperCorr = saved;
-    DrawOperazCorr();
-    platform::System().SetCursor(platform::kArrowCursor);
-    return ok;
+    return Carry(save, chosen, path, saved);
 }
 
 void AfterDocumentOpened() {

@@ -12,6 +12,12 @@
 // once complete; a failed or refused open leaves an empty untitled document.
 bool archivia();
 
+// File > Open in two steps, so that the current survey is closed only once a
+// file was chosen: the open dialog (true and path when a file was chosen),
+// then the reading of that file as archivia(2) reads it.
+bool AskForDocument(std::string& path);
+bool OpenChosenDocument(const std::string& path);
+
 // After an open (File Open, an opened or dropped document): the triangulation
 // check when the document asks for it, the contours traced again when the
 // document had them.
@@ -27,7 +33,8 @@ extern AfterOpenOperations gAfterOpen;
 
 // The untitled name (string list 129 item 83).
 PStr255 UntitledName();
-// Names the document: nomed (the file name less its .kec extension),
-// nomelavoro, filexyz, filesketra, fileRIB and the plan window's title.
+// Names the document: documentName (the file name less its .kec extension,
+// as the file system holds it), nomed and nomelavoro (its Mac Roman form),
+// filexyz, filesketra, fileRIB and the plan window's title.
 // An empty path names it untitled.
 void NameDocument(const std::string& path);

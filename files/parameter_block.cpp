@@ -1,6 +1,8 @@
 #include "files/parameter_block.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "files/be_bytes.h"
 #include "files/block_io.h"
@@ -59,9 +61,11 @@ void CentreOfSheet(DocParams& p) {
     p.CentroYRotra = v.yfoglio + (v.yfinefoglio - v.yfoglio) / 2;
 }
 
+// The plan's pixel origin moves left by the tool column, saturating at the
+// limits of its 32 bits.
 void ShiftToolColumn(DocParams& p, int16_t largIcone) {
     DocViewState& v = p.vista[0];
-    v.origleft -= largIcone;
+    v.origleft = static_cast<int32_t>(std::clamp<int64_t>(int64_t{v.origleft} - largIcone, INT32_MIN, INT32_MAX));
     v.rectgriglia.left = static_cast<int16_t>(v.rectgriglia.left + largIcone);
     v.rectgriglia.right = static_cast<int16_t>(v.rectgriglia.right + largIcone);
 }

@@ -40,6 +40,13 @@ void CopyCut(const PString& from, PStr15& to) {
     for (int i = 1; i <= n; ++i) to[i] = from[i];
 }
 
+// Characters from position from (1-based) to the end of text are blanks.
+bool OnlyBlanksAfter(const PStr255& text, int from) {
+    for (int i = std::max(from, 1); i <= text.Lengthp(); ++i)
+        if (text[i] != ' ') return false;
+    return true;
+}
+
 bool IsPolyLine(const PStr255& line) {
     if (line.Lengthp() != 4) return false;
     static const char kPoly[] = "POLY";
@@ -400,8 +407,12 @@ bool TLeggiXYZ::ConvertField(int16_t kindOf, PStr255& text, puntotNew& p, float&
         else if (ParsePlainDecimal(text.Chars(), text.Lengthp(), v)) {
             status = 1;
             uscita = 0;  // as a successful parse leaves it
-        } else
+        } else {
             status = strtofp(-1e30, 1e30, text, v, errpos);
+            // The parse stops at the first blank: anything after it but blanks
+            // makes the field bad ("100.0 200.0 10.0" is not one coordinate).
+            if (status == 1 && !OnlyBlanksAfter(text, errpos + 2)) status = 0;
+        }
         if (status != 1) {
             ContrErr(status);
             return false;

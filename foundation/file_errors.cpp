@@ -27,18 +27,34 @@ void ReportOnce(short result) {
 
 void ioerr2(short result) {
     if (result >= 0) return;
-    switch (result) {
-        case platform::nsvErr: num = platform::StopAlert(1007); break;
-        case platform::fnfErr: num = platform::StopAlert(1006); break;
-        case platform::fnOpnErr: FileAlert("-38 Document not open"); break;
-        case platform::eofErr: FileAlert("-39 End of document"); break;
-        case platform::wPrErr: FileAlert("-44 Locked disk"); break;
-        case platform::fLckdErr: FileAlert("-45 Locked document"); break;
-        default: {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "%d", result);
-            FileAlert(buf);
-        }
+    struct Named {
+        short result;
+        const char* text;
+    };
+    static constexpr Named kNamed[] = {
+        {platform::dskFulErr, "-34 Disk full"},
+        {platform::ioErr, "-36 Input or output error"},
+        {platform::bdNamErr, "-37 Bad document name"},
+        {platform::fnOpnErr, "-38 Document not open"},
+        {platform::eofErr, "-39 End of document: the document is damaged or incomplete"},
+        {platform::tmfoErr, "-42 Too many documents open"},
+        {platform::wPrErr, "-44 Locked disk"},
+        {platform::fLckdErr, "-45 Locked document"},
+        {platform::dupFNErr, "-48 A document of that name exists"},
+        {platform::permErr, "-54 Permission denied"},
+        {platform::dirNFErr, "-120 Folder not found"},
+    };
+    if (result == platform::nsvErr) {
+        num = platform::StopAlert(1007);
+    } else if (result == platform::fnfErr) {
+        num = platform::StopAlert(1006);
+    } else {
+        const Named* named = nullptr;
+        for (const Named& n : kNamed)
+            if (n.result == result) named = &n;
+        char buf[8];
+        if (!named) std::snprintf(buf, sizeof buf, "%d", result);
+        FileAlert(named ? named->text : buf);
     }
     uscita = 1;
 }

@@ -6,6 +6,8 @@
 #include "terrain/survey_tables.h"
 #include "views/view_state.h"
 
+static_assert(kMaxPunti == kMaxPuntiLimite && kMaxRecPol == kMaxRecPolLimit);
+
 namespace {
 
 constexpr const char* kFile = "GMEM";
@@ -73,7 +75,7 @@ void Tparammemoria::inggene(uint8_t silent) {
 }
 
 void Tparammemoria::Dialogo() {
-    platform::ParamText("30000", "500000", "320000", "");
+    platform::ParamText("30000", "500000", "4000000", "");
     if (!OpenDialog()) return;
     status = 1;
     Display();

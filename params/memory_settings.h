@@ -9,7 +9,7 @@
 // Dialog ranges; the maxima are also the built-in capacities.
 constexpr int32_t kMinElementiGraf = 10, kMaxElementiGraf = 30000;
 constexpr int32_t kMinPunti = 100, kMaxPunti = 500000;
-constexpr int32_t kMinRecPol = 100, kMaxRecPol = 320000;
+constexpr int32_t kMinRecPol = 100, kMaxRecPol = 4000000;
 
 class Tparammemoria : public Tparametri {
 public:

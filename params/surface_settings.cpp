@@ -88,6 +88,7 @@ void TparamSuperfici::leggipar() {
     bool read = OpenParameterFile(kFile);
     uint8_t fill = 0;
     RGBColor sup[2], pend[2][7];
+    bool supRead = false;
     if (read) {
         for (auto& c : checks) c = leggii();
         for (auto& k : classi) {
@@ -97,6 +98,7 @@ void TparamSuperfici::leggipar() {
         }
         fill = leggib();
         for (auto& c : sup) c = ReadColor();
+        supRead = !uscita;
         for (auto& s : pend)
             for (auto& c : s) c = ReadColor();
         CloseParameterFile();
@@ -105,10 +107,12 @@ void TparamSuperfici::leggipar() {
         for (auto& c : checks) c = 1;
         RetiniPend = 0;
         DefaultClasses(classi);
+        // A file cut short after the surface colours keeps them; the class
+        // colours are taken only whole.
+        if (supRead) CopyColours(sup, ColoreSup);
     } else {
         // Checked like typed values (the widest angle unit, the inch); a bad
-        // class value or fill gets its default. The colours are taken only
-        // from a whole file.
+        // class value or fill gets its default.
         ClassePendT def[6];
         DefaultClasses(def);
         for (int i = 0; i < 6; ++i) {

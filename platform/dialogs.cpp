@@ -129,7 +129,7 @@ std::unique_ptr<Dialog> GetNewDialog(int16_t id) {
 }
 
 std::string ExpandDialogText(const std::string& text) {
-    return ExpandAlertText(text, CurrentParamText());
+    return ExpandAlertText(text, CurrentParamTextUtf8());
 }
 
 ColorPickerService& ColorPicker() { return gPicker ? *gPicker : headless::ColorPicker(); }

@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/file_replacement.h"
+
 namespace platform {
 namespace {
 
@@ -69,6 +71,20 @@ OSErr EndBuffering(OpenFile& f) {
     return noErr;
 }
 
+// The new contents of target get its owner, group and permission bits where
+// the system allows; a new file is readable by all.
+void KeepOwnerAndMode(int fd, const std::string& target) {
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) {
+        ::fchmod(fd, 0644);
+        return;
+    }
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // another user's file: it becomes the writer's
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+}
+
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -82,7 +98,7 @@ OSErr ErrnoToOSErr(int err) {
         case ENOENT: return fnfErr;
         case ENOTDIR: return dirNFErr;
         case EACCES:
-        case EPERM: return fLckdErr;
+        case EPERM: return permErr;
         case EROFS: return wPrErr;
         case ENOSPC:
         case EDQUOT: return dskFulErr;
@@ -102,17 +118,19 @@ OSErr FSOpenFile(const std::string& path, FileMode mode, int16_t& ref) {
     OpenFile f;
     f.mode = mode;
     if (mode == FileMode::Replace) {
-        std::filesystem::path p(path);
-        std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
-        std::string tmpl = dir + "/." + p.filename().string() + ".XXXXXX";
+        // Through a symbolic link the file it names is replaced, in its own folder.
+        const std::string target = FollowLinks(path);
+        if (OSErr e = CheckReplaceable(target)) return e;
+        const std::filesystem::path p(target);
+        RemoveStaleTemporaries(p.has_parent_path() ? p.parent_path().string() : ".");
+        std::string tmpl = ReplacementTempPrefix(target, static_cast<long>(::getpid())) + "XXXXXX";
         std::vector<char> name(tmpl.begin(), tmpl.end());
         name.push_back(0);
         f.fd = ::mkstemp(name.data());
         if (f.fd < 0) return ErrnoToOSErr(errno);
-        f.target = path;
+        f.target = target;
         f.temp = name.data();
-        struct stat st;
-        ::fchmod(f.fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+        KeepOwnerAndMode(f.fd, target);
     } else {
         f.fd = ::open(path.c_str(), mode == FileMode::Read ? O_RDONLY : O_RDWR);
         if (f.fd < 0) return ErrnoToOSErr(errno);

@@ -21,10 +21,10 @@ enum : OSErr {
     tmfoErr = -42,
     fnfErr = -43,    // file not found
     wPrErr = -44,    // volume locked (read-only file system)
-    fLckdErr = -45,  // file locked (no permission)
+    fLckdErr = -45,  // file locked (write-protected)
     dupFNErr = -48,
     opWrErr = -49,
-    permErr = -54,
+    permErr = -54,   // permission denied
     dirNFErr = -120,
 };
 
@@ -37,7 +37,10 @@ enum class FileMode {
 // Result code of an errno value.
 OSErr ErrnoToOSErr(int err);
 
-// Opens path; ref receives a reference number (never 0).
+// Opens path; ref receives a reference number (never 0). Replace writes a
+// temporary file beside the file path names (through its links), first
+// removing those that processes no longer running left in that folder; a
+// write-protected file is refused with fLckdErr.
 OSErr FSOpenFile(const std::string& path, FileMode mode, int16_t& ref);
 // Creates an empty file; dupFNErr when it exists. Sets type and creator.
 OSErr FSCreateFile(const std::string& path, const char* type, const char* creator);

@@ -54,7 +54,7 @@ void AboutKelvoQt() {
             const QRect r(std::stoi(l[3]), std::stoi(l[2]), std::stoi(l[5]) - std::stoi(l[3]),
                           std::stoi(l[4]) - std::stoi(l[2]));
             const QString text = QString::fromStdString(
-                platform::ExpandAlertText(l[6], platform::CurrentParamText()));
+                platform::ExpandAlertText(l[6], platform::CurrentParamTextUtf8()));
             if (l[0] == "button") {
                 auto* button = new QPushButton(text, &dialog);
                 button->setGeometry(r);

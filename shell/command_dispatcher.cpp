@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "platform/resources.h"
@@ -59,10 +60,13 @@ void FileNew() {
     }
 }
 
+// The file first: the current survey is closed (asking to save it) only once
+// one was chosen, so cancelling either question keeps it.
 void FileOpen() {
+    std::string path;
+    if (!Hooks().ChooseDocument(path)) return;
     if (!TuttoChiuso()) return;
-    theitem = 2;
-    Hooks().archivia();
+    Hooks().OpenChosenDocument(path);
     if (Has(Hooks().AfterOpen)) Hooks().AfterOpen(!Untitled());
 }
 
@@ -218,7 +222,7 @@ const std::map<Key, Row>& Rows() {
         r[{1, 1}] = Call(&H::AboutKelvo);
         // File.
         r[{2, 1}] = Always(FileNew);
-        r[{2, 2}] = {FileOpen, hooks(&H::archivia)};
+        r[{2, 2}] = {FileOpen, hooks(&H::ChooseDocument, &H::OpenChosenDocument)};
         r[{2, 3}] = Always(FileClose);
         r[{2, 4}] = {[] { FileSave(4); }, hooks(&H::archivia)};
         r[{2, 5}] = {[] { FileSave(5); }, hooks(&H::archivia)};

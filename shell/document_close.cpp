@@ -2,6 +2,7 @@
 
 #include "platform/alerts.h"
 #include "platform/resources.h"
+#include "platform/text_encoding.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
@@ -17,7 +18,7 @@ void Run(const ShellHooks::Fn& f) {
 }  // namespace
 
 bool AskToSave(int16_t alertId) {
-    platform::ParamText(nomed, PStr255(""), PStr255(""), PStr255(""));
+    platform::ParamTextUtf8(documentName);
     const int16_t hit = platform::Alert(alertId);
     if (hit == kDontSave) return true;
     if (hit != kSave) return false;
@@ -39,7 +40,7 @@ uint8_t TuttoChiuso() {
     for (int16_t item : {4, 5, 6, 7, 8, 2, 3, 1, 9, 10}) DisableItem(kExportMenu, item);
     DisableItem(kMenu6, 0);
     DisableItem(kImportMenu, 6);
-    nomed = platform::GetIndString(129, 83);
+    SetDocumentName(platform::ToUtf8(platform::GetIndString(129, 83)));
     return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/qd_types.h"
 
@@ -28,6 +29,10 @@ struct ShellHooks {
     // archivia(4) does and tells whether the document was written.
     Fn archivia;
     std::function<bool()> SaveDocument;
+    // File > Open: the open dialog (true and the path when a file was chosen),
+    // then the reading of the chosen file.
+    std::function<bool(std::string&)> ChooseDocument;
+    std::function<void(const std::string&)> OpenChosenDocument;
     // After File > Open: given whether a document was named, ControTria when
     // the reader asked for it and the contours traced again.
     std::function<void(bool)> AfterOpen;

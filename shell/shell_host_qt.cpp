@@ -165,7 +165,7 @@ public:
         if (QLayout* l = w->layout()) l->activate();
         w->view()->port().Pixels().Fill(platform::kWhitePixel);
         WindowCreated(resource, k, w->view()->PortRect());
-        if (k == kPlanWindow) w->setWindowTitle(Text(nomed));
+        if (k == kPlanWindow) w->setWindowTitle(QString::fromStdString(documentName));
         LayOut(k);
         w->show();
         platform::qt::KeepFrameOnScreen(w);
@@ -275,8 +275,8 @@ public:
         if (front_ == k) front_ = nowindow[kPlanWindow] ? -1 : kPlanWindow;
     }
 
-    void SetWindowTitle(int16_t k, const PStr255& title) override {
-        if (PortWindow* w = Window(k)) w->setWindowTitle(Text(title));
+    void SetWindowTitle(int16_t k, const std::string& utf8) override {
+        if (PortWindow* w = Window(k)) w->setWindowTitle(QString::fromStdString(utf8));
     }
 
     void AfterEvent() {

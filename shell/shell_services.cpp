@@ -16,7 +16,8 @@ int16_t theitem = 0;
 PStr255 nomed("");
 PStr255 nomelavoro("");
 std::string myFSS;
-PStr255 filexyz(""), filesketra(""), fileRIB("");
+std::string documentName;
+std::string filexyz, filesketra, fileRIB;
 PStr255 GenericStr("");
 uint8_t aggdati = 0;
 int32_t yvideo = 0;
@@ -145,9 +146,16 @@ void SetScrollMax(int16_t window, bool vertical, int32_t max) {
 
 
 
-void SetWTitle(int16_t window, const PStr255& title) {
-    if (Recording() && window == kPlanWindow) ShellRecorder().titles.push_back(platform::ToUtf8(title));
-    Host().SetWindowTitle(window, title);
+void SetWTitle(int16_t window, const PStr255& title) { SetWTitleText(window, platform::ToUtf8(title)); }
+
+void SetWTitleText(int16_t window, const std::string& utf8) {
+    if (Recording() && window == kPlanWindow) ShellRecorder().titles.push_back(utf8);
+    Host().SetWindowTitle(window, utf8);
+}
+
+void SetDocumentName(const std::string& utf8) {
+    documentName = utf8;
+    nomed = platform::FromUtf8(utf8);
 }
 
 StatusText::StatusText(int16_t str129Index) : saved_(StrOperCorr) {
@@ -174,6 +182,7 @@ void ResetShellGlobals() {
     theitem = 0;
     nomed = "";
     nomelavoro = "";
+    documentName.clear();
     myFSS.clear();
     aggdati = 0;
     yvideo = 0;

@@ -35,10 +35,11 @@ extern uint8_t nowindow[6];       // 1 while that window is closed
 extern Rect myviewrect[6];        // drawing area of each window
 extern int16_t LarghIcone;        // width of the plan's tool column
 extern int16_t theitem;           // item of the menu command being run
-extern PStr255 nomed;             // name of the current document
-extern PStr255 nomelavoro;        // job name shown as the plan window's title
+extern PStr255 nomed;             // name of the current document (Mac Roman)
+extern PStr255 nomelavoro;        // job name, a copy of nomed
+extern std::string documentName;  // nomed as the file system holds it (UTF-8): the name shown
 extern std::string myFSS;         // path of the current document
-extern PStr255 filexyz, filesketra, fileRIB;
+extern std::string filexyz, filesketra, fileRIB;  // proposed export names (UTF-8)
 extern PStr255 GenericStr;
 extern uint8_t aggdati;           // the data window's text is stale
 extern int32_t yvideo;            // vertical extent of the data window's text (pixels)
@@ -85,7 +86,7 @@ public:
     virtual void SetScrollMax(int16_t window, bool vertical, int32_t max) {}
     virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
     virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
-    virtual void SetWindowTitle(int16_t window, const PStr255& title) {}
+    virtual void SetWindowTitle(int16_t window, const std::string& utf8) {}
     virtual void CloseWindow(int16_t window) {}
     virtual void DisablePalette() {}
     // The backing port of window 1..5 (null while closed).
@@ -141,6 +142,9 @@ void writelnvid(PStr255 const& s);
 void SetScrollMax(int16_t window, bool vertical, int32_t max);
 void SetScrollValue(int16_t window, bool vertical, int32_t value);
 void SetWTitle(int16_t window, const PStr255& title);
+void SetWTitleText(int16_t window, const std::string& utf8);
+// Names the document: documentName as given, nomed its Mac Roman form.
+void SetDocumentName(const std::string& utf8);
 
 // Saves the status text and shows text (a string of list 129 by index, or
 // given) for the length of an operation; the destructor puts the old back.

@@ -81,6 +81,8 @@ void WireSubsystems() {
         theitem = 4;
         return archivia();
     };
+    h.ChooseDocument = AskForDocument;
+    h.OpenChosenDocument = [](const std::string& path) { OpenChosenDocument(path); };
     h.AfterOpen = [](bool) { AfterDocumentOpened(); };
 
     h.SetUndo = [](int16_t kind) { SetUndo(kind); };

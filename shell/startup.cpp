@@ -138,7 +138,7 @@ int initialize(bool memoryDialog) {
     platform::ParameterFolder(false);
     if (memoryDialog) MemoryDialog();
     MaxPunti = kMaxPuntiLimite;
-    maxrecpol = 320000;
+    maxrecpol = kMaxRecPolLimit;
     Run(Hooks().ParamMemoria);
     if (int status = SizeAndAllocateTables(freeBytes)) return status;
     Puntiml = 2834.6456;

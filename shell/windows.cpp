@@ -5,6 +5,7 @@
 #include "params/axonometric_settings.h"
 #include "platform/drawing.h"
 #include "platform/resources.h"
+#include "platform/text_encoding.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/survey_tables.h"
@@ -64,7 +65,7 @@ double ZoomToRectScale(double scalavid, const Rect& view, const Rect& r) {
 
 void wind1() {
     if (Hooks().InstallDragHandlers) Hooks().InstallDragHandlers();
-    nomed = platform::GetIndString(129, 38);
+    SetDocumentName(platform::ToUtf8(platform::GetIndString(129, 38)));
     StrOperCorr = "";
     numsegm = segmfissi = 0;
     ColorCorrente = 1;

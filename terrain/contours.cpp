@@ -386,10 +386,12 @@ void isoipse() {
         }
     }
     platform::System().SetCursor(platform::kArrowCursor);
-    // A full buffer drops the remaining lines: say how many were traced.
+    // A full buffer drops the remaining lines: say how many were traced, and
+    // offer more records only while the memory settings can still give them.
     for (int si = 0; si < 2; ++si) {
         if (!VediSup[si] || !Full(si)) continue;
         platform::ParamText(formatint(NumCurve[si], 0), formatint(si + 1, 0), PStr255(""), PStr255(""));
-        platform::CautionAlert(3042);
+        const bool moreRecords = NumCurve[si] < kMaxCurve && maxrecpol < kMaxRecPolLimit;
+        platform::CautionAlert(moreRecords ? 3042 : 3043);
     }
 }

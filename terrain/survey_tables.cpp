@@ -89,7 +89,7 @@ int32_t GraphicElementCapacity(uint64_t freeBytes) {
 TableSizes ClampTableSizes(int32_t maxPunti, int32_t maxrecpolIn, uint64_t freeBytes) {
     TableSizes s;
     s.maxPunti = std::min(maxPunti, kMaxPuntiLimite);
-    s.maxrecpol = std::clamp(maxrecpolIn, 100, 320000);
+    s.maxrecpol = std::clamp(maxrecpolIn, 100, kMaxRecPolLimit);
     s.maxElementiGraf = GraphicElementCapacity(freeBytes);
     return s;
 }

@@ -127,6 +127,7 @@ constexpr int kMaxCurve = 18000;      // contour lines per surface
 constexpr int kMaxRecSez = 15000;     // profile records
 constexpr int kMaxVerticiPol = 15000;  // tool polygon vertices
 constexpr int32_t kMaxPuntiLimite = 500000;
+constexpr int32_t kMaxRecPolLimit = 4000000;  // contour records per surface
 constexpr double vic = 0.05;  // two points closer than this in x and y are one
 
 using SezioneT = PuntoSezT[kMaxVerticiSez + 1];
@@ -185,7 +186,7 @@ struct TableSizes {
 // The graphic-element capacity from the free memory F in bytes.
 int32_t GraphicElementCapacity(uint64_t freeBytes);
 // Clamps the capacities read from the memory settings (points at most
-// 500,000; contour records 100 to 320,000).
+// 500,000; contour records 100 to 4,000,000).
 TableSizes ClampTableSizes(int32_t maxPunti, int32_t maxrecpol, uint64_t freeBytes);
 // Allocates every table once; false when memory could not be had (tables
 // then stay unallocated). Also used by tests to resize between cases.

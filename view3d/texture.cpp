@@ -28,12 +28,9 @@ void LeggiTexture(TextureSection& t) {
     t.scale = be::GetF32(b);
     t.offsetX = be::GetF32(b + 4);
     t.offsetY = be::GetF32(b + 8);
+    // A count of 0 or less: no texture, and no picture bytes follow.
     const int32_t n = be::GetI32(b + 12);
-    if (n < 0) {
-        DocumentDamaged("the size of the texture picture");
-        return;
-    }
-    if (n == 0 || !FileHolds(n, 1)) return;
+    if (n <= 0 || !FileHolds(n, 1)) return;
     t.hasPicture = ReadHeldBlock(n, t.picture, false);
 }
 

@@ -5,9 +5,9 @@
 namespace platform::headless {
 
 int16_t HeadlessAlerts::RunAlert(const AlertResource& alert, const std::string& text,
-                                 const std::array<PStr255, 4>& params) {
+                                 const std::array<std::string, 4>& params) {
     ShownAlert s{alert.id, alert.kind, text, {}};
-    for (int i = 0; i < 4; ++i) s.params[i] = ToUtf8(params[i]);
+    for (int i = 0; i < 4; ++i) s.params[i] = params[i];
     shown.push_back(s);
     if (answers.empty()) return 1;
     int16_t item = answers.front();

@@ -19,7 +19,7 @@ struct ShownAlert {
 class HeadlessAlerts : public AlertService {
 public:
     int16_t RunAlert(const AlertResource& alert, const std::string& text,
-                     const std::array<PStr255, 4>& params) override;
+                     const std::array<std::string, 4>& params) override;
 
     std::vector<ShownAlert> shown;
     std::deque<int16_t> answers;  // items to return, in order

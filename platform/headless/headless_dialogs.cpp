@@ -160,7 +160,7 @@ std::vector<std::string> ShownDialog::Logged(const std::string& prefix) const {
 std::unique_ptr<Dialog> HeadlessDialogs::NewDialog(const DialogSpec& spec) {
     ShownDialog rec;
     rec.id = spec.id;
-    for (int i = 0; i < 4; ++i) rec.params[i] = ToUtf8(CurrentParamText()[i]);
+    for (int i = 0; i < 4; ++i) rec.params[i] = CurrentParamTextUtf8()[i];
     shown.push_back(rec);
     return std::make_unique<HeadlessDialog>(spec, *this, shown.size() - 1);
 }

@@ -14,7 +14,7 @@ namespace {
 // The name filter of a file type (the program's own types by extension).
 QString FilterOf(const std::string& type) {
     if (type == "KECD") return QStringLiteral("Kelvo C documents (*.kec *.KEC)");
-    if (type == "TEXT") return QStringLiteral("Text files (*.txt *.xyz *.dem *.dxf *.asc)");
+    if (type == "TEXT") return QStringLiteral("Text files (*.txt *.xyz *.csv *.tsv *.dem *.dxf *.asc)");
     return QString();
 }
 

@@ -83,7 +83,7 @@ int VirtualKeyCode(int k) {
 }
 
 int16_t QtAlerts::RunAlert(const AlertResource& alert, const std::string& text,
-                           const std::array<PStr255, 4>&) {
+                           const std::array<std::string, 4>&) {
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(QApplication::applicationDisplayName());
     auto* layout = new QVBoxLayout(&dialog);

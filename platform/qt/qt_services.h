@@ -28,7 +28,7 @@ int VirtualKeyCode(int qtKey);
 class QtAlerts : public AlertService {
 public:
     int16_t RunAlert(const AlertResource& alert, const std::string& text,
-                     const std::array<PStr255, 4>& params) override;
+                     const std::array<std::string, 4>& params) override;
 };
 
 class QtSystem : public QObject, public SystemService {

@@ -107,7 +107,7 @@ TEST_F(DocumentReaderTest, CutAtEveryByteIsRefusedWithOneAlert) {
         }
         ASSERT_FALSE(opened);
         ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
-        ASSERT_EQ(platform::headless::Alerts().shown[0].params[0], "-39 End of document");
+        ASSERT_EQ(platform::headless::Alerts().shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
         ASSERT_TRUE(SurveyIsEmpty());
         ASSERT_EQ(nomed, UntitledName());
         ASSERT_EQ(ReadBytes(cut), part);
@@ -152,7 +152,6 @@ TEST_F(DocumentReaderTest, CorruptedCountsAndIndicesAreRefused) {
         {"16 models", With16(good_, kModels, 16), 142},
         {"negative alias size", With32(good_, kAliasSize, -1), 142},
         {"alias past the end", With32(good_, kAliasSize, 1000000), 1013},
-        {"negative texture size", With32(good_, kTextureSize, -1), 142},
         {"texture past the end", With32(good_, kTextureSize, 100000), 1013},
     };
     for (const Case& c : cases) ExpectRefused(c.bytes, c.alert, c.what);
@@ -201,6 +200,24 @@ TEST_F(DocumentReaderTest, PictureThatCannotBeHeldIsSkippedByItsLength) {
     EXPECT_EQ(AddModel[0].alias, (std::vector<unsigned char>{'a', 'b', 'c'}));
     EXPECT_EQ(thePicture, (std::vector<unsigned char>{9, 8, 7, 6, 5}));
     EXPECT_EQ(arrotondaSup, 1);
+}
+
+TEST_F(DocumentReaderTest, NegativeTextureSizeIsNoTexture) {
+    for (int32_t size : {-1, INT32_MIN}) {
+        SCOPED_TRACE(size);
+        // The texture's picture bytes dropped: the smoothing byte follows the count.
+        std::vector<unsigned char> bytes = With32(good_, kTextureSize, size);
+        bytes.erase(bytes.begin() + kTextureSize + 4, bytes.end() - 1);
+        const std::string odd = folder_.File("odd.kec");
+        WriteBytes(odd, bytes);
+        EXPECT_TRUE(Open(odd));
+        EXPECT_TRUE(platform::headless::Alerts().shown.empty());
+        EXPECT_EQ(OKTexture, 0);
+        EXPECT_TRUE(thePicture.empty());
+        EXPECT_EQ(numpunti, 6);
+        EXPECT_EQ(arrotondaSup, 1);
+        EXPECT_EQ(nomed, "odd");
+    }
 }
 
 TEST_F(DocumentReaderTest, AliasAndTextureThatCannotBeHeldAreSkipped) {

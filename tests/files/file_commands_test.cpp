@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "params/surface_settings.h"
 #include "platform/headless/headless_system.h"
 #include "platform/text_encoding.h"
+#include "shell/document_close.h"
 #include "terrain/contours.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
@@ -164,25 +166,59 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheNames) {
     EXPECT_EQ(nomed, "plan");
 }
 
-TEST_F(FileCommandsTest, OpenAsksForADocumentAndNamesIt) {
-    const std::string path = folder_.File("site.kec");
-    ASSERT_TRUE(WriteDocumentFile(path));
-    FreshProgram();
-    StrOperCorr = "ready";
-    nowindow[kPlanWindow] = 0;
+TEST_F(FileCommandsTest, SaveOfAWriteProtectedDocumentIsRefusedAsLocked) {
+    const std::string path = folder_.File("plan.kec");
     FileDialogs().answers.push_back(path);
-    EXPECT_TRUE(Run(2));
-    ASSERT_EQ(FileDialogs().shown.size(), 1u);
-    const auto& d = FileDialogs().shown[0];
-    EXPECT_EQ(d.kind, platform::FileDialogRequest::Kind::Open);
-    EXPECT_EQ(d.title, "Open a document");
-    EXPECT_EQ(d.types, std::vector<std::string>{"KECD"});
-    EXPECT_EQ(d.flags, platform::kNoTypePopup | platform::kAllReadableFiles);
-    EXPECT_EQ(numpunti, 6);
-    EXPECT_EQ(nomed, "site");
+    ASSERT_TRUE(Run(4));
+    const auto before = ReadBytes(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    AddPoint(1, 2, 3, 4, "new");
+    EXPECT_FALSE(Run(4));
+    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+    EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "-45 Locked document");
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FilesInFolder(), 1u);
     EXPECT_EQ(myFSS, path);
-    EXPECT_EQ(ShellRecorder().statusTexts.front(), "Opening the document…");
-    EXPECT_EQ(StrOperCorr, "ready");
+    EXPECT_EQ(nomed, "plan");
+}
+
+// Open through archivia(2), and in the two steps File > Open takes (the file
+// chosen before the current survey is closed): the same dialog, the same reading.
+TEST_F(FileCommandsTest, OpenAsksForADocumentAndNamesIt) {
+    for (bool twoSteps : {false, true}) {
+        SCOPED_TRACE(twoSteps);
+        const std::string path = folder_.File("site.kec");
+        ASSERT_TRUE(WriteDocumentFile(path));
+        FreshProgram();
+        StrOperCorr = "ready";
+        nowindow[kPlanWindow] = 0;
+        FileDialogs().answers.push_back(path);
+        if (twoSteps) {
+            std::string chosen;
+            ASSERT_TRUE(AskForDocument(chosen));
+            EXPECT_EQ(chosen, path);
+            EXPECT_EQ(numpunti, 0);  // nothing read yet
+            EXPECT_TRUE(OpenChosenDocument(chosen));
+        } else {
+            EXPECT_TRUE(Run(2));
+        }
+        ASSERT_EQ(FileDialogs().shown.size(), 1u);
+        const auto& d = FileDialogs().shown[0];
+        EXPECT_EQ(d.kind, platform::FileDialogRequest::Kind::Open);
+        EXPECT_EQ(d.title, "Open a document");
+        EXPECT_EQ(d.types, std::vector<std::string>{"KECD"});
+        EXPECT_EQ(d.flags, platform::kNoTypePopup | platform::kAllReadableFiles);
+        EXPECT_EQ(numpunti, 6);
+        EXPECT_EQ(nomed, "site");
+        EXPECT_EQ(myFSS, path);
+        EXPECT_EQ(ShellRecorder().statusTexts.front(), "Opening the document…");
+        EXPECT_EQ(StrOperCorr, "ready");
+    }
+    // A chosen file that cannot be read leaves an untitled document.
+    EXPECT_FALSE(OpenChosenDocument(folder_.File("missing.kec")));
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1006});
+    EXPECT_EQ(nomed, UntitledName());
+    EXPECT_TRUE(myFSS.empty());
 }
 
 TEST_F(FileCommandsTest, NothingAndCancelChangeNothing) {
@@ -214,6 +250,37 @@ TEST_F(FileCommandsTest, LongAndAccentedNamesAreKeptWhole) {
     EXPECT_EQ(myFSS, path);
     EXPECT_TRUE(platform::FileExists(path));
     EXPECT_EQ(platform::ToUtf8(nomed), name);
+}
+
+// Letters beyond Mac Roman: the title, the proposed names and the save
+// question show the name as the file system holds it; nomed keeps the Mac
+// Roman form.
+TEST_F(FileCommandsTest, NamesOutsideMacRomanAreShownAsTheFileSystemHoldsThem) {
+    const std::string name = "測量 Łódź ŝ";
+    const std::string path = folder_.File(name + ".kec");
+    FileDialogs().answers.push_back(path);
+    ASSERT_TRUE(Run(4));
+    EXPECT_EQ(documentName, name);
+    EXPECT_EQ(ShellRecorder().titles.back(), name);
+    EXPECT_EQ(filexyz, name + ".xyz");
+    EXPECT_EQ(filesketra, name + ".skt");
+    EXPECT_EQ(fileRIB, name + ".rib");
+    EXPECT_EQ(nomed, platform::FromUtf8(name));
+    EXPECT_EQ(nomelavoro, nomed);
+    EXPECT_FALSE(Run(5));  // Save As proposes the name; cancelled
+    EXPECT_EQ(FileDialogs().shown[0].defaultName, name + ".kec");
+    platform::headless::Alerts().answers.push_back(kCancelClose);
+    EXPECT_FALSE(AskToSave(3001));
+    ASSERT_EQ(platform::headless::Alerts().shown.size(), 1u);
+    EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], name);
+    EXPECT_NE(platform::headless::Alerts().shown[0].text.find(name), std::string::npos);
+    // Opened again, the same.
+    FreshProgram();
+    theitem = 21;
+    myFSS = path;
+    ASSERT_TRUE(archivia());
+    EXPECT_EQ(documentName, name);
+    EXPECT_EQ(ShellRecorder().titles.back(), name);
 }
 
 TEST_F(FileCommandsTest, AfterOpenRunsTheCheckAndTheContours) {

@@ -161,3 +161,52 @@ TEST_F(ParameterBlockTest, ReadErrorLeavesTheFieldsAfterItAsTheyWere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Versions 4 and 5 move the plan's pixel origin left by the tool column; an
+// origin at the edge of 32 bits saturates instead of overflowing.
+TEST_F(ParameterBlockTest, ToolColumnShiftOfAnExtremeOriginSaturates) {
+    struct Case {
+        int16_t version;
+        int32_t origleft, largIcone, expected;
+    } cases[] = {
+        {4, INT32_MIN, 36, INT32_MIN},      {5, INT32_MIN, 36, INT32_MIN},
+        {4, INT32_MIN + 10, 36, INT32_MIN}, {5, INT32_MAX, -36, INT32_MAX},
+        {4, 1000, 36, 964},                 {5, -1000, 36, -1036},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        SCOPED_TRACE(c.origleft);
+        const std::string path = folder_.File("block.bin");
+        if (c.version == 5) {
+            DocParams p = Sample();
+            p.vista[0].origleft = c.origleft;
+            int16_t ref = 0;
+            ASSERT_EQ(platform::FSOpenFile(path, platform::FileMode::Replace, ref), 0);
+            RefNum = ref;
+            ScriviPar(p);
+            ASSERT_EQ(platform::FSCloseFile(ref), 0);
+        } else {
+            // Two 4-byte fields, then five 10-byte reals, two shorts, a real,
+            // origtop and origleft of the plan view; zeros everywhere else.
+            std::vector<unsigned char> b(600, 0);
+            const auto u = static_cast<uint32_t>(c.origleft);
+            const size_t at = 8 + 5 * 10 + 4 + 10 + 4;
+            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(u >> (24 - 8 * i));
+            WriteBytes(path, b);
+        }
+        int16_t ref = 0;
+        ASSERT_EQ(platform::FSOpenFile(path, platform::FileMode::Read, ref), 0);
+        RefNum = ref;
+        uscita = 0;
+        DocParams q{};
+        if (c.version == 5) leggipar(5, q, static_cast<int16_t>(c.largIcone));
+        else leggiparOld(4, q, static_cast<int16_t>(c.largIcone));
+        platform::FSCloseFile(ref);
+        EXPECT_EQ(uscita, 0);
+        EXPECT_EQ(Val(q.vista[0].origleft), c.expected);
+    }
+}
+
+}  // namespace

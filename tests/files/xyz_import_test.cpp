@@ -89,6 +89,31 @@ protected:
         return v;
     }
 
+    // A file of one layout and its column kinds, the points it gives and the
+    // bad-line alerts (3008) it raises, the first naming its line.
+    struct ImportCase {
+        const char* name;
+        int16_t layout;
+        std::vector<int16_t> kinds;
+        std::string text;
+        std::vector<P> expected;
+        size_t badLines = 0;
+        const char* firstBadLine = "";
+    };
+    void ExpectImport(const ImportCase& c) {
+        SCOPED_TRACE(c.name);
+        EmptySurvey(2000);
+        platform::headless::Alerts().Reset();
+        Layout(c.layout, c.kinds);
+        ASSERT_TRUE(Import(c.text));
+        EXPECT_EQ(Points(), c.expected);
+        EXPECT_EQ(AlertIds(), std::vector<int16_t>(c.badLines, 3008));
+        if (c.badLines) {
+            EXPECT_EQ(Shown()[0].params[0], c.firstBadLine);
+            EXPECT_EQ(Shown()[0].kind, platform::AlertKind::Caution);
+        }
+    }
+
     std::string folder_;
 };
 
@@ -116,13 +141,7 @@ TEST_F(XyzImportTest, LineEndsGiveTheSameSurvey) {
 }
 
 TEST_F(XyzImportTest, LayoutsAndColumnKinds) {
-    struct Case {
-        const char* name;
-        int16_t layout;
-        std::vector<int16_t> kinds;
-        std::string text;
-        std::vector<P> expected;
-    } cases[] = {
+    const ImportCase cases[] = {
         {"11: X, Y, Z", 11, {1, 2, 3, 6}, "1\n2\n3\n4\n5\n6\n", {{1, 2, 3, 3, ""}, {4, 5, 6, 6, ""}}},
         {"11: none, X, Y, Z takes three lines", 11, {6, 1, 2, 3}, "1\n2\n3\n4\n5\n6", {{1, 2, 3, 3, ""}, {4, 5, 6, 6, ""}}},
         {"11: Y, X, name", 11, {2, 1, 4, 6}, "7\n8\nP1\n", {{8, 7, 0, 0, "P1"}}},
@@ -134,15 +153,7 @@ TEST_F(XyzImportTest, LayoutsAndColumnKinds) {
         {"full precision", 13, {1, 2, 3, 6}, "4512345.678\t5012345.6789\t123.5\n",
          {{4512345.678, 5012345.6789, 123.5f, 123.5f, ""}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EmptySurvey(2000);
-        platform::headless::Alerts().Reset();
-        Layout(c.layout, c.kinds);
-        ASSERT_TRUE(Import(c.text));
-        EXPECT_TRUE(AlertIds().empty());
-        EXPECT_EQ(Points(), c.expected);
-    }
+    for (const ImportCase& c : cases) ExpectImport(c);
 }
 
 TEST_F(XyzImportTest, NewPointsTakeTheDefaultsAndUnits) {
@@ -278,6 +289,28 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     EXPECT_EQ(V(punto[2]->x), 2);
     const std::vector<int16_t> ids = AlertIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 3008), 1);
+}
+
+// The parser stops at the first blank: a coordinate field with more than
+// blanks after its number is a bad field, not a number with the rest dropped.
+TEST_F(XyzImportTest, TextAfterACoordinateIsABadField) {
+    const ImportCase cases[] = {
+        {"11: a space-separated line", 11, {1, 2, 3, 6}, "100.0 200.0 10.0\n1\n2\n3\n4\n5\n", {{3, 4, 5, 5, ""}}, 1, "1"},
+        {"11: blanks after the number", 11, {1, 2, 3, 6}, "  1  \n2 \n3\n", {{1, 2, 3, 3, ""}}, 0, ""},
+        {"11: a word after z", 11, {1, 2, 3, 6}, "1\n2\n3 m\n4\n5\n6\n", {{4, 5, 6, 6, ""}}, 1, "3"},
+        {"13: a blank and a number in x", 13, {1, 2, 3, 6}, "1 9\t2\t3\n4\t5\t6\n", {{4, 5, 6, 6, ""}}, 1, "1"},
+        {"13: blanks around y", 13, {1, 2, 3, 6}, "1\t 2 \t3  \n", {{1, 2, 3, 3, ""}}, 0, ""},
+        {"13: a comment after z", 13, {1, 2, 3, 6}, "1\t2\t3 road\n4\t5\t6\n", {{4, 5, 6, 6, ""}}, 1, "1"},
+        {"13: a name may hold blanks", 13, {4, 1, 2, 6}, "P 1\t1\t2\n", {{1, 2, 0, 0, "P 1"}}, 0, ""},
+    };
+    for (const ImportCase& c : cases) ExpectImport(c);
+    // Stop ends the read at the bad field.
+    EmptySurvey(2000);
+    platform::headless::Alerts().Reset();
+    platform::headless::Alerts().answers = {2};
+    Layout(11, {1, 2, 3, 6});
+    ASSERT_TRUE(Import("1\n2\n3\n100.0 200.0 10.0\n5\n6\n7\n8\n9\n"));
+    EXPECT_EQ(Points(), (std::vector<P>{{1, 2, 3, 3, ""}}));
 }
 
 TEST_F(XyzImportTest, LongLineIsOneBadLine) {
@@ -474,6 +507,7 @@ TEST_F(XyzImportTest, CommandAsksForTheFile) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, "Import an XYZ file");
     EXPECT_EQ(dialogs.shown[0].types, (std::vector<std::string>{"TEXT"}));
+    EXPECT_NE(dialogs.shown[0].flags & platform::kAllReadableFiles, 0u);
     EXPECT_EQ(numpunti, 0);
     EXPECT_TRUE(ShellRecorder().menuChanges.empty());
     dialogs.answers = {Write("3\t4\n")};

@@ -106,7 +106,7 @@ TEST_F(FieldCodec, AShortReadAlertsEndOfFileOnceAndReadsNothingMore) {
     EXPECT_EQ(leggib(), 0);
     auto& alerts = platform::headless::Alerts();
     ASSERT_EQ(alerts.Ids(), std::vector<int16_t>{1013});
-    EXPECT_EQ(alerts.shown[0].params[0], "-39 End of document");
+    EXPECT_EQ(alerts.shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
     Close();
 }
 

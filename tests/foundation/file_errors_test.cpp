@@ -22,9 +22,13 @@ TEST(Ioerr2, ResultCodesGiveTheirAlerts) {
     } cases[] = {
         {0, 0, ""},        {12, 0, ""},
         {-35, 1007, "kept"}, {-43, 1006, "kept"},
-        {-38, 1013, "-38 Document not open"}, {-39, 1013, "-39 End of document"},
+        {-38, 1013, "-38 Document not open"},
+        {-39, 1013, "-39 End of document: the document is damaged or incomplete"},
         {-44, 1013, "-44 Locked disk"},       {-45, 1013, "-45 Locked document"},
-        {-36, 1013, "-36"},                   {-120, 1013, "-120"},
+        {-54, 1013, "-54 Permission denied"}, {-34, 1013, "-34 Disk full"},
+        {-36, 1013, "-36 Input or output error"}, {-120, 1013, "-120 Folder not found"},
+        {-37, 1013, "-37 Bad document name"}, {-48, 1013, "-48 A document of that name exists"},
+        {-42, 1013, "-42 Too many documents open"}, {-50, 1013, "-50"},
     };
     auto& alerts = platform::headless::Alerts();
     for (const auto& c : cases) {

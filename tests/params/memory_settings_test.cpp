@@ -27,7 +27,7 @@ TEST_F(MemorySettingsTest, WithoutAFileTheMaximaSilently) {
     StartUp();
     EXPECT_EQ(MaxElementiGraf, 30000);
     EXPECT_EQ(MaxPunti, 500000);
-    EXPECT_EQ(maxrecpol, 320000);
+    EXPECT_EQ(maxrecpol, 4000000);
     EXPECT_TRUE(AlertIds().empty());
     EXPECT_TRUE(Script().shown.empty());
     EXPECT_FALSE(platform::FileExists(PathOf("GMEM")));
@@ -45,12 +45,12 @@ TEST_F(MemorySettingsTest, StartUpTakesTheFileAndChecksEveryValue) {
     StartUp();
     EXPECT_EQ(MaxElementiGraf, 30000);
     EXPECT_EQ(MaxPunti, 500000);
-    EXPECT_EQ(maxrecpol, 320000);
-    WriteFile("GMEM", FileOf(9, 100, 320001));
+    EXPECT_EQ(maxrecpol, 4000000);
+    WriteFile("GMEM", FileOf(9, 100, 4000001));
     StartUp();
     EXPECT_EQ(MaxElementiGraf, 30000);
     EXPECT_EQ(MaxPunti, 100);
-    EXPECT_EQ(maxrecpol, 320000);
+    EXPECT_EQ(maxrecpol, 4000000);
     EXPECT_TRUE(AlertIds().empty());
 
     auto bytes = FileOf(300, 3000, 8000);
@@ -72,7 +72,7 @@ TEST_F(MemorySettingsTest, TheDialogShowsTheFileAndWritesAnAcceptedOkAtOnce) {
     const auto& d = LastDialog();
     EXPECT_EQ(d.params[0], "30000");
     EXPECT_EQ(d.params[1], "500000");
-    EXPECT_EQ(d.params[2], "320000");
+    EXPECT_EQ(d.params[2], "4000000");
     EXPECT_EQ(d.params[3], "");
     EXPECT_EQ(d.Text(3), "Graphic elements (10 to 30000)");
     EXPECT_EQ(d.Text(4), "300");
@@ -102,7 +102,7 @@ TEST_P(MemoryTyped, TypedValue) {
     ParamMemoria();
     EXPECT_TRUE(LastDialog().closed);
     EXPECT_EQ(AlertIds().empty(), c.accepted);
-    int64_t v[3] = {30000, 500000, 320000};
+    int64_t v[3] = {30000, 500000, 4000000};
     v[(c.item - 4) / 2] = std::atol(c.text);
     if (c.accepted)
         EXPECT_EQ(ReadFile("GMEM"), FileOf(v[0], v[1], v[2]));
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Values, MemoryTyped,
                                            MemoryCase{"PointsHighest", 6, "500000", true},
                                            MemoryCase{"PointsNegative", 6, "-100", false},
                                            MemoryCase{"PointsDecimal", 6, "1000.5", false},
-                                           MemoryCase{"RecordsHighest", 8, "320000", true},
-                                           MemoryCase{"RecordsTooMany", 8, "320001", false},
+                                           MemoryCase{"RecordsHighest", 8, "4000000", true},
+                                           MemoryCase{"RecordsTooMany", 8, "4000001", false},
                                            MemoryCase{"RecordsLetters", 8, "abc", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

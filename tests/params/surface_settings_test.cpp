@@ -118,12 +118,38 @@ TEST_F(SurfaceSettingsTest, DamagedFileValuesGetTheirDefaults) {
     paramSuperfici();
     EXPECT_EQ(LastDialog().Value(23), 1);
 
-    bytes.pop_back();
-    WriteFile("ParamSup5", bytes);
-    ColoreSup[1] = {9, 9, 9};
+}
+
+// A file cut short: the surface colours are kept when they were read whole,
+// the class colours only from a whole file; never a mix of old and new.
+TEST_F(SurfaceSettingsTest, FileCutShortKeepsTheColoursReadWhole) {
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
-    EXPECT_TRUE(SameColor(ColoreSup[1], {9, 9, 9}));  // not a mix of old and new
+    ColoreSup[0] = {11, 12, 13};
+    ColoreSup[1] = {21, 22, 23};
+    ColoreSupPend[1][3] = {31, 32, 33};
+    const auto whole = CurrentAsFile();
+    const size_t afterSup = 8 + 144 + 1 + 12;
+    struct Case {
+        size_t length;
+        bool surfaceColours;
+    } cases[] = {{whole.size() - 1, true}, {afterSup, true}, {afterSup + 5, true},
+                 {afterSup - 1, false}, {afterSup - 6, false}, {8 + 144, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        WriteFile("ParamSup5", std::vector<unsigned char>(whole.begin(), whole.begin() + long(c.length)));
+        ColoreSup[0] = ColoreSup[1] = {9, 9, 9};
+        ColoreSupPend[1][3] = {8, 8, 8};
+        platform::headless::Alerts().Reset();
+        StartUp();
+        EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+        const RGBColor s0 = c.surfaceColours ? RGBColor{11, 12, 13} : RGBColor{9, 9, 9};
+        const RGBColor s1 = c.surfaceColours ? RGBColor{21, 22, 23} : RGBColor{9, 9, 9};
+        EXPECT_TRUE(SameColor(ColoreSup[0], s0));
+        EXPECT_TRUE(SameColor(ColoreSup[1], s1));
+        EXPECT_TRUE(SameColor(ColoreSupPend[1][3], {8, 8, 8}));
+        EXPECT_EQ(RetiniPend, 0);
+        EXPECT_EQ(OKPendenze, 1);
+    }
 }
 
 struct SurfaceCase {

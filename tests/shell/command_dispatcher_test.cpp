@@ -148,18 +148,43 @@ TEST_F(Dispatcher, RemovingTheTriangulationTakesASnapshotFirst) {
     EXPECT_FALSE(ShellRecorder().invalidated.empty());
 }
 
-TEST_F(Dispatcher, OpenClosesTheDocumentFirstAndStopsOnCancel) {
-    Hooks().archivia = Spy("archivia");
+// Open asks for the file first and closes the current survey (asking to save
+// it) only once one was chosen: cancelling either question keeps the survey.
+TEST_F(Dispatcher, OpenAsksForTheFileBeforeClosingTheDocument) {
+    std::string answer;
+    Hooks().ChooseDocument = [&](std::string& path) {
+        calls.push_back("choose, " + std::to_string(alerts().shown.size()) + " alerts");
+        path = answer;
+        return !answer.empty();
+    };
+    Hooks().OpenChosenDocument = [&](const std::string& path) {
+        calls.push_back("open " + path + ", plan window " + (nowindow[kPlanWindow] ? "closed" : "open"));
+    };
     Hooks().SaveDocument = [] { return true; };
     numpunti = 3;
-    alerts().answers = {kCancelClose};
-    docommand(MakeCommand(2, 2));
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(nowindow[kPlanWindow], 0);
-    alerts().answers = {kDontSave};
-    docommand(MakeCommand(2, 2));
-    EXPECT_EQ(calls, std::vector<std::string>{"archivia item 2"});
-    EXPECT_EQ(nowindow[kPlanWindow], 1);
+    struct Case {
+        const char* file;
+        std::vector<int16_t> answers;
+        std::vector<std::string> calls;
+        size_t alerts;
+        bool closed;
+    } cases[] = {
+        {"", {kDontSave}, {"choose, 0 alerts"}, 0, false},  // the dialog cancelled: no question
+        {"/s/b.kec", {kCancelClose}, {"choose, 0 alerts"}, 1, false},
+        {"/s/b.kec", {kDontSave}, {"choose, 0 alerts", "open /s/b.kec, plan window closed"}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        nowindow[kPlanWindow] = 0;
+        calls.clear();
+        alerts().Reset();
+        alerts().answers.assign(c.answers.begin(), c.answers.end());
+        answer = c.file;
+        docommand(MakeCommand(2, 2));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(alerts().shown.size(), c.alerts);
+        EXPECT_EQ(nowindow[kPlanWindow], c.closed ? 1 : 0);
+    }
 }
 
 TEST_F(Dispatcher, ChoosingASectionWithItsWindowClosedOnlyMarksIt) {
@@ -170,7 +195,7 @@ TEST_F(Dispatcher, ChoosingASectionWithItsWindowClosedOnlyMarksIt) {
     struct TitleSpy : ShellHost {
         std::vector<std::pair<int16_t, std::string>> titles;
         std::vector<int16_t> invalidated;
-        void SetWindowTitle(int16_t w, const PStr255& t) override { titles.push_back({w, platform::ToUtf8(t)}); }
+        void SetWindowTitle(int16_t w, const std::string& t) override { titles.push_back({w, t}); }
         void InvalidateWindow(int16_t w) override { invalidated.push_back(w); }
     } spy;
     SetShellHost(&spy);

@@ -21,7 +21,7 @@ protected:
         SetShellHost(nullptr);
         test_state::ResetToStartUpState({100, 1000, 10});
         nowindow[kPlanWindow] = 0;
-        nomed = "Site";
+        SetDocumentName("Site");
     }
     void TearDown() override {
         ResetHooks();

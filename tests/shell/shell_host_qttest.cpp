@@ -220,7 +220,7 @@ TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
             ASSERT_NE(b, nullptr);
             b->click();
         });
-        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamText()), item);
+        EXPECT_EQ(alerts.RunAlert(a, a.text, platform::CurrentParamTextUtf8()), item);
     }
 }
 

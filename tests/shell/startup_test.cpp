@@ -67,7 +67,7 @@ TEST_F(StartUpTest, RunsInTheProgramsOrderWithNoParameterFiles) {
     EXPECT_EQ(inizio, 0);
     EXPECT_EQ(fine, 0);
     EXPECT_EQ(MaxPunti, 500000);
-    EXPECT_EQ(maxrecpol, 320000);
+    EXPECT_EQ(maxrecpol, 4000000);
     EXPECT_EQ(ShellRecorder().windowsSetUp, (std::vector<std::pair<int16_t, int16_t>>{{1000, 1}}));
     EXPECT_EQ(gNavServicesExists, 1);
 }

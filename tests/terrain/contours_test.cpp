@@ -241,6 +241,23 @@ TEST_F(Contours, AFullBufferSaysHowManyLinesWereTraced) {
     EXPECT_TRUE(platform::headless::Alerts().shown.empty());
 }
 
+// The 18,000 lines of a surface cannot be raised: the alert then offers only
+// a larger interval.
+TEST_F(Contours, AFullLineTableOffersOnlyALargerInterval) {
+    ResetAll(2000, 400000);
+    VediSup[0] = 1;
+    VediSup[1] = 0;
+    Equidist = 0.0025;
+    Pyramid(0.0f, 60.0f);  // 24,000 levels
+    platform::headless::Alerts().Reset();
+    isoipse();
+    EXPECT_EQ(NumCurve[0], kMaxCurve);
+    const auto& shown = platform::headless::Alerts().shown;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].id, 3043);
+    EXPECT_EQ(shown[0].params[0], std::to_string(kMaxCurve));
+}
+
 TEST_F(Contours, IndexedTracingGivesThePlainRulesBuffers) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         ResetAll(2000);

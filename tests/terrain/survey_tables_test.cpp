@@ -39,7 +39,8 @@ TEST(SurveyTables, CapacitiesHoldAWholeModel) {
 TEST(SurveyTables, StartUpSizing) {
     EXPECT_EQ(ClampTableSizes(600000, 8000, 1ull << 30).maxPunti, 500000);
     EXPECT_EQ(ClampTableSizes(3000, -5, 1ull << 30).maxrecpol, 100);
-    EXPECT_EQ(ClampTableSizes(3000, 900000, 1ull << 30).maxrecpol, 320000);
+    EXPECT_EQ(ClampTableSizes(3000, 900000, 1ull << 30).maxrecpol, 900000);
+    EXPECT_EQ(ClampTableSizes(3000, 4000001, 1ull << 30).maxrecpol, 4000000);
     EXPECT_EQ(GraphicElementCapacity(10000000), 4716);
     EXPECT_EQ(GraphicElementCapacity(100000000), 30000);
 }

@@ -22,11 +22,13 @@ QApplication& App() {
 
 // Answers the dialog that is about to run: chooses name, or cancels.
 QFileDialog* gSeen = nullptr;
+QStringList gFilters;  // the name filters the dialog offered
 void AnswerNextDialog(const QString& name) {
     QTimer::singleShot(0, [name] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         gSeen = d;
         if (!d) return;
+        gFilters = d->nameFilters();
         if (name.isEmpty()) {
             d->reject();
             return;
@@ -79,6 +81,25 @@ TEST_F(QtFileDialogsTest, OpenGivesAnExistingFileAndCancelGivesNone) {
     AnswerNextDialog(QString());
     EXPECT_FALSE(platform::FileDialogs().Run(r, path));
     EXPECT_TRUE(path.empty());
+}
+
+// The XYZ import's request: text files, with .csv and .tsv among them, and
+// every file, so that a coordinate file of any name can be chosen.
+TEST_F(QtFileDialogsTest, TextFilesAndAllFilesAreOffered) {
+    const std::string file = folder_ + "/points.csv";
+    platform::FSCreateFile(file, nullptr, nullptr);
+    platform::FileDialogRequest r;
+    r.kind = platform::FileDialogRequest::Kind::Open;
+    r.title = "Import an XYZ file";
+    r.types = {"TEXT"};
+    r.flags = platform::kNoTypePopup | platform::kAllReadableFiles;
+    AnswerNextDialog(QString::fromStdString(file));
+    std::string path;
+    ASSERT_TRUE(platform::FileDialogs().Run(r, path));
+    EXPECT_EQ(path, file);
+    ASSERT_EQ(gFilters.size(), 2);
+    for (const char* pattern : {"*.txt", "*.xyz", "*.csv", "*.tsv"}) EXPECT_TRUE(gFilters[0].contains(pattern)) << pattern;
+    EXPECT_EQ(gFilters[1], "All files (*)");
 }
 
 }  // namespace
