@@ -142,8 +142,10 @@ TEST_F(QtDialogsTest, TheMemoryDialogLeavesByEscapeOrCloseBoxAfterARefusal) {
                        d->close();
                    }
                }});
-        // Should it stay open, a valid value and OK end the run.
-        QTimer::singleShot(1500, [&] {
+        // Should it stay open, a valid value and OK end the run (not later
+        // than this round: the timer goes with guard).
+        QObject guard;
+        QTimer::singleShot(1500, &guard, [&] {
             if (QDialog* d = OpenDialog()) {
                 stillOpen = true;
                 TypeInto(d->findChild<QLineEdit*>("item4"), "100");
