@@ -14,6 +14,9 @@
 #include "params/surface_settings.h"
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
+#include "terrain/geometry.h"
+#include "terrain/hole_closing.h"
+#include "terrain/model_index.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
 #include "platform/text_encoding.h"
@@ -117,8 +120,48 @@ void Run(int32_t n, bool lattice, bool local, bool contours) {
         std::printf("; contours (100 levels, 2 surfaces) in %6.2f s (%d + %d lines, %d + %d records)",
                     Seconds(t0), NumCurve[0], NumCurve[1], NumReCPol[0], NumReCPol[1]);
     }
+    std::printf("; holes closed %d of %d (%d triangles)", gLastHoleClosing.closed, gLastHoleClosing.faces,
+                gLastHoleClosing.triangles);
     std::printf("; peak %.0f MB\n", PeakMegabytes());
     std::printf("   stages:%s\n", gClock.Take().c_str());
+    std::fflush(stdout);
+}
+
+ModelIndex* gHoleIndex = nullptr;
+
+// The holes the fans and the check leave in a random survey, and the time the
+// closing takes on them (the index built beforehand, as the run has it).
+void TimeHoleClosing(int32_t n, uint32_t seed) {
+    MakeSurvey(n, false, seed);
+    Intorno = 1000.0;
+    DisposeUndo();
+    PartiDaCapo = 1;
+    CalcoloParz = 0;
+    NumCurve[0] = NumCurve[1] = 0;
+    gHoleClosingOn = false;
+    Triangoli();
+    gHoleClosingOn = true;
+    gClock.Take();
+    const int32_t before = NumTriangoli;
+    ModelIndex index;
+    index.Build();
+    gHoleIndex = &index;
+    const auto t0 = std::chrono::steady_clock::now();
+    const HoleClosingCount c = CloseHoles(
+        {[](int32_t a, int32_t b, int32_t c) { return gHoleIndex->TriangleHoldsPoint(a, b, c); },
+         [](int32_t a, int32_t b) {
+             const int32_t e = numsegm;
+             AggiungiSegm(a, b);
+             if (numsegm > e) gHoleIndex->AddEdge(e);
+         }});
+    const double close = Seconds(t0);
+    const auto t1 = std::chrono::steady_clock::now();
+    CreaTriangoli();
+    const double list = Seconds(t1);
+    gHoleIndex = nullptr;
+    std::printf("holes    %7d points seed %u: %d triangles from the fans and the check, %d holes, %d closed, "
+                "%d triangles made; closing %.3f s, triangle list %.3f s\n",
+                numpunti, seed, before, c.faces, c.closed, c.triangles, close, list);
     std::fflush(stdout);
 }
 
@@ -132,6 +175,10 @@ int main(int argc, char** argv) {
     SurfaceSettingsDefaults();
     nowindow[kPlanWindow] = 0;  // status texts reach the stage clock
     SetShellHost(&gClock);
+    if (argc > 2 && std::string(argv[2]) == "holes") {
+        for (uint32_t seed : {42u, 7u, 1234u}) TimeHoleClosing(largest, seed);
+        return 0;
+    }
     for (int32_t n : {10000, 100000, 500000}) {
         if (n > largest) break;
         for (bool lattice : {false, true})

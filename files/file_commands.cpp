@@ -4,6 +4,8 @@
 
 #include "files/document_reader.h"
 #include "files/document_writer.h"
+#include "files/export_file.h"
+#include "files/ferux_export.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
 #include "platform/file_dialogs.h"
@@ -58,32 +60,14 @@ bool AskSave(int16_t titleItem, const std::string& defaultName, std::string& pat
     return platform::FileDialogs().Run(r, path);
 }
 
-// Writes the document into path; the old file stays until the new one is complete.
-bool WriteDocument(const std::string& path) {
-    int16_t ref = 0;
-    ioerr2(platform::FSOpenFile(path, platform::FileMode::Replace, ref));
-    if (uscita) return false;
-    RefNum = ref;
-    scrividati();
-    if (uscita) {
-        platform::FSDiscardFile(ref);
-        return false;
-    }
-    ioerr2(platform::FSCloseFile(ref));
-    if (uscita) return false;
-    platform::SetFileTypeCreator(path, kDocType, kDocCreator);
-    return true;
-}
-
-bool ReadDocument(const std::string& path) {
-    int16_t ref = 0;
-    ioerr2(platform::FSOpenFile(path, platform::FileMode::Read, ref));
-    if (uscita) return false;
-    RefNum = ref;
-    registra();
-    const bool ok = !uscita;
-    platform::FSCloseFile(ref);
-    return ok;
+// The Ferux export: the document's name, file and title stay as they are.
+bool ExportFerux() {
+    ExportFileRequest r;
+    r.titleItem = 50;
+    r.suggestedName = documentName + ".frx";
+    r.type = "ZUVJ";
+    r.creator = "ZUVG";
+    return RunExport(r, ScriviFerux);
 }
 
 bool IsDocument(const std::string& path) {
@@ -95,6 +79,24 @@ bool IsDocument(const std::string& path) {
 }
 
 }  // namespace
+
+// Writes the document into path; the old file stays until the new one is complete.
+bool WriteDocumentTo(const std::string& path) {
+    if (!BeginExportFile(path)) return false;
+    scrividati();
+    return EndExportFile(path, kDocType, kDocCreator);
+}
+
+bool ReadDocumentFrom(const std::string& path) {
+    int16_t ref = 0;
+    ioerr2(platform::FSOpenFile(path, platform::FileMode::Read, ref));
+    if (uscita) return false;
+    RefNum = ref;
+    registra();
+    const bool ok = !uscita;
+    platform::FSCloseFile(ref);
+    return ok;
+}
 
 PStr255 UntitledName() { return platform::GetIndString(129, 83); }
 
@@ -125,7 +127,7 @@ bool Carry(bool save, bool chosen, const std::string& path, const PStr255& saved
     bool ok = false;
     if (chosen) {
         platform::System().SetCursor(platform::kClockCursor);
-        ok = save ? WriteDocument(path) : ReadDocument(path);
+        ok = save ? WriteDocumentTo(path) : ReadDocumentFrom(path);
         if (ok) {
             myFSS = path;
             NameDocument(path);
@@ -144,6 +146,7 @@ PStr255 StartStatus() {
     const PStr255 saved = StrOperCorr;
     if (theitem == 4 || theitem == 5) StrOperCorr = platform::GetIndString(129, 46);
     else if (theitem == 2) StrOperCorr = platform::GetIndString(129, 47);
+    else if (theitem == 22) StrOperCorr = platform::GetIndString(129, 48);
     uscita = 0;
     return saved;
 }
@@ -160,6 +163,13 @@ bool OpenChosenDocument(const std::string& path) {
 
 bool archivia() {
     const PStr255 saved = StartStatus();
+    if (theitem == 22) {
+        DrawOperazCorr();
+        const bool ok = ExportFerux();
+        StrOperCorr = saved;
+        DrawOperazCorr();
+        return ok;
+    }
     std::string path;
     bool chosen = false, save = false;
     switch (theitem) {

@@ -1,5 +1,6 @@
 // The file commands: Open, Save, Save As and opening a given file, selected
-// by theitem (2 open, 4 save, 5 save as, 20 nothing, 21 open myFSS).
+// by theitem (2 open, 4 save, 5 save as, 20 nothing, 21 open myFSS, 22
+// export a Ferux file).
 #pragma once
 
 #include <string>
@@ -17,6 +18,13 @@ bool archivia();
 // then the reading of that file as archivia(2) reads it.
 bool AskForDocument(std::string& path);
 bool OpenChosenDocument(const std::string& path);
+
+// Writes the document into path; the old file stays until the new one is
+// complete. False after the file-error alert.
+bool WriteDocumentTo(const std::string& path);
+// Reads the document at path with registra (RefNum set while it reads);
+// false after an alert, the survey then left empty.
+bool ReadDocumentFrom(const std::string& path);
 
 // After an open (File Open, an opened or dropped document): the triangulation
 // check when the document asks for it, the contours traced again when the

@@ -83,3 +83,7 @@ void writelnDisco(PStr255 const& s) {
     sererr = platform::FSWriteBytes(RefNum, count, &cr);
     ReportOnce(sererr);
 }
+
+void writeBlockDisco(const void* bytes, int32_t count) {
+    ReportOnce(platform::FSWriteBytes(RefNum, count, bytes));
+}

@@ -22,3 +22,5 @@ void ioerrtext(FILE* f);
 void writeDisco(PStr255 const& s);
 // writeDisco, then one byte 13.
 void writelnDisco(PStr255 const& s);
+// count bytes on RefNum, alerted like writeDisco (the buffered exports).
+void writeBlockDisco(const void* bytes, int32_t count);

@@ -29,6 +29,14 @@ PStr255 formatint(long value, short width) {
     return formatstr(PStr255(buf), width);
 }
 
+double WidenedElevation(float z) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, z);
+    double d = z;
+    if (r.ec == std::errc()) std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
 PStr255 formatstr(PStr255 const& s, short width) {
     static const PStr31 kBlanks("                              ");
     const int L = s.Lengthp();

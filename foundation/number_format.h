@@ -15,6 +15,9 @@ void rtostr(double const& value, short decimals, PStr255& out);
 // rtostr, then blanks in front up to width.
 PStr255 formatreal(double const& value, short width, short decimals);
 PStr255 formatint(long value, short width);
+// A float elevation as the double of its shortest round-trip decimal
+// (101.37f gives 101.37), so that exports write the figures that were typed.
+double WidenedElevation(float z);
 // s with at most 30 blanks in front, up to width; never cut.
 PStr255 formatstr(PStr255 const& s, short width);
 // Writes value into item of the open calculator; beeps when it is closed.

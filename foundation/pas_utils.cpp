@@ -39,30 +39,41 @@ char* FixedDecimalsShort(double value, int places, char* out) {
     return std::copy(end - places, end, p);
 }
 
+char* FixedDecimalText(double value, int places, char* out) {
+    char* end = FixedDecimalsShort(value, places, out);
+    if (end == nullptr) {
+        const auto r = std::to_chars(out, out + 330 + places, value, std::chars_format::fixed, places);
+        end = r.ec == std::errc() ? r.ptr : out;
+    }
+    if (out[0] == '-' && end > out + 1) {
+        bool zero = true;  // "-0.000": the rounded value is not negative
+        for (const char* p = out + 1; p < end; ++p)
+            if (*p >= '1' && *p <= '9') zero = false;
+        if (zero) end = std::copy(out + 1, end, out);
+    }
+    return end;
+}
+
 void Num2Str(decform const& form, double value, PStr255& out) {
     char buf[1024];
-    std::to_chars_result r;
+    char* end;
     if (form.style == decform::FIXEDDECIMAL) {
         const int places = form.digits < 0 ? 0 : (form.digits > 300 ? 300 : form.digits);
-        if (char* end = FixedDecimalsShort(value, places, buf))
-            r = std::to_chars_result{end, std::errc()};
-        else
-            r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::fixed, places);
+        end = FixedDecimalText(value, places, buf);
     } else {
         const int figures = form.digits < 1 ? 1 : (form.digits > 300 ? 300 : form.digits);
-        r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific,
-                          figures - 1);
+        const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific,
+                                     figures - 1);
+        end = r.ec == std::errc() ? r.ptr : buf;
+        if (buf[0] == '-') {
+            bool zero = true;
+            for (const char* p = buf + 1; p < end && *p != 'e'; ++p)
+                if (*p >= '1' && *p <= '9') zero = false;
+            if (zero) end = std::copy(buf + 1, end, buf);
+        }
     }
-    if (r.ec != std::errc()) r.ptr = buf;
-    *r.ptr = '\0';
-    const char* text = buf;
-    if (buf[0] == '-') {
-        bool zero = true;  // "-0.000": the rounded value is not negative
-        for (const char* p = buf + 1; *p && *p != 'e'; ++p)
-            if (*p >= '1' && *p <= '9') zero = false;
-        if (zero) text = buf + 1;
-    }
-    out = text;
+    *end = '\0';
+    out = buf;
 }
 
 bool IsThisKeyDown(short k) {

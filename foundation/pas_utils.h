@@ -22,6 +22,9 @@ void Num2Str(decform const& form, double value, PStr255& out);
 // it, when |value| < 1e9 and places is 0 to 9: the end of the text written
 // at out, nullptr otherwise (nothing written).
 char* FixedDecimalsShort(double value, int places, char* out);
+// The fixed-point text of Num2Str (no minus sign on a value that rounds to
+// zero) written at out, which must hold 330 + places bytes: the end of the text.
+char* FixedDecimalText(double value, int places, char* out);
 
 inline bool BITTST(unsigned long word, unsigned long mask) { return (word & mask) != 0; }
 inline void BITSET(unsigned long& word, unsigned long mask) { word |= mask; }

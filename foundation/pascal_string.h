@@ -135,12 +135,10 @@ class PStr31 : public PString {
 class PStr15 : public PString {
     KELVO_PSTR_COMMON(PStr15, 15)
     KELVO_PSTR_APPEND(PStr15, 15)
-    PStr15(const PStr15&) = default;  // the whole 16 bytes, as records are copied
+    // The whole 16 bytes, as records are copied.
+    PStr15(const PStr15&) = default;
+    PStr15& operator=(const PStr15&) = default;
     PStr15(const PStr255& s) { AssignP(s, 15); }
-    PStr15& operator=(const PStr15& s) {
-        AssignP(s, 15);
-        return *this;
-    }
     PStr15& operator=(const char* s) {
         AssignC(s, 15);
         return *this;

@@ -171,7 +171,7 @@ void TIngressoPunti::inggene(uint8_t) {
     workPoint.nome = PStr15(stdato[4]);
     workPoint.selected = 0;
     workPoint.riserva1 = workPoint.riserva2 = 0;
-    *punto[currentIndex] = workPoint;
+    AssignPoint(*punto[currentIndex], workPoint);
     if (isNew) {
         numpunti = currentIndex;
         Ins_P_inTria(currentIndex);
@@ -185,7 +185,7 @@ void TIngressoPunti::inserisciV(int32_t n) {
         return;
     }
     ++numpunti;
-    for (int32_t i = numpunti; i > n; --i) *punto[i] = *punto[i - 1];
+    for (int32_t i = numpunti; i > n; --i) AssignPoint(*punto[i], *punto[i - 1]);
     currentIndex = n;
     auto raise = [n](int32_t& ref) {
         if (ref >= n) ++ref;

@@ -53,8 +53,9 @@ void calcRotoTras(uint8_t selectedOnly) {
         for (int s = 0; s < kMaxSezioni && !sections; ++s) sections = NumVerticiSez(Puntosez[s]) > 0;
     }
     if (points.empty() && !sections) return;
-    // The whole survey may move: it can be undone like any other edit.
-    SetUndo(1);
+    // The whole survey may move: it can be undone like any other edit, the
+    // sections with the points.
+    SetUndo(sections ? 2 : 1);
     const double c = std::cos(RoTraAng), s = std::sin(RoTraAng);
     for (int32_t i : points) {
         double x = punto[i]->x, y = punto[i]->y;  // packed records: by value

@@ -1,5 +1,6 @@
 #include "platform/text_encoding.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "foundation/pascal_string.h"
@@ -79,6 +80,27 @@ std::string MacRomanToUtf8(std::string_view macRoman) {
         AppendUtf8(out, b < 0x80 ? b : kHigh[b - 0x80]);
     }
     return out;
+}
+
+unsigned char MacRomanToWindows1252(unsigned char macRoman) {
+    static const auto table = [] {
+        // The characters of Windows-1252's bytes 0x80 to 0x9F (0 where undefined).
+        static const char32_t k80[32] = {
+            0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char32_t c = b < 0x80 ? char32_t(b) : kHigh[b - 0x80];
+            unsigned char w = '?';
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) w = static_cast<unsigned char>(c);
+            for (int i = 0; i < 32; ++i)
+                if (k80[i] != 0 && k80[i] == c) w = static_cast<unsigned char>(0x80 + i);
+            t[b] = w;
+        }
+        return t;
+    }();
+    return table[macRoman];
 }
 
 std::string Utf8ToMacRoman(std::string_view utf8) {

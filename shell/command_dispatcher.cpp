@@ -101,6 +101,9 @@ void RemoveTriangulation(bool keepFixed) {
     Hooks().SetUndo(1);
     numsegm = keepFixed ? segmfissi : 0;
     if (!keepFixed) segmfissi = 0;
+    // The kept lines border no triangle any more: a later check must not
+    // find the removed ones again through their apexes.
+    for (int32_t i = 0; i < numsegm; ++i) Segm[i].sin = Segm[i].des = 0;
     NumTriangoli = 0;
     RetraceContoursIfAny();
     invalfinestre();
@@ -183,10 +186,12 @@ void SectionsWindow() {
 
 void AxonometricWindow() {
     if (nowindow[kAxonWindow]) {
+        bool chosen;
         {
             StatusText status(StrOperCorr);
-            Hooks().ScegliVista();
+            chosen = Hooks().ScegliVista();
         }
+        if (!chosen) return;
         setupwindow(1002, kAxonWindow);
         Hooks().paramAssonom();
         if (Has(Hooks().SetCoefRotV)) Hooks().SetCoefRotV(0.5);

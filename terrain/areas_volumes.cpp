@@ -119,7 +119,7 @@ void CopiaSezione() {
     InvalWind(kPlanWindow);
 }
 
-void CalcoloArea() {
+void CalcoloArea(const std::function<void(PStr255 const&)>& sink) {
     double* r = RisCalc.reg;
     const int32_t n = RisCalc.numvertici;
     r[3] = r[4] = r[5] = 0;
@@ -142,16 +142,23 @@ void CalcoloArea() {
     r[14] = r[8] / r[5] * 100;
     for (int k = 15; k <= 19; ++k) r[k] = 0;
 
-    const bool report = !nowindow[kDataWindow];
+    const bool window = !sink && !nowindow[kDataWindow];
+    const bool report = window || sink;
+    const auto writeln = [&](PStr255 const& s) {
+        if (sink)
+            sink(s);
+        else
+            writelnvid(s);
+    };
     const UnitaT &ua = UnitaMCorrente.area, &uv = UnitaMCorrente.volume;
     if (report) {
         platform::System().SetCursor(platform::kClockCursor);
-        homevid(kDataWindow);
-        writelnvid(HyphenLine());
-        writelnvid(platform::GetIndString(129, 30));
-        writelnvid(HyphenLine());
-        writelnvid(platform::GetIndString(129, 31));
-        writelnvid(HyphenLine());
+        if (window) homevid(kDataWindow);
+        writeln(HyphenLine());
+        writeln(platform::GetIndString(129, 30));
+        writeln(HyphenLine());
+        writeln(platform::GetIndString(129, 31));
+        writeln(HyphenLine());
     }
     const bool s1 = VediSup[0] != 0, s2 = VediSup[1] != 0;
     std::unique_ptr<VertexTests> tests;
@@ -174,7 +181,7 @@ void CalcoloArea() {
         r[18] += a;
         if (s1 || s2) {
             const float phi = s1 && s2 ? tr.pend[0] - tr.pend[1] : s1 ? tr.pend[0] : tr.pend[1];
-            r[19] += a / std::cos(phi);
+            r[19] += a / std::cos(double(phi));  // the difference in float, the cosine in double
         }
         if (V > 0)
             r[16] += V;
@@ -184,19 +191,21 @@ void CalcoloArea() {
             PStr255 line = ConCat5(formatint(k, 6), formatint(tr.v[0], 7), formatint(tr.v[1], 6),
                                    formatint(tr.v[2], 6), formatreal(a / ua.fattore, 15, ua.decimali));
             line = ConCat2(line, formatreal(V / uv.fattore, V > 0 ? 26 : 13, uv.decimali));
-            writelnvid(line);
+            writeln(line);
         }
     }
     if (report) {
-        writelnvid(HyphenLine());
-        writelnvid(ConCat4(platform::GetIndString(129, 140), formatreal(r[18] / ua.fattore, 13, ua.decimali),
-                           formatreal(r[15] / uv.fattore, 13, uv.decimali),
-                           formatreal(r[16] / uv.fattore, 13, uv.decimali)));
-        writelnvid(HyphenLine());
-        writelnvid(ConCat2(platform::GetIndString(129, 32),
-                           formatreal((r[16] + r[15]) / uv.fattore, 13, uv.decimali)));
-        writelnvid(ConCat2(platform::GetIndString(129, 33), formatreal(r[17] / uv.fattore, 13, uv.decimali)));
-        writelnvid(ConCat2(platform::GetIndString(129, 146), formatreal(r[19] / ua.fattore, 13, ua.decimali)));
+        writeln(HyphenLine());
+        writeln(ConCat4(platform::GetIndString(129, 140), formatreal(r[18] / ua.fattore, 13, ua.decimali),
+                        formatreal(r[15] / uv.fattore, 13, uv.decimali),
+                        formatreal(r[16] / uv.fattore, 13, uv.decimali)));
+        writeln(HyphenLine());
+        writeln(ConCat2(platform::GetIndString(129, 32),
+                        formatreal((r[16] + r[15]) / uv.fattore, 13, uv.decimali)));
+        writeln(ConCat2(platform::GetIndString(129, 33), formatreal(r[17] / uv.fattore, 13, uv.decimali)));
+        writeln(ConCat2(platform::GetIndString(129, 146), formatreal(r[19] / ua.fattore, 13, ua.decimali)));
+    }
+    if (window) {
         SetScrollMax(kDataWindow, true, yvideo);
         SetScrollMax(kDataWindow, false, 300);
         DrawDatiCorr();

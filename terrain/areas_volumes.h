@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "foundation/pascal_string.h"
 
 // Clears registers 9 and 10 and the vertex count, runs the measuring tool;
 // beeps when it ends with no vertex.
@@ -15,8 +18,9 @@ void CopiaSezione();
 // Triangle t (1-based) lies inside the polygon: its three vertices and its
 // centroid.
 bool TriangInArea(int32_t t);
-// Computes every register and writes the report.
-void CalcoloArea();
+// Computes every register and writes the report: to sink, one call per
+// line, when it is given; else to the data window while that is open.
+void CalcoloArea(const std::function<void(PStr255 const&)>& sink = nullptr);
 
 // Which code tests the triangles in CalcoloArea: vertex tests memoised per
 // point with a bounding-box rejection, or every test run as written (the

@@ -26,8 +26,9 @@ inline double DrawnCross(double dx, double dy, double kx, double ky) {
 
 inline bool SameSignBit(double a, double b) { return std::signbit(a) == std::signbit(b); }
 
-// Side of (x, y) against the line through c and d, in the Part's form
-// A x + B y + C taken relative to c; on the line counts as positive.
+// Side of (x, y) against the line through c and d: the sign of
+// A x + B y + C with A = yd - yc, B = xc - xd, taken relative to c (so C
+// drops out); on the line counts as positive.
 inline bool PositiveSide(double cx, double cy, double dxv, double dyv, double x, double y) {
     const double A = dyv - cy;
     const double B = cx - dxv;

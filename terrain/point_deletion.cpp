@@ -220,7 +220,7 @@ void CancellaRiferimentiPunto(int32_t n) {
 void CancellaPunto(int32_t n) {
     if (n < 1 || n > numpunti) return;
     CancellaRiferimentiPunto(n);
-    for (int32_t i = n; i < numpunti; ++i) *punto[i] = *punto[i + 1];
+    for (int32_t i = n; i < numpunti; ++i) AssignPoint(*punto[i], *punto[i + 1]);
     --numpunti;
 }
 
@@ -273,7 +273,7 @@ void DeletePointSet(const std::vector<uint8_t>& doomed) {
     segmfissi -= fixedGone;
     RenumberPolygon([&](int32_t v) { return map[v]; });
     for (int32_t i = 1; i <= numpunti; ++i)
-        if (!doomed[i] && map[i] != i) *punto[map[i]] = *punto[i];
+        if (!doomed[i] && map[i] != i) AssignPoint(*punto[map[i]], *punto[i]);
     numpunti = kept;
     ClearSelection();
 }

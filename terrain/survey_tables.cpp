@@ -8,6 +8,7 @@ puntotNew** punto = nullptr;
 puntotNew* puntoBlock = nullptr;
 puntotNew* puntoScratch2 = nullptr;
 int32_t numpunti = 0;
+uint32_t gTablesGeneration = 0;
 int32_t MaxPunti = 0;
 
 SegmentoT* Segm = nullptr;
@@ -37,25 +38,10 @@ int16_t PosDefT[2] = {4, 4};
 int16_t ColorCorrente = 1;
 int16_t MarkerCorrente = 4;
 
-puntotBase& puntotBase::operator=(const puntotBase& p) {
-    x = p.x;
-    y = p.y;
-    z[0] = p.z[0];
-    z[1] = p.z[1];
-    nome = p.nome;
-    pos[0] = p.pos[0];
-    pos[1] = p.pos[1];
-    return *this;
-}
-
-puntotNew& puntotNew::operator=(const puntotNew& p) {
-    puntotBase::operator=(p);
-    selected = p.selected;
-    colore = p.colore;
-    marker = p.marker;
-    riserva1 = p.riserva1;
-    riserva2 = p.riserva2;
-    return *this;
+void AssignPoint(puntotNew& to, const puntotNew& from) {
+    const uint8_t pad = to.pad;
+    to = from;
+    to.pad = pad;
 }
 
 TestoPolT& TestoPolT::operator=(const TestoPolT& t) {
@@ -114,6 +100,7 @@ void FreeSurveyTables() {
 
 bool AllocateSurveyTables(const TableSizes& sizes) {
     FreeSurveyTables();
+    TablesChanged();  // new tables may reuse the old addresses
     if (sizes.maxPunti < 10 || sizes.maxrecpol < 1) return false;
     const int32_t n = sizes.maxPunti;
     const int32_t edges = 3 * n + 10;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "foundation/pascal_string.h"
 
@@ -18,24 +20,20 @@ struct puntotBase {
     int16_t pos[2];  // label offset: vertical, horizontal (plan pixels)
 
     puntotBase() {}
-    puntotBase(const puntotBase& p) = default;
-    puntotBase& operator=(const puntotBase& p);
 };
 
 // Survey point record, 54 bytes.
 struct puntotNew : puntotBase {
     uint8_t selected;
-    uint8_t pad;  // not copied by assignment
+    uint8_t pad;  // kept by AssignPoint
     int16_t colore;
     int16_t marker;
     int16_t riserva1;  // reserved, carried unchanged
     int16_t riserva2;
 
     puntotNew() {}
-    puntotNew(const puntotNew& p) = default;
-    puntotNew& operator=(const puntotNew& p);
     puntotNew& operator=(const puntotBase& p) {
-        puntotBase::operator=(p);
+        static_cast<puntotBase&>(*this) = p;
         return *this;
     }
 };
@@ -112,6 +110,7 @@ struct PuntoProfiloT {
 #pragma pack(pop)
 
 static_assert(sizeof(puntotBase) == 44);
+static_assert(std::is_trivially_copyable_v<puntotNew>, "point records are copied as bytes");
 static_assert(sizeof(puntotNew) == 54);
 static_assert(sizeof(puntot21) == 36);
 static_assert(sizeof(SegmentoT) == 16);
@@ -132,7 +131,27 @@ constexpr double vic = 0.05;  // two points closer than this in x and y are one
 
 using SezioneT = PuntoSezT[kMaxVerticiSez + 1];
 
-inline int16_t& NumVerticiSez(SezioneT& s) { return *reinterpret_cast<int16_t*>(&s[0]); }
+// The vertex count of a section: an int16 in the first two bytes of element 0,
+// read and written as bytes.
+class SectionCount {
+public:
+    explicit SectionCount(PuntoSezT& first) : bytes_(reinterpret_cast<unsigned char*>(&first)) {}
+    operator int16_t() const {
+        int16_t n;
+        std::memcpy(&n, bytes_, sizeof n);
+        return n;
+    }
+    SectionCount& operator=(int16_t n) {
+        std::memcpy(bytes_, &n, sizeof n);
+        return *this;
+    }
+    SectionCount& operator=(const SectionCount& other) { return *this = static_cast<int16_t>(other); }
+
+private:
+    unsigned char* bytes_;
+};
+
+inline SectionCount NumVerticiSez(SezioneT& s) { return SectionCount(s[0]); }
 
 // Tables and counts.
 extern puntotNew** punto;  // punto[0] scratch, punto[1..MaxPunti] points, punto[MaxPunti + 1] scratch
@@ -169,6 +188,12 @@ extern PuntoProfiloT* PuntafineSez;
 extern int32_t* PuntoInt;
 extern int32_t* SegmInt;
 
+// Counts the changes of the tables. Every change of the survey ends with an
+// invalidation of the windows, which counts one (shell/shell_services.h);
+// the indexes of the plan's picking are rebuilt when it has moved.
+extern uint32_t gTablesGeneration;
+inline void TablesChanged() { ++gTablesGeneration; }
+
 // Given to new points.
 extern int16_t PosDefT[2];
 extern int16_t ColorCorrente;
@@ -194,6 +219,11 @@ bool AllocateSurveyTables(const TableSizes& sizes);
 void FreeSurveyTables();
 // Empties the survey: every count to 0 (a new or opened document).
 void ResetSurveyCounts();
+
+// The program's point assignment: every field but the pad byte, which keeps
+// the value it had in the destination. Used where a record moves between
+// table slots.
+void AssignPoint(puntotNew& to, const puntotNew& from);
 
 // Sets up a new point record with the defaults of a created point.
 void InitNewPoint(puntotNew& p, double x, double y, float z1, float z2);

@@ -14,6 +14,7 @@
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
+#include "terrain/hole_closing.h"
 #include "terrain/model_index.h"
 #include "terrain/model_lookup.h"
 #include "terrain/undo.h"
@@ -37,6 +38,8 @@ namespace {
 inline const puntotNew& P(int32_t i) { return *punto[i]; }
 
 ModelIndex* gIndex = nullptr;  // alive while the indexed path runs
+bool gCloseHoles = false;       // the check of a triangulate command closes the holes
+bool gCuttingBack = false;      // InizializzaTria: the fixed lines alone, no holes closed
 std::vector<uint8_t> gInArea;  // per point: inside the calculation area, not a twin
 // Builds the index for the length of a run, unless one is alive already.
 class IndexScope {
@@ -55,6 +58,8 @@ private:
     ModelIndex index_;
     bool owner_ = false;
 };
+
+bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c);
 
 void AddEdge(int32_t a, int32_t b) {
     const int32_t before = numsegm;
@@ -503,7 +508,11 @@ void Triangoli() {
             }
             if (!GrowFan(p, q, edge)) aborted = true;
         }
-        if (!aborted) ControTria();
+        if (!aborted) {
+            gCloseHoles = gHoleClosingOn && !gCuttingBack;
+            ControTria();
+            gCloseHoles = false;
+        }
         gInArea.clear();  // the marks hold for this run only
     }
     if (!nowindow[kSectionWindow] && CalcSezHook) CalcSezHook(SezCorrente);
@@ -521,7 +530,9 @@ void InizializzaTria() {
     PartiDaCapo = 1;
     CalcoloParz = 1;
     TriangPol = 0;
+    gCuttingBack = true;
     Triangoli();
+    gCuttingBack = false;
     PrimaTriangolazione = 0;
 }
 
@@ -543,6 +554,8 @@ void ControTria() {
         }
         StrOperCorr = saved;
         DrawOperazCorr();
+        if (!aborted && gCloseHoles) gLastHoleClosing = CloseHoles({TriangleHoldsPointNow, AddEdge});
+        else gLastHoleClosing = HoleClosingCount();
         if (!aborted) {
             CreaTriangoli();
             CalcPendenza();
@@ -587,6 +600,13 @@ bool HoldsPoint(int32_t a, int32_t b, int32_t c) {
     return false;
 }
 
+// Never a triangle over another point: the test of the path that runs.
+bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c) {
+    return gIndex              ? gIndex->TriangleHoldsPoint(a, b, c)
+           : ModelLookupActive() ? LookupTriangleHoldsPoint(a, b, c)
+                                 : HoldsPoint(a, b, c);
+}
+
 // One side of edge n: finds (i, k, r) as the descending scans do.
 bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut, int32_t& sOut) {
     const SegmentoT e = Segm[n];
@@ -612,11 +632,7 @@ bool CloseSide(int32_t n, bool left, int32_t& iOut, int32_t& kOut, int32_t& rOut
             }
         }
         if (k < 0) return false;
-        // Never a triangle over another point.
-        if (gIndex              ? gIndex->TriangleHoldsPoint(e.a, e.b, r)
-            : ModelLookupActive() ? LookupTriangleHoldsPoint(e.a, e.b, r)
-                                  : HoldsPoint(e.a, e.b, r))
-            return false;
+        if (TriangleHoldsPointNow(e.a, e.b, r)) return false;
         iOut = i, kOut = k, rOut = r, sOut = s;
         return true;
     };

@@ -1,13 +1,14 @@
 #include "terrain/undo.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 
 #include "platform/system.h"
 #include "shell/shell_services.h"
+#include "terrain/contours.h"
 #include "terrain/triangulation.h"
+#include "view3d/view3d_services.h"
 
 UndoT undo[kUndoSlots];
 int16_t indexUndo = 0;
@@ -17,12 +18,21 @@ namespace {
 
 void Empty(UndoT& slot) { slot = UndoT(); }
 
-bool Take(UndoT& slot) {
+// The used part of every section (element 0 holds the count).
+void TakeSections(UndoT& slot) {
+    slot.kind = 2;
+    for (int n = 0; n < kMaxSezioni; ++n) {
+        const int32_t count = std::clamp<int32_t>(NumVerticiSez(Puntosez[n]), 0, kMaxVerticiSez);
+        slot.sezioni[n].assign(Puntosez[n], Puntosez[n] + count + 1);
+    }
+}
+
+bool Take(UndoT& slot, TipoUndo kind) {
     try {
         UndoT s;
         s.kind = 1;
-        s.punti.resize(numpunti + 1);
-        std::memcpy(static_cast<void*>(s.punti.data()), puntoBlock, sizeof(puntotNew) * (numpunti + 1));
+        if (kind == 2) TakeSections(s);
+        s.punti.assign(puntoBlock, puntoBlock + numpunti + 1);
         s.segm.assign(Segm, Segm + numsegm);
         s.triangoli.assign(Triangolo, Triangolo + NumTriangoli);
         s.segmfissi = segmfissi;
@@ -36,15 +46,24 @@ bool Take(UndoT& slot) {
     }
 }
 
+// Puts the snapshot's tables back exactly as they were taken, then rebuilds
+// only what derives from them (slopes, contours, the 3D scene): the check is
+// not run, for it would complete the apexes of a state that was saved without
+// them (a removed triangulation's lines) and Redo would not give back the
+// state that Undo left.
 void Restore(const UndoT& slot) {
     segmfissi = slot.segmfissi;
     numpunti = std::min(slot.numpunti, MaxPunti);
     NumTriangoli = std::min(slot.NumTriangoli, MaxTriangoli);
     numsegm = std::min(slot.numsegm, maxsegm);
-    // Whole records, byte for byte (the point's assignment skips its pad byte).
-    std::memcpy(static_cast<void*>(puntoBlock), slot.punti.data(), sizeof(puntotNew) * (numpunti + 1));
-    if (numsegm > 0) std::memcpy(Segm, slot.segm.data(), sizeof(SegmentoT) * numsegm);
-    if (NumTriangoli > 0) std::memcpy(Triangolo, slot.triangoli.data(), sizeof(TriangoloT) * NumTriangoli);
+    std::copy_n(slot.punti.begin(), numpunti + 1, puntoBlock);
+    std::copy_n(slot.segm.begin(), numsegm, Segm);
+    std::copy_n(slot.triangoli.begin(), NumTriangoli, Triangolo);
+    if (slot.kind == 2)
+        for (int n = 0; n < kMaxSezioni; ++n) std::copy(slot.sezioni[n].begin(), slot.sezioni[n].end(), Puntosez[n]);
+    CalcPendenza();
+    if (NumCurve[0] > 0 || NumCurve[1] > 0) isoipse();
+    RicreaModello3D();
 }
 
 // Snapshot into the next slot; false when it could not be taken.
@@ -55,8 +74,8 @@ bool Push(TipoUndo kind) {
         indexUndo = kUndoSlots - 1;
     }
     bool taken = false;
-    if (kind == 1) {
-        taken = Take(undo[indexUndo]);
+    if (kind == 1 || kind == 2) {
+        taken = Take(undo[indexUndo], kind);
         if (taken) ++indexUndo;
     }
     if (indexRedo > 0) {
@@ -78,15 +97,17 @@ bool GetUndo() {
         platform::SysBeep(30);
         return false;
     }
-    if (undo[indexUndo - 1].kind == 1) {
+    if (const TipoUndo kind = undo[indexUndo - 1].kind; kind != 0) {
         if (indexRedo == 0) {
             // The current state goes just above the one restored, for Redo.
-            if (Push(1)) --indexUndo;
+            if (Push(kind)) --indexUndo;
+        } else if (kind == 2 && indexUndo < kUndoSlots && undo[indexUndo].kind == 1) {
+            // The sections go back too: Redo must move them again.
+            TakeSections(undo[indexUndo]);
         }
         Restore(undo[indexUndo - 1]);
         --indexUndo;
         ++indexRedo;
-        ControTria();
     }
     if (indexUndo == 0) DisableItem(kEditMenu, 1);
     if (indexRedo > 0) EnableItem(kEditMenu, 2);
@@ -101,10 +122,7 @@ bool GetRedo() {
     }
     --indexRedo;
     ++indexUndo;
-    if (indexUndo < kUndoSlots && undo[indexUndo].kind == 1) {
-        Restore(undo[indexUndo]);
-        ControTria();
-    }
+    if (indexUndo < kUndoSlots && undo[indexUndo].kind != 0) Restore(undo[indexUndo]);
     if (indexUndo > 0) EnableItem(kEditMenu, 1);
     if (indexRedo == 0) DisableItem(kEditMenu, 2);
     invalfinestre();

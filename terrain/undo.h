@@ -7,13 +7,16 @@
 
 #include "terrain/survey_tables.h"
 
-using TipoUndo = int32_t;  // 0 empty slot, 1 points, edges and triangles
+// 0 empty slot, 1 points, edges and triangles, 2 those and the sections (a
+// command that moves the sections with the points).
+using TipoUndo = int32_t;
 
 struct UndoT {
     TipoUndo kind = 0;
     std::vector<puntotNew> punti;  // records 0..numpunti
     std::vector<SegmentoT> segm;
     std::vector<TriangoloT> triangoli;
+    std::vector<PuntoSezT> sezioni[kMaxSezioni];  // kind 2: records 0..count of each section
     int32_t segmfissi = 0, numpunti = 0, numsegm = 0, NumTriangoli = 0;
 };
 
@@ -26,7 +29,8 @@ extern int16_t indexRedo;  // slots from indexUndo on that Redo can restore
 // A snapshot that cannot be allocated is skipped.
 void SetUndo(TipoUndo kind);
 // Undo and Redo commands: false after beep 30 when there is nothing to do.
-// A restore runs ControTria (which retraces existing contours).
+// A restore puts the tables back byte for byte, then recomputes the slopes,
+// retraces existing contours and rebuilds the 3D scene.
 bool GetUndo();
 bool GetRedo();
 // Releases every snapshot and sets both counts to 0.

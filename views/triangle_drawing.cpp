@@ -155,7 +155,9 @@ std::vector<HatchSegment> HatchSegments(int16_t window, int16_t surface, int32_t
             const double f = (W[i] - w) / (W[i] - W[j]);
             x[n++] = Crossing{U[i] - f * (U[i] - U[j]), Z[i] + f * (Z[j] - Z[i])};
         }
-        std::sort(x, x + n, [](const Crossing& a, const Crossing& b) { return a.u < b.u; });
+        // At most three crossings: an insertion sort (stable, as std::sort is at this size).
+        for (int a = 1; a < n; ++a)
+            for (int b = a; b > 0 && x[b].u < x[b - 1].u; --b) std::swap(x[b], x[b - 1]);
         for (int i = 0; i + 1 < n; i += 2) {
             if (x[i].u == x[i + 1].u) continue;
             out.push_back(HatchSegment{x[i].u * c - w * s, x[i].u * s + w * c, x[i].z,

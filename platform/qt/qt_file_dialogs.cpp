@@ -28,16 +28,36 @@ public:
             dialog.setFileMode(QFileDialog::ExistingFile);
             for (const auto& t : r.types)
                 if (QString f = FilterOf(t); !f.isEmpty()) filters << f;
-            if (r.flags & kAllReadableFiles || filters.isEmpty())
+            if (!r.extensions.empty()) {
+                // Each letter in either case: "*.[dD][xX][fF]".
+                QStringList patterns;
+                for (const auto& e : r.extensions) {
+                    QString p = QStringLiteral("*");
+                    for (QChar c : QString::fromStdString(e))
+                        p += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower()).arg(c.toUpper()) : QString(c);
+                    patterns << p;
+                }
+                filters << QString::fromStdString(r.title) + QStringLiteral(" (") + patterns.join(' ') + ')';
+            } else if (r.flags & kAllReadableFiles || filters.isEmpty()) {
                 filters << QStringLiteral("All files (*)");
+            }
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
-            if (QString f = FilterOf(r.type); !f.isEmpty()) filters << f;
+            // The suggested name's extension first: a filter without it would
+            // make the dialog change the suggested name.
+            const QString name = QString::fromStdString(r.defaultName);
+            const QString f = FilterOf(r.type);
+            const int dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString pattern = dot >= 0 && dot + 1 < name.size() ? QStringLiteral("*") + name.mid(dot) : QString();
+            if (!pattern.isEmpty() && !f.contains(pattern + QLatin1Char(' ')) && !f.contains(pattern + QLatin1Char(')')))
+                filters << QStringLiteral("%1 files (%2)").arg(name.mid(dot + 1).toUpper(), pattern);
+            if (!f.isEmpty()) filters << f;
             if (r.type == "KECD") dialog.setDefaultSuffix(QStringLiteral("kec"));
-            dialog.selectFile(QString::fromStdString(r.defaultName));
+            dialog.setNameFilters(filters);
+            dialog.selectFile(name);
         }
-        dialog.setNameFilters(filters);
+        if (r.kind == FileDialogRequest::Kind::Open) dialog.setNameFilters(filters);
         path.clear();
         QTimer::singleShot(0, &dialog, [&dialog] { KeepFrameOnScreen(&dialog); });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -260,7 +260,9 @@ TEST_P(DocumentFixturesTest, Sections) {
         EXPECT_EQ(Puntosez[0][3].y, 2003.0);
     }
     EXPECT_EQ(NumVerticiSez(Puntosez[7]), v >= 10 ? 2 : 0);
-    if (v >= 10) EXPECT_EQ(Puntosez[7][2].y, 2009.0);
+    if (v >= 10) {
+        EXPECT_EQ(Puntosez[7][2].y, 2009.0);
+    }
     EXPECT_EQ(NumVerticiSez(Puntosez[14]), v >= 14 ? 1 : 0);
     for (int s : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19})
         EXPECT_EQ(NumVerticiSez(Puntosez[s]), 0) << s;

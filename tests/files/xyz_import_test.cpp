@@ -553,7 +553,9 @@ TEST_F(XyzImportTest, IndexesGiveThePlainRulesAnswers) {
         EXPECT_EQ(points[0], points[1]);
         EXPECT_EQ(lines[0], lines[1]);
         EXPECT_FALSE(lines[1].empty());
-        if (round % 2) EXPECT_LT(points[1].size(), 350u);  // many merges in the small cloud
+        if (round % 2) {
+            EXPECT_LT(points[1].size(), 350u);  // many merges in the small cloud
+        }
     }
 }
 

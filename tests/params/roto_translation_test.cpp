@@ -118,20 +118,32 @@ TEST_F(RotoTranslationTest, SelectedPointsOnly) {
     EXPECT_EQ(Puntosez[0][2].x, 4);
 }
 
-TEST_F(RotoTranslationTest, UndoRestoresEveryPoint) {
+TEST_F(RotoTranslationTest, UndoRestoresEveryTableAndRedoMovesThemAgain) {
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> u(0, 500);
     for (int i = 0; i < 300; ++i) AddPoint(u(rng), u(rng), float(u(rng) / 10), 0);
     survey_fixture::Triangulate(TriangulationPath::kIndexed);
-    const std::vector<puntotNew> before(puntoBlock + 1, puntoBlock + numpunti + 1);
-    const auto edges = survey_fixture::Edges();
+    Section(1, {{10, 10}, {490, 480}});
+    Section(4, {{0, 250}, {250, 0}, {500, 250}});
+    const auto before = survey_fixture::AllTables();
     const int16_t levels = indexUndo;
-    Run("37.5", "250", "250", "12.25", "-3");
-    EXPECT_NE(+punto[1]->x, before[0].x);
+    Run("37.5", "250", "250", "100", "100");
+    EXPECT_NE(survey_fixture::AllTables(), before);
     EXPECT_EQ(indexUndo, levels + 1);
+    const auto moved = survey_fixture::AllTables();
     ASSERT_TRUE(GetUndo());
-    EXPECT_EQ(std::memcmp(before.data(), puntoBlock + 1, before.size() * sizeof(puntotNew)), 0);
-    EXPECT_TRUE(survey_fixture::SameEdges(edges, survey_fixture::Edges()));
+    EXPECT_EQ(survey_fixture::AllTables(), before);
+    ASSERT_TRUE(GetRedo());
+    EXPECT_EQ(survey_fixture::AllTables(), moved);
+    // Undo, Undo, Redo, Redo: the triangulation's level does not carry the sections.
+    ASSERT_TRUE(GetUndo());
+    ASSERT_TRUE(GetUndo());
+    EXPECT_EQ(numsegm, 0);
+    EXPECT_EQ(Puntosez[0][1].x, 10);
+    ASSERT_TRUE(GetRedo());
+    EXPECT_EQ(survey_fixture::AllTables(), before);
+    ASSERT_TRUE(GetRedo());
+    EXPECT_EQ(survey_fixture::AllTables(), moved);
 }
 
 TEST_F(RotoTranslationTest, ContoursAreRetracedOnlyWhenTheyExisted) {

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "shell/command_dispatcher.h"
 #include "shell/windows.h"
 #include <cmath>
 
@@ -106,6 +107,13 @@ TEST_F(StartUpTest, BuiltInDefaultsAndFirstMenuStates) {
 }  // namespace
 
 namespace {
+
+// The exports of the model are wired: their Export menu rows are enabled.
+TEST_F(StartUpTest, ModelExportsAreInTheExportMenu) {
+    WireSubsystems();
+    for (int16_t item : {4, 5, 6, 7, 12}) EXPECT_TRUE(CommandAvailable(41, item)) << item;
+    EXPECT_FALSE(CommandAvailable(41, 8));  // the 2D drawing is not written yet
+}
 
 TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {
     const std::string folder = platform::ParameterFolder(true);

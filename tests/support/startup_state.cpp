@@ -11,6 +11,8 @@
 #include "files/block_io.h"
 #include "files/document_reader.h"
 #include "files/document_settings.h"
+#include "files/dxf3d_export.h"
+#include "files/dxf_writer.h"
 #include "files/file_commands.h"
 #include "files/xyz_import.h"
 #include "foundation/field_codec.h"
@@ -44,6 +46,7 @@
 #include "shell/windows.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/contours.h"
+#include "terrain/hole_closing.h"
 #include "terrain/model_lookup.h"
 #include "terrain/point_deletion.h"
 #include "terrain/profiles.h"
@@ -54,7 +57,11 @@
 #include "view3d/view3d_records.h"
 #include "view3d/view3d_services.h"
 #include "views/graphic_elements.h"
+#include "files/dxf_import.h"
+#include "files/xyz_export.h"
+#include "views/pick_index.h"
 #include "views/plan_drawing.h"
+#include "views/selection.h"
 #include "views/transforms.h"
 #include "views/view_services.h"
 #include "views/view_state.h"
@@ -94,7 +101,9 @@ StartValues Capture() {
     s.Keep(RefNum), s.Keep(uscita), s.Keep(stparam), s.Keep(num), s.Keep(sererr);
     s.Keep(gradcorrente), s.Keep(orientcorrente), s.Keep(Pig), s.Keep(DuePig), s.Keep(PigMezzi);
     s.Keep(BlockByteLimit), s.Keep(RicalcTria), s.Keep(gAfterOpen), s.Keep(gXyzSearchPath);
+    s.Keep(filtroDXF), s.Keep(gXyzExportWarnings);
     s.Keep(HeldDocSettings());
+    s.Keep(numwind), s.Keep(RappPunti), s.Keep(fileDXF);
     // Settings.
     s.Keep(RotAng), s.Keep(DatoRotAng), s.Keep(CentroXRot), s.Keep(CentroYRot);
     s.Keep(Deltax), s.Keep(Deltay);
@@ -142,6 +151,7 @@ StartValues Capture() {
     s.Keep(NumPuntiInt), s.Keep(NumSegmInt), s.Keep(PartiDaCapo), s.Keep(CalcoloParz);
     s.Keep(TriangPol), s.Keep(PrimaTriangolazione), s.Keep(RettCalcolo), s.Keep(gTriangulationPath);
     s.Keep(CalcSezHook), s.Keep(gLastPoll), s.Keep(gLastStatusDraw);
+    s.Keep(gHoleClosingOn), s.Keep(gLastHoleClosing);
     s.Keep(undo), s.Keep(indexUndo), s.Keep(indexRedo);
     // 3D view.
     s.Keep(AddModel), s.Keep(NumAddModel), s.Keep(AddModelsLoaded);
@@ -160,6 +170,8 @@ StartValues Capture() {
     s.Keep(rectgriglia), s.Keep(ScalaDisDivCento), s.Keep(CentoDivScalaDis), s.Keep(ScalaSktVid);
     s.Keep(ScalaTesto), s.Keep(intcerca), s.Keep(LungTesto), s.Keep(AltezTesto);
     s.Keep(originalpart);
+    s.Keep(Tempo), s.Keep(OperazCorrGraf), s.Keep(ScriviSempreCoord), s.Keep(XVisualPrec);
+    s.Keep(YVisualPrec), s.Keep(eventpoint), s.Keep(gPickPath);
     // Headless platform.
     s.Keep(platform::headless::Alerts()), s.Keep(platform::headless::Dialogs());
     s.Keep(platform::headless::ColorPicker()), s.Keep(platform::headless::Events());

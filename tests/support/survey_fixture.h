@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -74,6 +75,20 @@ inline void SetMeasuringPolygon(std::initializer_list<std::pair<double, double>>
     RisCalc.numvertici = n;
 }
 
+// Points, edges, triangles and sections with their counts, as bytes.
+inline std::vector<uint8_t> AllTables() {
+    std::vector<uint8_t> b;
+    auto add = [&](const void* p, size_t n) {
+        b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
+    add(&numpunti, 4), add(&numsegm, 4), add(&segmfissi, 4), add(&NumTriangoli, 4);
+    add(puntoBlock, sizeof(puntotNew) * (numpunti + 1));
+    add(Segm, sizeof(SegmentoT) * numsegm);
+    add(Triangolo, sizeof(TriangoloT) * NumTriangoli);
+    for (int s = 0; s < kMaxSezioni; ++s) add(Puntosez[s], sizeof(PuntoSezT) * (NumVerticiSez(Puntosez[s]) + 1));
+    return b;
+}
+
 inline std::vector<SegmentoT> Edges() { return {Segm, Segm + numsegm}; }
 inline std::vector<TriangoloT> Triangles() { return {Triangolo, Triangolo + NumTriangoli}; }
 
@@ -102,10 +117,87 @@ inline bool SegmentsCross(const puntotNew& a, const puntotNew& b, const puntotNe
     return s1 * s2 < 0 && s3 * s4 < 0;
 }
 
+// The half-edges 2e (a->b) and 2e+1 (b->a) leaving each point in
+// counterclockwise order of direction, and each one's place there.
+struct HalfEdgeFans {
+    std::vector<std::vector<int32_t>> out;
+    std::vector<int32_t> rank;
+    static int32_t From(int32_t h) { return h & 1 ? Segm[h >> 1].b : Segm[h >> 1].a; }
+    static int32_t To(int32_t h) { return h & 1 ? Segm[h >> 1].a : Segm[h >> 1].b; }
+};
+
+inline HalfEdgeFans AngularFans() {
+    HalfEdgeFans f;
+    f.out.resize(numpunti + 1);
+    f.rank.resize(2 * numsegm);
+    for (int32_t h = 0; h < 2 * numsegm; ++h) f.out[HalfEdgeFans::From(h)].push_back(h);
+    for (int32_t v = 1; v <= numpunti; ++v) {
+        auto& hs = f.out[v];
+        auto angle = [&](int32_t h) {
+            const puntotNew& w = *punto[HalfEdgeFans::To(h)];
+            return std::atan2(w.y - punto[v]->y, w.x - punto[v]->x);
+        };
+        std::sort(hs.begin(), hs.end(), [&](int32_t a, int32_t b) { return angle(a) < angle(b); });
+        for (size_t k = 0; k < hs.size(); ++k) f.rank[hs[k]] = static_cast<int32_t>(k);
+    }
+    return f;
+}
+
+// Bounded faces of the edge graph as drawn that are not a triangle of the
+// list: areas inside the survey with no triangle. Faces are traced around
+// each point in angular order with the face on the left; a bounded one runs
+// counterclockwise.
+inline int32_t OpenBoundedFaces() {
+    const int32_t m = numsegm;
+    const HalfEdgeFans fans = AngularFans();
+    const auto& out = fans.out;
+    const auto& rank = fans.rank;
+    auto from = HalfEdgeFans::From;
+    auto to = HalfEdgeFans::To;
+    std::vector<std::array<int32_t, 3>> listed;
+    for (int32_t t = 0; t < NumTriangoli; ++t) {
+        std::array<int32_t, 3> v = {Triangolo[t].v[0], Triangolo[t].v[1], Triangolo[t].v[2]};
+        std::sort(v.begin(), v.end());
+        listed.push_back(v);
+    }
+    std::sort(listed.begin(), listed.end());
+    std::vector<char> seen(2 * m, 0);
+    int32_t open = 0;
+    for (int32_t h0 = 0; h0 < 2 * m; ++h0) {
+        if (seen[h0]) continue;
+        std::vector<int32_t> face;
+        for (int32_t h = h0; !seen[h];) {
+            seen[h] = 1;
+            face.push_back(from(h));
+            const auto& hs = out[to(h)];
+            h = hs[(rank[h ^ 1] + hs.size() - 1) % hs.size()];
+        }
+        double area = 0;
+        const puntotNew& o = *punto[face[0]];
+        for (size_t k = 0; k < face.size(); ++k) {
+            const puntotNew &a = *punto[face[k]], &b = *punto[face[(k + 1) % face.size()]];
+            area += (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+        }
+        if (!(area > 0)) continue;
+        if (face.size() == 3) {
+            std::array<int32_t, 3> v = {face[0], face[1], face[2]};
+            std::sort(v.begin(), v.end());
+            if (std::binary_search(listed.begin(), listed.end(), v)) continue;
+        }
+        ++open;
+    }
+    return open;
+}
+
+// Whether a model may keep bounded faces with no triangle: a triangulation
+// may not; an aborted run, a full table or an edit that cuts triangles out may.
+enum class Holes { kNone, kAllowed };
+
 // Planarity: no two edges cross except at a shared end, no edge runs through
-// a point, no triangle holds another point, and every triangle's edges point
-// back to it through their apexes. Returns the first fault found, or "".
-inline std::string PlanarityFault() {
+// a point, no triangle holds another point, every triangle's edges point back
+// to it through their apexes, and (unless allowed) no bounded face is left
+// without its triangle. Returns the first fault found, or "".
+inline std::string PlanarityFault(Holes holes = Holes::kNone) {
     const puntotNew* const* p = punto;
     for (int32_t i = 0; i < numsegm; ++i)
         for (int32_t j = i + 1; j < numsegm; ++j) {
@@ -141,6 +233,8 @@ inline std::string PlanarityFault() {
             if (!back) return "triangle " + std::to_string(t) + " not in the apexes of its edges";
         }
     }
+    if (holes == Holes::kNone)
+        if (const int32_t open = OpenBoundedFaces()) return std::to_string(open) + " bounded faces are not triangles";
     return "";
 }
 
@@ -149,20 +243,10 @@ inline std::string PlanarityFault() {
 // holds only for a crossing-free drawing. Returns the sum of the defects.
 inline int64_t EulerDefect() {
     const int32_t n = numpunti, m = numsegm;
-    std::vector<std::vector<int32_t>> out(n + 1);  // half-edges 2e (a->b), 2e+1 (b->a)
-    auto from = [](int32_t h) { return h & 1 ? Segm[h >> 1].b : Segm[h >> 1].a; };
-    auto to = [](int32_t h) { return h & 1 ? Segm[h >> 1].a : Segm[h >> 1].b; };
-    for (int32_t h = 0; h < 2 * m; ++h) out[from(h)].push_back(h);
-    std::vector<int32_t> rank(2 * m);
-    for (int32_t v = 1; v <= n; ++v) {
-        auto& hs = out[v];
-        std::sort(hs.begin(), hs.end(), [&](int32_t a, int32_t b) {
-            const double aa = std::atan2(punto[to(a)]->y - punto[v]->y, punto[to(a)]->x - punto[v]->x);
-            const double ab = std::atan2(punto[to(b)]->y - punto[v]->y, punto[to(b)]->x - punto[v]->x);
-            return aa < ab;
-        });
-        for (size_t k = 0; k < hs.size(); ++k) rank[hs[k]] = static_cast<int32_t>(k);
-    }
+    const HalfEdgeFans fans = AngularFans();
+    const auto& out = fans.out;
+    const auto& rank = fans.rank;
+    auto to = HalfEdgeFans::To;
     std::vector<char> seen(2 * m, 0);
     int64_t faces = 0;
     for (int32_t h0 = 0; h0 < 2 * m; ++h0) {

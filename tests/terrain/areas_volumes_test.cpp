@@ -104,6 +104,30 @@ TEST_F(AreasVolumes, TiltedPlane) {
     EXPECT_NEAR(R()[16], 50 * 2.25, 1e-4);
 }
 
+// The surface area over rough ground, summed here from the slopes the model
+// holds: the angle (or the difference of the two) in float, its cosine in double.
+TEST_F(AreasVolumes, SurfaceAreaTakesTheCosineOfTheSlopeInDouble) {
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> z(0.0f, 40.0f);
+    GridModel(6, 60, [&](double, double) { return z(rng); }, [&](double, double) { return z(rng) / 3; });
+    SetMeasuringPolygon({{-1, -1}, {61, -1}, {61, 61}, {-1, 61}});
+    for (const auto& [s1, s2] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
+        VediSup[0] = uint8_t(s1), VediSup[1] = uint8_t(s2);
+        CalcoloArea();
+        double want = 0;
+        for (int32_t t = 0; t < NumTriangoli; ++t) {
+            const TriangoloT& tr = Triangolo[t];
+            const puntotNew &A = *punto[tr.v[0]], &B = *punto[tr.v[1]], &C = *punto[tr.v[2]];
+            const double a = std::fabs((B.x - A.x) * (B.y - A.y) / 2 + ((C.y - A.y) + (B.y - A.y)) * (C.x - B.x) / 2 +
+                                       (A.x - C.x) * (C.y - A.y) / 2);
+            const float phi = s1 && s2 ? tr.pend[0] - tr.pend[1] : s1 ? tr.pend[0] : tr.pend[1];
+            want += a / std::cos(double(phi));
+        }
+        EXPECT_EQ(R()[19], want) << s1 << s2;
+        EXPECT_GT(R()[19], R()[18] * 1.1);
+    }
+}
+
 TEST_F(AreasVolumes, SurfaceTwoAboveSurfaceOneGivesNegativeVolumesInTheirColumn) {
     GridModel(2, 10, [](double, double) { return 1.0f; }, [](double, double) { return 2.0f; });
     VediSup[0] = VediSup[1] = 1;
@@ -229,7 +253,9 @@ TEST_F(AreasVolumes, MemoisedInsideTestsMatchThePlainRule) {
             text[i] = ShellRecorder().dataText;
         }
         for (int r = 3; r < 20; ++r)
-            if (!std::isnan(regs[0][r])) EXPECT_EQ(regs[0][r], regs[1][r]) << run << " register " << r;
+            if (!std::isnan(regs[0][r])) {
+                EXPECT_EQ(regs[0][r], regs[1][r]) << run << " register " << r;
+            }
         EXPECT_EQ(text[0], text[1]) << run;
         withTriangles += regs[1][18] > 0;
     }

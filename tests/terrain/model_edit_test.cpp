@@ -438,7 +438,7 @@ TEST_F(ModelEdit, FixedLinesAcrossRandomModelsKeepThemPlanar) {
         const int32_t c = AddPoint(u(rng), -1), d = AddPoint(u(rng), 101);
         Triangulate(TriangulationPath::kIndexed);
         IntersSegmFissi(c, d);
-        EXPECT_EQ(PlanarityFault(), "") << run;
+        EXPECT_EQ(PlanarityFault(Holes::kAllowed), "") << run;
         EXPECT_EQ(EdgeFault(), "") << run;
     }
 }

@@ -120,7 +120,7 @@ TEST_F(PointDeletion, DeletingAnInnerPointLeavesAHoleBoundedByBoundaryEdges) {
     }
     for (int32_t e = 0; e < numsegm; ++e)
         EXPECT_LE(std::max({Segm[e].a, Segm[e].b, Segm[e].sin, Segm[e].des}), 8) << e;
-    EXPECT_EQ(PlanarityFault(), "");
+    EXPECT_EQ(PlanarityFault(Holes::kAllowed), "");
 }
 
 TEST_F(PointDeletion, ADeletionClearsTheSelectionAndRenumbersTheCutPolygon) {
@@ -247,8 +247,9 @@ TEST_F(PointDeletion, GridDuplicateRemovalMatchesThePairLoop) {
         EXPECT_TRUE(SameEdges(Edges(), edges)) << run;
         EXPECT_TRUE(SameTriangles(Triangles(), triangles)) << run;
         EXPECT_EQ(segmfissi, fixed) << run;
-        if (!polygon.empty() || PuntiPolc > 0)
+        if (!polygon.empty() || PuntiPolc > 0) {
             EXPECT_EQ(std::vector<int32_t>(PolMuoviZ, PolMuoviZ + PuntiPolc + 1), polygon) << run;
+        }
     }
 }
 

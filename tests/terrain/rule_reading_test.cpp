@@ -406,7 +406,7 @@ TEST_F(RuleReading, AnAbortAtTheNthPollLeavesAPlanarModelOnBothPaths) {
             ev.PushKey('.', platform::cmdKey);
             Triangulate(path);
             sys.tickStep = 1;
-            EXPECT_EQ(PlanarityFault(), "") << poll;
+            EXPECT_EQ(PlanarityFault(Holes::kAllowed), "") << poll;
         }
     }
 }

@@ -4,15 +4,24 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
+
+// Offset of a field within a record (the point record derives from its core,
+// so offsetof does not apply to it).
+template <typename R, typename F>
+size_t OffsetIn(const R& r, const F& field) {
+    return size_t(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&r));
+}
 
 TEST(SurveyTables, RecordLayoutsAreTheDocumentLayouts) {
     EXPECT_EQ(offsetof(puntotBase, nome), 24u);
     EXPECT_EQ(offsetof(puntotBase, pos), 40u);
-    EXPECT_EQ(offsetof(puntotNew, selected), 44u);
-    EXPECT_EQ(offsetof(puntotNew, colore), 46u);
-    EXPECT_EQ(offsetof(puntotNew, riserva2), 52u);
+    const puntotNew p;
+    EXPECT_EQ(OffsetIn(p, p.selected), 44u);
+    EXPECT_EQ(OffsetIn(p, p.colore), 46u);
+    EXPECT_EQ(OffsetIn(p, p.riserva2), 52u);
     EXPECT_EQ(offsetof(TriangoloT, lavoro), 28u);
     EXPECT_EQ(offsetof(TriangoloT, facing), 36u);
     EXPECT_EQ(offsetof(TriangoloT, classe), 38u);
@@ -47,16 +56,23 @@ TEST(SurveyTables, StartUpSizing) {
 
 TEST(SurveyTables, PointAssignmentKeepsReservedFieldsAndPad) {
     puntotNew a, b;
-    std::memset(&a, 0x11, sizeof a);
-    std::memset(&b, 0x22, sizeof b);
+    std::memset(static_cast<void*>(&a), 0x11, sizeof a);
+    std::memset(static_cast<void*>(&b), 0x22, sizeof b);
     a.nome = "P7";
     a.riserva1 = 5;
     a.riserva2 = 6;
-    b = a;
+    AssignPoint(b, a);
     EXPECT_EQ(b.riserva1, 5);
     EXPECT_EQ(b.riserva2, 6);
     EXPECT_EQ(b.pad, 0x22);
     EXPECT_TRUE(b.nome == "P7");
+    // A plain copy is the whole record, as the byte copies of undo and documents take it.
+    puntotNew c = a, d;
+    d = a;
+    EXPECT_EQ(std::memcmp(&c, &a, sizeof a), 0);
+    EXPECT_EQ(std::memcmp(&d, &a, sizeof a), 0);
+    EXPECT_TRUE(std::is_trivially_copyable_v<puntotNew>);
+    EXPECT_TRUE(std::is_trivially_copyable_v<puntotBase>);
 }
 
 }  // namespace

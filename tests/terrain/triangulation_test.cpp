@@ -317,7 +317,7 @@ TEST_F(Triangulation, AFullEdgeTableStopsTheFanWithoutStrayApexes) {
             EXPECT_TRUE(Segm[e].sin >= 0 && Segm[e].sin <= numpunti);
             EXPECT_TRUE(Segm[e].des >= 0 && Segm[e].des <= numpunti);
         }
-        EXPECT_EQ(PlanarityFault(), "") << cap;
+        EXPECT_EQ(PlanarityFault(Holes::kAllowed), "") << cap;
         EXPECT_EQ(EulerDefect(), 0) << cap;
     }
     maxsegm = 3 * MaxPunti + 10;

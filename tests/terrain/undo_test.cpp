@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/command_dispatcher.h"
+#include "shell/menu_table.h"
+#include "shell/shell_hooks.h"
 #include "tests/support/survey_fixture.h"
 
 namespace {
@@ -103,6 +106,54 @@ TEST_F(Undo, UndoOfARetriangulationBringsBackThePreviousModel) {
     punto[13]->x -= 4;  // points are restored too; edges and triangles as they were
     EXPECT_TRUE(SameEdges(edges, Edges()));
     EXPECT_EQ(triangles.size(), Triangles().size());
+}
+
+// A hill crossed by two break lines, triangulated.
+void RoadOverAHill() {
+    Intorno = 25;
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i) AddPoint(i * 10.0 + (j % 3) * 0.7, j * 10.0 + (i % 2) * 0.4, float(i * j % 7));
+    for (int k = 0; k < 7; ++k) AddFixed(8 * 3 + k + 1, 8 * 3 + k + 2);
+    for (int k = 0; k < 7; ++k) AddFixed(8 * 4 + k + 1, 8 * 4 + k + 2);
+    Triangulate(TriangulationPath::kIndexed);
+}
+
+TEST_F(Undo, RedoAfterRemovingTheTriangulationGivesBackTheStateUndoLeft) {
+    for (int16_t item : {9, 10}) {  // with and without the break lines
+        SCOPED_TRACE(item);
+        ResetAll(100);
+        Hooks().SetUndo = [](int16_t kind) { SetUndo(kind); };
+        RoadOverAHill();
+        ASSERT_GT(NumTriangoli, 60);
+        ASSERT_EQ(segmfissi, 14);
+        const auto model = AllTables();
+        docommand(MakeCommand(3, item));
+        ASSERT_EQ(NumTriangoli, 0);
+        const auto removed = AllTables();
+        ASSERT_TRUE(GetUndo());
+        EXPECT_EQ(AllTables(), model);
+        ASSERT_TRUE(GetRedo());
+        EXPECT_EQ(AllTables(), removed);
+        // The kept lines hold no apex of a removed triangle: the check finds none again.
+        ControTria();
+        EXPECT_EQ(NumTriangoli, 0);
+        ASSERT_TRUE(GetUndo());
+        EXPECT_EQ(AllTables(), model);
+    }
+}
+
+// A state the check would change (apexes left open) is still given back as it was.
+TEST_F(Undo, UndoAndRedoPutTheTablesBackWithoutCompletingThem) {
+    RoadOverAHill();
+    const auto model = AllTables();
+    SetUndo(1);
+    for (int32_t i = 0; i < numsegm; ++i) Segm[i].sin = 0;
+    NumTriangoli = 3;
+    const auto changed = AllTables();
+    ASSERT_TRUE(GetUndo());
+    EXPECT_EQ(AllTables(), model);
+    ASSERT_TRUE(GetRedo());
+    EXPECT_EQ(AllTables(), changed);
 }
 
 TEST_F(Undo, EditMenuFollowsTheStack) {

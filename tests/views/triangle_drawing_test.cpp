@@ -133,7 +133,9 @@ TEST_F(TriangleDrawingTest, HatchingByClassAndCrossHatch) {
             if (!known) dirs.push_back(d);
         }
         ASSERT_EQ(dirs.size(), cross ? 2u : 1u);
-        if (cross) EXPECT_NEAR(std::fabs(std::cos(dirs[0] - dirs[1])), 0, 0.1);
+        if (cross) {
+            EXPECT_NEAR(std::fabs(std::cos(dirs[0] - dirs[1])), 0, 0.1);
+        }
     }
     // The class-0 triangle alone: painted white, no lines.
     Triangolo[1].classe[1] = 0;
@@ -203,8 +205,9 @@ TEST_F(TriangleDrawingTest, OrdinaTriaMatchesTheInsertionRule) {
         EXPECT_EQ(std::memcmp(plain.data(), sorted.data(), sorted.size() * sizeof(TriangoloT)), 0);
         // Equal keys kept their order.
         for (size_t i = 1; i < sorted.size(); ++i)
-            if (sorted[i].lavoro == sorted[i - 1].lavoro)
+            if (sorted[i].lavoro == sorted[i - 1].lavoro) {
                 EXPECT_LT(sorted[i - 1].classe[0], sorted[i].classe[0]);
+            }
     }
 }
 

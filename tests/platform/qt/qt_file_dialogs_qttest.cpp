@@ -23,12 +23,15 @@ QApplication& App() {
 // Answers the dialog that is about to run: chooses name, or cancels.
 QFileDialog* gSeen = nullptr;
 QStringList gFilters;  // the name filters the dialog offered
+QString gOffered;      // the file name the dialog offered first
 void AnswerNextDialog(const QString& name) {
     QTimer::singleShot(0, [name] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         gSeen = d;
         if (!d) return;
         gFilters = d->nameFilters();
+        const QStringList offered = d->selectedFiles();
+        gOffered = offered.isEmpty() ? QString() : offered.first().section(QLatin1Char('/'), -1);
         if (name.isEmpty()) {
             d->reject();
             return;
@@ -81,6 +84,25 @@ TEST_F(QtFileDialogsTest, OpenGivesAnExistingFileAndCancelGivesNone) {
     AnswerNextDialog(QString());
     EXPECT_FALSE(platform::FileDialogs().Run(r, path));
     EXPECT_TRUE(path.empty());
+}
+
+// An export's suggested name is offered as it is, even when it is only an
+// extension or its extension is not among the type's filters.
+TEST_F(QtFileDialogsTest, SaveOffersTheSuggestedNameUnchanged) {
+    struct Case {
+        const char* name;
+        const char* type;
+    } cases[] = {{".dxf", "TEXT"}, {"Site.gdl", "TEXT"}, {"Site.frx", "ZUVJ"}, {".txt", "TEXT"}};
+    for (const Case& c : cases) {
+        platform::FileDialogRequest r;
+        r.kind = platform::FileDialogRequest::Kind::Save;
+        r.defaultName = c.name;
+        r.type = c.type;
+        AnswerNextDialog(QString());
+        std::string path;
+        EXPECT_FALSE(platform::FileDialogs().Run(r, path));
+        EXPECT_EQ(gOffered.toStdString(), c.name);
+    }
 }
 
 // The XYZ import's request: text files, with .csv and .tsv among them, and
