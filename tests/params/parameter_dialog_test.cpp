@@ -121,7 +121,7 @@ TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
 // Closes its dialog when the test ends, however it ends.
 struct Probe : Tparametri {
     using Tparametri::OpenDialog;
-    ~Probe() { CloseDialog(); }
+    ~Probe() { CloseDialog(); }  // before the dialog service goes away at exit
 };
 
 TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
