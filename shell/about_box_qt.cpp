@@ -4,23 +4,30 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <string>
 
 #include "platform/alerts.h"
 #include "platform/resources.h"
+#include "platform/qt/qt_placement.h"
 #include "platform/system.h"
 #include "shell/shell_host_qt.h"
 #include "terrain/survey_tables.h"
 
 namespace {
 
-// A click anywhere closes the box once it has been up for four seconds.
+// Any key closes the box at once; a click anywhere once it has been up for
+// four seconds.
 class ClickCloser : public QObject {
 public:
     ClickCloser(QDialog* dialog, uint32_t start) : dialog_(dialog), start_(start) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            dialog_->accept();
+            return true;
+        }
         if (e->type() == QEvent::MouseButtonPress && platform::TickCount() - start_ > 239) dialog_->accept();
         return false;
     }
@@ -67,6 +74,8 @@ void AboutKelvoQt() {
     }
     ClickCloser closer(&dialog, start);
     dialog.installEventFilter(&closer);
+    for (QWidget* child : dialog.findChildren<QWidget*>()) child->installEventFilter(&closer);
+    QTimer::singleShot(0, &dialog, [&dialog] { platform::qt::KeepFrameOnScreen(&dialog); });
     dialog.exec();
 }
 

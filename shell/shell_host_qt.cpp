@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <array>
 #include <map>
 
@@ -17,13 +18,18 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_port_window.h"
+#include "platform/qt/qt_placement.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tracking.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
+#include "shell/calculator_qt.h"
 #include "shell/command_dispatcher.h"
+#include "shell/icon_strip.h"
+#include "shell/palette.h"
+#include "shell/tool_buttons_qt.h"
 #include "shell/document_close.h"
 #include "shell/event_dispatch.h"
 #include "shell/menu_table.h"
@@ -31,6 +37,7 @@
 #include "shell/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "params/colour_table.h"
 #include "views/data_text.h"
 #include "views/zoom_scroll.h"
 
@@ -180,6 +187,7 @@ public:
         if (k == kPlanWindow) w->setWindowTitle(QString::fromStdString(documentName));
         LayOut(k);
         w->show();
+        platform::qt::KeepFrameOnScreen(w);
         w->raise();
         w->activateWindow();
         InvalidateWindow(k);
@@ -200,6 +208,35 @@ public:
             a->setCheckable(true);
             a->setChecked(checked);
         }
+    }
+
+    void AddPaletteControl(int16_t k) override {
+        if (k == kPlanWindow && windows_[k]) AddQtToolColumn(windows_[k]->view());
+    }
+
+    int16_t PopUpMenu(int16_t id, Point global, int16_t marked) override {
+        QMenu menu;
+        std::vector<QAction*> items;
+        if (id == 103) {  // the colour table, with a swatch per colour
+            for (int16_t c = 1; c <= std::clamp<int16_t>(ColoriPresenti, 0, 100); ++c) {
+                const ColoreT& e = ArrColori[c - 1];
+                QPixmap swatch(12, 12);
+                swatch.fill(QColor(e.colore.red >> 8, e.colore.green >> 8, e.colore.blue >> 8));
+                items.push_back(menu.addAction(QIcon(swatch), Text(PStr255(e.nome))));
+            }
+        } else {
+            MenuDef def;
+            if (LoadMenuDef(id, def))
+                for (const auto& item : def.items) items.push_back(menu.addAction(QString::fromStdString(item.text)));
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->setCheckable(true);
+            items[i]->setChecked(int(i) + 1 == marked);
+        }
+        QAction* chosen = menu.exec(QPoint(global.h, global.v));
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == chosen) return static_cast<int16_t>(i + 1);
+        return 0;
     }
 
     void DoActivate(int16_t k, bool active) override {
@@ -286,6 +323,31 @@ public:
         if (front_ == k) front_ = nowindow[kPlanWindow] ? -1 : kPlanWindow;
     }
 
+    void AppendMenuItem(int16_t menu, const std::string& text) override {
+        auto m = menus_.find(menu);
+        if (m == menus_.end()) return;
+        MenuDef& def = defs_[menu];
+        def.items.push_back({text, "", 0});
+        const int16_t n = static_cast<int16_t>(def.items.size());
+        QAction* a = m->second->addAction(QString::fromStdString(text));
+        const int32_t command = MakeCommand(menu, n);
+        a->setData(command);
+        connect(a, &QAction::triggered, this, [this, command] { Dispatch(command); });
+        actions_[{menu, n}] = a;
+        a->setEnabled(Menus().Wanted(menu, n) && CommandAvailable(menu, n));
+        if (Menus().Checked(menu, n)) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+    }
+
+    void SizeWindow(int16_t k, int16_t width, int16_t height) override {
+        PortWindow* w = Window(k);
+        if (!w) return;
+        const QSize extra = w->size() - w->view()->size();
+        w->resize(QSize(width, height) + extra);
+    }
+
     void SetWindowTitle(int16_t k, const std::string& utf8) override {
         if (PortWindow* w = Window(k)) w->setWindowTitle(QString::fromStdString(utf8));
     }
@@ -355,6 +417,36 @@ private:
         }
     }
 
+    // The help tag of the icon strip's cell under the mouse, once it has
+    // rested there a second; moving to another cell while a tag shows
+    // switches it at once.
+    void StripTag(int16_t k, PortView* view, QPoint p) {
+        const StripCell cell = k <= 3 ? StripCellAt(k, Point{int16_t(p.y()), int16_t(p.x())}) : StripCell{};
+        const int16_t item = StripTagItem(k, cell);
+        if (item == 0) {
+            tagTimer_.stop();
+            if (tagShown_) QToolTip::hideText();
+            tagShown_ = false;
+            return;
+        }
+        auto show = [this, k, view, cell, item] {
+            const Rect r = CellRect(k, cell);
+            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            const bool longer = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+            QToolTip::showText(view->mapToGlobal(rect.bottomLeft()),
+                               Text(platform::GetIndString(132, int16_t(item + (longer ? 1 : 0)))), view, rect);
+            tagShown_ = true;
+        };
+        if (tagShown_) {
+            show();
+            return;
+        }
+        tagTimer_.disconnect();
+        connect(&tagTimer_, &QTimer::timeout, this, show);
+        tagTimer_.setSingleShot(true);
+        tagTimer_.start(1000);
+    }
+
     void Connect(PortWindow* w) {
         const int16_t k = static_cast<int16_t>(w->index());
         PortView* v = w->view();
@@ -367,7 +459,8 @@ private:
             ContentClick(k, FrontWindow(), static_cast<int16_t>(h), static_cast<int16_t>(vv));
             AfterEvent();
         };
-        v->onMouseMove = [this, k](int h, int vv) {
+        v->onMouseMove = [this, k, v](int h, int vv) {
+            StripTag(k, v, QPoint(h, vv));
             const Rect& r = myviewrect[k];
             const bool inView = h >= r.left && h < r.right && vv >= r.top && vv < r.bottom;
             const int16_t cursor = CursorAfterEvent(FrontWindow() == k ? k : -1, inView);
@@ -388,6 +481,7 @@ private:
         };
         v->onResized = [this, k] {
             if (nowindow[k] || windows_[k] == nullptr) return;
+            if (k == k3DWindow) qd3dRect = platform::qt::FromQRect(windows_[k]->geometry());
             WindowResized(k, windows_[k]->view()->PortRect());
             LayOut(k);
         };
@@ -471,8 +565,10 @@ private:
         {
             QPainter p(&image);
             if (k == k3DWindow) {
-                p.fillRect(image.rect(), Qt::white);
-                p.fillRect(QRect(0, 0, image.width(), 30), QColor(0xEE, 0xEE, 0xEE));
+                if (!Hooks().UpdateVistaQD3D) {
+                    p.fillRect(image.rect(), Qt::white);
+                    p.fillRect(QRect(0, 0, image.width(), 30), QColor(0xEE, 0xEE, 0xEE));
+                }
             } else {
                 p.fillRect(QRect(0, myviewrect[k].bottom, image.width(), 16), Qt::white);
                 if (k == kPlanWindow)
@@ -515,6 +611,8 @@ private:
     std::array<bool, 6> deferred_{};  // invalidated while a tool ran
     int16_t front_ = -1;
     std::map<int16_t, QMenu*> menus_;
+    QTimer tagTimer_;
+    bool tagShown_ = false;
     std::map<int16_t, MenuDef> defs_;
     std::map<std::pair<int16_t, int16_t>, QAction*> actions_;
     QStringList dataLines_;
@@ -535,6 +633,10 @@ void InstallQtShell() {
     platform::qt::InstallQtTracking();
     WireSubsystems();
     Hooks().AboutKelvo = AboutKelvoQt;
+    InstallQtCalculator();
+    InstallQtTools();
+    Hooks().ReadPalette = ReadPalette;
+    Hooks().SavePalette = SavePalette;
     static PlanViews views;
     SetViewHost(&views);
     gHost = new QtShellHost;
@@ -542,6 +644,8 @@ void InstallQtShell() {
 }
 
 void RemoveQtShell() {
+    RemoveQtCalculator();
+    RemoveQtTools();
     SetShellHost(nullptr);
     SetViewHost(nullptr);
     delete gHost;

@@ -124,6 +124,7 @@ void WindowCreated(int16_t wind, int16_t k, const Rect& port) {
 void CloseDocWindow(int16_t k) {
     if (k < 2 || k > 5 || nowindow[k]) return;
     if (k == k3DWindow) {
+        if (Hooks().DeinizializzaFinestra3D) Hooks().DeinizializzaFinestra3D();
         DisableItem(kExportMenu, 9);
         DisableItem(kExportMenu, 10);
         DisableItem(kImportMenu, 6);
@@ -144,6 +145,7 @@ void CloseAllWindows() {
 void ActivateWindow(int16_t k) {
     const bool plan = k == kPlanWindow;
     for (int16_t item : {1, 2, 16}) plan ? EnableItem(4, item) : DisableItem(4, item);
+    if (PaletteIsOpen()) plan ? EnablePalette() : DisablePalette();
 }
 
 void scegliSezione(int16_t n) {
@@ -163,6 +165,7 @@ void WindowResized(int16_t k, const Rect& port) {
     myviewrect[k] = ViewRectFor(k, port);
     if (k == kPlanWindow) DrawOperazCorr();
     if (k == kDataWindow) DrawDatiCorr();
+    if (k == k3DWindow && Hooks().Window3DResized) Hooks().Window3DResized();
     InvalWind(k);
 }
 

@@ -240,14 +240,14 @@ bool TDisArea::Place(Point at, bool option, puntotBase& p, Point& pixel) {
 }
 
 void TDisArea::AggiungiPunto(const puntotBase& p) {
-    if (RisCalc.numvertici >= kMaxVerticiPol) {
+    if (RisCalc.numVertici >= kMaxVerticiPol) {
         SysBeep(40);
         finito = 1;
         return;
     }
-    ++RisCalc.numvertici;
-    xspezz[RisCalc.numvertici] = p.x;
-    yspezz[RisCalc.numvertici] = p.y;
+    ++RisCalc.numVertici;
+    xspezz[RisCalc.numVertici] = p.x;
+    yspezz[RisCalc.numVertici] = p.y;
 }
 
 void TDisArea::primopunto(puntotBase& p) {
@@ -266,7 +266,7 @@ void TDisArea::primopunto(puntotBase& p) {
             SysBeep(30);
             continue;
         }
-        if (!libero) RisCalc.reg[9] = ElevationShown(p);
+        if (!libero) RisCalc.registro[9] = ElevationShown(p);
         ancora = corrente = pixel;
         tempoClic = e.when;
         ultimoClic = Point{e.where.v, e.where.h};
@@ -280,7 +280,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
     const PStr255 status = StrOperCorr;
     while (!Ended()) {
         FollowMouse();
-        if (libero) RisCalc.reg[10] = 0;
+        if (libero) RisCalc.registro[10] = 0;
         ScriviSempreCoord = 0;
         DrawCoordinate();
         EventRecord e;
@@ -295,7 +295,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
             if (!libero) {
                 puntotBase q = PlanPosition(at);
                 if (AttaccaPunto2(q))
-                    RisCalc.reg[10] = ElevationShown(q);
+                    RisCalc.registro[10] = ElevationShown(q);
                 else
                     SysBeep(30);
             }
@@ -308,7 +308,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
             SysBeep(30);
             continue;
         }
-        RisCalc.reg[10] = libero ? 0 : ElevationShown(p);
+        RisCalc.registro[10] = libero ? 0 : ElevationShown(p);
         corrente = pixel;
         break;
     }

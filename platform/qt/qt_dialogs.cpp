@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include "platform/color_picker.h"
 #include "platform/dialogs.h"
 #include "platform/text_encoding.h"
+#include "platform/qt/qt_placement.h"
 
 namespace platform::qt {
 namespace {
@@ -120,6 +123,32 @@ public:
         if (auto* l = dynamic_cast<QLabel*>(w)) return FromUtf8(l->text().toStdString());
         return PStr255("");
     }
+    void SetListRows(int16_t item, const std::vector<std::string>& rows, int16_t clickItem,
+                     int16_t doubleClickItem) override {
+        QWidget* old = W(item);
+        if (!old) return;
+        auto* list = new QListWidget(dialog_);
+        list->setObjectName(QString("item%1").arg(item));
+        list->setGeometry(old->geometry());
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        for (const auto& r : rows) list->addItem(QString::fromStdString(r));
+        QObject::connect(list, &QListWidget::itemClicked, list, [this, clickItem] { Hit(clickItem); });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                         [this, doubleClickItem] { Hit(doubleClickItem); });
+        old->hide();
+        list->show();
+        widgets_[item] = list;
+    }
+    void SelectRow(int16_t item, int16_t row) override {
+        if (auto* l = dynamic_cast<QListWidget*>(W(item))) {
+            l->setCurrentRow(row);
+            if (row < 0) l->clearSelection();
+        }
+    }
+    int16_t SelectedRow(int16_t item) override {
+        auto* l = dynamic_cast<QListWidget*>(W(item));
+        return l && !l->selectedItems().isEmpty() ? int16_t(l->currentRow()) : int16_t(-1);
+    }
     void SetValue(int16_t item, int16_t value) override {
         values_[item] = value;
         if (auto* b = dynamic_cast<QAbstractButton*>(W(item))) {
@@ -144,7 +173,16 @@ public:
         if (auto* b = dynamic_cast<QPushButton*>(W(item))) b->setDefault(true);
     }
     void SetItemDrawing(int16_t item, std::vector<DialogDrawOp> ops) override {
-        if (auto* u = dynamic_cast<UserItemWidget*>(W(item))) u->SetOps(std::move(ops));
+        // A pop-up box's drawing names its choice: the combo box shows it.
+        if (auto* c = dynamic_cast<QComboBox*>(W(item))) {
+            for (const auto& op : ops)
+                if (op.kind == DialogDrawOp::Text) {
+                    QSignalBlocker block(c);
+                    c->setCurrentIndex(c->findText(ToQ(op.text)));
+                }
+        } else if (auto* u = dynamic_cast<UserItemWidget*>(W(item))) {
+            u->SetOps(std::move(ops));
+        }
     }
     void Draw() override {
         for (auto& [item, text] : templates_)
@@ -152,6 +190,14 @@ public:
         dialog_->update();
     }
     int16_t PopUpMenu(int16_t item, int16_t menuId, int16_t marked) override {
+        // A combo box was chosen from already, with the mouse or the keyboard.
+        if (dynamic_cast<QComboBox*>(W(item))) {
+            auto it = chosen_.find(item);
+            if (it == chosen_.end()) return 0;
+            const int16_t choice = it->second;
+            chosen_.erase(it);
+            return choice;
+        }
         MenuSpec spec;
         if (!GetMenuResource(menuId, spec)) return 0;
         QMenu menu(dialog_);
@@ -173,6 +219,7 @@ public:
         if (!dialog_->isVisible()) {
             dialog_->setModal(true);
             dialog_->show();
+            KeepFrameOnScreen(dialog_);
             dialog_->activateWindow();
         }
         while (hits_.empty()) {
@@ -255,8 +302,21 @@ private:
             w = l;
             break;
         }
-        case DialogItemKind::UserItem:
         case DialogItemKind::PopUp:
+            if (MenuSpec menu; item.menu && GetMenuResource(item.menu, menu)) {
+                auto* c = new QComboBox(dialog_);
+                for (const auto& entry : menu.items) c->addItem(ToQ(entry.text));
+                c->setCurrentIndex(-1);
+                // A choice goes to the program as a click on the item.
+                QObject::connect(c, &QComboBox::activated, [this, n](int index) {
+                    chosen_[n] = int16_t(index + 1);
+                    Clicked(n);
+                });
+                w = c;
+                break;
+            }
+            [[fallthrough]];
+        case DialogItemKind::UserItem:
             w = new UserItemWidget(item.rect, dialog_, [this, n](QPoint p) { Pressed(n, p); });
             r.adjust(0, 0, 1, 1);  // room for the drop shadow on the bottom and right edges
             break;
@@ -292,6 +352,7 @@ private:
     QDialog* dialog_ = nullptr;
     std::map<int16_t, QWidget*> widgets_;  // owned by dialog_
     std::map<int16_t, int16_t> values_;
+    std::map<int16_t, int16_t> chosen_;  // combo-box choices the program has not asked for yet
     std::map<int16_t, std::string> templates_;
     std::deque<int16_t> hits_;
     QEventLoop* loop_ = nullptr;

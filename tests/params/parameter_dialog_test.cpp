@@ -14,16 +14,6 @@ namespace {
 
 class ParameterDialogTest : public SettingsTest {
 protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        saved_ = {MaxElementiGraf, MaxPunti, maxrecpol};
-    }
-    void TearDown() override {
-        MaxElementiGraf = saved_[0];
-        MaxPunti = saved_[1];
-        maxrecpol = saved_[2];
-        SettingsTest::TearDown();
-    }
     static void AllFamiliesAtStartUp() {
         inizio = 1;
         ParamMemoria();
@@ -33,7 +23,6 @@ protected:
         OpzioniUnita(inizio);
         inizio = 0;
     }
-    std::array<int32_t, 3> saved_;
 };
 
 TEST_F(ParameterDialogTest, NoFilesAtAllGiveDefaultsWithoutAlerts) {
@@ -120,17 +109,19 @@ TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
     EXPECT_EQ(ViewCalls(), (std::vector<std::string>{"aggtesti", "drawdisplay 1", "aggtesti",
                                                      "UpdateVistaQD3D"}));
     // Any other window (the calculator): its display text as parameter text 0.
-    RisCalc.oper[0] = 3;
-    std::memcpy(RisCalc.oper + 1, "1+2", 3);
+    RisCalc.etichetta[0] = 3;
+    std::memcpy(RisCalc.etichetta + 1, "1+2", 3);
     e.message = 0;
     MyMovableFilter(*d, e, item);
     EXPECT_EQ(platform::ToUtf8(platform::CurrentParamText()[0]), "1+2");
-    RisCalc.oper[0] = 0;
+    RisCalc.etichetta[0] = 0;
     platform::ParamText("", "", "", "");
 }
 
+// Closes its dialog when the test ends, however it ends.
 struct Probe : Tparametri {
     using Tparametri::OpenDialog;
+    ~Probe() { CloseDialog(); }  // before the dialog service goes away at exit
 };
 
 TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {

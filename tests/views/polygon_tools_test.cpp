@@ -196,12 +196,12 @@ protected:
         P1 = PixelOf(250, 50), P2 = PixelOf(250, 100), P3 = PixelOf(200, 150);
         Contour = PixelOf(175, 30);
         Empty = PixelOf(230, 75);  // 20 m from any point, inside the view
-        RisCalc.numvertici = 0;
-        RisCalc.reg[9] = RisCalc.reg[10] = 0;
+        RisCalc.numVertici = 0;
+        RisCalc.registro[9] = RisCalc.registro[10] = 0;
     }
     static void Run() {
-        RisCalc.numvertici = 0;
-        RisCalc.reg[9] = RisCalc.reg[10] = 0;
+        RisCalc.numVertici = 0;
+        RisCalc.registro[9] = RisCalc.registro[10] = 0;
         DisArea();
     }
     Point P1, P2, P3, Contour, Empty;
@@ -219,9 +219,9 @@ TEST_F(AreaToolTest, RegistersTakeTheElevationOfTheSurfacesShown) {
         headless::Tracking().Reset();
         Click(P1, 1000), Click(P2, 1100), Click(P3, 1200), Click(P3, 1205);
         Run();
-        EXPECT_EQ(RisCalc.numvertici, 3);
-        EXPECT_DOUBLE_EQ(RisCalc.reg[9], c.first);
-        EXPECT_DOUBLE_EQ(RisCalc.reg[10], c.last);
+        EXPECT_EQ(RisCalc.numVertici, 3);
+        EXPECT_DOUBLE_EQ(RisCalc.registro[9], c.first);
+        EXPECT_DOUBLE_EQ(RisCalc.registro[10], c.last);
         EXPECT_DOUBLE_EQ(xspezz[3], 200);
         EXPECT_DOUBLE_EQ(yspezz[3], 150);
     }
@@ -233,18 +233,18 @@ TEST_F(AreaToolTest, ContourSnapsTakeTheLevelAndOptionVerticesAreFree) {
     // elevation left over from the point for surface 2.
     Click(P1, 1000), Click(Contour, 1100), Click(Contour, 1105);
     Run();
-    EXPECT_EQ(RisCalc.numvertici, 2);
-    EXPECT_DOUBLE_EQ(RisCalc.reg[9], 9);
-    EXPECT_DOUBLE_EQ(RisCalc.reg[10], 105);
+    EXPECT_EQ(RisCalc.numVertici, 2);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[9], 9);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[10], 105);
     EXPECT_DOUBLE_EQ(xspezz[2], 175);
     // Option: anywhere, register 9 stays 0 and a free later vertex zeroes 10.
     headless::Tracking().Reset();
     Click(Empty, 1000, optionKey), Click(P2, 1100), Click(Empty, 1200, optionKey),
         Click(Empty, 1205, optionKey);
     Run();
-    EXPECT_EQ(RisCalc.numvertici, 3);
-    EXPECT_DOUBLE_EQ(RisCalc.reg[9], 0);
-    EXPECT_DOUBLE_EQ(RisCalc.reg[10], 0);
+    EXPECT_EQ(RisCalc.numVertici, 3);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[9], 0);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[10], 0);
     EXPECT_TRUE(Beeps().empty());
 }
 
@@ -254,16 +254,16 @@ TEST_F(AreaToolTest, MissedClicksBeepAndCancelsKeepTheVertices) {
     Click(P1, 1000), Click(P2, 1100), Click(Empty, 1200),
         Click(Point{Empty.v, int16_t(Empty.h + 1)}, 1205);
     Run();
-    EXPECT_EQ(RisCalc.numvertici, 2);
+    EXPECT_EQ(RisCalc.numVertici, 2);
     EXPECT_EQ(Beeps(), (std::vector<int16_t>{30, 30}));  // the miss, the ending press
-    EXPECT_DOUBLE_EQ(RisCalc.reg[10], 11);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[10], 11);
     // Z after three vertices: three vertices, no beep.
     headless::Tracking().Reset();
     headless::System().Reset();
     Click(P1, 1000), Click(P2, 1100), Click(P3, 1200);
     headless::Tracking().Key('Z', 0, 1300);
     Run();
-    EXPECT_EQ(RisCalc.numvertici, 3);
+    EXPECT_EQ(RisCalc.numVertici, 3);
     EXPECT_TRUE(Beeps().empty());
 }
 
@@ -273,12 +273,12 @@ TEST_F(AreaToolTest, TheAreaCommandMeasuresTheDrawnRectangle) {
     Click(q[0], 1000, optionKey), Click(q[1], 1100, optionKey), Click(q[2], 1200, optionKey),
         Click(q[3], 1300, optionKey), Click(q[3], 1305, optionKey);
     FaiArea();
-    ASSERT_EQ(RisCalc.numvertici, 4);
+    ASSERT_EQ(RisCalc.numVertici, 4);
     CalcoloArea();
     const puntotBase p0 = PlanPosition(q[0]), p2 = PlanPosition(q[2]);
     const double dx = std::fabs(p2.x - p0.x), dy = std::fabs(p2.y - p0.y);
     EXPECT_NEAR(dx, 10, 0.5);
-    EXPECT_NEAR(RisCalc.reg[3], dx * dy, 1e-6);
+    EXPECT_NEAR(RisCalc.registro[3], dx * dy, 1e-6);
 }
 
 }  // namespace
