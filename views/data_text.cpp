@@ -27,11 +27,13 @@ int32_t Pages(int32_t n) { return std::max<int32_t>(1, (n + kPuntiPagina - 1) / 
 
 PStr255 RigaPuntoDati(int32_t i) {
     const puntotNew& p = *punto[i];
+    // Copies: the packed record's fields may be misaligned for a reference.
+    const double x = p.x, y = p.y, z1 = p.z[0], z2 = p.z[1];
     PStr255 line = formatint(i, 4);
-    line += formatreal(p.x, 12, 3);
-    line += formatreal(p.y, 12, 3);
-    line += formatreal(p.z[0], 10, 3);
-    line += formatreal(p.z[1], 10, 3);
+    line += formatreal(x, 12, 3);
+    line += formatreal(y, 12, 3);
+    line += formatreal(z1, 10, 3);
+    line += formatreal(z2, 10, 3);
     line += "  ";
     line += PStr255(p.nome);
     return line;
