@@ -51,9 +51,12 @@ void ApriDXFScr(std::string& path) {
 }
 
 void ScriviHeader(DxfWriter& w) {
+    // In the length unit of the entities, so a reader's zoom to extents shows them.
     const bool yFirst = orientcorrente == 0;
-    const double a1 = yFirst ? yfoglio[0] : xfoglio[0], a2 = yFirst ? xfoglio[0] : yfoglio[0];
-    const double b1 = yFirst ? yfinefoglio[0] : xfinefoglio[0], b2 = yFirst ? xfinefoglio[0] : yfinefoglio[0];
+    const double f = UnitaMCorrente.lunghezza.fattore;
+    const double a1 = (yFirst ? yfoglio[0] : xfoglio[0]) / f, a2 = (yFirst ? xfoglio[0] : yfoglio[0]) / f;
+    const double b1 = (yFirst ? yfinefoglio[0] : xfinefoglio[0]) / f,
+                 b2 = (yFirst ? xfinefoglio[0] : yfinefoglio[0]) / f;
     w.Pair(0, "SECTION");
     w.Pair(2, "HEADER");
     w.Pair(9, "$LTSCALE");

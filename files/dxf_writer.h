@@ -46,7 +46,7 @@ extern double RappPunti;
 // the file with EndExportFile(path, "TEXT", "ttxt").
 void ApriDXFScr(std::string& path);
 
-// HEADER: the plan sheet's extents in metres, in the axis order of orientcorrente.
+// HEADER: the plan sheet's extents in the length unit, in the axis order of orientcorrente.
 void ScriviHeader(DxfWriter& w);
 // LTYPE table in three pieces (the first opens TABLES, the third ends the
 // table), and the whole table at once.

@@ -60,24 +60,6 @@ bool AskSave(int16_t titleItem, const std::string& defaultName, std::string& pat
     return platform::FileDialogs().Run(r, path);
 }
 
-// Writes the document into path; the old file stays until the new one is complete.
-bool WriteDocument(const std::string& path) {
-    if (!BeginExportFile(path)) return false;
-    scrividati();
-    return EndExportFile(path, kDocType, kDocCreator);
-}
-
-bool ReadDocument(const std::string& path) {
-    int16_t ref = 0;
-    ioerr2(platform::FSOpenFile(path, platform::FileMode::Read, ref));
-    if (uscita) return false;
-    RefNum = ref;
-    registra();
-    const bool ok = !uscita;
-    platform::FSCloseFile(ref);
-    return ok;
-}
-
 // The Ferux export: the document's name, file and title stay as they are.
 bool ExportFerux() {
     ExportFileRequest r;
@@ -97,6 +79,24 @@ bool IsDocument(const std::string& path) {
 }
 
 }  // namespace
+
+// Writes the document into path; the old file stays until the new one is complete.
+bool WriteDocumentTo(const std::string& path) {
+    if (!BeginExportFile(path)) return false;
+    scrividati();
+    return EndExportFile(path, kDocType, kDocCreator);
+}
+
+bool ReadDocumentFrom(const std::string& path) {
+    int16_t ref = 0;
+    ioerr2(platform::FSOpenFile(path, platform::FileMode::Read, ref));
+    if (uscita) return false;
+    RefNum = ref;
+    registra();
+    const bool ok = !uscita;
+    platform::FSCloseFile(ref);
+    return ok;
+}
 
 PStr255 UntitledName() { return platform::GetIndString(129, 83); }
 
@@ -127,7 +127,7 @@ bool Carry(bool save, bool chosen, const std::string& path, const PStr255& saved
     bool ok = false;
     if (chosen) {
         platform::System().SetCursor(platform::kClockCursor);
-        ok = save ? WriteDocument(path) : ReadDocument(path);
+        ok = save ? WriteDocumentTo(path) : ReadDocumentFrom(path);
         if (ok) {
             myFSS = path;
             NameDocument(path);

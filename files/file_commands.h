@@ -19,6 +19,13 @@ bool archivia();
 bool AskForDocument(std::string& path);
 bool OpenChosenDocument(const std::string& path);
 
+// Writes the document into path; the old file stays until the new one is
+// complete. False after the file-error alert.
+bool WriteDocumentTo(const std::string& path);
+// Reads the document at path with registra (RefNum set while it reads);
+// false after an alert, the survey then left empty.
+bool ReadDocumentFrom(const std::string& path);
+
 // After an open (File Open, an opened or dropped document): the triangulation
 // check when the document asks for it, the contours traced again when the
 // document had them.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
@@ -196,7 +197,7 @@ bool Rif_Punto(const PStr15& name, int32_t& n) {
     return false;
 }
 
-std::string PointNameIndex::Key(const PString& name) {
+std::string PointNameKey(const PString& name) {
     const unsigned char* fold = FoldTable();
     std::string k(name.Lengthp(), '\0');
     for (int i = 0; i < name.Lengthp(); ++i) k[size_t(i)] = char(fold[name[i + 1]]);
@@ -210,8 +211,8 @@ void PointNameIndex::Clear() {
 
 bool PointNameIndex::Find(const PStr15& name, int32_t& n) {
     if (numpunti < indexed_) Clear();
-    for (; indexed_ < numpunti; ++indexed_) first_.emplace(Key(punto[indexed_ + 1]->nome), indexed_ + 1);
-    auto it = first_.find(Key(name));
+    for (; indexed_ < numpunti; ++indexed_) first_.emplace(PointNameKey(punto[indexed_ + 1]->nome), indexed_ + 1);
+    auto it = first_.find(PointNameKey(name));
     n = it == first_.end() ? 0 : it->second;
     return n != 0;
 }
@@ -563,9 +564,34 @@ void TLeggiXYZ::LEGGI() {
     ShowCounts(true);
 }
 
-bool ImportXYZFile(const std::string& path) {
+void OpenPlanForImport() {
+    if (!nowindow[kPlanWindow]) return;
+    setupwindow(1000, kPlanWindow);
+    AddPalletteControl(kPlanWindow);
+    if (PaletteIsOpen()) {
+        SelectNFWindow(kPlanWindow);
+        HidePaletteControls();
+        EnablePalette();
+    }
+    CentroXRotra = xfoglio[0] + (xfinefoglio[0] - xfoglio[0]) / 2;
+    CentroYRotra = yfoglio[0] + (yfinefoglio[0] - yfoglio[0]) / 2;
+}
+
+void EnableAfterImport() {
+    aggdati = 1;
+    for (int16_t item : {3, 4, 5, 15}) EnableItem(kFileMenu, item);
+    DisableItem(kFileMenu, 1);
+    for (int16_t item : {1, 2, 3, 4, 6}) EnableItem(kExportMenu, item);
+    EnableItem(kMenu5, 0);
+    EnableItem(kMenu5, 2);
+    EnableItem(kMenu6, 0);
+    if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
+    invalfinestre();
+}
+
+bool RunImport(const std::string& path, int16_t statusItem, const std::function<void()>& read) {
     const PStr255 saved = StrOperCorr;
-    StrOperCorr = platform::GetIndString(129, 41);
+    StrOperCorr = platform::GetIndString(129, statusItem);
     uscita = 0;
     int16_t ref = 0;
     const platform::OSErr e = platform::FSOpenFile(path, platform::FileMode::Read, ref);
@@ -576,51 +602,42 @@ bool ImportXYZFile(const std::string& path) {
         DrawOperazCorr();
         return false;
     }
-    if (nowindow[kPlanWindow]) {
-        setupwindow(1000, kPlanWindow);
-        AddPalletteControl(kPlanWindow);
-        if (PaletteIsOpen()) {
-            SelectNFWindow(kPlanWindow);
-            HidePaletteControls();
-            EnablePalette();
-        }
-        CentroXRotra = xfoglio[0] + (xfinefoglio[0] - xfoglio[0]) / 2;
-        CentroYRotra = yfoglio[0] + (yfinefoglio[0] - yfoglio[0]) / 2;
-    }
+    OpenPlanForImport();
     DrawOperazCorr();
     RefNum = ref;
     SetUndo(1);
-    {
-        TLeggiXYZ reader;
-        reader.LEGGI();
-    }
+    read();
     ioerr2(platform::FSCloseFile(ref));
     RefNum = 0;
-    aggdati = 1;
-    for (int16_t item : {3, 4, 5, 15}) EnableItem(kFileMenu, item);
-    DisableItem(kFileMenu, 1);
-    for (int16_t item : {1, 2, 3, 4, 6}) EnableItem(kExportMenu, item);
-    EnableItem(kMenu5, 0);
-    EnableItem(kMenu5, 2);
-    EnableItem(kMenu6, 0);
-    if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
-    invalfinestre();
+    EnableAfterImport();
     StrOperCorr = saved;
     DrawOperazCorr();
     return true;
 }
 
-void LeggiXYZ() {
-    if (!gNavServicesExists) return;
+bool ImportTextFile(const std::string& path, TLeggiXYZ& reader, int16_t statusItem) {
+    return RunImport(path, statusItem, [&reader] { reader.LEGGI(); });
+}
+
+bool ImportXYZFile(const std::string& path) {
+    TLeggiXYZ reader;
+    return ImportTextFile(path, reader, 41);
+}
+
+bool AskImportFile(int16_t titleItem, std::string& path) {
+    if (!gNavServicesExists) return false;
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.clientName = "Kelvo C";
-    request.title = platform::ToUtf8(platform::GetIndString(129, 42));
+    request.title = platform::ToUtf8(platform::GetIndString(129, titleItem));
     if (const platform::ResourceBlock* types = platform::FindResource("open", 302))
         for (const auto& l : types->lines)
             if (!l.empty()) request.types.push_back(l[0]);
     request.flags = platform::kNoTypePopup | platform::kAllReadableFiles;
+    return platform::FileDialogs().Run(request, path);
+}
+
+void LeggiXYZ() {
     std::string path;
-    if (!platform::FileDialogs().Run(request, path)) return;
-    ImportXYZFile(path);
+    if (AskImportFile(42, path)) ImportXYZFile(path);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,9 @@ private:
 // respected); n its number, 0 when none.
 bool Rif_Punto(const PStr15& name, int32_t& n);
 
+// The key two names share exactly when Rif_Punto takes them as equal.
+std::string PointNameKey(const PString& name);
+
 // The same answer from a hash of the names of points 1..numpunti, kept in
 // step as points are appended (names already indexed must not change).
 class PointNameIndex {
@@ -55,7 +59,6 @@ public:
     void Clear();
 
 private:
-    static std::string Key(const PString& name);
     std::unordered_map<std::string, int32_t> first_;
     int32_t indexed_ = 0;
 };
@@ -122,10 +125,25 @@ protected:
     PointNameIndex nameIndex_;
 };
 
-// Imports the XYZ file at path (the command after its open dialog): opens the
-// plan window when closed, takes an undo snapshot, reads, enables the document
-// commands and invalidates the windows. When the file cannot be opened only
-// the file-error alert is shown and nothing changes. False in that case.
+// Imports the text file at path with reader (an import command after its open
+// dialog), status text STR# 129 item statusItem: opens the plan window when
+// closed, takes an undo snapshot, reads, enables the document commands and
+// invalidates the windows. When the file cannot be opened only the
+// file-error alert is shown and nothing changes. False in that case.
+bool ImportTextFile(const std::string& path, TLeggiXYZ& reader, int16_t statusItem);
+// The import's plan window: opened when closed (tool column, palette), the
+// roto-translation centre put at the centre of its sheet.
+void OpenPlanForImport();
+// After an import: the data window stale, the document commands enabled,
+// every window invalidated.
+void EnableAfterImport();
+// The steps of every import around read, which reads the file open as
+// RefNum; statusItem names the status text (STR# 129).
+bool RunImport(const std::string& path, int16_t statusItem, const std::function<void()>& read);
+// ImportTextFile with the XYZ reader.
 bool ImportXYZFile(const std::string& path);
+// The open dialog of the text imports (title STR# 129 item titleItem, type
+// list 302); false when cancelled or without a dialog service.
+bool AskImportFile(int16_t titleItem, std::string& path);
 // The XYZ item of the Import menu: asks for the file, then ImportXYZFile.
 void LeggiXYZ();

@@ -19,6 +19,7 @@ struct FileDialogRequest {
     std::string title;               // UTF-8
     std::string defaultName;         // Save: the proposed name, UTF-8
     std::vector<std::string> types;  // Open: the file types shown (four-character codes)
+    std::vector<std::string> extensions;  // Open: only names ending so (".dxf"), case ignored
     std::string type, creator;       // Save: of the file to be written
     uint32_t flags = 0;
 };

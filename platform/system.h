@@ -16,7 +16,17 @@ enum : uint16_t {
 };
 
 // Cursor resources the program names.
-enum : int16_t { kArrowCursor = 0, kClockCursor = 4 };
+enum : int16_t {
+    kArrowCursor = 0,
+    kCrossCursor = 2,       // rubber bands
+    kClockCursor = 4,
+    kMoveCursor = 10,       // label and sheet drags
+    kNewPointCursor = 11,
+    kCutFillCursor = 12,
+    kTriangleCursor = 128,
+    kCentreCursor = 129,    // the centre of the axonometric view
+    kEyeCursor = 130,       // its eye point
+};
 
 class SystemService {
 public:
@@ -28,6 +38,9 @@ public:
     virtual bool MouseButtonDown() = 0;
     virtual void SetCursor(int16_t id) = 0;
     virtual uint64_t FreeMemoryBytes() = 0;        // stands for the largest free block
+    virtual uint32_t DoubleClickTicks() = 0;       // the double-click interval
+    // Waits the ticks given, letting paint events (not input) through.
+    virtual void Delay(uint32_t ticks) = 0;
 };
 
 SystemService& System();
@@ -35,5 +48,7 @@ void SetSystemService(SystemService* service);  // null restores the headless on
 
 inline void SysBeep(int16_t duration) { System().Beep(duration); }
 inline uint32_t TickCount() { return System().Ticks(); }
+inline uint32_t GetDblTime() { return System().DoubleClickTicks(); }
+inline void Delay(uint32_t ticks) { System().Delay(ticks); }
 
 }  // namespace platform

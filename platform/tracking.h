@@ -1,8 +1,10 @@
 // Tracking sessions: a tool that follows the mouse in a loop of its own
 // (a drag until the button is released, a polygon until a double click)
-// polls the mouse through a session. While the session lasts the window
-// holds the mouse and every other input is swallowed; windows keep
-// repainting.
+// runs a session. While it lasts the window holds the mouse, other input is
+// swallowed, windows keep repainting (they only copy their backing image)
+// and the input swallowed is queued for the tool: presses, releases,
+// key-downs and auto-keys, each with its time, global position and
+// modifiers. The mouse position and the button are polled live.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +14,32 @@
 namespace platform {
 
 struct MouseState {
-    Point16 where;           // local to the tracked window's port
+    Point16 where;           // global
     bool down = false;       // the button is held
     uint16_t modifiers = 0;  // modifier bits held (platform/system.h)
-    uint32_t clickTicks = 0; // tick count of the last press
-    int clicks = 0;          // presses seen since the session began
-    char key = 0;            // a key typed since the last poll (0 none), e.g. to cancel
-    uint16_t keyModifiers = 0;
 };
 
 class TrackingService {
 public:
     virtual ~TrackingService() = default;
     // window: the platform handle of the window tracked (thewindow[k]).
+    // Sessions nest; the outermost one empties the queue when it begins.
     virtual void Begin(void* window) = 0;
     virtual void End() = 0;
+    virtual bool Active() const = 0;
     // Lets pending events through and gives the mouse as it is now.
     virtual MouseState Poll() = 0;
+    // The mouse as last seen, without letting events through (the position
+    // of the pointer now outside a session).
+    virtual MouseState Mouse() = 0;
+    // The oldest queued input event (mouseDown, mouseUp, keyDown, autoKey),
+    // after letting pending events through; false when none waits.
+    virtual bool NextEvent(EventRecord& event) = 0;
+    // Drops every queued event.
+    virtual void FlushEvents() = 0;
+    // No more input will come (a headless script used up): a loop waiting
+    // for a press gives up.
+    virtual bool Exhausted() const = 0;
 };
 
 TrackingService& Tracking();
@@ -43,14 +54,16 @@ public:
     TrackingSession& operator=(const TrackingSession&) = delete;
 
     MouseState Poll() { return last_ = Tracking().Poll(); }
+    bool NextEvent(EventRecord& e) { return Tracking().NextEvent(e); }
     // StillDown: the button is still held.
     bool StillDown() { return Poll().down; }
-    // GetMouse: the mouse position in the port.
-    Point16 GetMouse() { return Poll().where; }
     const MouseState& Last() const { return last_; }
 
 private:
     MouseState last_;
 };
+
+// The button held now (inside or outside a session).
+inline bool Button() { return Tracking().Poll().down; }
 
 }  // namespace platform

@@ -186,10 +186,12 @@ void SectionsWindow() {
 
 void AxonometricWindow() {
     if (nowindow[kAxonWindow]) {
+        bool chosen;
         {
             StatusText status(StrOperCorr);
-            Hooks().ScegliVista();
+            chosen = Hooks().ScegliVista();
         }
+        if (!chosen) return;
         setupwindow(1002, kAxonWindow);
         Hooks().paramAssonom();
         if (Has(Hooks().SetCoefRotV)) Hooks().SetCoefRotV(0.5);

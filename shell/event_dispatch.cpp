@@ -59,6 +59,7 @@ void ProcessaTasto(char c) {
             return;
         default: break;
     }
+    ViewOnlyInvalidation shown;
     invalfinestre();
 }
 
@@ -109,7 +110,7 @@ void ContentClick(int16_t window, int16_t front, int16_t h, int16_t v) {
         ActivateWindow(window);
         return;
     }
-    if (Hooks().CercaSelezione) Hooks().CercaSelezione(window, h, v);
+    if (Hooks().CercaSelezione) Hooks().CercaSelezione(window, h, v, myevent);
 }
 
 void SuspendResume(bool resume, int16_t front) {

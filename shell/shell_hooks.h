@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/events.h"
 #include "platform/qd_types.h"
 
 struct ShellHooks {
@@ -77,7 +78,8 @@ struct ShellHooks {
     Fn TriangolaEIsoipse;     // menu 6 item 8 without the redraw
     Fn ControTria;
     FnInt CalcSez;
-    Fn ScegliVista, paramAssonom;
+    std::function<bool()> ScegliVista;  // the viewing line dragged; false when given up
+    Fn paramAssonom;
     Fn ComandoCreaVista3D, FaiAreaECalcolo, FaiCalcolatrice;
     Fn ChiudiCalcolatrice;  // closes the calculator, its tool button set off
     std::function<void(double)> SetCoefRotV;  // the axonometric view's tilt
@@ -98,7 +100,9 @@ struct ShellHooks {
     FnInt CheckMenuPalette;  // the section mark of the floating palette
     std::function<void(double, double)> TurnAxonometric;  // RotAng and CoefRotV deltas, then AggiustaAsso
     std::function<void(char, uint16_t)> MyDoKeyMove;
-    std::function<void(int16_t, int16_t, int16_t)> CercaSelezione;  // window, local h, v
+    // A mouse-down in window 1..5 at local h, v; the event gives its time and modifiers.
+    std::function<void(int16_t, int16_t, int16_t, const platform::EventRecord&)> CercaSelezione;
+    FnInt DrawCoordinate;  // the mouse moved over window k: the plan's status read-out
     std::function<int16_t()> OperazCorrGraf;  // 0 normal picking, 1 text placement
 };
 

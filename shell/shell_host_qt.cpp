@@ -69,8 +69,17 @@ public:
             SuspendResume(s == Qt::ApplicationActive, FrontWindow());
             AfterEvent();
         });
+        // Invalidations made while a tool ran are applied once it ends.
+        platform::qt::QtTracking::SetEndHandler([this] {
+            for (int16_t k = 1; k <= 5; ++k)
+                if (deferred_[k]) {
+                    deferred_[k] = false;
+                    InvalidateWindow(k);
+                }
+        });
     }
     ~QtShellHost() override {
+        platform::qt::QtTracking::SetEndHandler(nullptr);
         for (auto*& w : windows_) {
             delete w;
             w = nullptr;
@@ -92,9 +101,10 @@ public:
         QPainter p(&image);
         const Rect& vr = myviewrect[kPlanWindow];
         p.setFont(StripFont());
-        p.fillRect(QRect(128, vr.bottom + 1, 152, 14), Qt::white);
+        // Left-aligned from the strip's start: the coordinate read-out is 24 characters.
+        p.fillRect(QRect(4, vr.bottom + 1, 276, 14), Qt::white);
         p.setPen(Qt::black);
-        p.drawText(QRect(128, vr.bottom + 1, 152, 14), Qt::AlignCenter, Text(StrOperCorr));
+        p.drawText(QRect(4, vr.bottom + 1, 276, 14), Qt::AlignLeft | Qt::AlignVCenter, Text(StrOperCorr));
         p.drawLine(0, vr.bottom, 280, vr.bottom);
         p.end();
         view->update();
@@ -128,7 +138,12 @@ public:
     }
 
     void InvalidateWindow(int16_t k) override {
-        if (!Window(k) || redrawPending_[k]) return;
+        if (!Window(k)) return;
+        if (platform::qt::QtTracking::Running()) {
+            deferred_[k] = true;
+            return;
+        }
+        if (redrawPending_[k]) return;
         redrawPending_[k] = true;
         QTimer::singleShot(0, this, [this, k] {
             redrawPending_[k] = false;
@@ -345,11 +360,12 @@ private:
     void Connect(PortWindow* w) {
         const int16_t k = static_cast<int16_t>(w->index());
         PortView* v = w->view();
-        v->onMouseDown = [this, k](int h, int vv, uint16_t mods, int) {
+        v->onMouseDown = [this, k, v](int h, int vv, uint16_t mods, int) {
+            const QPoint global = v->mapToGlobal(QPoint(h, vv));
             myevent.what = platform::mouseDown;
             myevent.modifiers = mods;
             myevent.when = platform::TickCount();
-            myevent.where = platform::Point16{static_cast<int16_t>(vv), static_cast<int16_t>(h)};
+            myevent.where = platform::Point16{static_cast<int16_t>(global.y()), static_cast<int16_t>(global.x())};
             ContentClick(k, FrontWindow(), static_cast<int16_t>(h), static_cast<int16_t>(vv));
             AfterEvent();
         };
@@ -358,6 +374,7 @@ private:
             const bool inView = h >= r.left && h < r.right && vv >= r.top && vv < r.bottom;
             const int16_t cursor = CursorAfterEvent(FrontWindow() == k ? k : -1, inView);
             if (cursor >= 0) platform::System().SetCursor(cursor);
+            if (inView && Hooks().DrawCoordinate) Hooks().DrawCoordinate(k);
         };
         v->onWheel = [this](uint16_t mods, int16_t axis, int steps) {
             if (Hooks().DoMouseWheelMoved) Hooks().DoMouseWheelMoved(mods, axis, steps);
@@ -445,7 +462,12 @@ private:
     // The drawing of an update: strips, the erased drawing area, the view.
     void Redraw(int16_t k) {
         PortWindow* w = Window(k);
-        if (!w || nowindow[k] || platform::qt::QtEvents::Polling() || platform::qt::QtTracking::Active()) return;
+        if (!w || nowindow[k] || platform::qt::QtEvents::Polling()) return;
+        if (platform::qt::QtTracking::Running()) {
+            // A tool draws into the backing image: nothing else may until it ends.
+            deferred_[k] = true;
+            return;
+        }
         if (Hooks().aggtesti) Hooks().aggtesti();
         QImage image = w->view()->image();
         {
@@ -492,6 +514,7 @@ private:
 
     std::array<PortWindow*, 6> windows_{};
     std::array<bool, 6> redrawPending_{};
+    std::array<bool, 6> deferred_{};  // invalidated while a tool ran
     int16_t front_ = -1;
     std::map<int16_t, QMenu*> menus_;
     std::map<int16_t, MenuDef> defs_;

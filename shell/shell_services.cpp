@@ -1,5 +1,7 @@
 #include "shell/shell_services.h"
 
+#include "terrain/survey_tables.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -72,7 +74,10 @@ void DrawDatiCorr() {
     Host().DrawDataHeader();
 }
 
+int ViewOnlyInvalidation::depth_ = 0;
+
 void InvalWind(int16_t window) {
+    if (!ViewOnlyInvalidation::Active()) TablesChanged();
     if (window < 1 || window > 5 || nowindow[window]) return;
     if (Recording()) ShellRecorder().invalidated.push_back(window);
     Host().InvalidateWindow(window);

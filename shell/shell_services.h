@@ -123,8 +123,23 @@ ShellRecord& ShellRecorder();
 
 void DrawOperazCorr();
 void DrawDatiCorr();
+// Invalidate window 1 to 5, or all. Each counts as a change of the tables
+// (TablesChanged) unless made inside a ViewOnlyInvalidation.
 void InvalWind(int16_t window);
 void invalfinestre();
+// Invalidations made while one lives change only what is shown (a zoom, a
+// scroll, a selection, a display switch), not the survey's tables.
+class ViewOnlyInvalidation {
+public:
+    ViewOnlyInvalidation() { ++depth_; }
+    ~ViewOnlyInvalidation() { --depth_; }
+    ViewOnlyInvalidation(const ViewOnlyInvalidation&) = delete;
+    ViewOnlyInvalidation& operator=(const ViewOnlyInvalidation&) = delete;
+    static bool Active() { return depth_ > 0; }
+
+private:
+    static int depth_;
+};
 void setupwindow(int16_t wind, int16_t index);
 int16_t CercaWindowFront();  // index of the front window, -1 when none of the five
 void SelectNFWindow(int16_t window);

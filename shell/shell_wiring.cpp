@@ -1,10 +1,14 @@
 // The operations of other subsystems present in the program, put into the
 // shell's hooks.
+#include "files/dem_import.h"
 #include "files/dxf3d_export.h"
+#include "files/dxf_import.h"
 #include "files/ferux_export.h"
 #include "files/file_commands.h"
 #include "files/gdl_export.h"
+#include "files/survey_merge.h"
 #include "files/text_report.h"
+#include "files/xyz_export.h"
 #include "files/xyz_import.h"
 #include "foundation/number_format.h"
 #include "params/axonometric_settings.h"
@@ -29,6 +33,8 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/graphic_elements.h"
+#include "views/rect_selection.h"
+#include "views/selection.h"
 #include "views/zoom_scroll.h"
 
 namespace {
@@ -138,6 +144,10 @@ void WireSubsystems() {
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;
+    h.LeggiDEM = LeggiDEM;
+    h.LeggiDXF = LeggiDXF;
+    h.FaiXYZAsci = FaiXYZAsci;
+    h.SovrapponiRilievo = SovrapponiRilievo;
     h.IngressoPunti = IngressoPunti;
     h.IngressoSezioni = IngressoSezioni;
     h.VerticesOfCurrentSection = [] { return NumVerticiSez(Puntosez[SezCorrente - 1]); };
@@ -145,5 +155,16 @@ void WireSubsystems() {
     h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };
     h.mycontrols = mycontrols;
+    h.CercaSelezione = [](int16_t window, int16_t x, int16_t y, const platform::EventRecord& event) {
+        eventpoint = Point{y, x};
+        CercaSelezione(window, event);
+    };
+    h.DrawCoordinate = [](int16_t window) {
+        if (window == kPlanWindow) DrawCoordinate();
+    };
+    h.OperazCorrGraf = [] { return int16_t(OperazCorrGraf); };
+    h.SelRect2 = [](Rect& r) { return SelRect2(CercaWindowFront(), r); };
+    h.sceglinum = sceglinum;
+    h.ScegliVista = [] { return ScegliVista(xyz1, xyz2); };
     h.DoMouseWheelMoved = DoMouseWheelMoved;
 }

@@ -206,5 +206,6 @@ void zoomfinestra() {
         LungTesto = 20 / scalavid[0];
         AltezTesto = 6 / scalavid[0];
     }
+    ViewOnlyInvalidation zoom;
     InvalWind(k);
 }

@@ -51,16 +51,18 @@ void RetraceShownContours() {
         isoipse();
 }
 
-class DeferredContours {
-public:
-    DeferredContours() { ++gDeferContours; }
-    ~DeferredContours() {
-        if (--gDeferContours == 0 && gContoursPending) {
-            gContoursPending = false;
-            RetraceShownContours();
-        }
+}  // namespace
+
+DeferredContours::DeferredContours() { ++gDeferContours; }
+
+DeferredContours::~DeferredContours() {
+    if (--gDeferContours == 0 && gContoursPending) {
+        gContoursPending = false;
+        RetraceShownContours();
     }
-};
+}
+
+namespace {
 
 // First point within vic of (x, y) in both x and y; 0 when none.
 int32_t PointNear(double x, double y) {

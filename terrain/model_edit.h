@@ -28,6 +28,15 @@ void AggSegmenti(int32_t a, int32_t b);
 // triangles it closes, unless a and b are joined already or a = b; retraces
 // shown contours; beep 40 when the table is full. No crossing is resolved.
 void AggSegmFissi(int32_t a, int32_t b);
+// While one is alive, the edits trace shown contours once, when the last
+// one ends, instead of after each change.
+class DeferredContours {
+public:
+    DeferredContours();
+    ~DeferredContours();
+    DeferredContours(const DeferredContours&) = delete;
+    DeferredContours& operator=(const DeferredContours&) = delete;
+};
 // Inserts the fixed line a-b, resolving every edge it crosses (flips, or
 // splits at new crossing points). Only the pieces of a-b become fixed lines.
 void IntersSegmFissi(int32_t a, int32_t b);

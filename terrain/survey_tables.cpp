@@ -8,6 +8,7 @@ puntotNew** punto = nullptr;
 puntotNew* puntoBlock = nullptr;
 puntotNew* puntoScratch2 = nullptr;
 int32_t numpunti = 0;
+uint32_t gTablesGeneration = 0;
 int32_t MaxPunti = 0;
 
 SegmentoT* Segm = nullptr;
@@ -99,6 +100,7 @@ void FreeSurveyTables() {
 
 bool AllocateSurveyTables(const TableSizes& sizes) {
     FreeSurveyTables();
+    TablesChanged();  // new tables may reuse the old addresses
     if (sizes.maxPunti < 10 || sizes.maxrecpol < 1) return false;
     const int32_t n = sizes.maxPunti;
     const int32_t edges = 3 * n + 10;

@@ -188,6 +188,12 @@ extern PuntoProfiloT* PuntafineSez;
 extern int32_t* PuntoInt;
 extern int32_t* SegmInt;
 
+// Counts the changes of the tables. Every change of the survey ends with an
+// invalidation of the windows, which counts one (shell/shell_services.h);
+// the indexes of the plan's picking are rebuilt when it has moved.
+extern uint32_t gTablesGeneration;
+inline void TablesChanged() { ++gTablesGeneration; }
+
 // Given to new points.
 extern int16_t PosDefT[2];
 extern int16_t ColorCorrente;

@@ -5,6 +5,7 @@
 
 #include "foundation/number_format.h"
 #include "platform/events.h"
+#include "platform/tracking.h"
 #include "platform/system.h"
 #include "shell/shell_services.h"
 
@@ -152,19 +153,11 @@ void RestoreStato(SaveRecord& r) {
 }
 
 void GetMouseQD3D(Point& pt, uint8_t& option, uint8_t& command, uint8_t& shift) {
-    static Point last{0, 0};
-    platform::EventRecord e;
-    uint16_t modifiers;
-    if (platform::Events().GetNextEvent(platform::everyEvent, e)) {
-        last = Point{e.where.v, e.where.h};
-        modifiers = e.modifiers;
-    } else {
-        modifiers = platform::System().Modifiers();
-    }
-    pt = platform::GlobalToLocal(last);
-    command = (modifiers & platform::cmdKey) ? 1 : 0;
-    shift = (modifiers & platform::shiftKey) ? 1 : 0;
-    option = (modifiers & platform::optionKey) ? 1 : 0;
+    const platform::MouseState m = platform::Tracking().Mouse();
+    pt = platform::GlobalToLocal(Point{m.where.v, m.where.h});
+    command = (m.modifiers & platform::cmdKey) ? 1 : 0;
+    shift = (m.modifiers & platform::shiftKey) ? 1 : 0;
+    option = (m.modifiers & platform::optionKey) ? 1 : 0;
 }
 
 void GetMouseQD3D(Point& pt) {

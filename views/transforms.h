@@ -41,7 +41,8 @@ void PlaceSheet(int k);
 // ScalaSktVid, ScalaTesto, intcerca, LungTesto, AltezTesto from the plan's scales.
 void DerivePlanQuantities();
 
-// One event taken from the queue: the mouse in local coordinates of the
-// current port and the option, command and shift keys (1 or 0).
+// The mouse as the last poll of the tracking saw it (StillDown, an event
+// taken) in local coordinates of the current port, and the option, command
+// and shift keys held (1 or 0).
 void GetMouseQD3D(Point& pt, uint8_t& option, uint8_t& command, uint8_t& shift);
 void GetMouseQD3D(Point& pt);

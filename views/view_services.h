@@ -85,14 +85,20 @@ void faidati();
 // The highlight of graphic element index (texts and pictures).
 void MarkGraphicElement(int32_t index);
 
-// The plan selection. kind: 0 a point, 1 a section vertex, 2 a line, 3 a
-// graphic element, 4 a whole section; index: the 1-based point, line or
-// element number.
+// The plan selection. kind: 0 a point (or several), 1 a section vertex, 2 a
+// line, 3 a graphic element, 4 a whole section. index: the 1-based point,
+// edge, element or section number (for kind 1 the section, with vertex the
+// 1-based vertex). Kept: count is the number of points whose selected flag
+// is set, several is 1 exactly when a point selection holds more than one,
+// and with count 1 and kind 0 index is that point.
 struct SelezioneT {
     uint8_t selected = 0;
     uint8_t several = 0;  // several points, each marked by its selected flag
+    int32_t count = 0;
+    uint8_t reserved = 0;
     uint8_t kind = 0;
     int32_t index = 0;
+    int16_t vertex = 0;
 };
 extern SelezioneT puntoSel;
 

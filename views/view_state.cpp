@@ -32,10 +32,11 @@ void Autoscala() {
     }
     double minX = punto[1]->x, maxX = minX, minY = punto[1]->y, maxY = minY;
     for (int32_t i = 2; i <= numpunti; ++i) {
-        minX = std::min(minX, punto[i]->x);
-        maxX = std::max(maxX, punto[i]->x);
-        minY = std::min(minY, punto[i]->y);
-        maxY = std::max(maxY, punto[i]->y);
+        const double x = punto[i]->x, y = punto[i]->y;  // packed fields: copies
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
     }
     double spanX = 1.1 * (maxX - minX), spanY = 1.1 * (maxY - minY);
     // The sheet side along x is its height while x points up (orientation 0).

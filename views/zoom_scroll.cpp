@@ -228,7 +228,10 @@ void FaiZoom(int16_t mode) {
     }
     System().SetCursor(kClockCursor);
     DerivePlanQuantities();
-    InvalWind(w);
+    {
+        ViewOnlyInvalidation zoom;
+        InvalWind(w);
+    }
     System().SetCursor(kArrowCursor);
 }
 
@@ -249,6 +252,7 @@ bool DoMouseWheelMoved(uint16_t modifiers, int16_t axis, int32_t delta) {
             SetScrollValue(w, false, pagecorner[k].h);
             SetScrollValue(w, true, pagecorner[k].v);
             DerivePlanQuantities();
+            ViewOnlyInvalidation zoom;
             InvalWind(w);
         }
         return true;

@@ -9,6 +9,7 @@ void HeadlessSystem::GetKeys(uint8_t keys[16]) { std::memcpy(keys, keyMap, 16); 
 void HeadlessSystem::Reset() {
     beeps.clear();
     cursors.clear();
+    delays.clear();
     ticks = 0;
     tickStep = 1;
     std::memset(keyMap, 0, sizeof keyMap);

@@ -17,11 +17,17 @@ public:
     bool MouseButtonDown() override { return mouseDown; }
     void SetCursor(int16_t id) override { cursors.push_back(id); }
     uint64_t FreeMemoryBytes() override { return freeMemory; }
+    uint32_t DoubleClickTicks() override { return 30; }
+    void Delay(uint32_t t) override {
+        delays.push_back(t);
+        ticks += t;
+    }
 
     void Reset();
 
     std::vector<int16_t> beeps;
     std::vector<int16_t> cursors;
+    std::vector<uint32_t> delays;
     uint32_t ticks = 0;
     uint32_t tickStep = 1;  // each reading advances the clock by this much
     uint8_t keyMap[16] = {};

@@ -26,8 +26,19 @@ public:
             dialog.setFileMode(QFileDialog::ExistingFile);
             for (const auto& t : r.types)
                 if (QString f = FilterOf(t); !f.isEmpty()) filters << f;
-            if (r.flags & kAllReadableFiles || filters.isEmpty())
+            if (!r.extensions.empty()) {
+                // Each letter in either case: "*.[dD][xX][fF]".
+                QStringList patterns;
+                for (const auto& e : r.extensions) {
+                    QString p = QStringLiteral("*");
+                    for (QChar c : QString::fromStdString(e))
+                        p += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower()).arg(c.toUpper()) : QString(c);
+                    patterns << p;
+                }
+                filters << QString::fromStdString(r.title) + QStringLiteral(" (") + patterns.join(' ') + ')';
+            } else if (r.flags & kAllReadableFiles || filters.isEmpty()) {
                 filters << QStringLiteral("All files (*)");
+            }
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);

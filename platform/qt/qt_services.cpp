@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleHints>
+#include <QThread>
 #include <QVBoxLayout>
 #include <cstdlib>
 #include <sstream>
@@ -169,12 +171,28 @@ void QtSystem::SetCursor(int16_t id) {
     switch (id) {
         case kArrowCursor: return;
         case kClockCursor: shape = Qt::WaitCursor; break;
-        case 10: shape = Qt::SizeAllCursor; break;
+        case kMoveCursor: shape = Qt::SizeAllCursor; break;
         case 131: shape = Qt::IBeamCursor; break;
-        case 128: shape = Qt::PointingHandCursor; break;
+        case kTriangleCursor: shape = Qt::PointingHandCursor; break;
+        case kCentreCursor: shape = Qt::UpArrowCursor; break;
+        case kEyeCursor: shape = Qt::WhatsThisCursor; break;
         default: shape = Qt::CrossCursor; break;
     }
     QGuiApplication::setOverrideCursor(QCursor(shape));
+}
+
+uint32_t QtSystem::DoubleClickTicks() {
+    return static_cast<uint32_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval() * 60 / 1000);
+}
+
+void QtSystem::Delay(uint32_t ticks) {
+    const uint32_t end = Ticks() + ticks;
+    while (Ticks() < end) {
+        // A session's filter queues the input that arrives meanwhile; outside
+        // one, input waits in Qt's queue for the event loop.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(2);
+    }
 }
 
 uint64_t MemAvailableFromMeminfo(const std::string& text) {

@@ -41,6 +41,8 @@ public:
     bool MouseButtonDown() override;
     void SetCursor(int16_t id) override;
     uint64_t FreeMemoryBytes() override;
+    uint32_t DoubleClickTicks() override;
+    void Delay(uint32_t ticks) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

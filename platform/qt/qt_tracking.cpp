@@ -15,11 +15,9 @@ namespace platform::qt {
 namespace {
 
 int gActive = 0;
+std::function<void()> gOnEnd;
 
-Point16 Local(PortView* view, const QPoint& global) {
-    const QPoint p = view ? view->mapFromGlobal(global) : global;
-    return Point16{static_cast<int16_t>(p.y()), static_cast<int16_t>(p.x())};
-}
+Point16 Global16(const QPoint& p) { return Point16{static_cast<int16_t>(p.y()), static_cast<int16_t>(p.x())}; }
 
 // The event's position on the screen, from its position in the receiver (a
 // release carries the press's global position).
@@ -32,16 +30,19 @@ QPoint GlobalOf(QObject* receiver, const QMouseEvent* m) {
 
 }  // namespace
 
-bool QtTracking::Active() { return gActive > 0; }
+bool QtTracking::Running() { return gActive > 0; }
+
+void QtTracking::SetEndHandler(std::function<void()> handler) { gOnEnd = std::move(handler); }
 
 void QtTracking::Begin(void* window) {
-    auto* w = static_cast<PortWindow*>(window);
-    view_ = w ? w->view() : nullptr;
-    state_ = MouseState();
-    state_.where = Local(view_, QCursor::pos());
-    state_.down = QGuiApplication::mouseButtons() & Qt::LeftButton;
-    state_.modifiers = ModifiersFromQt(QGuiApplication::queryKeyboardModifiers());
     if (++depth_ == 1) {
+        auto* w = static_cast<PortWindow*>(window);
+        view_ = w ? w->view() : nullptr;
+        queue_.clear();
+        state_ = MouseState();
+        state_.where = Global16(QCursor::pos());
+        state_.down = QGuiApplication::mouseButtons() & Qt::LeftButton;
+        state_.modifiers = ModifiersFromQt(QGuiApplication::queryKeyboardModifiers());
         qApp->installEventFilter(this);
         if (view_) view_->grabMouse();
     }
@@ -54,19 +55,45 @@ void QtTracking::End() {
     if (--depth_ == 0) {
         qApp->removeEventFilter(this);
         if (view_) view_->releaseMouse();
+        if (gOnEnd) gOnEnd();
     }
 }
 
-MouseState QtTracking::Poll() {
-    state_.key = 0;
-    state_.keyModifiers = 0;
-    // Wait at most a frame for something to happen, so that loops do not spin.
-    QTimer frame;
-    frame.setSingleShot(true);
-    frame.start(16);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+void QtTracking::Pump(bool wait) {
+    // What the tool drew into the backing image reaches the screen.
+    if (view_) view_->update();
+    if (wait) {
+        // Wait at most a frame for something to happen, so that loops do not spin.
+        QTimer frame;
+        frame.setSingleShot(true);
+        frame.start(16);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+MouseState QtTracking::Poll() {
+    // Outside a session nothing is pumped: input must reach the event loop, not a tool.
+    if (depth_ == 0) return Mouse();
+    Pump(true);
     return state_;
+}
+
+MouseState QtTracking::Mouse() {
+    if (depth_ > 0) return state_;
+    MouseState m;
+    m.where = Global16(QCursor::pos());
+    m.down = QGuiApplication::mouseButtons() & Qt::LeftButton;
+    m.modifiers = ModifiersFromQt(QGuiApplication::queryKeyboardModifiers());
+    return m;
+}
+
+bool QtTracking::NextEvent(EventRecord& event) {
+    if (queue_.empty() && depth_ > 0) Pump(true);
+    if (queue_.empty()) return false;
+    event = queue_.front();
+    queue_.pop_front();
+    return true;
 }
 
 bool QtTracking::eventFilter(QObject* watched, QEvent* event) {
@@ -77,12 +104,12 @@ bool QtTracking::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick: {
             // Taken where it is first seen, and swallowed there.
             auto* m = static_cast<QMouseEvent*>(event);
-            state_.where = Local(view_, GlobalOf(watched, m));
+            state_.where = Global16(GlobalOf(watched, m));
             state_.down = m->buttons() & Qt::LeftButton;
             state_.modifiers = ModifiersFromQt(m->modifiers());
-            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-                ++state_.clicks;
-                state_.clickTicks = TickCount();
+            if (event->type() != QEvent::MouseMove && m->button() == Qt::LeftButton) {
+                const int16_t what = event->type() == QEvent::MouseButtonRelease ? mouseUp : mouseDown;
+                queue_.push_back(EventRecord{what, 0, TickCount(), state_.where, state_.modifiers});
             }
             return true;
         }
@@ -90,9 +117,12 @@ bool QtTracking::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(event);
             state_.modifiers = ModifiersFromQt(k->modifiers());
-            if (event->type() == QEvent::KeyPress && !state_.key) {
-                state_.key = CharFromKeyEvent(k);
-                state_.keyModifiers = state_.modifiers;
+            if (event->type() == QEvent::KeyPress) {
+                const char c = CharFromKeyEvent(k);
+                if (c)
+                    queue_.push_back(EventRecord{k->isAutoRepeat() ? autoKey : keyDown,
+                                                 static_cast<uint32_t>(static_cast<unsigned char>(c)),
+                                                 TickCount(), state_.where, state_.modifiers});
             }
             return true;
         }

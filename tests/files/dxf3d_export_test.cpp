@@ -16,7 +16,11 @@ protected:
         EXPECT_TRUE(FaiDXF(polylines));
         return ReadText(path);
     }
-    std::string Golden3D() { return Check("golden-dxf 0 0 0 297 210 3d"); }
+    // The A4 sheet's extents, in the length unit of the entities.
+    std::string Golden3D() {
+        const double f = UnitaMCorrente.lunghezza.fattore;
+        return Check("golden-dxf 0 0 0 " + F(297 / f, 8) + " " + F(210 / f, 8) + " 3d");
+    }
     // The ENTITIES section as the format's rules write it for the model.
     std::string Entities(bool polylines) {
         const double f = UnitaMCorrente.lunghezza.fattore, fz = UnitaMCorrente.quota.fattore;

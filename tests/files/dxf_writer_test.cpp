@@ -47,7 +47,7 @@ std::string Pairs(std::initializer_list<const char*> lines) {
 }
 
 // Header and tables byte for byte against the lines the script makes from
-// the format's tables; the header's extents stay in metres in any unit.
+// the format's tables; the header's extents are in the length unit of the entities.
 TEST_F(DxfWriterTest, HeaderAndTablesAreTheGoldenLines) {
     if (!HasPython()) GTEST_SKIP() << "no python3";
     struct Case {
@@ -66,8 +66,9 @@ TEST_F(DxfWriterTest, HeaderAndTablesAreTheGoldenLines) {
         orientcorrente = c.orient;
         UnitaMCorrente.lunghezza.fattore = FattoreLunghezza(c.lengthUnit);
         xfoglio[0] = c.x0, yfoglio[0] = c.y0, xfinefoglio[0] = c.x1, yfinefoglio[0] = c.y1;
-        const std::string golden = Check("golden-dxf " + std::to_string(c.orient) + " " + F(c.x0, 8) + " " +
-                                         F(c.y0, 8) + " " + F(c.x1, 8) + " " + F(c.y1, 8) + " 2d");
+        const double f = UnitaMCorrente.lunghezza.fattore;
+        const std::string golden = Check("golden-dxf " + std::to_string(c.orient) + " " + F(c.x0 / f, 8) + " " +
+                                         F(c.y0 / f, 8) + " " + F(c.x1 / f, 8) + " " + F(c.y1 / f, 8) + " 2d");
         EXPECT_EQ(Empty2D(), golden);
     }
     UnitaDefaults(UnitaMCorrente);

@@ -26,6 +26,7 @@
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
 #include "tests/support/startup_state.h"
+#include "views/transforms.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(QtShell, StartsWithThePlanWindowAndTheWholeMenuBar) {
     EXPECT_TRUE(Action(2, 3)->isEnabled());
     EXPECT_FALSE(Action(2, 1)->isEnabled());   // New, with the plan open
     EXPECT_TRUE(Action(2, 2)->isEnabled());    // Open
-    EXPECT_FALSE(Action(41, 1)->isEnabled());  // exports
+    EXPECT_FALSE(Action(41, 2)->isEnabled());  // exports (item 1 follows the XYZ format settings)
     EXPECT_FALSE(Action(6, 11)->isEnabled());  // the computations menu as a whole
     EXPECT_TRUE(Action(4, 21)->isChecked());
     EXPECT_TRUE(Action(40, 1)->isChecked());
@@ -151,7 +152,7 @@ TEST_F(QtShell, StatusLineIsDrawnIntoThePlansPort) {
     const Rect& vr = myviewrect[kPlanWindow];
     int dark = 0;
     for (int y = vr.bottom + 1; y < vr.bottom + 15 && y < image.height(); ++y)
-        for (int x = 128; x < 280 && x < image.width(); ++x)
+        for (int x = 4; x < 280 && x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 128) ++dark;
     EXPECT_GT(dark, 20);
     // The widget shows the image as it is.
@@ -309,7 +310,7 @@ TEST_F(QtShell, ScreenshotOfThePlanWindow) {
 
 namespace {
 
-TEST_F(QtShell, ATrackingSessionFollowsTheMouseAndSwallowsOtherInput) {
+TEST_F(QtShell, ATrackingSessionQueuesTheInputItSwallows) {
     PortWindow* plan = Plan();
     QWidget* view = plan->view();
     int keys = 0;
@@ -322,23 +323,72 @@ TEST_F(QtShell, ATrackingSessionFollowsTheMouseAndSwallowsOtherInput) {
     post(QEvent::MouseMove, QPoint(140, 70), Qt::LeftButton);
     QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
     post(QEvent::MouseButtonRelease, QPoint(160, 90), Qt::NoButton);
-    std::vector<platform::MouseState> seen;
-    char typed = 0;
+    std::vector<platform::EventRecord> events;
+    platform::MouseState last;
     {
         platform::TrackingSession session(plan);
         for (int i = 0; i < 20; ++i) {
-            seen.push_back(session.Poll());
-            if (seen.back().key) typed = seen.back().key;
+            last = session.Poll();
+            for (platform::EventRecord e; platform::Tracking().NextEvent(e);) events.push_back(e);
         }
     }
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.back().where.h, 160);
-    EXPECT_EQ(seen.back().where.v, 90);
-    EXPECT_FALSE(seen.back().down);
-    EXPECT_EQ(seen.back().clicks, 1);
-    EXPECT_EQ(typed, 8);   // the tool sees the key...
-    EXPECT_EQ(keys, 0);    // ...the program's key handling does not
-    EXPECT_FALSE(platform::qt::QtTracking::Active());
+    const QPoint end = view->mapToGlobal(QPoint(160, 90));
+    EXPECT_EQ(last.where.h, end.x());
+    EXPECT_EQ(last.where.v, end.y());
+    EXPECT_FALSE(last.down);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].what, platform::mouseDown);
+    EXPECT_EQ(events[0].where.h, view->mapToGlobal(QPoint(100, 50)).x());
+    EXPECT_EQ(events[1].what, platform::keyDown);
+    EXPECT_EQ(events[1].message, 8u);  // the tool sees the key...
+    EXPECT_EQ(events[2].what, platform::mouseUp);
+    EXPECT_LE(events[0].when, events[2].when);
+    EXPECT_EQ(keys, 0);  // ...the program's key handling does not
+    EXPECT_FALSE(platform::qt::QtTracking::Running());
+}
+
+// Mouse events posted by timers while a drag loop polls: the loop sees the
+// mouse move and the release, and a redraw asked for meanwhile waits for the
+// end of the loop.
+TEST_F(QtShell, ADragLoopFollowsMouseEventsPostedWhileItRuns) {
+    PortWindow* plan = Plan();
+    QWidget* view = plan->view();
+    auto post = [view](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+        QCoreApplication::postEvent(view, new QMouseEvent(type, p, view->mapToGlobal(p), Qt::LeftButton, buttons,
+                                                         Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
+    QTimer::singleShot(40, [&] { post(QEvent::MouseMove, QPoint(130, 110), Qt::LeftButton); });
+    QTimer::singleShot(80, [&] { post(QEvent::MouseMove, QPoint(170, 140), Qt::LeftButton); });
+    QTimer::singleShot(120, [&] { InvalWind(kPlanWindow); });
+    QTimer::singleShot(160, [&] { post(QEvent::MouseButtonRelease, QPoint(180, 150), Qt::NoButton); });
+    std::vector<QPoint> seen;
+    QElapsedTimer clock;
+    clock.start();
+    platform::Port* port = &plan->view()->port();
+    platform::SetPort(port);
+    QImage before;
+    {
+        platform::TrackingSession session(plan);
+        while (!session.StillDown() && clock.elapsed() < 2000) {}
+        before = plan->view()->image().copy();
+        while (session.StillDown() && clock.elapsed() < 3000) {
+            Point m{0, 0};
+            GetMouseQD3D(m);
+            if (seen.empty() || seen.back() != QPoint(m.h, m.v)) seen.push_back(QPoint(m.h, m.v));
+        }
+        Point m{0, 0};
+        GetMouseQD3D(m);
+        seen.push_back(QPoint(m.h, m.v));
+        // The redraw asked for during the loop has not touched the image.
+        EXPECT_TRUE(plan->view()->image() == before);
+    }
+    platform::SetPort(nullptr);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), QPoint(130, 110)), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), QPoint(170, 140)), seen.end());
+    EXPECT_EQ(seen.back(), QPoint(180, 150));
+    EXPECT_FALSE(platform::qt::QtTracking::Running());
 }
 
 }  // namespace

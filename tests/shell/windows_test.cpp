@@ -100,7 +100,7 @@ TEST_F(Keys, ArrowsTurnTheAxonometricViewAndCtrlGoesToTheMenus) {
 
 TEST_F(Keys, BackgroundClickOnlyBringsTheWindowForward) {
     int picks = 0;
-    Hooks().CercaSelezione = [&](int16_t, int16_t, int16_t) { ++picks; };
+    Hooks().CercaSelezione = [&](int16_t, int16_t, int16_t, const platform::EventRecord&) { ++picks; };
     ContentClick(kPlanWindow, kDataWindow, 10, 10);
     EXPECT_EQ(picks, 0);
     EXPECT_EQ(LastChange(4, 1), "on");

@@ -59,7 +59,11 @@
 #include "view3d/view3d_records.h"
 #include "view3d/view3d_services.h"
 #include "views/graphic_elements.h"
+#include "files/dxf_import.h"
+#include "files/xyz_export.h"
+#include "views/pick_index.h"
 #include "views/plan_drawing.h"
+#include "views/selection.h"
 #include "views/transforms.h"
 #include "views/view_services.h"
 #include "views/view_state.h"
@@ -99,6 +103,7 @@ StartValues Capture() {
     s.Keep(RefNum), s.Keep(uscita), s.Keep(stparam), s.Keep(num), s.Keep(sererr);
     s.Keep(gradcorrente), s.Keep(orientcorrente), s.Keep(Pig), s.Keep(DuePig), s.Keep(PigMezzi);
     s.Keep(BlockByteLimit), s.Keep(RicalcTria), s.Keep(gAfterOpen), s.Keep(gXyzSearchPath);
+    s.Keep(filtroDXF), s.Keep(gXyzExportWarnings);
     s.Keep(HeldDocSettings());
     s.Keep(numwind), s.Keep(RappPunti), s.Keep(fileDXF);
     // Settings.
@@ -168,6 +173,8 @@ StartValues Capture() {
     s.Keep(rectgriglia), s.Keep(ScalaDisDivCento), s.Keep(CentoDivScalaDis), s.Keep(ScalaSktVid);
     s.Keep(ScalaTesto), s.Keep(intcerca), s.Keep(LungTesto), s.Keep(AltezTesto);
     s.Keep(originalpart);
+    s.Keep(Tempo), s.Keep(OperazCorrGraf), s.Keep(ScriviSempreCoord), s.Keep(XVisualPrec);
+    s.Keep(YVisualPrec), s.Keep(eventpoint), s.Keep(gPickPath);
     // Headless platform.
     s.Keep(platform::headless::Alerts()), s.Keep(platform::headless::Dialogs());
     s.Keep(platform::headless::ColorPicker()), s.Keep(platform::headless::Events());

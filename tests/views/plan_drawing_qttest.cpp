@@ -57,7 +57,7 @@ protected:
         xspezz[1] = 200, yspezz[1] = 30;
         xspezz[2] = 240, yspezz[2] = 60;
         xspezz[3] = 220, yspezz[3] = 120;
-        puntoSel = SelezioneT{1, 0, 0, 40};
+        puntoSel = SelezioneT{.selected = 1, .count = 1, .index = 40};
     }
 
     void Save(const RasterPort& port, const char* name) {

@@ -105,7 +105,7 @@ TEST_F(PlanDrawingTest, DrawingEndsWithTheNormalPen) {
         PenMode(kPatXor);
         ForeColor(kCyanColor);
         TextFace(kBold);
-        puntoSel = SelezioneT{1, 0, 2, 1};  // an edge highlighted in XOR
+        puntoSel = SelezioneT{.selected = 1, .kind = 2, .index = 1};  // an edge highlighted in XOR
         drawdisp(w);
         const PenState pen = GetPenState();
         EXPECT_EQ(pen.pnSize.h, 1);
@@ -396,7 +396,7 @@ namespace {
 
 TEST_F(PlanDrawingTest, PicturesLeaveOutTheSelectionHighlight) {
     SetSwitches(0);
-    puntoSel = SelezioneT{1, 0, 0, 2};
+    puntoSel = SelezioneT{.selected = 1, .count = 1, .index = 2};
     for (uint8_t scrap : {0, 1}) {
         okscrap = scrap;
         PicturePort rec(Rect{0, 0, 900, 700});

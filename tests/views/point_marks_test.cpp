@@ -179,10 +179,10 @@ protected:
 
 TEST_F(HighlightTest, DrawnTwiceTheHighlightLeavesThePlanAsItWas) {
     const SelezioneT selections[] = {
-        {1, 1, 0, 0},  // several points
-        {1, 0, 0, 3},  // point 3
-        {1, 0, 2, 1},  // the fixed line
-        {1, 0, 4, 2},  // section 2
+        {.selected = 1, .several = 1},       // several points
+        {.selected = 1, .index = 3},         // point 3
+        {.selected = 1, .kind = 2, .index = 1},  // the fixed line
+        {.selected = 1, .kind = 4, .index = 2},  // section 2
     };
     for (const SelezioneT& s : selections) {
         puntoSel = s;
@@ -206,7 +206,7 @@ TEST_F(HighlightTest, DrawnTwiceTheHighlightLeavesThePlanAsItWas) {
 
 TEST_F(HighlightTest, SectionVerticesAndUnknownKindsDrawNothing) {
     for (int16_t kind : {1, 5}) {
-        puntoSel = SelezioneT{1, 0, uint8_t(kind), 1};
+        puntoSel = SelezioneT{.selected = 1, .kind = uint8_t(kind), .index = 1};
         const Bitmap before = port.Pixels();
         markselezionato();
         EXPECT_TRUE(port.Pixels() == before);

@@ -3,6 +3,8 @@
 #include <random>
 
 #include "platform/headless/headless_events.h"
+#include "platform/headless/headless_tracking.h"
+#include "platform/tracking.h"
 #include "tests/views/view_fixture.h"
 
 using namespace platform;
@@ -233,35 +235,33 @@ TEST_F(TransformsTest, WithThePlanClosedTheBracketDrawsNowhere) {
     EXPECT_TRUE(dialog.Pixels() == before);
 }
 
-TEST_F(TransformsTest, MousePollTakesOneEventAndDecodesTheKeys) {
+TEST_F(TransformsTest, MouseReadIsWhereThePollLeftItWithTheKeys) {
     RasterPort port(50, 50);
     port.SetGlobalTopLeft(Point{100, 200});
     SetPort(&port);
-    auto& queue = platform::headless::Events();
+    auto& tracking = platform::headless::Tracking();
     struct Case {
         uint16_t modifiers;
         uint8_t option, command, shift;
     } cases[] = {
         {0, 0, 0, 0}, {0x100, 0, 1, 0}, {0x200, 0, 0, 1}, {0x800, 1, 0, 0}, {0xB00, 1, 1, 1}};
     for (const Case& c : cases) {
-        queue.Reset();
-        EventRecord e;
-        e.what = mouseUp;
-        e.where = Point16{130, 210};
-        e.modifiers = c.modifiers;
-        queue.Push(e);
-        e.what = keyDown;
-        queue.Push(e);
+        tracking.Reset();
+        tracking.mouse.down = true;
+        tracking.script.push_back({platform::nullEvent, Point16{130, 210}, c.modifiers, 0, 0});
+        tracking.script.push_back({platform::nullEvent, Point16{131, 212}, c.modifiers, 0, 0});
+        EXPECT_TRUE(platform::Tracking().Poll().down);
         Point pt{0, 0};
         uint8_t option = 9, command = 9, shift = 9;
         GetMouseQD3D(pt, option, command, shift);
-        EXPECT_EQ(queue.queue.size(), 1u);
+        EXPECT_EQ(tracking.script.size(), 1u);  // read as the poll left it
         EXPECT_EQ(pt.v, 30);
         EXPECT_EQ(pt.h, 10);
         EXPECT_EQ(option, c.option);
         EXPECT_EQ(command, c.command);
         EXPECT_EQ(shift, c.shift);
     }
+    tracking.Reset();
 }
 
 }  // namespace

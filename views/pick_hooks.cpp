@@ -1,0 +1,22 @@
+#include "views/pick_hooks.h"
+
+#include "views/view_services.h"
+
+namespace {
+void Note(const char* name) { ViewServiceCalls().push_back(name); }
+}  // namespace
+
+bool AttaccaCamera(const puntotBase&) { return Note("AttaccaCamera"), false; }
+bool AttaccaYon(const puntotBase&) { return Note("AttaccaYon"), false; }
+bool AttaccaMax(const puntotBase&) { return Note("AttaccaMax"), false; }
+void paramCamera() { Note("paramCamera"); }
+void MoveTexture() { Note("MoveTexture"); }
+int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
+void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
+bool AttaccaSez(const puntotBase&, int16_t&, int16_t&) { return Note("AttaccaSez"), false; }
+void MuoviVertSez(const platform::EventRecord&, int16_t, int16_t) { Note("MuoviVertSez"); }
+bool AttaccaSezione(const puntotBase&, int16_t&) { return Note("AttaccaSezione"), false; }
+bool AttaccaGraf(const puntotBase&, int32_t&) { return Note("AttaccaGraf"), false; }
+void PoniTesti(int16_t, float, float) { Note("PoniTesti"); }
+bool MyDoStartDrag(const platform::EventRecord&, int16_t) { return Note("MyDoStartDrag"), true; }
+void PremutoMouseSu3D(Point) { Note("PremutoMouseSu3D"); }
