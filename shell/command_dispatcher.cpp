@@ -387,3 +387,5 @@ void docommand(int32_t command) {
     }
     RunItemMenu(menu, item, true);
 }
+
+void ColourSquareClick(Point global) { ChooseColour(PopUpSwatchMenu(global)); }

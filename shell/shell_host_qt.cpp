@@ -196,6 +196,8 @@ public:
         }
     }
 
+    int16_t PopUpSwatchMenu(Point global) override { return QtPopUpSwatchMenu(global); }
+
     void CheckMenuItem(int16_t menu, int16_t item, bool checked) override {
         Menus().SetChecked(menu, item, checked);
         if (QAction* a = Action(menu, item)) {
@@ -320,7 +322,14 @@ private:
             menus_[id] = menu;
             defs_[id] = def;
         }
-        for (auto& [id, def] : defs_) {
+        for (auto& [id, def] : defs_) FillMenu(id);
+    }
+
+    // The actions of menu id from its definition; the menus the program
+    // edits at run time are filled again after each edit.
+    void FillMenu(int16_t id) {
+        {
+            const MenuDef& def = defs_[id];
             QMenu* menu = menus_[id];
             for (size_t i = 0; i < def.items.size(); ++i) {
                 const MenuItemDef& item = def.items[i];
@@ -342,10 +351,29 @@ private:
                     }
                 }
                 actions_[{id, n}] = a;
+                if (Menus().Checked(id, n)) {
+                    a->setCheckable(true);
+                    a->setChecked(true);
+                }
             }
             RefreshMenu(id);
         }
     }
+
+public:
+    void MenuEdited(int16_t id) {
+        auto m = menus_.find(id);
+        if (m == menus_.end()) return;
+        MenuDef def;
+        if (!LoadMenuDef(id, def)) return;
+        for (auto it = actions_.begin(); it != actions_.end();)
+            it = it->first.first == id ? actions_.erase(it) : std::next(it);
+        m->second->clear();
+        defs_[id] = def;
+        FillMenu(id);
+    }
+
+private:
 
     void RefreshMenu(int16_t id) {
         auto d = defs_.find(id);
@@ -541,9 +569,13 @@ void InstallQtShell() {
     SetViewHost(&views);
     gHost = new QtShellHost;
     SetShellHost(gHost);
+    platform::SetMenuEditedHook([](int16_t id) {
+        if (gHost) gHost->MenuEdited(id);
+    });
 }
 
 void RemoveQtShell() {
+    platform::SetMenuEditedHook(nullptr);
     SetShellHost(nullptr);
     SetViewHost(nullptr);
     delete gHost;

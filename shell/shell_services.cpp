@@ -125,6 +125,8 @@ void ChkOnOffItem(int16_t menu, int16_t n, int16_t first, int16_t last) {
     }
 }
 
+int16_t PopUpSwatchMenu(Point global) { return Host().PopUpSwatchMenu(global); }
+
 void homevid(int16_t window) {
     if (nowindow[kDataWindow] && !Recording()) return;
     if (Recording()) ShellRecorder().dataText.clear();

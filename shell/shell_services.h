@@ -73,6 +73,8 @@ public:
     virtual void SetupWindow(int16_t resource, int16_t index) {}
     virtual void SetMenuItemEnabled(int16_t menu, int16_t item, bool enabled) {}
     virtual void CheckMenuItem(int16_t menu, int16_t item, bool checked) {}
+    // The colour swatch menu popped up at a global point; the colour chosen.
+    virtual int16_t PopUpSwatchMenu(Point global) { return 0; }
     virtual void DoActivate(int16_t window, bool active) {}
     virtual void DrawPalette(int16_t window) {}
     virtual void AddPaletteControl(int16_t window) {}
@@ -152,6 +154,8 @@ void EnablePalette();
 void EnableItem(int16_t menu, int16_t item);
 void DisableItem(int16_t menu, int16_t item);
 void ChkOnOffItem(int16_t menu, int16_t n, int16_t first, int16_t last);
+// The colour swatch menu at a global point; the colour chosen, 0 for none.
+int16_t PopUpSwatchMenu(Point global);
 void homevid(int16_t window);
 void writelnvid(PStr255 const& s);
 void SetScrollMax(int16_t window, bool vertical, int32_t max);
