@@ -302,12 +302,12 @@ TEST_F(ColourDialogTest, RecolouringTheSelection) {
         int16_t text;
         int16_t undoLevels;
     } cases[] = {
-        {"several", {1, 1, 0, 0}, {1, 5, 1, 5}, 1, 1},
-        {"one point", {1, 0, 0, 3}, {1, 1, 5, 1}, 1, 1},
-        {"stale point", {1, 0, 0, 9}, {1, 1, 1, 1}, 1, 0},
-        {"a text", {1, 0, 3, 1}, {1, 1, 1, 1}, 5, 0},
-        {"a picture", {1, 0, 3, 2}, {1, 1, 1, 1}, 1, 0},
-        {"nothing", {0, 0, 0, 2}, {1, 1, 1, 1}, 1, 0},
+        {"several", {.selected = 1, .several = 1, .kind = 0, .index = 0}, {1, 5, 1, 5}, 1, 1},
+        {"one point", {.selected = 1, .several = 0, .kind = 0, .index = 3}, {1, 1, 5, 1}, 1, 1},
+        {"stale point", {.selected = 1, .several = 0, .kind = 0, .index = 9}, {1, 1, 1, 1}, 1, 0},
+        {"a text", {.selected = 1, .several = 0, .kind = 3, .index = 1}, {1, 1, 1, 1}, 5, 0},
+        {"a picture", {.selected = 1, .several = 0, .kind = 3, .index = 2}, {1, 1, 1, 1}, 1, 0},
+        {"nothing", {.selected = 0, .several = 0, .kind = 0, .index = 2}, {1, 1, 1, 1}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,7 +35,7 @@ TEST_F(MarkerChoiceTest, NothingSelectedSetsTheCurrentMarker) {
 
 TEST_F(MarkerChoiceTest, SelectedPointsTakeTheMarkerWithOneUndoLevel) {
     for (int32_t i : {1, 2, 4}) punto[i]->selected = 1;
-    puntoSel = {1, 1, 0, 0};
+    puntoSel = {.selected = 1, .several = 1, .kind = 0, .index = 0};
     Script().Click(2);
     ScegliMarker();
     EXPECT_EQ(Markers(), (std::vector<int16_t>{2, 2, 4, 2}));
@@ -52,9 +52,9 @@ TEST_F(MarkerChoiceTest, OnePointAStalePointAndOtherSelections) {
         std::vector<int16_t> markers;
         int16_t undoLevels;
     } cases[] = {
-        {"one point", {1, 0, 0, 3}, {4, 4, 6, 4}, 1},
-        {"stale point", {1, 0, 0, 12}, {4, 4, 4, 4}, 0},
-        {"a line", {1, 0, 2, 1}, {4, 4, 4, 4}, 0},
+        {"one point", {.selected = 1, .several = 0, .kind = 0, .index = 3}, {4, 4, 6, 4}, 1},
+        {"stale point", {.selected = 1, .several = 0, .kind = 0, .index = 12}, {4, 4, 4, 4}, 0},
+        {"a line", {.selected = 1, .several = 0, .kind = 2, .index = 1}, {4, 4, 4, 4}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +71,7 @@ TEST_F(MarkerChoiceTest, OnePointAStalePointAndOtherSelections) {
 
 TEST_F(MarkerChoiceTest, CloseReturnAndEscapeChangeNothing) {
     for (int32_t i = 1; i <= 4; ++i) punto[i]->selected = 1;
-    puntoSel = {1, 1, 0, 0};
+    puntoSel = {.selected = 1, .several = 1, .kind = 0, .index = 0};
     for (char key : {'\0', '\r', '\x03', '\x1b'}) {
         SCOPED_TRACE(int(key));
         if (key)

@@ -44,7 +44,7 @@ protected:
         p.pict.x = 10, p.pict.y = 20;
         p.pict.larghezza = 100, p.pict.altezza = 80;
         p.pict.pict = source = NewPictureHandle({9});
-        puntoSel = {1, 0, 3, 2};
+        puntoSel = {.selected = 1, .several = 0, .kind = 3, .index = 2};
     }
     uint32_t source = 0;
     static ElemPictT& Picture(int n) { return ArrElemGraf[n - 1]->pict; }
@@ -139,8 +139,9 @@ TEST_F(PictureDialogsTest, ALowResolutionIsRefused) {
 }
 
 TEST_F(PictureDialogsTest, RotationNeedsAPicture) {
-    for (SelezioneT sel : {SelezioneT{1, 0, 3, 1}, SelezioneT{1, 0, 0, 1}, SelezioneT{0, 0, 3, 2},
-                           SelezioneT{1, 0, 3, 7}}) {
+    // A text, a point, nothing, a stale element.
+    for (SelezioneT sel : {SelezioneT{.selected = 1, .kind = 3, .index = 1}, SelezioneT{.selected = 1, .kind = 0, .index = 1},
+                           SelezioneT{.selected = 0, .kind = 3, .index = 2}, SelezioneT{.selected = 1, .kind = 3, .index = 7}}) {
         puntoSel = sel;
         ModificaRuotaImmagine();
     }
@@ -184,7 +185,7 @@ TEST_F(PictureDialogsTest, ZeroNegativeAndHugeFactorsAreRefused) {
 }
 
 TEST_F(PictureDialogsTest, ScaleDoesNothingWithoutAPicture) {
-    puntoSel = {1, 0, 0, 1};
+    puntoSel = {.selected = 1, .several = 0, .kind = 0, .index = 1};
     ScalaImmagine();
     EXPECT_TRUE(Script().shown.empty());
     EXPECT_TRUE(Beeps().empty());
