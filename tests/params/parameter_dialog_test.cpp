@@ -131,6 +131,7 @@ TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
 
 struct Probe : Tparametri {
     using Tparametri::OpenDialog;
+    using Tparametri::CloseDialog;
 };
 
 TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
@@ -170,6 +171,7 @@ TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
     EXPECT_EQ(ops[4].from.v, thedialog->ItemRect(21).bottom - 3);
     PopUp2(21, 17, 2, choice);  // menu 103 of the colour dialog: not among these resources
     EXPECT_EQ(choice, 6);
+    p.CloseDialog();  // before the dialog service goes away at exit
 }
 
 }  // namespace
