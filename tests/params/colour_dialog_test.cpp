@@ -164,6 +164,23 @@ TEST_F(ColourDialogTest, ScriptFileReadsAndWritesBack) {
     EXPECT_EQ(ReadFile("ParamColor"), bytes);
 }
 
+TEST_F(ColourDialogTest, SaveKeepsTheBytesPastAnUnchangedName) {
+    auto file = FileOf(7);
+    file[2 + 1 + 15] = 0xAA;  // colour 1's name "Colour 1", a stray byte past its end
+    WriteFile("ParamColor", file);
+    SceltaColori(1);
+    Script().Click(9);
+    SceltaColori(0);
+    EXPECT_EQ(ReadFile("ParamColor"), file);
+    // A renamed colour gets zeros past its new name.
+    Script().Type(4, "Ink");
+    Script().Click(9);
+    SceltaColori(0);
+    const auto renamed = ReadFile("ParamColor");
+    EXPECT_EQ(renamed[2], 3);
+    EXPECT_EQ(std::vector<unsigned char>(renamed.begin() + 6, renamed.begin() + 24), std::vector<unsigned char>(18, 0));
+}
+
 TEST_F(ColourDialogTest, DeletionRenumbersOnlyWhenTheTableIsApplied) {
     TenColoursAndPoints();
     // Delete colour 8 of ten and confirm.
