@@ -387,5 +387,3 @@ void docommand(int32_t command) {
     }
     RunItemMenu(menu, item, true);
 }
-
-void ColourSquareClick(Point global) { ChooseColour(PopUpSwatchMenu(global)); }

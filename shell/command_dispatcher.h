@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/qd_types.h"
-
 // Runs one command; a menu or item with no row does nothing.
 void docommand(int32_t command);
 // Whether the item has a row whose operations are present in the program;
@@ -13,7 +11,3 @@ void docommand(int32_t command);
 // available.
 bool CommandAvailable(int16_t menu, int16_t item);
 
-// A click on the tool column's colour square at a global point: pops up the
-// colour swatch menu and gives the chosen colour to the selection, or makes
-// it the current colour.
-void ColourSquareClick(Point global);

@@ -25,6 +25,8 @@
 #include "params/units.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "shell/calculator.h"
+#include "shell/delete_selection.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
@@ -33,6 +35,7 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/graphic_elements.h"
+#include "views/view_services.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
 #include "views/zoom_scroll.h"
@@ -138,6 +141,7 @@ void WireSubsystems() {
     h.ParamRotoTrasDialog = [] { ParamRotoTras(0); };
     h.SceltaColoriDialog = [] { SceltaColori(0); };
     h.CambiaColoreSelezionati = CambiaColoreSelezionati;
+    h.HasSelection = [] { return puntoSel.selected != 0; };
     h.ScegliMarker = ScegliMarker;
     h.ModificaRuotaImmagine = ModificaRuotaImmagine;
     h.ScalaImmagine = ScalaImmagine;
@@ -155,6 +159,9 @@ void WireSubsystems() {
     h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };
     h.mycontrols = mycontrols;
+    h.FaiCalcolatrice = FaiCalcolatrice;
+    h.CancellaSelezione = CancellaSelezione;
+    h.ChiudiCalcolatrice = ChiudiCalcolatrice;
     h.CercaSelezione = [](int16_t window, int16_t x, int16_t y, const platform::EventRecord& event) {
         eventpoint = Point{y, x};
         CercaSelezione(window, event);

@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #include "settings_fixture.h"
+#include "shell/command_dispatcher.h"
+#include "shell/menu_table.h"
+#include "shell/shell_hooks.h"
 #include "terrain/undo.h"
 #include "tests/support/survey_fixture.h"
 #include "views/graphic_elements.h"
@@ -341,6 +344,20 @@ TEST_F(ColourDialogTest, RecolouringTheSelection) {
             EXPECT_EQ(PointColours(), (std::vector<int16_t>{1, 1, 1, 1}));
         }
     }
+}
+
+TEST_F(ColourDialogTest, TheColourMenuRecoloursTheSelectionOrSetsTheCurrentColour) {
+    WireSubsystems();
+    SceltaColori(1);
+    for (int i = 0; i < 3; ++i) survey_fixture::AddPoint(i, i);
+    docommand(MakeCommand(kMenuColori, 4));
+    EXPECT_EQ(ColorCorrente, 4);
+    EXPECT_EQ(PointColours(), (std::vector<int16_t>{1, 1, 1}));
+    puntoSel = {.selected = 1, .kind = 0, .index = 2};
+    docommand(MakeCommand(kMenuColori, 6));
+    EXPECT_EQ(ColorCorrente, 4);
+    EXPECT_EQ(PointColours(), (std::vector<int16_t>{1, 6, 1}));
+    EXPECT_EQ(indexUndo, 1);
 }
 
 TEST(ColourAfterDeletion, FollowsTheShiftOfTheTable) {

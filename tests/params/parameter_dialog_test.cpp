@@ -120,12 +120,12 @@ TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
     EXPECT_EQ(ViewCalls(), (std::vector<std::string>{"aggtesti", "drawdisplay 1", "aggtesti",
                                                      "UpdateVistaQD3D"}));
     // Any other window (the calculator): its display text as parameter text 0.
-    RisCalc.oper[0] = 3;
-    std::memcpy(RisCalc.oper + 1, "1+2", 3);
+    RisCalc.etichetta[0] = 3;
+    std::memcpy(RisCalc.etichetta + 1, "1+2", 3);
     e.message = 0;
     MyMovableFilter(*d, e, item);
     EXPECT_EQ(platform::ToUtf8(platform::CurrentParamText()[0]), "1+2");
-    RisCalc.oper[0] = 0;
+    RisCalc.etichetta[0] = 0;
     platform::ParamText("", "", "", "");
 }
 
