@@ -77,7 +77,12 @@ int16_t QtPopUpSwatchMenu(Point global) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect g = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const Rect bounds{int16_t(g.top()), int16_t(g.left()), int16_t(g.bottom()), int16_t(g.right())};
+    // Measured with a port of the popup's own kind, whose text the rows use.
+    platform::RasterPort measure(1, 1);
+    platform::Port* saved = platform::GetPort();
+    platform::SetPort(&measure);
     const Rect r = CalcRectC(global.v, global.h, bounds);
+    platform::SetPort(saved);
     SwatchPopup popup(r);
     popup.setGeometry(r.left, std::max<int>(r.top, g.top()), r.right - r.left + 1,
                       std::min<int>(r.bottom - r.top + 1, g.height()));
