@@ -70,6 +70,7 @@ void RunSettingsFamiliesAtStartUp() {
     FormatoXYZ(inizio);
     SceltaColori(1);
     ParamRotoTras(inizio);
+    Run(Hooks().Settings3DAtStartUp);
 }
 
 void INIZIALIZE2() {
