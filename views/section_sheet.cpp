@@ -111,7 +111,7 @@ std::vector<SezHeaderCell> SezHeader() {
         add(kRiga4, 1, GetIndString(129, both ? 17 : 18));
     } else {
         add(kRiga4, 1, GetIndString(129, both ? 19 : 20));
-        add(kRiga4, 2, GetIndString(129, 21));
+        add(kRiga4, 2, GetIndString(129, 79));  // 21 is the colour prompt
     }
     add(kMargbas, 1, GetIndString(129, 22));
     add(kMargbas, 2, formatreal(Zrifsez / u.quota.fattore, 7, u.quota.decimali));
