@@ -1,7 +1,10 @@
 #include "views/graphic_elements.h"
 
 #include <cstdlib>
+#include <memory>
 #include <unordered_map>
+
+#include "platform/pict.h"
 
 ElemGrafT** ArrElemGraf = nullptr;
 int32_t IndElemGraf = 0;
@@ -11,6 +14,8 @@ namespace {
 ElemGrafT* gBlock = nullptr;
 std::unordered_map<uint32_t, std::vector<unsigned char>> gPictures;
 uint32_t gNextHandle = 1;
+// Decoded pictures by handle; a null entry is a picture tried and not drawable.
+std::unordered_map<uint32_t, std::unique_ptr<platform::Bitmap>> gDecoded;
 
 }  // namespace
 
@@ -61,4 +66,18 @@ const std::vector<unsigned char>* PictureBytes(uint32_t handle) {
     return it == gPictures.end() ? nullptr : &it->second;
 }
 
-void DisposePictureHandle(uint32_t handle) { gPictures.erase(handle); }
+void DisposePictureHandle(uint32_t handle) {
+    gPictures.erase(handle);
+    gDecoded.erase(handle);
+}
+
+const platform::Bitmap* PictureImage(uint32_t handle) {
+    auto cached = gDecoded.find(handle);
+    if (cached != gDecoded.end()) return cached->second.get();
+    const std::vector<unsigned char>* bytes = PictureBytes(handle);
+    if (!bytes) return nullptr;
+    std::unique_ptr<platform::Bitmap> image;
+    if (auto d = platform::DecodePict(bytes->data(), bytes->size()))
+        image = std::make_unique<platform::Bitmap>(std::move(d->pixels));
+    return gDecoded.emplace(handle, std::move(image)).first->second.get();
+}

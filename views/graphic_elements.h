@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "terrain/survey_tables.h"  // MaxElementiGraf
 
 #pragma pack(push, 2)
@@ -85,3 +86,6 @@ void ClearGraphicElements();
 uint32_t NewPictureHandle(std::vector<unsigned char> bytes);
 const std::vector<unsigned char>* PictureBytes(uint32_t handle);
 void DisposePictureHandle(uint32_t handle);
+// The decoded pixels of a picture, decoded once and kept until the handle is
+// disposed; null when the picture holds nothing drawable here.
+const platform::Bitmap* PictureImage(uint32_t handle);

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_services.h"
 
+#include "platform/qt/qt_images.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -333,6 +335,7 @@ void InstallQtServices() {
     SetAlertService(gAlerts);
     SetSystemService(gSystem);
     SetEventService(gEvents);
+    InstallQtImageCodec();
 }
 
 void RemoveQtServices() {
@@ -340,6 +343,7 @@ void RemoveQtServices() {
     SetAlertService(nullptr);
     SetSystemService(nullptr);
     SetEventService(nullptr);
+    SetImageCodecService(nullptr);
     delete gAlerts;
     delete gSystem;
     delete gEvents;
