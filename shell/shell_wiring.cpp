@@ -29,6 +29,7 @@
 #include "terrain/point_deletion.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
+#include "views/picture_import.h"
 #include "views/graphic_elements.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
@@ -138,6 +139,7 @@ void WireSubsystems() {
     h.LeggiXYZ = LeggiXYZ;
     h.LeggiDEM = LeggiDEM;
     h.LeggiDXF = LeggiDXF;
+    h.ImportaPict = ImportaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;
     h.IngressoPunti = IngressoPunti;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <cstring>
@@ -55,9 +56,71 @@ std::optional<Bitmap> QtImageCodec::Decode(uint32_t codec, const uint8_t* data, 
     return out;
 }
 
+std::vector<std::string> QtImageFiles::Extensions() {
+    std::vector<std::string> out;
+    for (const QByteArray& f : QImageReader::supportedImageFormats())
+        out.push_back("." + f.toLower().toStdString());
+    return out;
+}
+
+ImageReadResult QtImageFiles::Read(const std::string& path, ImportedImage& out, short& ioResult) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ioResult = file.exists() ? -54 : -43;  // permission error, file not found
+        return ImageReadResult::FileError;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ioResult = -36;
+        return ImageReadResult::FileError;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QSize size = reader.size();
+    if (size.isValid() && (int64_t(size.width()) * size.height() > kMaxPictPixels ||
+                           size.width() > 32767 || size.height() > 32767))
+        return ImageReadResult::TooLarge;
+    const QImage image = reader.read();  // under Qt's allocation limit
+    if (image.isNull()) {
+        ioResult = -39;  // damaged or not an image
+        return ImageReadResult::FileError;
+    }
+    if (image.width() > 32767 || image.height() > 32767) return ImageReadResult::TooLarge;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const size_t n = size_t(bytes.size());
+    double h = image.dotsPerMeterX() * 0.0254, v = image.dotsPerMeterY() * 0.0254;
+    out.width = image.width();
+    out.height = image.height();
+    if (format == "png" || format == "jpeg" || format == "jpg") {
+        // The file's own bytes, wrapped: no new compression.
+        const bool png = format == "png";
+        if (png)
+            PngResolution(data, n, h, v);
+        else
+            JpegResolution(data, n, h, v);
+        out.hRes = UsableResolution(h);
+        out.vRes = UsableResolution(v);
+        out.pict = WrapImagePict(png ? FourCC("png ") : FourCC("jpeg"),
+                                 std::vector<uint8_t>(data, data + n), out.width, out.height,
+                                 out.hRes, out.vRes);
+    } else {
+        out.hRes = UsableResolution(h);
+        out.vRes = UsableResolution(v);
+        const Bitmap pixels = BitmapFromImage(image);
+        if (pixels.Width() == 0) return ImageReadResult::TooLarge;
+        out.pict = WritePixelPict(pixels, out.hRes, out.vRes);
+    }
+    if (out.pict.empty()) return ImageReadResult::TooLarge;
+    return ImageReadResult::Ok;
+}
+
 void InstallQtImageCodec() {
     static QtImageCodec codec;
+    static QtImageFiles files;
     SetImageCodecService(&codec);
+    SetImageFileService(&files);
 }
 
 }  // namespace platform::qt

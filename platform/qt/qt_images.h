@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "platform/image_files.h"
 #include "platform/pict.h"
 
 namespace platform::qt {
@@ -14,6 +15,12 @@ namespace platform::qt {
 class QtImageCodec : public ImageCodecService {
 public:
     std::optional<Bitmap> Decode(uint32_t codec, const uint8_t* data, size_t size) override;
+};
+
+class QtImageFiles : public ImageFileService {
+public:
+    std::vector<std::string> Extensions() override;
+    ImageReadResult Read(const std::string& path, ImportedImage& out, short& ioResult) override;
 };
 
 // A 32-bit bitmap of a QImage, composed over white; empty when too large.

@@ -344,6 +344,7 @@ void RemoveQtServices() {
     SetSystemService(nullptr);
     SetEventService(nullptr);
     SetImageCodecService(nullptr);
+    SetImageFileService(nullptr);
     delete gAlerts;
     delete gSystem;
     delete gEvents;
