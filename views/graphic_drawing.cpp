@@ -62,6 +62,21 @@ void DrawPictureImage(const platform::Bitmap& picture, const PixelBox& d) {
                          Rect{int16_t(t), int16_t(l), int16_t(b), int16_t(r)}, platform::kSrcCopy);
 }
 
+void DrawPlaceholder(const PixelBox& d) {
+    const RGBColor fore = platform::GetForeColor();
+    const platform::PenState pen = platform::GetPenState();
+    platform::PenNormal();
+    platform::RGBForeColor(RGBColor{0x8000, 0x8000, 0x8000});
+    const Rect r{Clamp16(d.top), Clamp16(d.left), Clamp16(d.bottom), Clamp16(d.right)};
+    platform::FrameRect(r);
+    platform::MoveTo(r.left, r.top);
+    platform::LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
+    platform::MoveTo(r.left, int16_t(r.bottom - 1));
+    platform::LineTo(int16_t(r.right - 1), r.top);
+    platform::SetPenState(pen);
+    platform::RGBForeColor(fore);
+}
+
 void FaiT(int16_t n) {
     if (n < 1 || n > IndElemGraf) return;
     const ElemGrafT& e = *ArrElemGraf[n - 1];
@@ -98,19 +113,7 @@ void DisPict(int32_t n) {
         DrawPictureImage(*image, d);
         return;
     }
-    // Not decodable: a grey frame with a diagonal cross.
-    const RGBColor fore = platform::GetForeColor();
-    const platform::PenState pen = platform::GetPenState();
-    platform::PenNormal();
-    platform::RGBForeColor(RGBColor{0x8000, 0x8000, 0x8000});
-    const Rect r{Clamp16(d.top), Clamp16(d.left), Clamp16(d.bottom), Clamp16(d.right)};
-    platform::FrameRect(r);
-    platform::MoveTo(r.left, r.top);
-    platform::LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
-    platform::MoveTo(r.left, int16_t(r.bottom - 1));
-    platform::LineTo(int16_t(r.right - 1), r.top);
-    platform::SetPenState(pen);
-    platform::RGBForeColor(fore);
+    DrawPlaceholder(d);
 }
 
 void DispGrafElem() {

@@ -21,5 +21,8 @@ PixelBox PictureBox(const ElemGrafT& e);
 // onto `dst`; the clamp of 16-bit coordinates never squashes it.
 void DrawPictureImage(const platform::Bitmap& picture, const PixelBox& dst);
 
+// The grey frame with a diagonal cross of a picture that cannot be drawn.
+void DrawPlaceholder(const PixelBox& box);
+
 void FaiT(int16_t n);
 void DisPict(int32_t n);
