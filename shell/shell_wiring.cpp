@@ -29,6 +29,7 @@
 #include "terrain/point_deletion.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
+#include "views/clipboard_pictures.h"
 #include "views/picture_import.h"
 #include "views/graphic_elements.h"
 #include "views/rect_selection.h"
@@ -140,6 +141,8 @@ void WireSubsystems() {
     h.LeggiDEM = LeggiDEM;
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;
+    h.PutPicScrap = PutPicScrap;
+    h.IncollaPict = IncollaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;
     h.IngressoPunti = IngressoPunti;

@@ -1,6 +1,10 @@
 #include "platform/qt/qt_images.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QMimeData>
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
@@ -116,11 +120,87 @@ ImageReadResult QtImageFiles::Read(const std::string& path, ImportedImage& out, 
     return ImageReadResult::Ok;
 }
 
+void QtClipboard::Clear() {
+    delete pending_;
+    pending_ = new QMimeData;
+}
+
+void QtClipboard::Put(const std::string& mime, const std::vector<uint8_t>& bytes) {
+    if (!pending_) Clear();
+    pending_->setData(QString::fromStdString(mime),
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+}
+
+void QtClipboard::PutImage(const Bitmap& image, double ppi) {
+    if (!pending_) Clear();
+    QImage qimage = ImageFromBitmap(image);
+    const int dpm = int(std::lround(ppi / 0.0254));
+    qimage.setDotsPerMeterX(dpm);
+    qimage.setDotsPerMeterY(dpm);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (writer.write(qimage)) pending_->setData("image/png", png);
+}
+
+void QtClipboard::Commit() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !pending_) return;
+    clipboard->setMimeData(pending_);  // the clipboard owns it now
+    pending_ = nullptr;
+}
+
+bool QtClipboard::Get(const std::string& mime, std::vector<uint8_t>& bytes) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    const QString type = QString::fromStdString(mime);
+    if (!data || !data->hasFormat(type)) return false;
+    const QByteArray b = data->data(type);
+    bytes.assign(b.begin(), b.end());
+    return true;
+}
+
+ClipboardImage QtClipboard::GetImage(Bitmap& out, double& hRes, double& vRes) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) return ClipboardImage::None;
+    for (const QString& format : data->formats()) {
+        if (!format.startsWith("image/")) continue;
+        QByteArray bytes = data->data(format);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize size = reader.size();
+        if (size.isValid() && (int64_t(size.width()) * size.height() > kMaxPictPixels ||
+                               size.width() > 32767 || size.height() > 32767))
+            return ClipboardImage::TooLarge;
+        const QImage image = reader.read();  // under Qt's allocation limit
+        if (image.isNull()) continue;
+        if (image.width() > 32767 || image.height() > 32767) return ClipboardImage::TooLarge;
+        out = BitmapFromImage(image);
+        if (out.Width() == 0) return ClipboardImage::TooLarge;
+        double h = 0, v = 0;
+        if (format == "image/png")
+            PngResolution(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), h, v);
+        else if (format == "image/jpeg")
+            JpegResolution(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), h, v);
+        else
+            h = image.dotsPerMeterX() * 0.0254, v = image.dotsPerMeterY() * 0.0254;
+        hRes = UsableResolution(h);
+        vRes = UsableResolution(v);
+        return ClipboardImage::Ok;
+    }
+    return ClipboardImage::None;
+}
+
 void InstallQtImageCodec() {
     static QtImageCodec codec;
     static QtImageFiles files;
+    static QtClipboard clipboard;
     SetImageCodecService(&codec);
     SetImageFileService(&files);
+    SetClipboardService(&clipboard);
 }
 
 }  // namespace platform::qt

@@ -345,6 +345,7 @@ void RemoveQtServices() {
     SetEventService(nullptr);
     SetImageCodecService(nullptr);
     SetImageFileService(nullptr);
+    SetClipboardService(nullptr);
     delete gAlerts;
     delete gSystem;
     delete gEvents;

@@ -4,7 +4,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 
 #include "platform/pict.h"
 #include "platform/qt/qt_images.h"
@@ -159,4 +161,31 @@ TEST_F(QtImagesTest, PngWithoutResolutionAndRefusedFiles) {
     EXPECT_LT(io, 0);
     EXPECT_EQ(files.Read("/nonexistent/x.png", out, io), ImageReadResult::FileError);
     EXPECT_EQ(io, -43);
+}
+
+TEST_F(QtImagesTest, ClipboardCarriesPngWithItsResolutionAndThePrivateType) {
+    qt::QtClipboard clip;
+    Bitmap b(30, 20);
+    b.Set(3, 4, 0xFF00FF00u);
+    clip.Clear();
+    clip.PutImage(b, 300);
+    clip.Put(kPictMime, WritePixelPict(b, 300, 300));
+    clip.Commit();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat("image/png"));
+    EXPECT_TRUE(data->hasFormat(kPictMime));
+    const QByteArray png = data->data("image/png");
+    double h = 0, v = 0;
+    PngResolution(reinterpret_cast<const uint8_t*>(png.constData()), size_t(png.size()), h, v);
+    EXPECT_NEAR(h, 300, 0.05);
+    Bitmap back;
+    ASSERT_EQ(clip.GetImage(back, h, v), ClipboardImage::Ok);
+    EXPECT_TRUE(back == b);
+    EXPECT_NEAR(h, 300, 0.05);
+    std::vector<uint8_t> pict;
+    ASSERT_TRUE(clip.Get(kPictMime, pict));
+    auto d = DecodePict(pict.data(), pict.size());
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->pixels == b);
 }
