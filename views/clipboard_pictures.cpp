@@ -66,7 +66,7 @@ platform::Picture* CreaPict(int16_t view, Rect& frame) {
     altpunti[k] = int16_t(std::trunc(0.5 + altfoglio[k] * punticm));
     larggriglia[k] = largpunti[k];
     altgriglia[k] = altpunti[k];
-    rectgriglia[k] = Rect{0, 0, larggriglia[k], altgriglia[k]};
+    rectgriglia[k] = Rect{0, 0, altgriglia[k], larggriglia[k]};
     DerivePlanQuantities();
     if (view == 2) {
         ComputeSectionLayout();

@@ -16,6 +16,18 @@ constexpr int kMaxTextPixels = 2000;
 
 int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -kPixelLimit, kPixelLimit)); }
 
+// Where drawing can land: the clip, within the port when the port has pixels
+// (a picture being recorded has none, and keeps what its clip holds).
+PixelBox Drawable() {
+    const Rect c = platform::GetClip().Bounds();
+    PixelBox b{c.left, c.top, c.right, c.bottom};
+    const Rect p = platform::PortBounds();
+    if (p.right > p.left && p.bottom > p.top)
+        b = PixelBox{std::max<int64_t>(b.left, p.left), std::max<int64_t>(b.top, p.top),
+                     std::min<int64_t>(b.right, p.right), std::min<int64_t>(b.bottom, p.bottom)};
+    return b;
+}
+
 }  // namespace
 
 RGBColor ElementColour(int16_t colour) {
@@ -37,7 +49,7 @@ void DrawPictureImage(const platform::Bitmap& picture, const PixelBox& d) {
     const int64_t dw = d.right - d.left, dh = d.bottom - d.top;
     const int sw = picture.Width(), sh = picture.Height();
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    const Rect port = platform::PortBounds();
+    const PixelBox port = Drawable();
     // The visible destination, then the source pixels under it (the same
     // nearest-pixel rule as a whole draw).
     const int64_t l = std::max<int64_t>(d.left, port.left), r = std::min<int64_t>(d.right, port.right);
@@ -106,7 +118,7 @@ void DisPict(int32_t n) {
     if (n < 1 || n > IndElemGraf) return;
     const ElemGrafT& e = *ArrElemGraf[n - 1];
     const PixelBox d = PictureBox(e);
-    const Rect port = platform::PortBounds();
+    const PixelBox port = Drawable();
     if (d.right <= port.left || d.left >= port.right || d.bottom <= port.top || d.top >= port.bottom)
         return;
     if (const platform::Bitmap* image = PictureImage(e.pict.pict)) {

@@ -66,6 +66,30 @@ TEST_F(ClipboardPicturesTest, PlanPictureIsTheSheetInPointsAtAnyZoom) {
     EXPECT_EQ(CreaPict(4, frame), nullptr);
 }
 
+// The copy shows the graphic elements, and the sheet's origin corner at the
+// page's bottom-left.
+TEST_F(ClipboardPicturesTest, PictureOfThePlanHoldsItsPicturesAtTheSheetCorner) {
+    Bitmap fill(2, 2, 0xFFFF0000u);
+    ArrElemGraf[0]->pict.pict = NewPictureHandle(platform::WritePixelPict(fill, 72, 72));
+    Memorizza(kElemPict, xfoglio[0], yfoglio[0], 50, 50, 0, nullptr);  // 5 cm at 1:1000
+    scalavid[0] *= 4;  // zoomed in: the picture is off the window, not off the page
+    PlaceSheet(0);
+    DerivePlanQuantities();
+    Rect frame{};
+    platform::Picture* p = CreaPict(1, frame);
+    ASSERT_NE(p, nullptr);
+    const Bitmap page = RasterOfPicture(*p, 72);
+    platform::KillPicture(p);
+    ASSERT_EQ(page.Height(), 842);
+    int red = 0, beyond = 0;
+    for (int y = 842 - 130; y < 842 - 10; ++y)
+        for (int x = 10; x < 130; ++x) red += page.At(x, y) == 0xFFFF0000u;
+    for (int y = 842 - 300; y < 842 - 160; ++y)
+        for (int x = 160; x < 300; ++x) beyond += page.At(x, y) == 0xFFFF0000u;
+    EXPECT_GT(red, 120 * 120 * 9 / 10);  // the picture, under a few lines of the plan
+    EXPECT_EQ(beyond, 0);
+}
+
 TEST_F(ClipboardPicturesTest, CopyThenPasteGivesOneElementOfTheSheetSize) {
     struct Case {
         double scale;
