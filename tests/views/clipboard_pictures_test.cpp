@@ -108,11 +108,11 @@ TEST_F(ClipboardPicturesTest, CopyThenPasteGivesOneElementOfTheSheetSize) {
         IncollaPict();
         ASSERT_EQ(IndElemGraf, 1);
         const ElemPictT& e = ArrElemGraf[0]->pict;
-        EXPECT_EQ(e.x, xfoglio[0]);
-        EXPECT_EQ(e.y, yfoglio[0]);
+        EXPECT_EQ(+e.x, xfoglio[0]);
+        EXPECT_EQ(+e.y, yfoglio[0]);
         // The sheet's own size on the ground, within the pixel's rounding.
-        EXPECT_NEAR(e.larghezza, 0.21 * c.scale, 0.21 * c.scale * 0.002) << c.scale;
-        EXPECT_NEAR(e.altezza, 0.297 * c.scale, 0.297 * c.scale * 0.002) << c.scale;
+        EXPECT_NEAR(+e.larghezza, 0.21 * c.scale, 0.21 * c.scale * 0.002) << c.scale;
+        EXPECT_NEAR(+e.altezza, 0.297 * c.scale, 0.297 * c.scale * 0.002) << c.scale;
         EXPECT_EQ(*PictureBytes(e.pict), Store().data[platform::kPictMime]);
     }
 }
@@ -128,8 +128,8 @@ TEST_F(ClipboardPicturesTest, PasteOfOtherImagesAndOfNothing) {
     scaladis[0] = 500;
     IncollaPict();
     ASSERT_EQ(IndElemGraf, 1);
-    EXPECT_NEAR(ArrElemGraf[0]->pict.larghezza, 127, 1e-3);
-    EXPECT_NEAR(ArrElemGraf[0]->pict.altezza, 63.5, 1e-3);
+    EXPECT_NEAR(+ArrElemGraf[0]->pict.larghezza, 127, 1e-3);
+    EXPECT_NEAR(+ArrElemGraf[0]->pict.altezza, 63.5, 1e-3);
     // A full table: nothing, silently.
     for (int i = 0; i < 3; ++i) IncollaPict();
     EXPECT_EQ(IndElemGraf, 4);

@@ -104,16 +104,16 @@ TEST_F(GraphicPicking, AQuickClickSelectsAndAHeldOneDragsThePicture) {
     int32_t element = 0;
     ASSERT_TRUE(AttaccaGraf(P, element));
     EXPECT_EQ(element, 1);
-    EXPECT_EQ(e.pict.x, 200);
-    EXPECT_EQ(e.pict.y, 60);
+    EXPECT_EQ(+e.pict.x, 200);
+    EXPECT_EQ(+e.pict.y, 60);
     // Held and dragged 20 pixels right, 10 down.
     t.Reset();
     t.ScriptDrag({{a.v, a.h}, {a.v, a.h}, {int16_t(a.v + 10), int16_t(a.h + 20)}});
     element = 0;
     ASSERT_TRUE(AttaccaGraf(P, element));
     const double s = scalavid[0];
-    EXPECT_NEAR(e.pict.y, 60 + 20 / s, 1e-9);
-    EXPECT_NEAR(e.pict.x, 200 - 10 / s, 1e-9);
+    EXPECT_NEAR(+e.pict.y, 60 + 20 / s, 1e-9);
+    EXPECT_NEAR(+e.pict.x, 200 - 10 / s, 1e-9);
     // Picking switched off: nothing.
     blockedGraphic = 0;
     element = 0;
@@ -131,8 +131,8 @@ TEST_F(GraphicPicking, ATextDragMovesItInSheetCentimetres) {
     int32_t element = 0;
     ASSERT_TRUE(AttaccaGraf(PlanPosition(a), element));
     EXPECT_EQ(element, 1);
-    EXPECT_NEAR(e.testo.y, 5 + 12 / ScalaSktVid / 100, 1e-9);
-    EXPECT_NEAR(e.testo.x, 4 - 8 / ScalaSktVid / 100, 1e-9);
+    EXPECT_NEAR(+e.testo.y, 5 + 12 / ScalaSktVid / 100, 1e-9);
+    EXPECT_NEAR(+e.testo.x, 4 - 8 / ScalaSktVid / 100, 1e-9);
 }
 
 }  // namespace

@@ -81,12 +81,12 @@ TEST_F(PictureImportTest, ImportAddsOneElementAtTheSheetOrigin) {
     ASSERT_EQ(IndElemGraf, 1);
     const ElemGrafT& e = *ArrElemGraf[0];
     EXPECT_EQ(e.tipo, kElemPict);
-    EXPECT_EQ(e.pict.x, 1000);
-    EXPECT_EQ(e.pict.y, 2000);
-    EXPECT_NEAR(e.pict.larghezza, 127, 1e-3);
-    EXPECT_NEAR(e.pict.altezza, 63.5, 1e-3);
+    EXPECT_EQ(+e.pict.x, 1000);
+    EXPECT_EQ(+e.pict.y, 2000);
+    EXPECT_NEAR(+e.pict.larghezza, 127, 1e-3);
+    EXPECT_NEAR(+e.pict.altezza, 63.5, 1e-3);
     EXPECT_EQ(std::memcmp(e.pict.creatore, "Kelvo C\0\0\0\0\0\0\0", 14), 0);
-    EXPECT_EQ(e.pict.uno[0], 1);
+    EXPECT_EQ(+e.pict.uno[0], 1);
     ASSERT_NE(PictureBytes(e.pict.pict), nullptr);
     EXPECT_EQ(*PictureBytes(e.pict.pict), images.image.pict);
     // Cancel adds nothing.
@@ -127,19 +127,19 @@ TEST_F(PictureImportTest, MemorizzaTable) {
     const ElemTestoT& t = ArrElemGraf[0]->testo;
     EXPECT_EQ(t.testo[0], 40);  // cut at 40
     EXPECT_EQ(std::memcmp(t.testo + 1, text + 1, 40), 0);
-    EXPECT_EQ(t.x, 3);
-    EXPECT_EQ(t.y, 4);
+    EXPECT_EQ(+t.x, 3);
+    EXPECT_EQ(+t.y, 4);
     EXPECT_EQ(t.stile, platform::kBold);
     EXPECT_EQ(t.font, 3);
     EXPECT_EQ(t.size, 14);
-    EXPECT_EQ(t.altezza, 14);
+    EXPECT_EQ(+t.altezza, 14);
     EXPECT_EQ(t.colore, 7);
     Memorizza(42, 0, 0, 0, 0, 0, nullptr);  // another kind: the header only
     EXPECT_EQ(ArrElemGraf[1]->tipo, 42);
     ArrElemGraf[2]->pict.pict = NewPictureHandle({1});
     const uint32_t handle = ArrElemGraf[2]->pict.pict;
     Memorizza(kElemPict, 1, 2, 3, 4, 0, nullptr);
-    EXPECT_EQ(ArrElemGraf[2]->pict.pict, handle);
+    EXPECT_EQ(+ArrElemGraf[2]->pict.pict, handle);
     EXPECT_TRUE(platform::headless::System().beeps.empty());
     Memorizza(kElemTesto, 0, 0, 0, 0, 1, text);  // full
     EXPECT_EQ(IndElemGraf, 3);
