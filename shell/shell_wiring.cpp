@@ -34,6 +34,8 @@
 #include "terrain/point_deletion.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
+#include "views/clipboard_pictures.h"
+#include "views/picture_import.h"
 #include "views/graphic_elements.h"
 #include "views/view_services.h"
 #include "views/rect_selection.h"
@@ -154,6 +156,9 @@ void WireSubsystems() {
     h.LeggiXYZ = LeggiXYZ;
     h.LeggiDEM = LeggiDEM;
     h.LeggiDXF = LeggiDXF;
+    h.ImportaPict = ImportaPict;
+    h.PutPicScrap = PutPicScrap;
+    h.IncollaPict = IncollaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;
     h.IngressoPunti = IngressoPunti;

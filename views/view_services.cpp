@@ -43,7 +43,6 @@ std::vector<std::string>& ViewCalls() {
     return calls;
 }
 
-void DispGrafElem() {}
 void GrafSez() {}
 void DisegnaIngombroModello() {}
 void drawCameraOsserv() {}
