@@ -33,7 +33,7 @@ bool MyFilterRuota(platform::Dialog& dialog, platform::EventRecord& event, int16
     if (ReturnHitsItem1(event, item)) return true;
     if (event.what != platform::mouseDown || !gRotation) return false;
     if (dialog.FindItem(Point{event.where.v, event.where.h}) != kDepthItem) return false;
-    PopUp(kDepthItem, kDepthMenu, 1, gRotation->lavoro.profondita);
+    PopUp(kDepthItem, kDepthMenu, 1, gRotation->lavoro.depthCode);
     item = kDepthItem;
     return true;
 }
@@ -51,14 +51,14 @@ void TModificaImmagine::Scelta(uint8_t) {
 
 void TModificaImmagine::Display() {
     lavoro = pictRot;
-    ShowInt(1, kResolutionItem, lavoro.risoluzione);
-    ShowReal(0, kAngleItem, radtoang(lavoro.angolo), 1.0, 4);
-    SetCheck(kReplaceItem, lavoro.sostituisci);
+    ShowInt(1, kResolutionItem, lavoro.resolution);
+    ShowReal(0, kAngleItem, radtoang(lavoro.angle), 1.0, 4);
+    SetCheck(kReplaceItem, lavoro.replace);
     SetCheck(radio, 0);
-    radio = int16_t(lavoro.metodo + 10);
+    radio = int16_t(lavoro.modeCode + 10);
     SetCheck(radio, 1);
     if (thedialog) {
-        DrawPopUpBox(*thedialog, kDepthItem, platform::GetMenuItemText(kDepthMenu, lavoro.profondita));
+        DrawPopUpBox(*thedialog, kDepthItem, platform::GetMenuItemText(kDepthMenu, lavoro.depthCode));
         thedialog->Draw();
     }
 }
@@ -66,12 +66,12 @@ void TModificaImmagine::Display() {
 void TModificaImmagine::inggene(uint8_t) {
     status = 1;
     FetchFields(kAngleItem, 1, 2);
-    double angle = radtoang(lavoro.angolo);
+    double angle = radtoang(lavoro.angle);
     if (!ParseReal(0, kAngleItem, -360, 360, 1.0, angle)) return;
-    if (!ParseInt(1, kResolutionItem, 10, 2000, lavoro.risoluzione)) return;
-    lavoro.sostituisci = GetCheck(kReplaceItem) == 1 ? 1 : 0;
-    lavoro.metodo = int16_t(radio - 10);
-    lavoro.angolo = Edited(0) ? angtorad(angle) : lavoro.angolo;
+    if (!ParseInt(1, kResolutionItem, 10, 2000, lavoro.resolution)) return;
+    lavoro.replace = GetCheck(kReplaceItem) == 1 ? 1 : 0;
+    lavoro.modeCode = int16_t(radio - 10);
+    lavoro.angle = Edited(0) ? angtorad(angle) : lavoro.angle;
     applicato = 1;
     pictRot = lavoro;
 }
@@ -112,28 +112,28 @@ void ModificaRuotaImmagine() {
         return;
     }
     platform::System().SetCursor(platform::kClockCursor);
-    pictRot.sorgente = e->pict.pict;
-    pictRot.risultato = 0;
-    pictRot.larghezza = SheetCm(e->pict.larghezza);
-    pictRot.altezza = SheetCm(e->pict.altezza);
+    pictRot.source = e->pict.pict;
+    pictRot.result = 0;
+    pictRot.width = SheetCm(e->pict.larghezza);
+    pictRot.height = SheetCm(e->pict.altezza);
     RuotaPict();
     platform::System().SetCursor(platform::kArrowCursor);
-    if (!pictRot.risultato) return;
-    if (pictRot.sostituisci) {
+    if (!pictRot.result) return;
+    if (pictRot.replace) {
         DisposePictureHandle(e->pict.pict);
-        e->pict.pict = pictRot.risultato;
-        e->pict.larghezza = GroundMetres(pictRot.larghezza);
-        e->pict.altezza = GroundMetres(pictRot.altezza);
+        e->pict.pict = pictRot.result;
+        e->pict.larghezza = GroundMetres(pictRot.width);
+        e->pict.altezza = GroundMetres(pictRot.height);
     } else if (IndElemGraf >= MaxElementiGraf) {
         // No room for the copy: it is released, not left behind.
-        DisposePictureHandle(pictRot.risultato);
+        DisposePictureHandle(pictRot.result);
         platform::SysBeep(30);
     } else {
         const double x = e->pict.x, y = e->pict.y;
-        ArrElemGraf[IndElemGraf]->pict.pict = pictRot.risultato;
-        Memorizza(x, y, GroundMetres(pictRot.larghezza), GroundMetres(pictRot.altezza));
+        ArrElemGraf[IndElemGraf]->pict.pict = pictRot.result;
+        Memorizza(kElemPict, x, y, GroundMetres(pictRot.width), GroundMetres(pictRot.height), ColorCorrente, nullptr);
     }
-    pictRot.risultato = 0;
+    pictRot.result = 0;
     InvalWind(kPlanWindow);
 }
 

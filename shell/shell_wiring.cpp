@@ -34,8 +34,10 @@
 #include "terrain/point_deletion.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
+#include "views/clipboard_pictures.h"
 #include "views/data_text.h"
 #include "views/graphic_elements.h"
+#include "views/picture_import.h"
 #include "views/polygon_tools.h"
 #include "views/view_services.h"
 #include "views/rect_selection.h"
@@ -156,6 +158,9 @@ void WireSubsystems() {
     h.LeggiXYZ = LeggiXYZ;
     h.LeggiDEM = LeggiDEM;
     h.LeggiDXF = LeggiDXF;
+    h.ImportaPict = ImportaPict;
+    h.PutPicScrap = PutPicScrap;
+    h.IncollaPict = IncollaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;
     h.IngressoPunti = IngressoPunti;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bitmap.h"
+#include "platform/drawing.h"
 #include "terrain/survey_tables.h"  // MaxElementiGraf
 
 #pragma pack(push, 2)
@@ -81,13 +83,29 @@ void FreeGraphicElements();
 // Removes every element and releases their pictures (a new or closed document).
 void ClearGraphicElements();
 
-// Appends a picture element (kind 10) as element IndElemGraf + 1, its corner
-// at x, y and its extent width by height, world metres; its picture handle is
-// the one the caller put into that free slot beforehand. False after beep 30
-// when the table is full.
-bool Memorizza(double x, double y, double width, double height);
+// The style of new texts: font number, face and size (gTxStyle), the size
+// chosen in the Size menu, and the items of the Font and Size menus that
+// carry the check mark.
+extern int16_t gFontID;
+extern platform::TextState gTxStyle;
+extern int32_t gFontSize;
+extern int16_t TheOldFontIt, TheOldDimFIt;
+
+// Appends an element (beep 30 when the table is full). Texts: x, y in sheet
+// centimetres, the text cut to 40 characters and measured at the current
+// style; pictures: the world corner and extent, the handle already put into
+// the next free slot by the caller.
+void Memorizza(uint8_t kind, double x, double y, double width, double height, int16_t colour,
+               const unsigned char* text);
+
+// The width field of a free text measured at its face, font and size, and
+// its height set to the size.
+void MeasureText(ElemGrafT& e);
 
 // Picture store: the picture data of picture elements, by handle number.
 uint32_t NewPictureHandle(std::vector<unsigned char> bytes);
 const std::vector<unsigned char>* PictureBytes(uint32_t handle);
 void DisposePictureHandle(uint32_t handle);
+// The decoded pixels of a picture, decoded once and kept until the handle is
+// disposed; null when the picture holds nothing drawable here.
+const platform::Bitmap* PictureImage(uint32_t handle);

@@ -25,35 +25,6 @@ void TextAt(Point at, const PStr255& text) {
     DrawString(text);
 }
 
-// The label at L (window pixels) removed and dragged with the mouse while the
-// button is held; the mouse's displacement. Nothing moves when the button is
-// already up.
-bool DragText(TrackingSession& session, Point L, const PStr255& text, Point& moved) {
-    if (!session.StillDown()) return false;
-    System().SetCursor(kMoveCursor);
-    Point m0{0, 0};
-    GetMouseQD3D(m0);
-    TextMode(kPatBic);
-    TextAt(L, text);
-    const Point d = Minus(L, m0);
-    TextMode(kPatXor);
-    Point last = m0;
-    TextAt(Plus(last, d), text);
-    while (session.StillDown()) {
-        Point m{0, 0};
-        GetMouseQD3D(m);
-        if (m.h == last.h && m.v == last.v) continue;
-        TextAt(Plus(last, d), text);
-        TextAt(Plus(m, d), text);
-        last = m;
-    }
-    TextAt(Plus(last, d), text);
-    TextMode(kPatOr);
-    TextAt(Plus(last, d), text);
-    moved = Minus(last, m0);
-    return true;
-}
-
 int16_t Saturated(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32767, 32767)); }
 
 Point OnScreen(Point p) { return Minus(p, pagecorner[0]); }
@@ -93,6 +64,35 @@ Point ContourAnchor(int16_t s, int32_t j) {
 }
 
 }  // namespace
+
+// The label at L (window pixels) removed and dragged with the mouse while the
+// button is held; the mouse's displacement. Nothing moves when the button is
+// already up.
+bool DragText(platform::TrackingSession& session, Point L, const PStr255& text, Point& moved) {
+    if (!session.StillDown()) return false;
+    System().SetCursor(kMoveCursor);
+    Point m0{0, 0};
+    GetMouseQD3D(m0);
+    TextMode(kPatBic);
+    TextAt(L, text);
+    const Point d = Minus(L, m0);
+    TextMode(kPatXor);
+    Point last = m0;
+    TextAt(Plus(last, d), text);
+    while (session.StillDown()) {
+        Point m{0, 0};
+        GetMouseQD3D(m);
+        if (m.h == last.h && m.v == last.v) continue;
+        TextAt(Plus(last, d), text);
+        TextAt(Plus(m, d), text);
+        last = m;
+    }
+    TextAt(Plus(last, d), text);
+    TextMode(kPatOr);
+    TextAt(Plus(last, d), text);
+    moved = Minus(last, m0);
+    return true;
+}
 
 bool SpostaTesto(const puntotBase& P, uint8_t drag) {
     if (!okTestiPunti) return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/pascal_string.h"
+#include "platform/qd_types.h"
 #include "terrain/survey_tables.h"
 
 // A point label, else a contour label, at world position P: dragged (drag 1)
@@ -19,6 +20,11 @@ void TestoCart(const puntotBase& P, int32_t& point, uint8_t& found, uint8_t drag
 bool TrovaTesto(const puntotBase& P, const puntotBase& point);
 // The label text of the point as drawn on the plan, and its colour (red or black).
 PStr255 TestoCoord(const puntotBase& point, int32_t number, int32_t& colour);
+// The text at L (window pixels, the current pen's font) taken off and dragged
+// in XOR while the button is held, then drawn at its new place; the mouse's
+// displacement. Nothing moves when the button is already up.
+namespace platform { class TrackingSession; }
+bool DragText(platform::TrackingSession& session, Point L, const PStr255& text, Point& moved);
 void TrascinaTesto(puntotBase& point, const PStr255& text, int32_t colour, uint8_t drag);
 // A contour label at P (none while hatching is shown), dragged after half
 // the double-click time when the button is still down.

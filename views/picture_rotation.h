@@ -1,26 +1,49 @@
-// The rotation of a picture element's picture: the record the rotation
-// dialog fills and the renderer that reads it.
+// Turning a picture by an angle: the picture drawn into an offscreen bitmap at
+// a chosen resolution and depth, turned by nearest-pixel inverse mapping, and
+// recorded as a new picture with a chosen transfer mode.
 #pragma once
 
 #include <cstdint>
 
-struct PictRotT {
-    uint32_t sorgente = 0;     // picture handle to rotate
-    uint32_t risultato = 0;    // the rotated picture, 0 when none was made
-    double angolo = 0;         // radians
-    int16_t risoluzione = 300; // dots per inch, 10 to 2000
-    int16_t profondita = 3;    // 1 one bit, 2 eight, 3 sixteen, 4 thirty-two bits
-    int16_t metodo = 1;        // 1 to 3
-    uint8_t sostituisci = 0;   // 1: the result replaces the source in its element
-    double larghezza = 0;      // sheet centimetres; the result's size after RuotaPict
-    double altezza = 0;
-};
+#include "platform/bitmap.h"
 
+struct PictRotT {
+    uint32_t source = 0;      // picture handle to turn
+    uint32_t result = 0;      // the turned picture, 0 until a rotation succeeded
+    double angle = 0;         // radians; 0 re-renders without turning
+    int16_t resolution = 300; // pixels per inch of the working bitmaps
+    int16_t depthCode = 3;    // 1, 2, 3, 4: 1, 8, 16, 32 bits per pixel
+    int16_t modeCode = 1;     // 2 or, 3 transparent, other copy
+    uint8_t replace = 0;      // read by the rotation dialog
+    double width = 0;         // sheet centimetres; after a rotation, of the result
+    double height = 0;
+};
 extern PictRotT pictRot;
 
-// Rotates pictRot.sorgente into pictRot.risultato and sets the result's size.
-// Pictures are not rendered yet, so the program's renderer makes no result;
-// tests put their own renderer here.
+// The working bitmaps hold at most this many pixels (400 MB at 32 bits).
+constexpr int64_t kMaxRotationPixels = 100'000'000;
+
+// Pixels of a paper size (sheet centimetres) at the resolution: trunc(trunc(cm
+// x 28) x ppi / 72), in 64 bits.
+int64_t RotationPixels(double cm, int resolution);
+
+// The turned size of a w x h source: the offset (x0, y0) of the turned corners
+// and the turned pixel size, in 64 bits.
+void TurnedExtent(int64_t w, int64_t h, double c, double s, int64_t& x0, int64_t& y0,
+                  int64_t& w2, int64_t& h2);
+// Fills `turned` (already sized w2 x h2 and white) from `source`: pixel (j, i)
+// takes source pixel X = trunc((x0 + j) c + (y0 + i) s), Y = trunc((y0 + i) c
+// - (x0 + j) s) when it lies in the source.
+void TrasformaBitMap4(const platform::Bitmap& source, platform::Bitmap& turned, int64_t x0,
+                      int64_t y0, double c, double s);
+// The bitmap reduced to the depth of a depth code, kept in 32-bit pixels.
+void ReduceDepth(platform::Bitmap& bitmap, int16_t depthCode);
+
+// Turns pictRot's source into its result; on failure (ALRT 130 for a size
+// the working bitmaps cannot hold) the result stays 0.
+void RuotaImmagine();
+// What the rotation dialog calls: RuotaImmagine when pictRot has a source.
+// Tests may put a renderer of their own here.
 using RuotaPictFn = void (*)();
 extern RuotaPictFn RuotaPict;
-void RuotaPictNonDisponibile();
+void RuotaPictImmagine();

@@ -43,7 +43,6 @@ std::vector<std::string>& ViewCalls() {
     return calls;
 }
 
-void DispGrafElem() {}
 void DisegnaIngombroModello() {}
 void drawCameraOsserv() {}
 void faidati() {}

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_services.h"
 
+#include "platform/qt/qt_images.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -336,6 +338,7 @@ void InstallQtServices() {
     SetAlertService(gAlerts);
     SetSystemService(gSystem);
     SetEventService(gEvents);
+    InstallQtImageCodec();
 }
 
 void RemoveQtServices() {
@@ -343,6 +346,9 @@ void RemoveQtServices() {
     SetAlertService(nullptr);
     SetSystemService(nullptr);
     SetEventService(nullptr);
+    SetImageCodecService(nullptr);
+    SetImageFileService(nullptr);
+    SetClipboardService(nullptr);
     delete gAlerts;
     delete gSystem;
     delete gEvents;

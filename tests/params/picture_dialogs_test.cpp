@@ -17,11 +17,11 @@ bool gRotationFails = false;
 
 // Turns by a quarter: the result's size is the source's, swapped.
 void FakeRuotaPict() {
-    gCalls.push_back({pictRot.sorgente, pictRot.larghezza, pictRot.altezza, pictRot.angolo,
-                      pictRot.risoluzione, pictRot.profondita, pictRot.metodo});
+    gCalls.push_back({pictRot.source, pictRot.width, pictRot.height, pictRot.angle,
+                      pictRot.resolution, pictRot.depthCode, pictRot.modeCode});
     if (gRotationFails) return;
-    pictRot.risultato = NewPictureHandle({1, 2, 3});
-    std::swap(pictRot.larghezza, pictRot.altezza);
+    pictRot.result = NewPictureHandle({1, 2, 3});
+    std::swap(pictRot.width, pictRot.height);
 }
 
 class PictureDialogsTest : public SettingsTest {

@@ -135,6 +135,8 @@ StartValues Capture() {
     s.Keep(TipoFormNum), s.Keep(DatoPNum);
     // Platform.
     s.Keep(platform::gGlyphRuns);
+    // Graphic elements.
+    s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.
     s.Keep(thechar);
     s.Keep(StrOperCorr), s.Keep(thewindow), s.Keep(nowindow), s.Keep(myviewrect), s.Keep(LarghIcone);

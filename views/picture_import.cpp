@@ -1,0 +1,62 @@
+#include "views/picture_import.h"
+
+#include <vector>
+
+#include "foundation/file_errors.h"
+#include "platform/alerts.h"
+#include "platform/file_dialogs.h"
+#include "platform/image_files.h"
+#include "platform/pict.h"
+#include "platform/resources.h"
+#include "platform/text_encoding.h"
+#include "shell/shell_services.h"
+#include "views/graphic_elements.h"
+#include "views/view_state.h"
+
+void PictureSizeOnPlan(int pxWidth, int pxHeight, double hRes, double vRes, double& width,
+                       double& height) {
+    hRes = platform::UsableResolution(hRes);
+    vRes = platform::UsableResolution(vRes);
+    width = pxWidth / hRes * 72.0 / Puntiml * scaladis[0];
+    height = pxHeight / vRes * 72.0 / Puntiml * scaladis[0];
+}
+
+bool AddPictureElement(std::vector<unsigned char> pict, int pxWidth, int pxHeight, double hRes,
+                       double vRes) {
+    if (IndElemGraf >= MaxElementiGraf) return false;
+    double width = 0, height = 0;
+    PictureSizeOnPlan(pxWidth, pxHeight, hRes, vRes, width, height);
+    ArrElemGraf[IndElemGraf]->pict.pict = NewPictureHandle(std::move(pict));
+    Memorizza(kElemPict, xfoglio[0], yfoglio[0], width, height, 0, nullptr);
+    // Shown at once rather than at some later redraw.
+    InvalWind(kPlanWindow);
+    return true;
+}
+
+void ImportPictureFile(const std::string& path) {
+    if (IndElemGraf >= MaxElementiGraf) return;
+    platform::ImportedImage image;
+    short io = 0;
+    switch (platform::ImageFiles().Read(path, image, io)) {
+        case platform::ImageReadResult::Ok:
+            break;
+        case platform::ImageReadResult::TooLarge:
+            platform::StopAlert(130);
+            return;
+        case platform::ImageReadResult::FileError:
+            ioerr2(io < 0 ? io : short(-36));
+            return;
+    }
+    AddPictureElement(std::move(image.pict), image.width, image.height, image.hRes, image.vRes);
+}
+
+void ImportaPict() {
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::Open;
+    request.clientName = "Kelvo C";
+    request.title = platform::ToUtf8(platform::GetIndString(129, 143));
+    request.extensions = platform::ImageFiles().Extensions();
+    request.flags = platform::kNoTypePopup;
+    std::string path;
+    if (platform::FileDialogs().Run(request, path)) ImportPictureFile(path);
+}
