@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/plan_dxf_export.h"
 #include "params/axonometric_settings.h"
 #include "platform/drawing.h"
 #include "platform/resources.h"
@@ -144,6 +145,7 @@ void CloseAllWindows() {
 void ActivateWindow(int16_t k) {
     const bool plan = k == kPlanWindow;
     for (int16_t item : {1, 2, 16}) plan ? EnableItem(4, item) : DisableItem(4, item);
+    AdjustDXF2DItem(k);
 }
 
 void scegliSezione(int16_t n) {
