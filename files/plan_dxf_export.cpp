@@ -142,7 +142,9 @@ void GrafNumTriaDXF(DxfWriter& w) {
 // The grid, as the screen draws it, at elevation 0: lines or crosses with
 // edge ticks, and the sheet origin's coordinates beside it.
 void FaiGrigliaDXF(DxfWriter& w, int16_t kind) {
-    if (kind != kPlanWindow || !okgriglia) return;
+    // Lines closer than a point of the paper would only fill the sheet, at a
+    // cost without bound (the screen stops at a pixel).
+    if (kind != kPlanWindow || !okgriglia || !(intgriglia >= RappPunti)) return;
     const double R = RappPunti, X0 = xfoglio[0], Y0 = yfoglio[0];
     double Ex = altfoglio[0] * scaladis[0] / 100, Ey = largfoglio[0] * scaladis[0] / 100;
     if (orientcorrente != 0) std::swap(Ex, Ey);

@@ -183,6 +183,35 @@ TEST_F(PlanDxfExportTest, OtherViewsWriteTheirPart) {
     EXPECT_FALSE(FaiDXF2D());
 }
 
+// The grid: lines or crosses at the sheet's grid values, the sheet origin's
+// coordinates at the screen's places; none closer than a point of the paper.
+TEST_F(PlanDxfExportTest, GridLinesAndOriginLabels) {
+    okgriglia = 1;
+    xfoglio[0] = 1000, yfoglio[0] = 2000;
+    DeriveSheet(true);
+    ASSERT_GT(numgrix, 0);
+    const double R = 1000 / Puntiml;
+    std::string expected;
+    for (int32_t i = 1; i <= numgrix; ++i) {
+        const double x = xinigri + (i - 1) * intgriglia;
+        expected += LineOf(3, "HIDDEN", x, yfoglio[0] + 210, 0, x, yfoglio[0], 0);
+    }
+    for (int32_t j = 1; j <= numgriy; ++j) {
+        const double y = yinigri + (j - 1) * intgriglia;
+        expected += LineOf(3, "HIDDEN", xfoglio[0] + 297, y, 0, xfoglio[0], y, 0);
+    }
+    auto text = [&](const char* s, double d10, double d20) {
+        return Pair("  0", "TEXT") + Pair("  8", "3") + Pair("  6", "CONTINUOUS") + Pair(" 62", "3") +
+               Pair(" 10", F(2000 + d10, 8)) + Pair(" 20", F(1000 + d20, 8)) + Pair(" 40", F(9 * R * 0.45, 8)) +
+               Pair(" 50", "0.00000") + Pair("  1", s);
+    };
+    expected += text("x=1000.00", 4 * R, 14 * R) + text("y=2000.00", 4 * R, 4 * R);
+    EXPECT_EQ(Entities(), expected);
+    intgriglia = 0.3;  // under a point at 1:1000
+    DeriveSheet(true);
+    EXPECT_EQ(Entities(), "");
+}
+
 // Export item 8 follows the front window: on for the plan and the
 // axonometric view with points, off for the other windows.
 TEST_F(PlanDxfExportTest, ItemFollowsTheFrontWindow) {
