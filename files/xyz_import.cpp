@@ -91,15 +91,29 @@ const unsigned char* FoldTable() {
 
 bool ParsePlainDecimal(const char* s, size_t n, double& value) {
     if (n == 0 || n > 40) return false;
-    size_t i = s[0] == '-' ? 1 : 0;
+    const bool negative = s[0] == '-';
+    size_t i = negative ? 1 : 0;
     const size_t intStart = i;
-    while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+    uint64_t digits = 0;  // the digits as one integer, while they are at most 15
+    while (i < n && s[i] >= '0' && s[i] <= '9') digits = digits * 10 + uint64_t(s[i++] - '0');
     if (i == intStart) return false;
+    size_t decimals = 0;
     if (i < n) {
         if (s[i] != '.') return false;
         const size_t fracStart = ++i;
-        while (i < n && s[i] >= '0' && s[i] <= '9') ++i;
+        while (i < n && s[i] >= '0' && s[i] <= '9') digits = digits * 10 + uint64_t(s[i++] - '0');
         if (i == fracStart || i < n) return false;
+        decimals = n - fracStart;
+    }
+    if (n - intStart - (decimals ? 1 : 0) <= 15) {
+        // Both the integer (below 2^53) and the power of ten are exact
+        // doubles, and their quotient is correctly rounded: the value
+        // from_chars gives.
+        static constexpr double kPow10[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = double(digits) / kPow10[decimals];
+        value = v == 0 ? 0.0 : (negative ? -v : v);
+        return true;
     }
     double v = 0;
     const auto r = std::from_chars(s, s + n, v);

@@ -228,7 +228,7 @@ bool MyMovableFilter(platform::Dialog& dialog, platform::EventRecord& event, int
         if (window <= kAxonWindow) DrawPallette(window);
         Views().drawdisplay(window);
     } else {
-        platform::ParamText(PStr255(RisCalc.oper), PStr255(""), PStr255(""), PStr255(""));
+        platform::ParamText(PStr255(RisCalc.etichetta), PStr255(""), PStr255(""), PStr255(""));
         dialog.Draw();
     }
     item = 0;

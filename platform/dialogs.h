@@ -105,6 +105,13 @@ public:
     virtual void SetDefaultItem(int16_t item) = 0;
     // Replaces the picture of a user or pop-up item.
     virtual void SetItemDrawing(int16_t item, std::vector<DialogDrawOp> ops) = 0;
+    // Shows a user item as a one-column list of rows (UTF-8), one row
+    // selected at a time: a click on a row hits clickItem, a double click
+    // doubleClickItem. Rows count from 0; -1 is no row.
+    virtual void SetListRows(int16_t item, const std::vector<std::string>& rows, int16_t clickItem,
+                             int16_t doubleClickItem) {}
+    virtual void SelectRow(int16_t item, int16_t row) {}
+    virtual int16_t SelectedRow(int16_t item) { return -1; }
     // Redraws the whole dialog (static texts take the parameter texts anew).
     virtual void Draw() = 0;
     // Pops menuId up at the item's top-left corner with item marked checked;

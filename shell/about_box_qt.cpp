@@ -14,13 +14,18 @@
 
 namespace {
 
-// A click anywhere closes the box once it has been up for four seconds.
+// Any key closes the box at once; a click anywhere once it has been up for
+// four seconds.
 class ClickCloser : public QObject {
 public:
     ClickCloser(QDialog* dialog, uint32_t start) : dialog_(dialog), start_(start) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            dialog_->accept();
+            return true;
+        }
         if (e->type() == QEvent::MouseButtonPress && platform::TickCount() - start_ > 239) dialog_->accept();
         return false;
     }
@@ -67,6 +72,7 @@ void AboutKelvoQt() {
     }
     ClickCloser closer(&dialog, start);
     dialog.installEventFilter(&closer);
+    for (QWidget* child : dialog.findChildren<QWidget*>()) child->installEventFilter(&closer);
     dialog.exec();
 }
 

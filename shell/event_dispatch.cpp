@@ -1,7 +1,10 @@
 #include "shell/event_dispatch.h"
 
+#include "shell/icon_strip.h"
+
 #include "platform/system.h"
 #include "shell/command_dispatcher.h"
+#include "shell/icon_strip.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
@@ -55,6 +58,7 @@ void ProcessaTasto(char c) {
         case 'X': case 'x': Toggle(s.CrossHatch); break;
         case 'Z': case 'z': Toggle(s.okgrafz); break;
         case 8:
+        case 127:  // Delete removes the selection as Backspace does
             if (Hooks().CancellaSelezione) Hooks().CancellaSelezione();
             return;
         default: break;
@@ -108,6 +112,11 @@ void ContentClick(int16_t window, int16_t front, int16_t h, int16_t v) {
     if (window != front) {
         SelectNFWindow(window);
         ActivateWindow(window);
+        return;
+    }
+    const Rect& r = myviewrect[window];
+    if (window <= 3 && (h < r.left || h >= r.right || v < r.top || v >= r.bottom)) {
+        Do_Kelvo(window, Point{v, h}, myevent.modifiers);
         return;
     }
     if (Hooks().CercaSelezione) Hooks().CercaSelezione(window, h, v, myevent);

@@ -104,6 +104,13 @@ struct ShellHooks {
     std::function<void(int16_t, int16_t, int16_t, const platform::EventRecord&)> CercaSelezione;
     FnInt DrawCoordinate;  // the mouse moved over window k: the plan's status read-out
     std::function<int16_t()> OperazCorrGraf;  // 0 normal picking, 1 text placement
+
+    // Tools of the tool column not reached from the menus.
+    Fn DisPoligono;           // a chain of fixed lines
+    FnInt FaiNuovopunto;      // 1: a point outside the triangulation is only drawn
+    Fn MuoviZpunti, MuoviZprecedente;  // elevations inside a polygon, the previous one
+    Fn SpostaNodoTria;        // move a triangle node
+    Fn PoniTesti;             // edit the selected text
 };
 
 ShellHooks& Hooks();

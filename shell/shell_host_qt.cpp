@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <array>
 #include <map>
 
@@ -23,7 +24,11 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
+#include "shell/calculator_qt.h"
 #include "shell/command_dispatcher.h"
+#include "shell/icon_strip.h"
+#include "shell/palette.h"
+#include "shell/tool_buttons_qt.h"
 #include "shell/document_close.h"
 #include "shell/event_dispatch.h"
 #include "shell/menu_table.h"
@@ -31,6 +36,7 @@
 #include "shell/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "params/colour_table.h"
 #include "views/zoom_scroll.h"
 
 using platform::qt::PortView;
@@ -204,6 +210,35 @@ public:
         }
     }
 
+    void AddPaletteControl(int16_t k) override {
+        if (k == kPlanWindow && windows_[k]) AddQtToolColumn(windows_[k]->view());
+    }
+
+    int16_t PopUpMenu(int16_t id, Point global, int16_t marked) override {
+        QMenu menu;
+        std::vector<QAction*> items;
+        if (id == 103) {  // the colour table, with a swatch per colour
+            for (int16_t c = 1; c <= std::clamp<int16_t>(ColoriPresenti, 0, 100); ++c) {
+                const ColoreT& e = ArrColori[c - 1];
+                QPixmap swatch(12, 12);
+                swatch.fill(QColor(e.colore.red >> 8, e.colore.green >> 8, e.colore.blue >> 8));
+                items.push_back(menu.addAction(QIcon(swatch), Text(PStr255(e.nome))));
+            }
+        } else {
+            MenuDef def;
+            if (LoadMenuDef(id, def))
+                for (const auto& item : def.items) items.push_back(menu.addAction(QString::fromStdString(item.text)));
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->setCheckable(true);
+            items[i]->setChecked(int(i) + 1 == marked);
+        }
+        QAction* chosen = menu.exec(QPoint(global.h, global.v));
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == chosen) return static_cast<int16_t>(i + 1);
+        return 0;
+    }
+
     void DoActivate(int16_t k, bool active) override {
         if (active) ActivateWindow(k);
     }
@@ -357,6 +392,36 @@ private:
         }
     }
 
+    // The help tag of the icon strip's cell under the mouse, once it has
+    // rested there a second; moving to another cell while a tag shows
+    // switches it at once.
+    void StripTag(int16_t k, PortView* view, QPoint p) {
+        const StripCell cell = k <= 3 ? StripCellAt(k, Point{int16_t(p.y()), int16_t(p.x())}) : StripCell{};
+        const int16_t item = StripTagItem(k, cell);
+        if (item == 0) {
+            tagTimer_.stop();
+            if (tagShown_) QToolTip::hideText();
+            tagShown_ = false;
+            return;
+        }
+        auto show = [this, k, view, cell, item] {
+            const Rect r = CellRect(k, cell);
+            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            const bool longer = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+            QToolTip::showText(view->mapToGlobal(rect.bottomLeft()),
+                               Text(platform::GetIndString(132, int16_t(item + (longer ? 1 : 0)))), view, rect);
+            tagShown_ = true;
+        };
+        if (tagShown_) {
+            show();
+            return;
+        }
+        tagTimer_.disconnect();
+        connect(&tagTimer_, &QTimer::timeout, this, show);
+        tagTimer_.setSingleShot(true);
+        tagTimer_.start(1000);
+    }
+
     void Connect(PortWindow* w) {
         const int16_t k = static_cast<int16_t>(w->index());
         PortView* v = w->view();
@@ -369,7 +434,8 @@ private:
             ContentClick(k, FrontWindow(), static_cast<int16_t>(h), static_cast<int16_t>(vv));
             AfterEvent();
         };
-        v->onMouseMove = [this, k](int h, int vv) {
+        v->onMouseMove = [this, k, v](int h, int vv) {
+            StripTag(k, v, QPoint(h, vv));
             const Rect& r = myviewrect[k];
             const bool inView = h >= r.left && h < r.right && vv >= r.top && vv < r.bottom;
             const int16_t cursor = CursorAfterEvent(FrontWindow() == k ? k : -1, inView);
@@ -517,6 +583,8 @@ private:
     std::array<bool, 6> deferred_{};  // invalidated while a tool ran
     int16_t front_ = -1;
     std::map<int16_t, QMenu*> menus_;
+    QTimer tagTimer_;
+    bool tagShown_ = false;
     std::map<int16_t, MenuDef> defs_;
     std::map<std::pair<int16_t, int16_t>, QAction*> actions_;
     QStringList dataLines_;
@@ -537,6 +605,10 @@ void InstallQtShell() {
     platform::qt::InstallQtTracking();
     WireSubsystems();
     Hooks().AboutKelvo = AboutKelvoQt;
+    InstallQtCalculator();
+    InstallQtTools();
+    Hooks().ReadPalette = ReadPalette;
+    Hooks().SavePalette = SavePalette;
     static PlanViews views;
     SetViewHost(&views);
     gHost = new QtShellHost;
@@ -544,6 +616,8 @@ void InstallQtShell() {
 }
 
 void RemoveQtShell() {
+    RemoveQtCalculator();
+    RemoveQtTools();
     SetShellHost(nullptr);
     SetViewHost(nullptr);
     delete gHost;

@@ -8,6 +8,10 @@
 
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
+#include "shell/calculator.h"
+#include "shell/icon_strip.h"
+#include "shell/palette.h"
+#include "shell/tool_column.h"
 
 PStr255 StrOperCorr("");
 void* thewindow[6] = {};
@@ -101,11 +105,14 @@ int16_t CercaWindowFront() {
 }
 void SelectNFWindow(int16_t window) { Host().SelectWindow(window); }
 void DoActivate(int16_t window, bool active) { Host().DoActivate(window, active); }
-void DrawPallette(int16_t window) { Host().DrawPalette(window); }
+void DrawPallette(int16_t window) {
+    DrawIconStrip(window);
+    Host().DrawPalette(window);
+}
 void AddPalletteControl(int16_t window) { Host().AddPaletteControl(window); }
-void HidePaletteControls() { Host().HidePaletteControls(); }
-bool PaletteIsOpen() { return Host().PaletteIsOpen(); }
-void EnablePalette() { Host().EnablePalette(); }
+void HidePaletteControls() { SetToolButtonsVisible(false); }
+bool PaletteIsOpen() { return PaletteOpen(); }
+void EnablePalette() { EnablePaletteTools(); }
 
 void EnableItem(int16_t menu, int16_t item) {
     if (Recording()) ShellRecorder().menuChanges.push_back(MenuChange(menu, item, "on"));
@@ -195,6 +202,10 @@ void ResetShellGlobals() {
     calcdialog = nullptr;
     CalcWindow = 0;
     std::memset(&RisCalc, 0, sizeof RisCalc);
+    ResetCalculator();
+    ResetToolColumn();
+    palette = tPalette();
+    PaletteRecorder() = PaletteRecord();
     myevent = platform::EventRecord();
     gInBackground = 0;
     inizio = 0;
@@ -212,6 +223,7 @@ std::vector<std::pair<int16_t, std::string>>& CalcItemTexts() {
 
 void SetCalcItemText(int16_t item, const PStr255& text) {
     if (Recording()) CalcItemTexts().emplace_back(item, std::string(text.Chars(), text.Lengthp()));
+    Calculator().SetFieldText(item, text);
     Host().SetCalcItemText(item, text);
 }
 
@@ -260,4 +272,12 @@ void CloseWindow(int16_t window) {
     nowindow[window] = 1;
 }
 
-void DisablePalette() { Host().DisablePalette(); }
+void DisablePalette() { DisablePaletteTools(); }
+
+int16_t PopUpMenuAt(int16_t menu, Point global, int16_t marked) {
+    if (Recording()) {
+        ShellRecorder().popUps.push_back(menu);
+        return ShellRecorder().popUpAnswer;
+    }
+    return Host().PopUpMenu(menu, global, marked);
+}

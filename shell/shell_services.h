@@ -22,12 +22,12 @@ enum : int16_t { kPlanWindow = 1, kSectionWindow = 2, kAxonWindow = 3, kDataWind
 // Calculator result record.
 #pragma pack(push, 2)
 struct RisultatiCalcT {
-    double reg[20];         // register 0 is the calculator's display
-    int16_t numvertici;     // vertex count of the measuring polygon
-    unsigned char oper[21];  // operation text, length-prefixed, at most 20 characters
+    double registro[20];         // 0 the memory, 1 the accumulator, 2 the display, 3.. results
+    int16_t numVertici;          // vertex count of the measuring polygon
+    unsigned char etichetta[21];  // label of the displayed value, length-prefixed, at most 20 characters
 };
 #pragma pack(pop)
-static_assert(offsetof(RisultatiCalcT, oper) == 162);
+static_assert(offsetof(RisultatiCalcT, etichetta) == 162);
 
 extern PStr255 StrOperCorr;       // status text of the plan window
 extern void* thewindow[6];        // windows by index 1..5 (platform handles)
@@ -97,6 +97,8 @@ public:
     // The scroll bars of windows 1..4: the value (kept within 0..max) and the maximum.
     virtual int32_t GetScrollValue(int16_t window, bool vertical) { return 0; }
     virtual int32_t GetScrollMax(int16_t window, bool vertical) { return 0; }
+    // Pops MENU menu up at a global point with item marked; the item chosen, 0 none.
+    virtual int16_t PopUpMenu(int16_t menu, Point global, int16_t marked) { return 0; }
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
@@ -117,6 +119,8 @@ struct ShellRecord {
     int16_t contentWindow = -1;            // FindContentWindow's answer
     int16_t frontWindow = -1;              // CercaWindowFront's answer
     Point contentLocal{0, 0};
+    std::vector<int16_t> popUps;           // menus popped up
+    int16_t popUpAnswer = 0;               // the item they answer
     void Reset() { *this = ShellRecord(); }
 };
 ShellRecord& ShellRecorder();
@@ -193,3 +197,6 @@ extern double CentroXRotra, CentroYRotra;
 // Disposes window 1 to 5 and marks it closed (no questions asked).
 void CloseWindow(int16_t window);
 void DisablePalette();
+// Pops MENU menu up at a global point (the recording stand-in answers
+// popUpAnswer); the item chosen, 0 none.
+int16_t PopUpMenuAt(int16_t menu, Point global, int16_t marked);

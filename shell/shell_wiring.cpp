@@ -23,6 +23,8 @@
 #include "params/units.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "shell/calculator.h"
+#include "shell/delete_selection.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
@@ -149,6 +151,9 @@ void WireSubsystems() {
     h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };
     h.mycontrols = mycontrols;
+    h.FaiCalcolatrice = FaiCalcolatrice;
+    h.CancellaSelezione = CancellaSelezione;
+    h.ChiudiCalcolatrice = ChiudiCalcolatrice;
     h.CercaSelezione = [](int16_t window, int16_t x, int16_t y, const platform::EventRecord& event) {
         eventpoint = Point{y, x};
         CercaSelezione(window, event);

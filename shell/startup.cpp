@@ -96,7 +96,7 @@ void INIZIALIZE2() {
     RetiniPend = 0;
     CrossHatch = 0;
     std::memset(&RisCalc, 0, sizeof RisCalc);
-    RisCalc.reg[12] = 1.0;
+    RisCalc.registro[12] = 1.0;
     VediSup[0] = 1;
     VediSup[1] = 0;
     PosDefT[0] = PosDefT[1] = 4;

@@ -145,6 +145,7 @@ void CloseAllWindows() {
 void ActivateWindow(int16_t k) {
     const bool plan = k == kPlanWindow;
     for (int16_t item : {1, 2, 16}) plan ? EnableItem(4, item) : DisableItem(4, item);
+    if (PaletteIsOpen()) plan ? EnablePalette() : DisablePalette();
     AdjustDXF2DItem(k);
 }
 

@@ -50,7 +50,7 @@ namespace {
 class VertexTests {
 public:
     VertexTests() {
-        const int32_t n = RisCalc.numvertici;
+        const int32_t n = RisCalc.numVertici;
         for (int32_t i = 1; i <= n; ++i) {
             x0_ = std::min(x0_, xspezz[i]), x1_ = std::max(x1_, xspezz[i]);
             y0_ = std::min(y0_, yspezz[i]), y1_ = std::max(y1_, yspezz[i]);
@@ -65,7 +65,7 @@ public:
         if (s == 0) {
             const double x = P(p).x, y = P(p).y;
             const bool in = !(x < x0_ || x > x1_ || y < y0_ || y > y1_) &&
-                            InsideMeasuringPolygon(xspezz, yspezz, RisCalc.numvertici, x, y, true);
+                            InsideMeasuringPolygon(xspezz, yspezz, RisCalc.numVertici, x, y, true);
             s = in ? 1 : -1;
         }
         return s > 0;
@@ -78,7 +78,7 @@ private:
 
 bool TriangleInside(int32_t t, VertexTests* tests) {
     const TriangoloT& tr = Triangolo[t - 1];
-    const int32_t n = RisCalc.numvertici;
+    const int32_t n = RisCalc.numVertici;
     for (int k = 0; k < 3; ++k) {
         const int32_t v = tr.v[k];
         const bool in = tests ? tests->Inside(v)
@@ -95,9 +95,9 @@ AreaPath gAreaPath = AreaPath::kIndexed;
 bool TriangInArea(int32_t t) { return TriangleInside(t, nullptr); }
 
 void FaiArea() {
-    RisCalc.reg[9] = 0;
-    RisCalc.reg[10] = 0;
-    RisCalc.numvertici = 0;
+    RisCalc.registro[9] = 0;
+    RisCalc.registro[10] = 0;
+    RisCalc.numVertici = 0;
     SaveRecord state;
     SaveStato(state);
     {
@@ -105,13 +105,13 @@ void FaiArea() {
         DisArea();
     }
     RestoreStato(state);
-    if (RisCalc.numvertici == 0) platform::SysBeep(30);
+    if (RisCalc.numVertici == 0) platform::SysBeep(30);
 }
 
 void CopiaSezione() {
     SezioneT& s = Puntosez[SezCorrente - 1];
     const int16_t n = std::clamp<int16_t>(NumVerticiSez(s), 0, kMaxVerticiSez);
-    RisCalc.numvertici = n;
+    RisCalc.numVertici = n;
     for (int16_t i = 1; i <= n; ++i) {
         xspezz[i] = s[i].x;
         yspezz[i] = s[i].y;
@@ -120,8 +120,8 @@ void CopiaSezione() {
 }
 
 void CalcoloArea(const std::function<void(PStr255 const&)>& sink) {
-    double* r = RisCalc.reg;
-    const int32_t n = RisCalc.numvertici;
+    double* r = RisCalc.registro;
+    const int32_t n = RisCalc.numVertici;
     r[3] = r[4] = r[5] = 0;
     xspezz[0] = xspezz[n];
     yspezz[0] = yspezz[n];

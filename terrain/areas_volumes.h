@@ -1,4 +1,4 @@
-// The measuring polygon (xspezz, yspezz, vertices 1..RisCalc.numvertici):
+// The measuring polygon (xspezz, yspezz, vertices 1..RisCalc.numVertici):
 // its area, perimeter, chord, bearing and slope, and over the triangles
 // inside it the plan area, the cut and fill volumes (against ZrifGlob, or
 // between the shown surfaces) and the surface area, into RisCalc registers

@@ -39,7 +39,7 @@ inline bool PositiveSide(double cx, double cy, double dxv, double dyv, double x,
 
 bool Destra(int32_t i, int32_t j, int32_t k) {
     const puntotNew &a = P(i), &b = P(j), &c = P(k);
-    return DrawnCross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y) < 0.0;
+    return DestraAt(a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
 bool Destra2(double const& px, double const& py, double const& x1, double const& y1,
@@ -108,9 +108,17 @@ void AggiungiSegm(int32_t a, int32_t b) {
 }
 
 bool Intersezione(int32_t a, int32_t b, int32_t c, int32_t d) {
-    if (!InCalcRett(a, b, c, d)) return false;
+    return IntersezioneAt(a, b, c, d, PlanXY{P(a).x, P(a).y}, PlanXY{P(b).x, P(b).y}, PlanXY{P(c).x, P(c).y},
+                          PlanXY{P(d).x, P(d).y});
+}
+
+bool IntersezioneAt(int32_t a, int32_t b, int32_t c, int32_t d, const PlanXY& A, const PlanXY& B, const PlanXY& C,
+                    const PlanXY& D) {
+    // InCalcRett on the positions.
+    if (!(std::fmax(A.x, B.x) >= std::fmin(C.x, D.x) && std::fmax(C.x, D.x) >= std::fmin(A.x, B.x) &&
+          std::fmax(A.y, B.y) >= std::fmin(C.y, D.y) && std::fmax(C.y, D.y) >= std::fmin(A.y, B.y)))
+        return false;
     if (a == c || a == d || b == c || b == d) return false;
-    const puntotNew &A = P(a), &B = P(b), &C = P(c), &D = P(d);
     const bool shortAB = std::fabs(A.x - B.x) < vic && std::fabs(A.y - B.y) < vic;
     const bool shortCD = std::fabs(C.x - D.x) < vic && std::fabs(C.y - D.y) < vic;
     if (shortAB && shortCD) return false;
@@ -174,9 +182,13 @@ bool IntLinea(int32_t p, int32_t n) {
 }
 
 bool PointOnJoin(int32_t a, int32_t b, int32_t v) {
+    return PointOnJoinAt(a, b, v, PlanXY{P(a).x, P(a).y}, PlanXY{P(b).x, P(b).y}, PlanXY{P(v).x, P(v).y});
+}
+
+bool PointOnJoinAt(int32_t a, int32_t b, int32_t v, const PlanXY& A, const PlanXY& B, const PlanXY& V) {
     if (v == a || v == b) return false;
-    const double dx = P(b).x - P(a).x, dy = P(b).y - P(a).y;
-    const double vx = P(v).x - P(a).x, vy = P(v).y - P(a).y;
+    const double dx = B.x - A.x, dy = B.y - A.y;
+    const double vx = V.x - A.x, vy = V.y - A.y;
     const double len2 = dx * dx + dy * dy;
     const double dot = vx * dx + vy * dy;
     if (!(dot > 0.0 && dot < len2)) return false;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "terrain/survey_tables.h"
 
@@ -22,9 +23,21 @@ void Destra3(int32_t i, int32_t j, int32_t k, uint8_t& right, uint8_t& collinear
 bool Destra4(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
 bool Destra5(int32_t p, double const& A, double const& B, double const& C);
 
-inline double DistQuad(int32_t i, int32_t j) {
-    const double dx = punto[i]->x - punto[j]->x, dy = punto[i]->y - punto[j]->y;
+// The same tests on positions, for callers that hold copies of the coordinates.
+inline bool DestraAt(double ax, double ay, double bx, double by, double cx, double cy) {
+    const double dx = bx - ax, dy = by - ay, kx = cx - ax, ky = cy - ay;
+    return (orientcorrente == 0 ? dy * kx - dx * ky : dx * ky - dy * kx) < 0.0;
+}
+inline double DistQuadAt(double xi, double yi, double xj, double yj) {
+    const double dx = xi - xj, dy = yi - yj;
     return dx * dx + dy * dy;
+}
+inline bool InternoAt(double xi, double yi, double xj, double yj) {
+    return std::fabs(xj - xi) <= Intorno && std::fabs(yj - yi) <= Intorno;
+}
+
+inline double DistQuad(int32_t i, int32_t j) {
+    return DistQuadAt(punto[i]->x, punto[i]->y, punto[j]->x, punto[j]->y);
 }
 // |a b| + |b c|, metres.
 inline double Quad3p(int32_t a, int32_t b, int32_t c) {
@@ -32,8 +45,7 @@ inline double Quad3p(int32_t a, int32_t b, int32_t c) {
 }
 // j within Intorno of i in x and in y (bounds included), j != i.
 inline bool interno(int32_t i, int32_t j) {
-    return i != j && std::fabs(punto[j]->x - punto[i]->x) <= Intorno &&
-           std::fabs(punto[j]->y - punto[i]->y) <= Intorno;
+    return i != j && InternoAt(punto[i]->x, punto[i]->y, punto[j]->x, punto[j]->y);
 }
 
 // Edge v-w in the work list SegmInt (list order); n its 1-based number,
@@ -52,6 +64,12 @@ inline bool InCalcRett(int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 // Proper crossing of a-b and c-d (independent of orientcorrente).
 bool Intersezione(int32_t a, int32_t b, int32_t c, int32_t d);
+// The same with the points' positions given (a copy of the table's).
+struct PlanXY {
+    double x, y;
+};
+bool IntersezioneAt(int32_t a, int32_t b, int32_t c, int32_t d, const PlanXY& A, const PlanXY& B, const PlanXY& C,
+                    const PlanXY& D);
 // Crossing or touching, as the profiles need.
 bool Intersezione2(int32_t a, int32_t b, int32_t c, int32_t d);
 bool IntersecaAltriSegmenti(int32_t p, int32_t q);  // against the whole table
@@ -64,6 +82,7 @@ bool IntLinea(int32_t p, int32_t n);
 // A join a-b would run through point v: v projects strictly inside the
 // segment and lies within 1 micrometre of its line.
 bool PointOnJoin(int32_t a, int32_t b, int32_t v);
+bool PointOnJoinAt(int32_t a, int32_t b, int32_t v, const PlanXY& A, const PlanXY& B, const PlanXY& V);
 // Some survey point other than a and b lies on the join a-b (all points scanned).
 bool JoinBlockedByPoint(int32_t a, int32_t b);
 // Point v lies inside the triangle a, b, c, on a side or at a vertex position

@@ -31,8 +31,8 @@ void ModelIndex::Build() {
         maxabs = std::max({maxabs, std::fabs(x), std::fabs(y)});
     }
     const double w = std::max(maxx - minx_, 1e-3), h = std::max(maxy - miny_, 1e-3);
-    // About two points per cell.
-    const double cells = std::max(1.0, numpunti / 2.0);
+    // About four points per cell.
+    const double cells = std::max(1.0, numpunti / 4.0);
     cell_ = std::sqrt(w * h / cells);
     cell_ = std::max({cell_, w / 4096.0, h / 4096.0, 1e-6});
     nx_ = static_cast<int32_t>(std::min(4096.0, std::floor(w / cell_) + 1));
@@ -51,18 +51,22 @@ void ModelIndex::Build() {
     for (int32_t c = 0; c < nc; ++c) cellStart_[c + 1] += cellStart_[c];
     std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (int32_t i = 1; i <= numpunti; ++i) cellPoints_[fill[cellOfPoint[i]]++] = i;
+    xy_.resize(static_cast<size_t>(numpunti) + 1);
+    for (int32_t i = 1; i <= numpunti; ++i) xy_[i] = {P(i).x, P(i).y};
+    cellXY_.resize(numpunti);
+    for (int32_t k = 0; k < numpunti; ++k) cellXY_[k] = {P(cellPoints_[k]).x, P(cellPoints_[k]).y};
 
     cellStamp_.assign(nc, 0);
     cellCounter_ = 0;
-    edgeHead_.assign(nc, -1);
-    edgeNext_.clear();
-    edgeOf_.clear();
-    entryBox_.clear();
-    edgeNext_.reserve(static_cast<size_t>(maxsegm) * 3);
-    edgeOf_.reserve(static_cast<size_t>(maxsegm) * 3);
-    entryBox_.reserve(static_cast<size_t>(maxsegm) * 3);
+    cellEdges_.assign(nc, {});
     head_.assign(static_cast<size_t>(std::max(numpunti, MaxPunti)) + 2, -1);
-    next_.assign(static_cast<size_t>(maxsegm) * 2, -1);
+    links_.assign(static_cast<size_t>(maxsegm) * 2, Link{-1, 0});
+    uint64_t size = 64;
+    while (size < 2 * (static_cast<uint64_t>(numsegm) + 3 * static_cast<uint64_t>(numpunti))) size <<= 1;
+    pairs_.assign(size, PairSlot{0, 0});
+    pairMask_ = size - 1;
+    pairSpread_ = std::max<uint64_t>(1, size / (static_cast<uint64_t>(numpunti) + 1));
+    pairCount_ = 0;
     edgeStamp_.assign(maxsegm, 0);
     edgeCounter_ = 0;
     for (int32_t e = 0; e < numsegm; ++e) AddEdge(e);
@@ -76,20 +80,10 @@ int32_t ModelIndex::CellOf(double x, double y) const {
     return iy * nx_ + ix;
 }
 
-void ModelIndex::CellRect(int32_t c, double& x0, double& y0, double& x1, double& y1) const {
-    const int32_t ix = c % nx_, iy = c / nx_;
-    x0 = ix == 0 ? -INFINITY : minx_ + ix * cell_ - inflate_;
-    y0 = iy == 0 ? -INFINITY : miny_ + iy * cell_ - inflate_;
-    x1 = ix == nx_ - 1 ? INFINITY : minx_ + (ix + 1) * cell_ + inflate_;
-    y1 = iy == ny_ - 1 ? INFINITY : miny_ + (iy + 1) * cell_ + inflate_;
-}
-
-double ModelIndex::CellDistance(int32_t c, double x, double y) const {
-    double x0, y0, x1, y1;
-    CellRect(c, x0, y0, x1, y1);
-    const double dx = x < x0 ? x0 - x : (x > x1 ? x - x1 : 0.0);
-    const double dy = y < y0 ? y0 - y : (y > y1 ? y - y1 : 0.0);
-    return std::sqrt(dx * dx + dy * dy) * (1.0 - 1e-12);
+ModelIndex::CellBox ModelIndex::CellRect(int32_t ix, int32_t iy) const {
+    return {ix == 0 ? -INFINITY : minx_ + ix * cell_ - inflate_, iy == 0 ? -INFINITY : miny_ + iy * cell_ - inflate_,
+            ix == nx_ - 1 ? INFINITY : minx_ + (ix + 1) * cell_ + inflate_,
+            iy == ny_ - 1 ? INFINITY : miny_ + (iy + 1) * cell_ + inflate_};
 }
 
 void ModelIndex::CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
@@ -133,56 +127,112 @@ void ModelIndex::AddEdge(int32_t e) {
     const Box box{std::fmin(P(s.a).x, P(s.b).x), std::fmax(P(s.a).x, P(s.b).x),
                   std::fmin(P(s.a).y, P(s.b).y), std::fmax(P(s.a).y, P(s.b).y)};
     ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) {
-        edgeNext_.push_back(edgeHead_[c]);
-        edgeOf_.push_back(e);
-        entryBox_.push_back(box);
-        edgeHead_[c] = static_cast<int32_t>(edgeOf_.size()) - 1;
+        cellEdges_[c].push_back({box, e});
     });
+    InsertPair(PairKey(s.a, s.b), e);
     // Slot 2e in a's list, 2e + 1 in b's; newest first.
-    next_[2 * e] = head_[s.a];
+    links_[2 * e] = {head_[s.a], s.b};
     head_[s.a] = 2 * e;
     if (s.b != s.a) {
-        next_[2 * e + 1] = head_[s.b];
+        links_[2 * e + 1] = {head_[s.b], s.a};
         head_[s.b] = 2 * e + 1;
     }
 }
 
-int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
-    int32_t found = -1;
-    for (int32_t s = head_[v]; s >= 0; s = next_[s]) {
-        const SegmentoT& g = Segm[SlotEdge(s)];
-        if ((g.a == v && g.b == w) || (g.a == w && g.b == v)) found = SlotEdge(s);
+namespace {
+// Hash mix of the open-addressing tables.
+inline uint64_t Mix(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return k;
+}
+}  // namespace
+
+uint64_t ModelIndex::PairKey(int32_t v, int32_t w) {
+    if (v > w) std::swap(v, w);
+    return (uint64_t(uint32_t(v)) << 32 | uint32_t(w)) + 1;
+}
+
+// Keeps the first edge of a pair: edges are appended, so the lowest.
+void ModelIndex::InsertPair(uint64_t key, int32_t edge) {
+    if (2 * (pairCount_ + 1) > pairs_.size()) {
+        std::vector<PairSlot> old;
+        old.swap(pairs_);
+        pairs_.assign(old.size() * 2, PairSlot{0, 0});
+        pairMask_ = pairs_.size() - 1;
+        pairSpread_ *= 2;
+        pairCount_ = 0;
+        for (const PairSlot& slot : old)
+            if (slot.key) InsertPair(slot.key, slot.edge);
     }
-    if (found < 0) return 0;
-    forward = Segm[found].a == v;
-    return found + 1;
+    for (uint64_t h = PairHome(key);; h = (h + 1) & pairMask_) {
+        if (pairs_[h].key == key) return;
+        if (pairs_[h].key == 0) {
+            pairs_[h] = {key, edge};
+            ++pairCount_;
+            return;
+        }
+    }
+}
+
+int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
+    const uint64_t key = PairKey(v, w);
+    for (uint64_t h = PairHome(key);; h = (h + 1) & pairMask_) {
+        if (pairs_[h].key == 0) return 0;
+        if (pairs_[h].key == key) {
+            const int32_t found = pairs_[h].edge;
+            forward = Segm[found].a == v;
+            return found + 1;
+        }
+    }
 }
 
 bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
     const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
-    const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
+    const PlanXY A = xy_[a], B = xy_[b];
+    const double xa = A.x, ya = A.y, xb = B.x, yb = B.y;
     const double x0 = std::fmin(xa, xb), x1 = std::fmax(xa, xb), y0 = std::fmin(ya, yb), y1 = std::fmax(ya, yb);
     // Walk the cells; stop scanning once a crossing is found.
     ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
         if (hit) return;
-        for (int32_t k = edgeHead_[c]; k >= 0; k = edgeNext_[k]) {
-            const Box& box = entryBox_[k];
+        for (const GridEntry& entry : cellEdges_[c]) {
+            const Box& box = entry.box;
             if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) continue;  // Intersezione false
-            const int32_t e = edgeOf_[k];
+            const int32_t e = entry.edge;
             if (edgeStamp_[e] == stamp) continue;
             edgeStamp_[e] = stamp;
             const SegmentoT& s = Segm[e];
             if (freeOrApex > 0 &&
                 !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
                 continue;
-            if (Intersezione(a, b, s.a, s.b)) {
+            if (IntersezioneAt(a, b, s.a, s.b, A, B, xy_[s.a], xy_[s.b])) {
                 hit = true;
                 return;
             }
         }
     });
     return hit;
+}
+
+void ModelIndex::Prefetch(int32_t p, int stage) const {
+    const PlanXY& q = xy_[p];
+    if (stage == 0) {
+        __builtin_prefetch(&xy_[p]);
+        __builtin_prefetch(&head_[p]);
+        __builtin_prefetch(punto[p]);
+        return;
+    }
+    const int32_t c = CellOf(q.x, q.y), ix = c % nx_, iy = c / nx_;
+    for (int32_t jy = std::max(iy - 1, 0); jy <= std::min(iy + 1, ny_ - 1); ++jy) {
+        const int32_t row = jy * nx_;
+        const int32_t from = cellStart_[row + std::max(ix - 1, 0)], to = cellStart_[row + std::min(ix + 1, nx_ - 1) + 1];
+        for (int32_t k = from; k < to; k += 4) __builtin_prefetch(&cellXY_[k]);
+        for (int32_t jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, nx_ - 1); ++jx)
+            if (!cellEdges_[row + jx].empty()) __builtin_prefetch(cellEdges_[row + jx].data());
+    }
+    if (head_[p] >= 0) __builtin_prefetch(&links_[head_[p]]);
 }
 
 bool ShortSegmentsCross(int32_t a, int32_t b, int32_t c, int32_t d) {
@@ -209,8 +259,8 @@ bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
     const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
     ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
-        for (int32_t k = edgeHead_[c]; k >= 0 && !hit; k = edgeNext_[k]) {
-            const int32_t e = edgeOf_[k];
+        for (size_t k = 0; k < cellEdges_[c].size() && !hit; ++k) {
+            const int32_t e = cellEdges_[c][k].edge;
             if (edgeStamp_[e] == stamp) continue;
             edgeStamp_[e] = stamp;
             hit = ShortSegmentsCross(a, b, Segm[e].a, Segm[e].b);
@@ -221,13 +271,10 @@ bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
 
 bool ModelIndex::JoinBlocked(int32_t a, int32_t b) {
     bool hit = false;
-    ForSegmentCells(P(a).x, P(a).y, P(b).x, P(b).y, [&](int32_t c) {
-        if (hit) return;
-        for (const int32_t* v = CellPointsBegin(c); v != CellPointsEnd(c); ++v)
-            if (PointOnJoin(a, b, *v)) {
-                hit = true;
-                return;
-            }
+    const PlanXY A = xy_[a], B = xy_[b];
+    ForSegmentCells(A.x, A.y, B.x, B.y, [&](int32_t c) {
+        for (int32_t k = cellStart_[c]; k < cellStart_[c + 1] && !hit; ++k)
+            hit = PointOnJoinAt(a, b, cellPoints_[k], A, B, PlanXY{cellXY_[k].x, cellXY_[k].y});
     });
     return hit;
 }
@@ -260,15 +307,6 @@ uint64_t TriangleSet::Key(int32_t a, int32_t b, int32_t c) {
     if (a > b) std::swap(a, b);
     return (uint64_t(uint32_t(a)) << 42) | (uint64_t(uint32_t(b)) << 21) | uint64_t(uint32_t(c));
 }
-
-namespace {
-inline uint64_t Mix(uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    return k;
-}
-}  // namespace
 
 bool TriangleSet::Insert(int32_t a, int32_t b, int32_t c) {
     const uint64_t key = Key(a, b, c) + 1;

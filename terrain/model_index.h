@@ -4,10 +4,13 @@
 // adjacency (newest edge first) and a set of listed triangles.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <queue>
 #include <vector>
 
+#include "terrain/geometry.h"
 #include "terrain/survey_tables.h"
 
 class ModelIndex {
@@ -31,27 +34,59 @@ public:
     // apart from a point at a vertex position that ends no edge.
     bool TriangleHoldsPoint(int32_t a, int32_t b, int32_t c);
 
-    // Adjacency: first slot of point p, next slot, edge of a slot (0-based).
+    // Adjacency: first slot of point p, next slot, edge of a slot (0-based),
+    // the edge's other end (a reversal keeps it).
     int32_t FirstSlot(int32_t p) const { return head_[p]; }
-    int32_t NextSlot(int32_t s) const { return next_[s]; }
+    int32_t NextSlot(int32_t s) const { return links_[s].next; }
+    int32_t SlotOther(int32_t s) const { return links_[s].other; }
     static int32_t SlotEdge(int32_t s) { return s >> 1; }
+
+    // Hints to the processor that point p's neighbourhood is wanted soon:
+    // stage 0 the cell tables, stage 1 (later) what they point to.
+    void Prefetch(int32_t p, int stage) const;
+
+    // The position of point p as the index keeps it.
+    const PlanXY& XY(int32_t p) const { return xy_[p]; }
 
     // Grid geometry.
     int32_t CellOf(double x, double y) const;
     int32_t CellCount() const { return nx_ * ny_; }
-    // Distance from (x, y) to cell c (inflated), a lower bound for its points.
-    double CellDistance(int32_t c, double x, double y) const;
-    // The cell's rectangle, inflated to hold every point assigned to it.
-    void CellRect(int32_t c, double& x0, double& y0, double& x1, double& y1) const;
+    // The cell's rectangle, inflated to hold every point assigned to it
+    // (unbounded on the grid's outer sides).
+    struct CellBox {
+        double x0, y0, x1, y1;
+    };
+    CellBox CellRect(int32_t ix, int32_t iy) const;
+    // Distance from (x, y) to the box, a lower bound for the cell's points.
+    static double BoxDistance(const CellBox& b, double x, double y) {
+        const double dx = x < b.x0 ? b.x0 - x : (x > b.x1 ? x - b.x1 : 0.0);
+        const double dy = y < b.y0 ? b.y0 - y : (y > b.y1 ? y - b.y1 : 0.0);
+        return std::sqrt(dx * dx + dy * dy) * (1.0 - 1e-12);
+    }
     const int32_t* CellPointsBegin(int32_t c) const { return cellPoints_.data() + cellStart_[c]; }
     const int32_t* CellPointsEnd(int32_t c) const { return cellPoints_.data() + cellStart_[c + 1]; }
 
     // Visits the points in ascending (key, point number) order, expanding cells
-    // from start by their lower bound (8-neighbour flood): bound(c) < 0 leaves
-    // a cell out, key(r) < 0 a point. Returns the first point accept(r) takes,
-    // 0 when none with a key up to limit does.
+    // from start by their lower bound (8-neighbour flood): bound(box) < 0
+    // leaves a cell out, key(r, x, y) < 0 a point (x, y its position, kept beside the
+    // cell's list). Returns the first point accept(r) takes, 0 when none with a
+    // key up to limit does.
     template <typename Bound, typename Key, typename Accept>
     int32_t FirstInOrder(int32_t start, Bound bound, Key key, Accept accept, double limit);
+
+    // The same answer where every point with a key up to limit lies in the
+    // box x0..x1, y0..y1: the box's points sorted, no flood. Declines (returns
+    // -1) when the box spans more than maxCells cells.
+    template <typename Key, typename Accept>
+    int32_t FirstInBox(double x0, double y0, double x1, double y1, Key key, Accept accept, double limit,
+                       int32_t maxCells);
+
+    // The first point accept takes among the cells within span cells of
+    // (x, y)'s (3 x 3 for span 1), in ascending (key, point number), its key
+    // in found; 0 when none. outside is a lower bound of the distance from
+    // (x, y) to any point beyond those cells.
+    template <typename Key, typename Accept>
+    int32_t FirstAround(double x, double y, int32_t span, Key key, Accept accept, double& found, double& outside);
 
 private:
     struct Entry {
@@ -65,6 +100,12 @@ private:
         }
     };
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> order_;
+    struct Keyed {
+        double key;
+        int32_t id;
+        bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : id < o.id; }
+    };
+    std::vector<Keyed> boxed_;
 
     void CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
                    int32_t& ix1, int32_t& iy1) const;
@@ -75,12 +116,39 @@ private:
     double minx_ = 0, miny_ = 0, cell_ = 1, inflate_ = 0;
     int32_t nx_ = 1, ny_ = 1;
     std::vector<int32_t> cellStart_, cellPoints_;
+    struct Position {
+        double x, y;
+    };
+    std::vector<Position> cellXY_;  // beside cellPoints_
+    std::vector<PlanXY> xy_;        // by point number
     struct Box {
         double x0, x1, y0, y1;
     };
-    std::vector<int32_t> edgeHead_, edgeNext_, edgeOf_;  // edge grid entries
-    std::vector<Box> entryBox_;                          // each entry's edge box
-    std::vector<int32_t> head_, next_;                   // adjacency slots 2e, 2e + 1
+    // Edge grid: per cell the edges passing it, each with its box, kept
+    // together so that a walk reads them in sequence.
+    struct GridEntry {
+        Box box;
+        int32_t edge;
+    };
+    std::vector<std::vector<GridEntry>> cellEdges_;
+    // Adjacency slots 2e (in a's list) and 2e + 1 (in b's).
+    struct Link {
+        int32_t next, other;
+    };
+    std::vector<int32_t> head_;
+    std::vector<Link> links_;
+    // The lowest edge of each pair of ends, open addressing: key min << 32 | max.
+    struct PairSlot {
+        uint64_t key;  // 0 empty
+        int32_t edge;
+    };
+    std::vector<PairSlot> pairs_;
+    uint64_t pairMask_ = 0, pairCount_ = 0, pairSpread_ = 1;
+    // A pair's first slot, in the order of its lower end: the edges of points
+    // numbered close together lie close together.
+    uint64_t PairHome(uint64_t key) const { return ((key >> 32) * pairSpread_ + (key & 1)) & pairMask_; }
+    static uint64_t PairKey(int32_t v, int32_t w);
+    void InsertPair(uint64_t key, int32_t edge);
     std::vector<uint32_t> edgeStamp_, cellStamp_;
     uint32_t edgeCounter_ = 0, cellCounter_ = 0;
 };
@@ -120,9 +188,9 @@ int32_t ModelIndex::FirstInOrder(int32_t start, Bound bound, Key key, Accept acc
             if (accept(e.id)) return e.id;
             continue;
         }
-        for (const int32_t* it = CellPointsBegin(e.id); it != CellPointsEnd(e.id); ++it) {
-            const double k = key(*it);
-            if (k >= 0.0 && k <= limit) order_.push({k, 1, *it});
+        for (int32_t i = cellStart_[e.id], end = cellStart_[e.id + 1]; i < end; ++i) {
+            const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
+            if (k >= 0.0 && k <= limit) order_.push({k, 1, cellPoints_[i]});
         }
         const int32_t ix = e.id % nx_, iy = e.id / nx_;
         for (int32_t dy = -1; dy <= 1; ++dy)
@@ -132,9 +200,53 @@ int32_t ModelIndex::FirstInOrder(int32_t start, Bound bound, Key key, Accept acc
                 const int32_t d = jy * nx_ + jx;
                 if (cellStamp_[d] == stamp) continue;
                 cellStamp_[d] = stamp;
-                const double b = bound(d);
+                const double b = bound(CellRect(jx, jy));
                 if (b >= 0.0 && b <= limit) order_.push({b, 0, d});
             }
     }
+    return 0;
+}
+
+template <typename Key, typename Accept>
+int32_t ModelIndex::FirstInBox(double x0, double y0, double x1, double y1, Key key, Accept accept, double limit,
+                               int32_t maxCells) {
+    int32_t ix0, iy0, ix1, iy1;
+    CellRange(x0, y0, x1, y1, ix0, iy0, ix1, iy1);
+    if (static_cast<int64_t>(ix1 - ix0 + 1) * (iy1 - iy0 + 1) > maxCells) return -1;
+    boxed_.clear();
+    for (int32_t iy = iy0; iy <= iy1; ++iy)
+        for (int32_t i = cellStart_[iy * nx_ + ix0], end = cellStart_[iy * nx_ + ix1 + 1]; i < end; ++i) {
+            const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
+            if (k >= 0.0 && k <= limit) boxed_.push_back({k, cellPoints_[i]});
+        }
+    std::sort(boxed_.begin(), boxed_.end());
+    for (const Keyed& c : boxed_)
+        if (accept(c.id)) return c.id;
+    return 0;
+}
+
+template <typename Key, typename Accept>
+int32_t ModelIndex::FirstAround(double x, double y, int32_t span, Key key, Accept accept, double& found,
+                                double& outside) {
+    const int32_t c = CellOf(x, y), ix = c % nx_, iy = c / nx_;
+    const int32_t ix0 = std::max(ix - span, 0), ix1 = std::min(ix + span, nx_ - 1);
+    const int32_t iy0 = std::max(iy - span, 0), iy1 = std::min(iy + span, ny_ - 1);
+    outside = INFINITY;
+    if (ix0 > 0) outside = std::fmin(outside, x - (minx_ + ix0 * cell_ + inflate_));
+    if (ix1 < nx_ - 1) outside = std::fmin(outside, minx_ + (ix1 + 1) * cell_ - inflate_ - x);
+    if (iy0 > 0) outside = std::fmin(outside, y - (miny_ + iy0 * cell_ + inflate_));
+    if (iy1 < ny_ - 1) outside = std::fmin(outside, miny_ + (iy1 + 1) * cell_ - inflate_ - y);
+    boxed_.clear();
+    for (int32_t jy = iy0; jy <= iy1; ++jy)
+        for (int32_t i = cellStart_[jy * nx_ + ix0], end = cellStart_[jy * nx_ + ix1 + 1]; i < end; ++i) {
+            const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
+            if (k >= 0.0) boxed_.push_back({k, cellPoints_[i]});
+        }
+    std::sort(boxed_.begin(), boxed_.end());
+    for (const Keyed& k : boxed_)
+        if (accept(k.id)) {
+            found = k.key;
+            return k.id;
+        }
     return 0;
 }

@@ -59,18 +59,61 @@ private:
     bool owner_ = false;
 };
 
+// A point's neighbours with the lowest edge to each (0-based), read from its
+// slots, while its start search or its fan runs: the edges of that point are
+// then looked up without the index's pair table.
+struct Neighbours {
+    int32_t p = 0;
+    bool live = false;
+    std::vector<std::pair<int32_t, int32_t>> list;
+
+    void Collect(int32_t point) {
+        p = point;
+        list.clear();
+        // Newest first: a later slot to the same neighbour is a lower edge.
+        for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
+            const int32_t e = ModelIndex::SlotEdge(s), x = gIndex->SlotOther(s);
+            auto it = std::find_if(list.begin(), list.end(), [&](const auto& n) { return n.first == x; });
+            if (it == list.end())
+                list.push_back({x, e});
+            else
+                it->second = e;
+        }
+    }
+    // The edge p-q as FindEdge gives it (1-based, 0 when none).
+    int32_t EdgeTo(int32_t q, uint8_t& forward) const {
+        for (const auto& n : list)
+            if (n.first == q) {
+                forward = Segm[n.second].a == p;
+                return n.second + 1;
+            }
+        return 0;
+    }
+    void Added(int32_t a, int32_t b, int32_t e) {
+        if (!live || (a != p && b != p)) return;
+        const int32_t other = a == p ? b : a;
+        if (std::none_of(list.begin(), list.end(), [&](const auto& n) { return n.first == other; }))
+            list.push_back({other, e});
+    }
+};
+Neighbours gFanNeighbours;
+
 bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c);
 
 void AddEdge(int32_t a, int32_t b) {
     const int32_t before = numsegm;
     AggiungiSegm(a, b);
-    if (gIndex && numsegm > before) gIndex->AddEdge(numsegm - 1);
+    if (gIndex && numsegm > before) {
+        gIndex->AddEdge(numsegm - 1);
+        gFanNeighbours.Added(a, b, numsegm - 1);
+    }
 }
 
 // Edge v-w as attaccati finds it (1-based, 0 when none).
 int32_t EdgeBetween(int32_t v, int32_t w, uint8_t& forward) {
     int32_t n = 0;
-    if (gIndex) return gIndex->FindEdge(v, w, forward);
+    if (gIndex) return gFanNeighbours.live && v == gFanNeighbours.p ? gFanNeighbours.EdgeTo(w, forward)
+                                                                      : gIndex->FindEdge(v, w, forward);
     attaccati(v, w, n, forward);
     return n;
 }
@@ -128,17 +171,27 @@ void LeaveOutTwins(std::vector<uint8_t>& in) {
 
 // ---- Fan candidate ----
 
+// The edges p-r and cur-r of a candidate (1-based, 0 when none), forward
+// when stored from p and from cur.
+struct CandidateEdges {
+    int32_t p = 0, cur = 0, r = 0;
+    int32_t pr = 0, rc = 0;
+    uint8_t fwPR = 0, fwRC = 0;
+};
+// Those of the last candidate found valid: the fan records it next, with the
+// tables as they were.
+CandidateEdges gLastValid;
+
 // Recording the triangle (p, cur, r) would give a side of p-r or cur-r that
 // already has an apex another one: the triangles would overlap.
-bool ApexTaken(int32_t p, int32_t cur, int32_t r) {
-    uint8_t fw = 0;
-    if (const int32_t pr = EdgeBetween(p, r, fw)) {
-        const int32_t apex = fw ? Segm[pr - 1].sin : Segm[pr - 1].des;  // the side of cur
-        if (apex != 0 && apex != cur) return true;
+bool ApexTaken(const CandidateEdges& c) {
+    if (c.pr) {
+        const int32_t apex = c.fwPR ? Segm[c.pr - 1].sin : Segm[c.pr - 1].des;  // the side of cur
+        if (apex != 0 && apex != c.cur) return true;
     }
-    if (const int32_t rc = EdgeBetween(cur, r, fw)) {
-        const int32_t apex = fw ? Segm[rc - 1].des : Segm[rc - 1].sin;  // the side of p
-        if (apex != 0 && apex != p) return true;
+    if (c.rc) {
+        const int32_t apex = c.fwRC ? Segm[c.rc - 1].des : Segm[c.rc - 1].sin;  // the side of p
+        if (apex != 0 && apex != c.p) return true;
     }
     return false;
 }
@@ -146,9 +199,11 @@ bool ApexTaken(int32_t p, int32_t cur, int32_t r) {
 // Whether r may close the triangle (p, cur, r), apart from its sum.
 bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
     if (r == cur || r == p || !interno(cur, r) || !Destra(p, cur, r)) return false;
-    uint8_t fw = 0;
-    const bool havePR = EdgeBetween(p, r, fw) != 0;
-    const bool haveRC = EdgeBetween(r, cur, fw) != 0;
+    CandidateEdges c;
+    c.p = p, c.cur = cur, c.r = r;
+    c.pr = EdgeBetween(p, r, c.fwPR);
+    c.rc = EdgeBetween(cur, r, c.fwRC);
+    const bool havePR = c.pr != 0, haveRC = c.rc != 0;
     if (gIndex) {
         if (!havePR && gIndex->Crosses(p, r, p)) return false;
         if (!haveRC && gIndex->Crosses(r, cur, p)) return false;
@@ -157,7 +212,9 @@ bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
     }
     if (!havePR && (NewJoinBlocked(p, r) || ShortJoinCrosses(p, r))) return false;
     if (!haveRC && (NewJoinBlocked(r, cur) || ShortJoinCrosses(r, cur))) return false;
-    return !ApexTaken(p, cur, r);
+    if (ApexTaken(c)) return false;
+    gLastValid = c;
+    return true;
 }
 
 // Plain rule: the neighbours in list order, strict improvement.
@@ -186,9 +243,8 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
     const puntotNew &pp = P(p), &pc = P(cur);
     const double sx0 = std::fmax(pp.x, pc.x) - Intorno, sx1 = std::fmin(pp.x, pc.x) + Intorno;
     const double sy0 = std::fmax(pp.y, pc.y) - Intorno, sy1 = std::fmin(pp.y, pc.y) + Intorno;
-    auto bound = [&](int32_t c) -> double {
-        double x0, y0, x1, y1;
-        ix.CellRect(c, x0, y0, x1, y1);
+    auto bound = [&](const ModelIndex::CellBox& box) -> double {
+        const double x0 = box.x0, y0 = box.y0, x1 = box.x1, y1 = box.y1;
         if (x1 < sx0 || x0 > sx1 || y1 < sy0 || y0 > sy1) return -1.0;
         // Leave out cells wholly to the left of p->cur.
         bool anyRight = false;
@@ -204,28 +260,52 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
             anyRight = !(v > 0.0);
         }
         if (!anyRight) return -1.0;
-        return ix.CellDistance(c, pp.x, pp.y) + ix.CellDistance(c, pc.x, pc.y);
+        return ModelIndex::BoxDistance(box, pp.x, pp.y) + ModelIndex::BoxDistance(box, pc.x, pc.y);
     };
-    auto key = [&](int32_t r) -> double {
-        if (r == p || r == cur || !gInArea[r] || !interno(p, r) || !interno(cur, r) || !Destra(p, cur, r))
+    // interno, Destra and Quad3p on the position the index keeps.
+    auto key = [&](int32_t r, double x, double y) -> double {
+        if (r == p || r == cur || !gInArea[r] || !InternoAt(pp.x, pp.y, x, y) || !InternoAt(pc.x, pc.y, x, y) ||
+            !DestraAt(pp.x, pp.y, pc.x, pc.y, x, y))
             return -1.0;
-        return Quad3p(p, r, cur);
+        return std::sqrt(DistQuadAt(pp.x, pp.y, x, y)) + std::sqrt(DistQuadAt(x, y, pc.x, pc.y));
     };
     auto accept = [&](int32_t r) { return CandidateValid(p, cur, r); };
     // Bounds poll for the abort; an abort leaves every further cell out.
-    auto polledBound = [&](int32_t c) -> double {
+    auto polledBound = [&](const ModelIndex::CellBox& box) -> double {
         if (aborted || checkuscita()) {
             aborted = true;
             return -1.0;
         }
-        return bound(c);
+        return bound(box);
     };
+    // The cells around p first, then a wider block: a point beyond them is at
+    // least outside from p, so its sum at least 2 outside - |p cur|; below
+    // that the answer stands.
+    if (checkuscita()) {
+        aborted = true;
+        return 0;
+    }
+    for (const int32_t span : {1, 2}) {
+        double found = 0.0, outside = 0.0;
+        if (const int32_t r = ix.FirstAround(pp.x, pp.y, span, key, accept, found, outside)) {
+            const double beyond = (2.0 * outside - std::sqrt(DistQuad(p, cur))) * (1.0 - 1e-9) - 1e-6;
+            if (found < beyond) return r;
+        }
+    }
     const int32_t bestR = ix.FirstInOrder(ix.CellOf(pp.x, pp.y), polledBound, key, accept, 1e100);
     return aborted ? 0 : bestR;
 }
 
 // Grows p's fan from the edge p->cur (1-based curEdge); false on abort.
 bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
+    struct Live {
+        explicit Live(int32_t p) {
+            if (!gIndex) return;
+            gFanNeighbours.Collect(p);
+            gFanNeighbours.live = true;
+        }
+        ~Live() { gFanNeighbours.live = false; }
+    } live(p);
     for (;;) {
         if (checkuscita()) return false;
         bool aborted = false;
@@ -233,8 +313,14 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
         if (aborted) return false;
         if (r == 0) return true;
         uint8_t fwPR = 0, fwRC = 0;
-        int32_t pr = EdgeBetween(p, r, fwPR);
-        int32_t rc = EdgeBetween(cur, r, fwRC);
+        int32_t pr, rc;
+        if (gLastValid.p == p && gLastValid.cur == cur && gLastValid.r == r) {
+            pr = gLastValid.pr, fwPR = gLastValid.fwPR, rc = gLastValid.rc;
+        } else {
+            pr = EdgeBetween(p, r, fwPR);
+            rc = EdgeBetween(cur, r, fwRC);
+        }
+        gLastValid = CandidateEdges{};
         // A full edge table stops the fan before anything is recorded.
         if (numsegm + (pr == 0) + (rc == 0) > maxsegm) return true;
         // A side already recorded is never given another apex (the triangles would overlap).
@@ -269,17 +355,45 @@ struct StartSearch {
     int32_t p;
     std::vector<int8_t> known;  // per point: 0 unknown, 1 acceptable, -1 not
     std::vector<int32_t> touched;
+    Neighbours nbr;
+    // The ends x, r of the sides closing p's triangles (p, x, r).
+    std::vector<std::pair<int32_t, int32_t>> ring;
 
+    void Begin(int32_t point) {
+        p = point;
+        nbr.Collect(p);
+        ring.clear();
+        // Each triangle from the edge p-x it lies left of.
+        for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
+            const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
+            if (const int32_t r = g.a == p ? g.sin : g.des) ring.push_back({gIndex->SlotOther(s), r});
+        }
+    }
+    int32_t EdgeTo(int32_t q, uint8_t& forward) const { return nbr.EdgeTo(q, forward); }
+    // Some listed edge crosses p-q. A join from p to a point beyond its
+    // triangles crosses a side x-r closing one of them: such a side that
+    // crosses whichever way it is stored, and is listed, settles it without
+    // the grid.
+    bool Crossed(int32_t q) {
+        const ModelIndex& ix = *gIndex;
+        for (const auto& [x, r] : ring) {
+            uint8_t fw = 0;
+            if (IntersezioneAt(p, q, x, r, ix.XY(p), ix.XY(q), ix.XY(x), ix.XY(r)) &&
+                IntersezioneAt(p, q, r, x, ix.XY(p), ix.XY(q), ix.XY(r), ix.XY(x)) && ix.FindEdge(x, r, fw))
+                return true;
+        }
+        return gIndex->Crosses(p, q, 0);
+    }
     bool Acceptable(int32_t q) {
         if (known[q]) return known[q] > 0;
         touched.push_back(q);
         uint8_t fw = 0;
-        const int32_t e = gIndex->FindEdge(p, q, fw);
+        const int32_t e = EdgeTo(q, fw);
         bool ok;
         if (e != 0)
             ok = (fw ? Segm[e - 1].des : Segm[e - 1].sin) == 0;
         else
-            ok = !RefusedStart(q) && !gIndex->Crosses(p, q, 0) && !NewJoinBlocked(p, q);
+            ok = !RefusedStart(q) && !Crossed(q) && !NewJoinBlocked(p, q);
         known[q] = ok ? 1 : -1;
         return ok;
     }
@@ -301,26 +415,32 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
     ModelIndex& ix = *gIndex;
     const int32_t p = ss.p;
     const puntotNew& pp = P(p);
-    auto bound = [&](int32_t c) -> double {
-        double x0, y0, x1, y1;
-        ix.CellRect(c, x0, y0, x1, y1);
-        if (x1 < pp.x - Intorno || x0 > pp.x + Intorno || y1 < pp.y - Intorno || y0 > pp.y + Intorno)
+    auto bound = [&](const ModelIndex::CellBox& box) -> double {
+        if (box.x1 < pp.x - Intorno || box.x0 > pp.x + Intorno || box.y1 < pp.y - Intorno ||
+            box.y0 > pp.y + Intorno)
             return -1.0;
-        const double d = ix.CellDistance(c, pp.x, pp.y);
+        const double d = ModelIndex::BoxDistance(box, pp.x, pp.y);
         return d * d;
     };
-    auto key = [&](int32_t q) -> double {
-        if (q >= maxNumber || !gInArea[q] || !interno(p, q)) return -1.0;
-        return DistQuad(p, q);
+    auto key = [&](int32_t q, double x, double y) -> double {
+        if (q >= maxNumber || q == p || !gInArea[q] || !InternoAt(pp.x, pp.y, x, y)) return -1.0;
+        return DistQuadAt(pp.x, pp.y, x, y);
     };
     auto accept = [&](int32_t q) { return ss.Acceptable(q); };
+    // Within a small radius (p's own triangles bound it) the few cells are
+    // scanned whole.
+    if (limit < 1e200) {
+        const double r = std::sqrt(limit) * (1.0 + 1e-9) + 1e-9;
+        const int32_t q = ix.FirstInBox(pp.x - r, pp.y - r, pp.x + r, pp.y + r, key, accept, limit, 16);
+        if (q >= 0) return q;
+    }
     return ix.FirstInOrder(ix.CellOf(pp.x, pp.y), bound, key, accept, limit);
 }
 
 void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32_t& edge,
                         double& best) {
     StartSearch& ss = Starts();
-    ss.p = p;
+    ss.Begin(p);
     const double bestIn = best;
     // With every edge of p closed on both sides p lies inside its own star:
     // no start beyond its farthest neighbour.
@@ -349,7 +469,7 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
         const int32_t other = g.a == p ? g.b : g.a;
         if (other == p || !gInArea[other] || !interno(p, other)) continue;
         uint8_t fw = 0;
-        if (gIndex->FindEdge(p, other, fw) != e + 1 || fw) continue;
+        if (ss.EdgeTo(other, fw) != e + 1 || fw) continue;
         const double d = DistQuad(p, other);
         if (!(d < bestIn)) continue;
         bool examined;
@@ -369,7 +489,7 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
     edge = 0;
     if (q != 0) {
         uint8_t fw = 0;
-        const int32_t e = gIndex->FindEdge(p, q, fw);
+        const int32_t e = ss.EdgeTo(q, fw);
         if (e != 0) {
             exists = 1;
             forward = 1;
@@ -484,6 +604,10 @@ void Triangoli() {
         LeaveOutTwins(gInArea);
         const PStr255 prefix = platform::GetIndString(129, 74);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
+            if (gIndex) {
+                if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 0);
+                if (p + 1 <= numpunti) gIndex->Prefetch(p + 1, 1);
+            }
             if (!gInArea[p]) continue;
             ShowPointStatus(prefix, p);
             if (checkuscita()) {

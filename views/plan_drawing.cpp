@@ -378,7 +378,7 @@ void FaiGriglia(int16_t window) {
 void GrafArea() {
     puntotBase a, b;
     a.z[0] = a.z[1] = b.z[0] = b.z[1] = 0;
-    const int n = std::min<int>(RisCalc.numvertici, kMaxVerticiPol);
+    const int n = std::min<int>(RisCalc.numVertici, kMaxVerticiPol);
     for (int i = 1; i < n; ++i) {
         a.x = xspezz[i], a.y = yspezz[i];
         b.x = xspezz[i + 1], b.y = yspezz[i + 1];

@@ -102,7 +102,7 @@ struct SelezioneT {
 };
 extern SelezioneT puntoSel;
 
-// Measuring polygon, vertices 1..RisCalc.numvertici, metres; entry 0 is the
+// Measuring polygon, vertices 1..RisCalc.numVertici, metres; entry 0 is the
 // area computation's closing copy.
 extern double xspezz[kMaxVerticiPol + 1];
 extern double yspezz[kMaxVerticiPol + 1];

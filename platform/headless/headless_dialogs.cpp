@@ -54,6 +54,17 @@ public:
         ++Rec().draws;
         for (const auto& [item, text] : templates_) Rec().texts[item] = ExpandDialogText(text);
     }
+    void SetListRows(int16_t item, const std::vector<std::string>& rows, int16_t clickItem,
+                     int16_t doubleClickItem) override {
+        Rec().rows[item] = rows;
+        Rec().selectedRow[item] = -1;
+        listHits_[item] = {clickItem, doubleClickItem};
+    }
+    void SelectRow(int16_t item, int16_t row) override { Rec().selectedRow[item] = row; }
+    int16_t SelectedRow(int16_t item) override {
+        auto it = Rec().selectedRow.find(item);
+        return it == Rec().selectedRow.end() ? -1 : it->second;
+    }
     int16_t PopUpMenu(int16_t item, int16_t menuId, int16_t marked) override {
         int16_t choice = 0;
         if (!owner_.popUpAnswers.empty()) {
@@ -108,6 +119,17 @@ public:
                 Log("ignored key " + std::to_string(e.message));
                 continue;
             }
+            case DialogStep::ClickRow:
+            case DialogStep::DoubleClickRow: {
+                const auto hits = listHits_.find(step.item);
+                const int row = std::atoi(step.text.c_str());
+                if (hits == listHits_.end() || row < 0 || row >= int(Rec().rows[step.item].size())) {
+                    Log("ignored row " + step.text);
+                    continue;
+                }
+                Rec().selectedRow[step.item] = int16_t(row);
+                return Hit(step.kind == DialogStep::ClickRow ? hits->second.first : hits->second.second);
+            }
             case DialogStep::Update: {
                 EventRecord e;
                 e.what = updateEvt;
@@ -131,6 +153,7 @@ private:
     HeadlessDialogs& owner_;
     size_t index_;
     std::map<int16_t, std::string> templates_;  // static texts before ^0..^3
+    std::map<int16_t, std::pair<int16_t, int16_t>> listHits_;  // list: click, double-click items
 };
 
 }  // namespace

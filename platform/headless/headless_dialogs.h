@@ -16,9 +16,9 @@
 namespace platform::headless {
 
 struct DialogStep {
-    enum Kind { Type, Click, Key, Update } kind;
-    int16_t item = 0;  // Type, Click; the window for Update
-    std::string text;  // Type: the new text (UTF-8); Key: the character
+    enum Kind { Type, Click, Key, Update, ClickRow, DoubleClickRow } kind;
+    int16_t item = 0;  // Type, Click, the list of ClickRow; the window for Update
+    std::string text;  // Type: the new text (UTF-8); Key: the character; the row
 };
 
 // What one dialog showed, kept after it closed.
@@ -30,6 +30,8 @@ struct ShownDialog {
     std::map<int16_t, int16_t> hilites;    // controls disabled (255) or enabled (0)
     std::map<int16_t, std::vector<DialogDrawOp>> drawings;
     int16_t defaultItem = 0;
+    std::map<int16_t, std::vector<std::string>> rows;  // list items
+    std::map<int16_t, int16_t> selectedRow;            // -1 none
     int draws = 0;               // Draw() calls
     std::vector<std::string> log;  // "select 21 0 100", "hit 1", "popup 4 33 3 -> 6" ...
     bool closed = false;
@@ -50,6 +52,10 @@ public:
     void Click(int16_t item) { script.push_back({DialogStep::Click, item, ""}); }
     void Key(char c) { script.push_back({DialogStep::Key, 0, std::string(1, c)}); }
     void Update(int16_t window) { script.push_back({DialogStep::Update, window, ""}); }
+    void ClickRow(int16_t list, int16_t row) { script.push_back({DialogStep::ClickRow, list, std::to_string(row)}); }
+    void DoubleClickRow(int16_t list, int16_t row) {
+        script.push_back({DialogStep::DoubleClickRow, list, std::to_string(row)});
+    }
     // Answers of PopUpMenu, in order (0 dismisses); none left dismisses.
     std::deque<int16_t> popUpAnswers;
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,32 @@ public:
         if (auto* e = dynamic_cast<QLineEdit*>(w)) return FromUtf8(e->text().toStdString());
         if (auto* l = dynamic_cast<QLabel*>(w)) return FromUtf8(l->text().toStdString());
         return PStr255("");
+    }
+    void SetListRows(int16_t item, const std::vector<std::string>& rows, int16_t clickItem,
+                     int16_t doubleClickItem) override {
+        QWidget* old = W(item);
+        if (!old) return;
+        auto* list = new QListWidget(dialog_);
+        list->setObjectName(QString("item%1").arg(item));
+        list->setGeometry(old->geometry());
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        for (const auto& r : rows) list->addItem(QString::fromStdString(r));
+        QObject::connect(list, &QListWidget::itemClicked, list, [this, clickItem] { Hit(clickItem); });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                         [this, doubleClickItem] { Hit(doubleClickItem); });
+        old->hide();
+        list->show();
+        widgets_[item] = list;
+    }
+    void SelectRow(int16_t item, int16_t row) override {
+        if (auto* l = dynamic_cast<QListWidget*>(W(item))) {
+            l->setCurrentRow(row);
+            if (row < 0) l->clearSelection();
+        }
+    }
+    int16_t SelectedRow(int16_t item) override {
+        auto* l = dynamic_cast<QListWidget*>(W(item));
+        return l && !l->selectedItems().isEmpty() ? int16_t(l->currentRow()) : int16_t(-1);
     }
     void SetValue(int16_t item, int16_t value) override {
         values_[item] = value;

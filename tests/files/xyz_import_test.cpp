@@ -585,11 +585,20 @@ TEST(XyzFieldParse, PlainDecimalsParseAsTheParserDoes) {
                                        "-123456789012345678901234.5678", "999999999999999999999999999999",
                                        "1000000000000000000000000000000", "0.1000000000000000055511151231257827",
                                        "1.", ".5", "+1", "1e3", " 5", "5 ", "1,5", "-", "", "1.2.3", "--1"};
+    // Either side of 15 significant digits, where the parse changes method.
+    for (const char* edge : {"123456789012345", "1234567890123456", "0.00000000000001", "0.000000000000001",
+                             "9999999999.99999", "99999999999.99999", "-999999999999999", "-9007199254740993",
+                             "000000000000000000001.5", "4503599627370497.5"})
+        fields.push_back(edge);
     std::mt19937_64 rng(5);
     for (int i = 0; i < 20000; ++i) {
         char buf[64];
         const double v = std::ldexp(double(rng() % 1000000007) - 5e8, int(rng() % 60) - 30);
         std::snprintf(buf, sizeof buf, "%.*f", int(rng() % 9), v);
+        fields.push_back(buf);
+        // Survey coordinates with up to millimetres and beyond.
+        const double utm = double(rng() % 10000000000000ULL) / 1e6;
+        std::snprintf(buf, sizeof buf, "%.*f", int(rng() % 8), (rng() % 2 ? -1 : 1) * utm);
         fields.push_back(buf);
     }
     for (const std::string& f : fields) {

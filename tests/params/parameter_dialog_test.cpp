@@ -120,17 +120,18 @@ TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
     EXPECT_EQ(ViewCalls(), (std::vector<std::string>{"aggtesti", "drawdisplay 1", "aggtesti",
                                                      "UpdateVistaQD3D"}));
     // Any other window (the calculator): its display text as parameter text 0.
-    RisCalc.oper[0] = 3;
-    std::memcpy(RisCalc.oper + 1, "1+2", 3);
+    RisCalc.etichetta[0] = 3;
+    std::memcpy(RisCalc.etichetta + 1, "1+2", 3);
     e.message = 0;
     MyMovableFilter(*d, e, item);
     EXPECT_EQ(platform::ToUtf8(platform::CurrentParamText()[0]), "1+2");
-    RisCalc.oper[0] = 0;
+    RisCalc.etichetta[0] = 0;
     platform::ParamText("", "", "", "");
 }
 
 struct Probe : Tparametri {
     using Tparametri::OpenDialog;
+    using Tparametri::CloseDialog;
 };
 
 TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
@@ -170,6 +171,7 @@ TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
     EXPECT_EQ(ops[4].from.v, thedialog->ItemRect(21).bottom - 3);
     PopUp2(21, 17, 2, choice);  // menu 103 of the colour dialog: not among these resources
     EXPECT_EQ(choice, 6);
+    p.CloseDialog();  // before the dialog service goes away at exit
 }
 
 }  // namespace

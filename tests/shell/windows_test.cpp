@@ -101,10 +101,13 @@ TEST_F(Keys, ArrowsTurnTheAxonometricViewAndCtrlGoesToTheMenus) {
 TEST_F(Keys, BackgroundClickOnlyBringsTheWindowForward) {
     int picks = 0;
     Hooks().CercaSelezione = [&](int16_t, int16_t, int16_t, const platform::EventRecord&) { ++picks; };
-    ContentClick(kPlanWindow, kDataWindow, 10, 10);
+    myviewrect[kPlanWindow] = Rect{0, 36, 400, 600};
+    ContentClick(kPlanWindow, kDataWindow, 100, 100);
     EXPECT_EQ(picks, 0);
     EXPECT_EQ(LastChange(4, 1), "on");
-    ContentClick(kPlanWindow, kPlanWindow, 10, 10);
+    ContentClick(kPlanWindow, kPlanWindow, 100, 100);
+    EXPECT_EQ(picks, 1);
+    ContentClick(kPlanWindow, kPlanWindow, 10, 200);  // the tool column is not the drawing
     EXPECT_EQ(picks, 1);
 }
 

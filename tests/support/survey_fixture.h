@@ -72,7 +72,7 @@ inline void SetMeasuringPolygon(std::initializer_list<std::pair<double, double>>
         xspezz[n] = x;
         yspezz[n] = y;
     }
-    RisCalc.numvertici = n;
+    RisCalc.numVertici = n;
 }
 
 // Points, edges, triangles and sections with their counts, as bytes.

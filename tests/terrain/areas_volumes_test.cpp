@@ -15,7 +15,7 @@ namespace {
 
 using namespace survey_fixture;
 
-double* R() { return RisCalc.reg; }
+double* R() { return RisCalc.registro; }
 
 // A grid of (cells + 1)^2 points over [0, size]^2 with the elevations given,
 // triangulated.
@@ -236,7 +236,7 @@ TEST_F(AreasVolumes, MemoisedInsideTestsMatchThePlainRule) {
         }
         Triangulate(TriangulationPath::kIndexed);
         const int nv = 3 + run;
-        RisCalc.numvertici = nv;
+        RisCalc.numVertici = nv;
         for (int k = 1; k <= nv; ++k) {
             const int32_t p = 1 + rng() % numpunti;
             xspezz[k] = run % 3 == 0 ? u(rng) : punto[p]->x;
@@ -249,7 +249,7 @@ TEST_F(AreasVolumes, MemoisedInsideTestsMatchThePlainRule) {
             ShellRecorder().Reset();
             CalcoloArea();
             const int i = path == AreaPath::kIndexed;
-            std::memcpy(regs[i], RisCalc.reg, sizeof regs[i]);
+            std::memcpy(regs[i], RisCalc.registro, sizeof regs[i]);
             text[i] = ShellRecorder().dataText;
         }
         for (int r = 3; r < 20; ++r)
@@ -263,16 +263,16 @@ TEST_F(AreasVolumes, MemoisedInsideTestsMatchThePlainRule) {
 }
 
 TEST_F(AreasVolumes, FaiAreaWithoutVerticesBeepsAndCopiaSezioneTakesTheSection) {
-    RisCalc.reg[9] = 4, RisCalc.reg[10] = 7, RisCalc.numvertici = 3;
+    RisCalc.registro[9] = 4, RisCalc.registro[10] = 7, RisCalc.numVertici = 3;
     FaiArea();
-    EXPECT_EQ(RisCalc.reg[9], 0);
-    EXPECT_EQ(RisCalc.reg[10], 0);
+    EXPECT_EQ(RisCalc.registro[9], 0);
+    EXPECT_EQ(RisCalc.registro[10], 0);
     EXPECT_EQ(platform::headless::System().beeps, std::vector<int16_t>{30});
     SezCorrente = 2;
     NumVerticiSez(Puntosez[1]) = 3;
     Puntosez[1][1] = {1, 2}, Puntosez[1][2] = {3, 4}, Puntosez[1][3] = {5, 7};
     CopiaSezione();
-    EXPECT_EQ(RisCalc.numvertici, 3);
+    EXPECT_EQ(RisCalc.numVertici, 3);
     EXPECT_DOUBLE_EQ(xspezz[3], 5);
     EXPECT_DOUBLE_EQ(yspezz[2], 4);
 }

@@ -127,6 +127,44 @@ TEST_F(Triangulation, IndexedPathGivesThePlainRulesModelFieldForField) {
             }
 }
 
+// Surveys large enough that the index's searches reach past the cells around
+// a point, fall back to the full search, and meet the grid's outer cells;
+// some are clustered, so that dense and sparse cells sit side by side.
+TEST_F(Triangulation, IndexedPathMatchesThePlainRuleOnLargerAndClusteredSurveys) {
+    struct Large {
+        const char* name;
+        int points;
+        bool grid;
+        bool clustered;
+        double intorno;
+        int fixedLines;
+    } cases[] = {
+        {"random, local", 1500, false, false, 6, 3},
+        {"random, default neighbourhood", 400, false, false, 1000, 2},
+        {"clustered, local", 1200, false, true, 8, 0},
+        {"clustered, default neighbourhood", 400, false, true, 1000, 2},
+        {"lattice, local", 900, true, false, 7, 2},
+    };
+    for (const auto& c : cases)
+        for (uint8_t orient : {0, 1}) {
+            ResetAll();
+            orientcorrente = orient;
+            Intorno = c.intorno;
+            if (c.clustered) {
+                std::mt19937 rng(31 + orient);
+                std::uniform_real_distribution<double> u(0.0, 100.0), near(-4.0, 4.0);
+                for (int i = 0; i < c.points; ++i) {
+                    if (i % 2) AddPoint(u(rng), u(rng), float(u(rng) / 10));
+                    else AddPoint(70 + near(rng), 30 + near(rng), float(u(rng) / 10));
+                }
+            } else {
+                MakeSurvey(SurveyCase{c.name, c.points, c.grid, c.intorno, c.fixedLines, 0}, 5 + orient);
+            }
+            ExpectIndexedMatchesPlainRule(std::string(c.name) + " orientation " + std::to_string(orient));
+            EXPECT_EQ(PlanarityFault(), "") << c.name;
+        }
+}
+
 TEST_F(Triangulation, ModelsArePlanarOnRandomAndGriddedSurveys) {
     for (const auto& c : kCases)
         for (uint8_t orient : {0, 1})

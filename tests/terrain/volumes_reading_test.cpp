@@ -19,7 +19,7 @@ namespace {
 
 using namespace survey_fixture;
 
-double* R() { return RisCalc.reg; }
+double* R() { return RisCalc.registro; }
 
 // The edges given; apexes, triangles, centroids and slopes from the check.
 void Edges(std::initializer_list<std::pair<int32_t, int32_t>> edges) {
@@ -232,7 +232,7 @@ TEST_F(VolumesReading, PolygonCuttingTheModelTakesOnlyTrianglesWhollyInside) {
         SCOPED_TRACE(c.name);
         int16_t n = 0;
         for (auto [x, y] : c.polygon) ++n, xspezz[n] = x, yspezz[n] = y;
-        RisCalc.numvertici = n;
+        RisCalc.numVertici = n;
         CalcoloArea();
         EXPECT_DOUBLE_EQ(R()[18], c.plan);
         EXPECT_NEAR(R()[16], c.fill, 1e-9);

@@ -55,7 +55,7 @@ protected:
         Puntosez[0][2] = {150, 120};
         Puntosez[0][3] = {230, 150};
         CalcWindow = 1;
-        RisCalc.numvertici = 3;
+        RisCalc.numVertici = 3;
         xspezz[1] = 200, yspezz[1] = 30;
         xspezz[2] = 240, yspezz[2] = 60;
         xspezz[3] = 220, yspezz[3] = 120;

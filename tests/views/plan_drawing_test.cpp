@@ -269,7 +269,7 @@ TEST_F(PlanDrawingTest, MeasuringPolylineDrawsOneSegmentLessThanItsVertices) {
     for (int n : {1, 4}) {
         PicturePort rec(Rect{0, 0, 900, 700});
         SetPort(&rec);
-        RisCalc.numvertici = int16_t(n);
+        RisCalc.numVertici = int16_t(n);
         for (int i = 1; i <= n; ++i) xspezz[i] = 20.0 * i, yspezz[i] = 30.0 + i;
         drawdisp(kPlanWindow);
         const auto lines = ItemsOf(rec.Recorded(), Picture::Op::Line);

@@ -57,7 +57,7 @@ inline void ResetViews(uint8_t orientation = 0) {
     ArrColori[0] = ColoreT{{5, 'B', 'l', 'a', 'c', 'k'}, {0, 0, 0}, 1};
     ColoriPresenti = 1;
     CalcWindow = 0;
-    RisCalc.numvertici = 0;
+    RisCalc.numVertici = 0;
     for (int s = 0; s < kMaxSezioni; ++s) NumVerticiSez(Puntosez[s]) = 0;
     gViewCulling = true;
     for (int w = 1; w <= 4; ++w) myviewrect[w] = Rect{0, 0, 400, 600};

@@ -1,0 +1,74 @@
+#include "shell/delete_selection.h"
+
+#include <vector>
+
+#include "platform/alerts.h"
+#include "platform/system.h"
+#include "shell/shell_hooks.h"
+#include "shell/shell_services.h"
+#include "terrain/point_deletion.h"
+#include "terrain/survey_tables.h"
+#include "views/graphic_elements.h"
+#include "views/view_services.h"
+
+namespace {
+
+constexpr int16_t kAskDelete = 134;
+constexpr int16_t kDeletingPoints = 138;
+
+void Snapshot() {
+    if (Hooks().SetUndo) Hooks().SetUndo(1);
+}
+
+// After the model changed: contours traced again, the section's profile and
+// the data listing brought up to date, every window redrawn.
+void ModelChanged() {
+    if (Hooks().HasContours && Hooks().HasContours() && Hooks().isoipse) Hooks().isoipse();
+    if (!nowindow[kSectionWindow] && Hooks().CalcSez) Hooks().CalcSez(SezCorrente);
+    aggdati = 1;
+    invalfinestre();
+}
+
+void DeletePoints() {
+    if (platform::CautionAlert(kAskDelete) != 2) return;
+    Snapshot();
+    platform::System().SetCursor(platform::kClockCursor);
+    {
+        StatusText status(kDeletingPoints);
+        DrawOperazCorr();
+        std::vector<uint8_t> doomed(size_t(numpunti) + 1, 0);
+        for (int32_t i : PuntiSelezionati()) doomed[size_t(i)] = 1;
+        DeletePointSet(doomed);
+    }
+    puntoSel = SelezioneT();
+    ModelChanged();
+    platform::System().SetCursor(platform::kArrowCursor);
+}
+
+void DeleteElement(int32_t e) {
+    if (e < 1 || e > IndElemGraf) return;
+    ElemGrafT& doomed = *ArrElemGraf[e - 1];
+    if (doomed.tipo == kElemPict && doomed.pict.pict != 0) DisposePictureHandle(doomed.pict.pict);
+    for (int32_t a = e; a < IndElemGraf; ++a) *ArrElemGraf[a - 1] = *ArrElemGraf[a];
+    --IndElemGraf;
+    puntoSel = SelezioneT();
+    InvalWind(kPlanWindow);
+}
+
+}  // namespace
+
+void CancellaSelezione() {
+    if (puntoSel.selected) {
+        if (puntoSel.several || puntoSel.kind == 0) {
+            DeletePoints();
+        } else if (puntoSel.kind == 2) {
+            Snapshot();
+            CancFissa();
+            puntoSel = SelezioneT();
+            ModelChanged();
+        } else if (puntoSel.kind == 3) {
+            DeleteElement(puntoSel.index);
+        }
+    }
+    DrawOperazCorr();
+}

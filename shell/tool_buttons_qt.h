@@ -1,0 +1,8 @@
+// The tool buttons and the floating palette on Qt. Qt-free to include.
+#pragma once
+
+// Installs the Qt buttons and palette window (needs a QApplication).
+void InstallQtTools();
+void RemoveQtTools();
+// Makes the column's twelve buttons in the plan's view (a QWidget) once.
+void AddQtToolColumn(void* view);
