@@ -212,6 +212,32 @@ TEST_F(PlanDxfExportTest, GridLinesAndOriginLabels) {
     EXPECT_EQ(Entities(), "");
 }
 
+// A free text on layer 8 at its sheet place, 13 decimals, sized by the
+// plan's scale also in the axonometric export; pictures are skipped.
+TEST_F(PlanDxfExportTest, FreeTextsOnLayerEight) {
+    xfoglio[0] = 500, yfoglio[0] = 700;
+    DeriveSheet(true);
+    ScalaDisDivCento = scaladis[0] / 100;
+    ElemGrafT& t = *ArrElemGraf[IndElemGraf++];
+    t = ElemGrafT{};
+    t.tipo = kElemTesto;
+    t.testo.altezza = 12;
+    t.testo.x = 3.25, t.testo.y = -1.5;
+    t.testo.testo[0] = 4;
+    std::memcpy(t.testo.testo + 1, "Nord", 4);
+    t.testo.colore = 6;
+    ElemGrafT& p = *ArrElemGraf[IndElemGraf++];
+    p = ElemGrafT{};
+    p.tipo = kElemPict;
+    const double R = 1000 / Puntiml;
+    const std::string expected = Pair("  0", "TEXT") + Pair("  8", "8") + Pair("  6", "CONTINUOUS") +
+                                 Pair(" 62", "6") + Pair(" 10", F(700 - 15)) + Pair(" 20", F(500 + 32.5)) +
+                                 Pair(" 30", F(0)) + Pair(" 40", F(12 * R * 0.8)) + Pair("  1", "Nord");
+    EXPECT_EQ(Entities(), expected);
+    scaladis[2] = 250;
+    EXPECT_EQ(Entities(kAxonWindow), expected);
+}
+
 // Export item 8 follows the front window: on for the plan and the
 // axonometric view with points, off for the other windows.
 TEST_F(PlanDxfExportTest, ItemFollowsTheFrontWindow) {
