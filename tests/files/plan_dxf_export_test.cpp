@@ -143,6 +143,13 @@ TEST_F(PlanDxfExportTest, PointMarkerAndLabelAreTheGoldenLines) {
     // Elevation in centimetres changes no text height.
     UnitaMCorrente.quota.fattore = 0.01;
     EXPECT_EQ(Entities(), expected);
+    // First coordinate east: x under group 10, the offsets still right and down.
+    orientcorrente = 1;
+    const std::string east = Entities();
+    EXPECT_NE(east.find(Pair(" 10", F(100 / f, 8)) + Pair(" 20", F(200 / f, 8))), std::string::npos) << east;
+    EXPECT_NE(east.find(Pair(" 10", F((100 + 7 * R) / f, 8)) + Pair(" 20", F((200 - 3 * R) / f, 8))),
+              std::string::npos)
+        << east;
 }
 
 // The marker shapes: entity counts, layer = the point's colour, colour 1.
