@@ -18,6 +18,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_port_window.h"
+#include "platform/qt/qt_placement.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tracking.h"
@@ -188,6 +189,7 @@ public:
         if (k == kPlanWindow) w->setWindowTitle(QString::fromStdString(documentName));
         LayOut(k);
         w->show();
+        platform::qt::KeepFrameOnScreen(w);
         w->raise();
         w->activateWindow();
         InvalidateWindow(k);

@@ -139,7 +139,10 @@ TEST_F(QtShell, QuitAsksAndEndsTheLoop) {
     platform::headless::Alerts().answers = {kCancelClose, kDontSave};
     Action(2, 17)->trigger();
     EXPECT_EQ(fine, 0);
-    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(1); });  // a safety net
+    // A safety net that goes with the test: left pending, it would end the
+    // event loop of whatever test runs two seconds later.
+    QObject net;
+    QTimer::singleShot(2000, &net, [] { QCoreApplication::exit(1); });
     QElapsedTimer t;
     t.start();
     QTimer::singleShot(0, [this] { Action(2, 17)->trigger(); });

@@ -133,7 +133,8 @@ StartValues Capture() {
     // Shell.
     s.Keep(thechar);
     s.Keep(StrOperCorr), s.Keep(thewindow), s.Keep(nowindow), s.Keep(myviewrect), s.Keep(LarghIcone);
-    s.Keep(theitem), s.Keep(nomed), s.Keep(nomelavoro), s.Keep(myFSS), s.Keep(filexyz);
+    s.Keep(theitem), s.Keep(nomed), s.Keep(nomelavoro), s.Keep(documentName), s.Keep(myFSS);
+    s.Keep(filexyz);
     s.Keep(filesketra), s.Keep(fileRIB), s.Keep(GenericStr), s.Keep(aggdati), s.Keep(yvideo);
     s.Keep(htedati), s.Keep(calcdialog), s.Keep(CalcWindow), s.Keep(RisCalc), s.Keep(myevent);
     s.Keep(gInBackground), s.Keep(gHasWaitNextEvent), s.Keep(gHasAppearence), s.Keep(gHasColor);
