@@ -138,6 +138,7 @@ void WireSubsystems() {
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;
+    h.ImportXYZFile = ImportXYZFile;
     h.LeggiDEM = LeggiDEM;
     h.LeggiDXF = LeggiDXF;
     h.FaiXYZAsci = FaiXYZAsci;
