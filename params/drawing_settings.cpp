@@ -204,14 +204,25 @@ void Tparamgraf::inggene(uint8_t silent) {
         const UnitaMisuraT& u = UnitaMCorrente;
         for (int i = 0; i < 13; ++i) switches[i] = GetCheck(int16_t(15 + i));
         FetchFields(4, 2, 6);
-        bool ok = ParseReal(0, 4, 0, 1e6, 1, scaladis[0], true);
-        if (ok) DerivedScales();
-        ok = ok && ParseReal(1, 6, 1, 120, u.fattoreFoglio, largfoglio[0]) &&
-             ParseReal(2, 8, 1, 120, u.fattoreFoglio, altfoglio[0]) &&
-             ParseReal(3, 10, -kMaxOrigin, kMaxOrigin, u.lunghezza.fattore, xfoglio[0]) &&
-             ParseReal(4, 12, -kMaxOrigin, kMaxOrigin, u.lunghezza.fattore, yfoglio[0]) &&
-             ParseReal(5, 14, 10, 100000, u.lunghezza.fattore, intgriglia);
-        if (!ok) thedialog->Draw();
+        // Parsed into copies: a refused value leaves every setting as it was.
+        double v[6] = {scaladis[0], largfoglio[0], altfoglio[0], xfoglio[0], yfoglio[0], intgriglia};
+        const bool ok = ParseReal(0, 4, 0, 1e6, 1, v[0], true) &&
+                        ParseReal(1, 6, 1, 120, u.fattoreFoglio, v[1]) &&
+                        ParseReal(2, 8, 1, 120, u.fattoreFoglio, v[2]) &&
+                        ParseReal(3, 10, -kMaxOrigin, kMaxOrigin, u.lunghezza.fattore, v[3]) &&
+                        ParseReal(4, 12, -kMaxOrigin, kMaxOrigin, u.lunghezza.fattore, v[4]) &&
+                        ParseReal(5, 14, 10, 100000, u.lunghezza.fattore, v[5]);
+        if (!ok) {
+            thedialog->Draw();
+            return;
+        }
+        scaladis[0] = v[0];
+        largfoglio[0] = v[1];
+        altfoglio[0] = v[2];
+        xfoglio[0] = v[3];
+        yfoglio[0] = v[4];
+        intgriglia = v[5];
+        DerivedScales();
     }
     if (status != 1) return;
     for (int i = 0; i < 13; ++i) *kSwitches[i] = switches[i] == 1 ? 1 : 0;

@@ -117,10 +117,19 @@ void Tparamgen::inggene(uint8_t silent) {
     if (!silent) {
         const UnitaMisuraT& u = UnitaMCorrente;
         FetchFields(kFirstEdit, 1, 5);
-        ParseReal(0, 21, 0.1, 500, u.quota.fattore, Equidist) &&
-            ParseReal(1, 22, 1, 10000, u.lunghezza.fattore, Intorno) &&
-            ParseReal(2, 23, -5000, 5000, u.quota.fattore, ZrifGlob) &&
-            ParseInt(3, 24, 1, 5000, NumIsoPrinc) && ParseReal(4, 25, -10, 10, 1, coeffBezier);
+        // Parsed into copies: a refused value leaves every setting as it was.
+        double interval = Equidist, neighbourhood = Intorno, zref = ZrifGlob, coeff = coeffBezier;
+        int16_t major = NumIsoPrinc;
+        if (!(ParseReal(0, 21, 0.1, 500, u.quota.fattore, interval) &&
+              ParseReal(1, 22, 1, 10000, u.lunghezza.fattore, neighbourhood) &&
+              ParseReal(2, 23, -5000, 5000, u.quota.fattore, zref) && ParseInt(3, 24, 1, 5000, major) &&
+              ParseReal(4, 25, -10, 10, 1, coeff)))
+            return;
+        Equidist = interval;
+        Intorno = neighbourhood;
+        ZrifGlob = zref;
+        NumIsoPrinc = major;
+        coeffBezier = coeff;
     }
     if (status != 1) return;
     if (angleItem >= 5 && angleItem <= 7) gradcorrente = uint8_t(angleItem - 5);

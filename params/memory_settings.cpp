@@ -79,8 +79,7 @@ void Tparammemoria::Dialogo() {
     if (!OpenDialog()) return;
     status = 1;
     Display();
-    DialogLoop(
-        MyMovableFilter, [](int16_t) { return Reaction::Continue; }, [] {}, {}, false);
+    DialogLoop(MyMovableFilter, [](int16_t) { return Reaction::Continue; }, [] {});
     CloseDialog();
 }
 

@@ -64,33 +64,22 @@ void Tparametri::CloseDialog() {
 }
 
 void Tparametri::DialogLoop(platform::ModalFilter filter, const std::function<Reaction(int16_t)>& react,
-                            const std::function<void()>& onDefaults,
-                            const std::function<void()>& onCancel, bool disableCancel) {
+                            const std::function<void()>& onDefaults, const std::function<void()>& onCancel) {
     for (;;) {
-        if (disableCancel) thedialog->Hilite(cancelItem, status > 0 ? 0 : 255);
-        bool repeat = false;
-        for (;;) {
-            itemHit = thedialog->ModalStep(filter);
-            if (itemHit == okItem || itemHit == cancelItem || (saveItem && itemHit == saveItem) ||
-                (defaultsItem && itemHit == defaultsItem))
-                break;
-            if (itemHit && react(itemHit) == Reaction::Repeat) {
-                repeat = true;
-                break;
-            }
-        }
-        if (repeat) continue;
+        itemHit = thedialog->ModalStep(filter);
+        if (itemHit == cancelItem) break;
         if (itemHit == okItem || (saveItem && itemHit == saveItem)) {
             inggene(0);
         } else if (defaultsItem && itemHit == defaultsItem) {
             onDefaults();
             status = 1;
-            continue;
-        } else if (status > 0 && onCancel) {
-            onCancel();
+        } else if (itemHit) {
+            react(itemHit);
         }
-        if (status > 0) return;
+        if (status > 0 && (itemHit == okItem || (saveItem && itemHit == saveItem))) return;
     }
+    status = 1;
+    if (onCancel) onCancel();
 }
 
 void Tparametri::SetCheck(int16_t item, int16_t value) {

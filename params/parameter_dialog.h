@@ -47,8 +47,8 @@ protected:
     Tparametri() = default;
     ~Tparametri() = default;
 
-    // What an item does inside the loop: keep waiting, or leave the inner
-    // loop and run the outer one again (apply and fit buttons).
+    // What an item did: an ordinary item (Continue), or an apply or fit
+    // button that validated the fields (Repeat). The loop goes on after both.
     enum class Reaction { Continue, Repeat };
 
     // Makes thedialog from dialogId, item 1 the default button; false when
@@ -56,13 +56,13 @@ protected:
     bool OpenDialog();
     void CloseDialog();
 
-    // The common loop of the settings dialogs. Cancel is disabled while
-    // status <= 0 (when disableCancel); react gets every other item; OK and
-    // Save run inggene(0); Defaults runs onDefaults then status = 1; Cancel
-    // runs onCancel. Ends when status > 0 after OK, Save or Cancel.
+    // The common loop of the settings dialogs. react gets every item but OK,
+    // Cancel, Save and Defaults; OK and Save run inggene(0) and end the loop
+    // when it accepts (status > 0); Defaults runs onDefaults then status = 1.
+    // Cancel is always enabled: a refused value never reached its setting,
+    // so it ends the loop (status 1 again) and runs onCancel.
     void DialogLoop(platform::ModalFilter filter, const std::function<Reaction(int16_t)>& react,
-                    const std::function<void()>& onDefaults, const std::function<void()>& onCancel = {},
-                    bool disableCancel = true);
+                    const std::function<void()>& onDefaults, const std::function<void()>& onCancel = {});
 
     // Check boxes and radio buttons of thedialog.
     void SetCheck(int16_t item, int16_t value);
@@ -81,7 +81,8 @@ protected:
     // Parses stdato[field] against min..max (display units) and stores
     // value x factor into setting when valid and edited (a text left as shown
     // keeps the setting's full precision); on failure the parser's alert,
-    // status <= 0, the bad text selected in item, setting untouched. A zero
+    // status <= 0, the bad text selected in item, setting untouched. A
+    // dialog parses into copies and stores them once all are valid. A zero
     // outside min..max, or any zero when nonZero, is refused as too small.
     bool ParseReal(int field, int16_t item, double min, double max, double factor, double& setting,
                    bool nonZero = false);

@@ -116,11 +116,20 @@ void Tparamsezioni::inggene(uint8_t silent) {
         tracesSwitch = GetCheck(14);
         FetchFields(6, 2, 4);
         // A zero scale passes the parser unranged; it would divide the sheet.
-        bool ok = ParseReal(0, 6, 0.1, 1e6, 1, scaladis[1], true) &&
-                  ParseReal(1, 8, 0.1, 1e6, 1, ScalaSezAlt, true) &&
-                  ParseReal(2, 10, -5000, 5000, u.quota.fattore, Zrifsez) &&
-                  ParseReal(3, 12, 0, 1000, u.lunghezza.fattore, RisolSez);
-        if (!ok && thedialog) thedialog->Draw();
+        // Parsed into copies: a refused value leaves every setting as it was.
+        double scale = scaladis[1], exaggeration = ScalaSezAlt, zref = Zrifsez, resolution = RisolSez;
+        const bool ok = ParseReal(0, 6, 0.1, 1e6, 1, scale, true) &&
+                        ParseReal(1, 8, 0.1, 1e6, 1, exaggeration, true) &&
+                        ParseReal(2, 10, -5000, 5000, u.quota.fattore, zref) &&
+                        ParseReal(3, 12, 0, 1000, u.lunghezza.fattore, resolution);
+        if (!ok) {
+            if (thedialog) thedialog->Draw();
+            return;
+        }
+        scaladis[1] = scale;
+        ScalaSezAlt = exaggeration;
+        Zrifsez = zref;
+        RisolSez = resolution;
     }
     if (status != 1) return;
     oklineasez = tracesSwitch == 1 ? 1 : 0;

@@ -114,12 +114,12 @@ void TFormatoXYZ::inggene(uint8_t silent) {
             for (int j = i + 1; j < 4; ++j)
                 if (DatoPNum[i] != kColNessuna && DatoPNum[i] == DatoPNum[j]) status = 0;
     }
-    if (status > 0) {
-        for (int i = 0; i < 4; ++i) DatoP[i] = DatoPNum[i];
-        TipoForm = TipoFormNum;
-    } else {
+    if (status <= 0) {
         platform::StopAlert(3013);
+        return;
     }
+    for (int i = 0; i < 4; ++i) DatoP[i] = DatoPNum[i];
+    TipoForm = TipoFormNum;
     ImpSupCorrente = GetCheck(kMergeCheck) == 1;
     EspDivid = GetCheck(kFixedLinesCheck) == 1;
 }

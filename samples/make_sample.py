@@ -2,7 +2,7 @@
 """Writes samples/hill.xyz: a small survey of a hill crossed by a road.
 
 Layout 11 (the program's default XYZ format): one field per line, x, y and z
-of each point in turn, lines ending in CR. x is the northing, y the easting
+of each point in turn, lines ending in LF (the reader also takes CR and CR LF). x is the northing, y the easting
 (metres, UTM-like). The road's edges follow as two POLY blocks of point
 numbers; they become break lines.
 """
@@ -47,4 +47,4 @@ for row in (left, right):
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "hill.xyz")
 with open(out, "w", newline="") as f:
-    f.write("\r".join(lines) + "\r")
+    f.write("\n".join(lines) + "\n")

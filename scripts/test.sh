@@ -16,6 +16,10 @@ for seed in 1 3 2027; do
 done
 if [ -x build/kelvo_qt_tests ]; then
   QT_QPA_PLATFORM=offscreen build/kelvo_qt_tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed=3
+  # Window frames on the screen under a decorating window manager.
+  xvfb-run -a -s "-screen 0 1280x800x24" sh -c 'openbox & wm=$!; sleep 1;
+    QT_QPA_PLATFORM=xcb build/kelvo_qt_tests --gtest_brief=1 --gtest_filter="QtPlacement.*"; rc=$?;
+    kill $wm; exit $rc'
 fi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON \
   -DKELVO_WITH_QT=OFF -DKELVO_BENCH=OFF

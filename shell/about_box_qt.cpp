@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <string>
 
 #include "platform/alerts.h"
 #include "platform/resources.h"
+#include "platform/qt/qt_placement.h"
 #include "platform/system.h"
 #include "shell/shell_host_qt.h"
 #include "terrain/survey_tables.h"
@@ -73,6 +75,7 @@ void AboutKelvoQt() {
     ClickCloser closer(&dialog, start);
     dialog.installEventFilter(&closer);
     for (QWidget* child : dialog.findChildren<QWidget*>()) child->installEventFilter(&closer);
+    QTimer::singleShot(0, &dialog, [&dialog] { platform::qt::KeepFrameOnScreen(&dialog); });
     dialog.exec();
 }
 

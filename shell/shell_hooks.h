@@ -10,6 +10,10 @@
 #include "platform/events.h"
 #include "platform/qd_types.h"
 
+namespace platform {
+class Port;
+}
+
 struct ShellHooks {
     using Fn = std::function<void()>;
     using FnInt = std::function<void(int16_t)>;
@@ -89,6 +93,11 @@ struct ShellHooks {
     // Views.
     FnInt drawdisplay;     // draws window 1 to 4 into its port
     Fn UpdateVistaQD3D;    // draws the 3D window
+    Fn DeinizializzaFinestra3D;  // the 3D window is about to close
+    Fn Window3DResized;          // the 3D window's port has a new size
+    Fn Settings3DAtStartUp;      // the lighting, view and camera defaults files
+    // Draws the 3D window's strip buttons into its strip (the tool column's part).
+    std::function<void(platform::Port&)> DrawStrip3DControls;
     Fn aggtesti;           // rebuilds the data window's text when stale
     // A scroll-bar click of window 1 to 4 by part (129 the thumb, at the bar's value).
     std::function<void(int16_t, bool, int16_t)> mycontrols;  // window, vertical, part

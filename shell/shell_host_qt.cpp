@@ -18,6 +18,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_port_window.h"
+#include "platform/qt/qt_placement.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_tracking.h"
@@ -190,6 +191,7 @@ public:
         if (k == kPlanWindow) w->setWindowTitle(QString::fromStdString(documentName));
         LayOut(k);
         w->show();
+        platform::qt::KeepFrameOnScreen(w);
         w->raise();
         w->activateWindow();
         InvalidateWindow(k);
@@ -323,6 +325,31 @@ public:
         w->hide();
         w->deleteLater();
         if (front_ == k) front_ = nowindow[kPlanWindow] ? -1 : kPlanWindow;
+    }
+
+    void AppendMenuItem(int16_t menu, const std::string& text) override {
+        auto m = menus_.find(menu);
+        if (m == menus_.end()) return;
+        MenuDef& def = defs_[menu];
+        def.items.push_back({text, "", 0});
+        const int16_t n = static_cast<int16_t>(def.items.size());
+        QAction* a = m->second->addAction(QString::fromStdString(text));
+        const int32_t command = MakeCommand(menu, n);
+        a->setData(command);
+        connect(a, &QAction::triggered, this, [this, command] { Dispatch(command); });
+        actions_[{menu, n}] = a;
+        a->setEnabled(Menus().Wanted(menu, n) && CommandAvailable(menu, n));
+        if (Menus().Checked(menu, n)) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+    }
+
+    void SizeWindow(int16_t k, int16_t width, int16_t height) override {
+        PortWindow* w = Window(k);
+        if (!w) return;
+        const QSize extra = w->size() - w->view()->size();
+        w->resize(QSize(width, height) + extra);
     }
 
     void SetWindowTitle(int16_t k, const std::string& utf8) override {
@@ -464,6 +491,7 @@ private:
         };
         v->onResized = [this, k] {
             if (nowindow[k] || windows_[k] == nullptr) return;
+            if (k == k3DWindow) qd3dRect = platform::qt::FromQRect(windows_[k]->geometry());
             WindowResized(k, windows_[k]->view()->PortRect());
             LayOut(k);
         };
@@ -547,8 +575,10 @@ private:
         {
             QPainter p(&image);
             if (k == k3DWindow) {
-                p.fillRect(image.rect(), Qt::white);
-                p.fillRect(QRect(0, 0, image.width(), 30), QColor(0xEE, 0xEE, 0xEE));
+                if (!Hooks().UpdateVistaQD3D) {
+                    p.fillRect(image.rect(), Qt::white);
+                    p.fillRect(QRect(0, 0, image.width(), 30), QColor(0xEE, 0xEE, 0xEE));
+                }
             } else {
                 p.fillRect(QRect(0, myviewrect[k].bottom, image.width(), 16), Qt::white);
                 if (k == kPlanWindow)

@@ -132,6 +132,18 @@ void ChkOnOffItem(int16_t menu, int16_t n, int16_t first, int16_t last) {
     }
 }
 
+void AppendMenuItem(int16_t menu, const std::string& text) {
+    if (Recording()) ShellRecorder().menuAppends.push_back(std::to_string(menu) + "/" + text);
+    Host().AppendMenuItem(menu, text);
+}
+
+void SizeWindow(int16_t window, int16_t width, int16_t height) {
+    if (Recording())
+        ShellRecorder().windowSizes.push_back(std::to_string(window) + " " + std::to_string(width) + "x" +
+                                              std::to_string(height));
+    Host().SizeWindow(window, width, height);
+}
+
 void homevid(int16_t window) {
     if (nowindow[kDataWindow] && !Recording()) return;
     if (Recording()) ShellRecorder().dataText.clear();

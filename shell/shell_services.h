@@ -99,6 +99,10 @@ public:
     virtual int32_t GetScrollMax(int16_t window, bool vertical) { return 0; }
     // Pops MENU menu up at a global point with item marked; the item chosen, 0 none.
     virtual int16_t PopUpMenu(int16_t menu, Point global, int16_t marked) { return 0; }
+    // Appends an item to a menu filled at run time (the renderer menu).
+    virtual void AppendMenuItem(int16_t menu, const std::string& text) {}
+    // Gives window 1..5 a port of width x height pixels (a refused size undone).
+    virtual void SizeWindow(int16_t window, int16_t width, int16_t height) {}
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
@@ -113,6 +117,8 @@ struct ShellRecord {
     std::vector<std::string> dataText;     // lines of the data window
     std::vector<std::string> titles;       // UTF-8 titles given to the plan window
     std::vector<int16_t> windowsClosed;
+    std::vector<std::string> menuAppends;  // "menu/text" of each item appended
+    std::vector<std::string> windowSizes;  // "window WxH" of each SizeWindow
     platform::Port* ports[6] = {};         // WindowPort answers, set by tests
     int32_t scrollValue[6][2] = {};        // scroll bars: [window][vertical]
     int32_t scrollMax[6][2] = {};
@@ -156,6 +162,8 @@ void EnablePalette();
 void EnableItem(int16_t menu, int16_t item);
 void DisableItem(int16_t menu, int16_t item);
 void ChkOnOffItem(int16_t menu, int16_t n, int16_t first, int16_t last);
+void AppendMenuItem(int16_t menu, const std::string& text);
+void SizeWindow(int16_t window, int16_t width, int16_t height);
 void homevid(int16_t window);
 void writelnvid(PStr255 const& s);
 void SetScrollMax(int16_t window, bool vertical, int32_t max);

@@ -35,6 +35,10 @@
 #include "views/rect_selection.h"
 #include "views/selection.h"
 #include "views/zoom_scroll.h"
+#include "view3d/defaults_files_3d.h"
+#include "view3d/engine3d.h"
+#include "view3d/renderer_menu.h"
+#include "view3d/view3d_services.h"
 
 namespace {
 
@@ -146,6 +150,18 @@ void WireSubsystems() {
     h.IngressoPunti = IngressoPunti;
     h.IngressoSezioni = IngressoSezioni;
     h.VerticesOfCurrentSection = [] { return NumVerticiSez(Puntosez[SezCorrente - 1]); };
+
+    h.InizializzaViste3D = [] { InizializzaViste3D(); };
+    h.DeinizializzaViste3D = DeinizializzaViste3D;
+    h.RenderersMenu = [] { RenderersMenu(kRendererMenu); };
+    h.SetRenderer = [](int16_t item) { SetRenderer(item, kRendererMenu); };
+    h.LightWorkSetting = LightWorkSetting;
+    h.ComandoCreaVista3D = ComandoCreaVista3D;
+    h.UpdateVistaQD3D = UpdateVistaQD3D;
+    h.DeinizializzaLavoro3D = DeinizializzaLavoro3D;
+    h.DeinizializzaFinestra3D = DeinizializzaFinestra3D;
+    h.Window3DResized = Window3DResized;
+    h.Settings3DAtStartUp = Settings3DAtStartUp;
 
     h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };

@@ -68,6 +68,7 @@ void RunSettingsFamiliesAtStartUp() {
     OpzioniUnita(inizio);
     FormatoXYZ(inizio);
     ParamRotoTras(inizio);
+    Run(Hooks().Settings3DAtStartUp);
 }
 
 void INIZIALIZE2() {

@@ -124,6 +124,7 @@ void WindowCreated(int16_t wind, int16_t k, const Rect& port) {
 void CloseDocWindow(int16_t k) {
     if (k < 2 || k > 5 || nowindow[k]) return;
     if (k == k3DWindow) {
+        if (Hooks().DeinizializzaFinestra3D) Hooks().DeinizializzaFinestra3D();
         DisableItem(kExportMenu, 9);
         DisableItem(kExportMenu, 10);
         DisableItem(kImportMenu, 6);
@@ -164,6 +165,7 @@ void WindowResized(int16_t k, const Rect& port) {
     myviewrect[k] = ViewRectFor(k, port);
     if (k == kPlanWindow) DrawOperazCorr();
     if (k == kDataWindow) DrawDatiCorr();
+    if (k == k3DWindow && Hooks().Window3DResized) Hooks().Window3DResized();
     InvalWind(k);
 }
 

@@ -1,17 +1,11 @@
 #include "view3d/view3d_services.h"
 
-#include "shell/shell_services.h"
-
 uint8_t gQuickDraw3DOk = 0;
 
 View3DRecord& View3DRecorder() {
     static View3DRecord r;
     return r;
 }
-
-void RicreaModello3D() { ++View3DRecorder().ricreaModello; }
-void AggiornaFinestraQD3D() { ++View3DRecorder().aggiornaFinestra; }
-void UpdateVistaQD3D() { ++View3DRecorder().updateVista; }
 
 void ControllaCamera(double&, double&, double&, double&) {}
 void ControllaModelli(double&, double&, double&, double&) {}

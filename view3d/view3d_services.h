@@ -6,11 +6,14 @@
 
 extern uint8_t gQuickDraw3DOk;  // the 3D engine started with a usable version
 
-// Rebuilds the 3D scene from the survey (after the triangulation check).
+// Rebuilds the terrain group of the open 3D window (after the triangulation
+// check) and invalidates it; the rebuild itself waits for the next drawing.
 void RicreaModello3D();
-// Rebuilds and invalidates the 3D window when it is open (after a triangle is added).
+// Rebuilds the whole 3D document of the open window and invalidates it (after
+// a change of the survey or a 3D setting); the rebuild waits likewise, so a
+// batch of changes rebuilds once.
 void AggiornaFinestraQD3D();
-// Redraws the 3D window.
+// Redraws the 3D window: the scene, then its strip.
 void UpdateVistaQD3D();
 
 // Not built yet: they leave the box unchanged, and the 3D window's wheel and
@@ -22,10 +25,12 @@ void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
 void ZoomFinestra3D(int32_t delta);
 void ScrollFinestra3D(int16_t dh, int16_t dv);
 
+// Calls of the entry points, and the rebuilds they led to.
 struct View3DRecord {
     int ricreaModello = 0;
     int aggiornaFinestra = 0;
     int updateVista = 0;
+    int rebuilds = 0;
     void Reset() { *this = View3DRecord(); }
 };
 View3DRecord& View3DRecorder();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/qd_types.h"
+#include "view3d/view3d_services.h"
 #include "views/view_services.h"
 
 extern int16_t originalpart;  // the scroll-bar part first hit by the current click
@@ -52,10 +53,12 @@ void ZoomRilievo();
 void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,
                  double& extY);
 
-// The ViewHost of the program: zoom and redraw by the functions above. The
-// shell derives from it for the rest.
+// The ViewHost of the program: zoom and redraw by the functions above, the
+// 3D window by the 3D view's own. The shell derives from it for the rest.
 class PlanViews : public ViewHost {
 public:
     void FaiZoom(int16_t mode) override { ::FaiZoom(mode); }
     void drawdisplay(int16_t window) override { ::drawdisplay(window); }
+    void UpdateVistaQD3D() override { ::UpdateVistaQD3D(); }
+    void AggiornaFinestraQD3D() override { ::AggiornaFinestraQD3D(); }
 };

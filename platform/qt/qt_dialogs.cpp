@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
@@ -20,6 +21,7 @@
 #include "platform/color_picker.h"
 #include "platform/dialogs.h"
 #include "platform/text_encoding.h"
+#include "platform/qt/qt_placement.h"
 
 namespace platform::qt {
 namespace {
@@ -171,7 +173,16 @@ public:
         if (auto* b = dynamic_cast<QPushButton*>(W(item))) b->setDefault(true);
     }
     void SetItemDrawing(int16_t item, std::vector<DialogDrawOp> ops) override {
-        if (auto* u = dynamic_cast<UserItemWidget*>(W(item))) u->SetOps(std::move(ops));
+        // A pop-up box's drawing names its choice: the combo box shows it.
+        if (auto* c = dynamic_cast<QComboBox*>(W(item))) {
+            for (const auto& op : ops)
+                if (op.kind == DialogDrawOp::Text) {
+                    QSignalBlocker block(c);
+                    c->setCurrentIndex(c->findText(ToQ(op.text)));
+                }
+        } else if (auto* u = dynamic_cast<UserItemWidget*>(W(item))) {
+            u->SetOps(std::move(ops));
+        }
     }
     void Draw() override {
         for (auto& [item, text] : templates_)
@@ -179,6 +190,14 @@ public:
         dialog_->update();
     }
     int16_t PopUpMenu(int16_t item, int16_t menuId, int16_t marked) override {
+        // A combo box was chosen from already, with the mouse or the keyboard.
+        if (dynamic_cast<QComboBox*>(W(item))) {
+            auto it = chosen_.find(item);
+            if (it == chosen_.end()) return 0;
+            const int16_t choice = it->second;
+            chosen_.erase(it);
+            return choice;
+        }
         MenuSpec spec;
         if (!GetMenuResource(menuId, spec)) return 0;
         QMenu menu(dialog_);
@@ -200,6 +219,7 @@ public:
         if (!dialog_->isVisible()) {
             dialog_->setModal(true);
             dialog_->show();
+            KeepFrameOnScreen(dialog_);
             dialog_->activateWindow();
         }
         while (hits_.empty()) {
@@ -282,8 +302,21 @@ private:
             w = l;
             break;
         }
-        case DialogItemKind::UserItem:
         case DialogItemKind::PopUp:
+            if (MenuSpec menu; item.menu && GetMenuResource(item.menu, menu)) {
+                auto* c = new QComboBox(dialog_);
+                for (const auto& entry : menu.items) c->addItem(ToQ(entry.text));
+                c->setCurrentIndex(-1);
+                // A choice goes to the program as a click on the item.
+                QObject::connect(c, &QComboBox::activated, [this, n](int index) {
+                    chosen_[n] = int16_t(index + 1);
+                    Clicked(n);
+                });
+                w = c;
+                break;
+            }
+            [[fallthrough]];
+        case DialogItemKind::UserItem:
             w = new UserItemWidget(item.rect, dialog_, [this, n](QPoint p) { Pressed(n, p); });
             r.adjust(0, 0, 1, 1);  // room for the drop shadow on the bottom and right edges
             break;
@@ -319,6 +352,7 @@ private:
     QDialog* dialog_ = nullptr;
     std::map<int16_t, QWidget*> widgets_;  // owned by dialog_
     std::map<int16_t, int16_t> values_;
+    std::map<int16_t, int16_t> chosen_;  // combo-box choices the program has not asked for yet
     std::map<int16_t, std::string> templates_;
     std::deque<int16_t> hits_;
     QEventLoop* loop_ = nullptr;

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QStringList>
+#include <QTimer>
 
 #include "platform/file_dialogs.h"
+#include "platform/qt/qt_placement.h"
 
 namespace platform::qt {
 namespace {
@@ -57,6 +59,7 @@ public:
         }
         if (r.kind == FileDialogRequest::Kind::Open) dialog.setNameFilters(filters);
         path.clear();
+        QTimer::singleShot(0, &dialog, [&dialog] { KeepFrameOnScreen(&dialog); });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
         path = dialog.selectedFiles().first().toStdString();
         return true;

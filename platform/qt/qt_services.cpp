@@ -13,6 +13,7 @@
 #include <QStyleHints>
 #include <QThread>
 #include <QVBoxLayout>
+#include <QTimer>
 #include <cstdlib>
 #include <sstream>
 
@@ -20,6 +21,7 @@
 
 #include "platform/text_encoding.h"
 #include "platform/tracking.h"
+#include "platform/qt/qt_placement.h"
 
 namespace platform::qt {
 
@@ -132,6 +134,7 @@ int16_t QtAlerts::RunAlert(const AlertResource& alert, const std::string& text,
     for (QPushButton* b : right) buttons->addWidget(b);
     layout->addLayout(buttons);
     dialog.setObjectName(QString("alert%1").arg(alert.id));
+    QTimer::singleShot(0, &dialog, [&dialog] { KeepFrameOnScreen(&dialog); });
     if (dialog.exec() != QDialog::Accepted) {
         // Escape answers the Cancel button when there is one.
         for (size_t i = 0; i < alert.buttons.size(); ++i)

@@ -72,13 +72,8 @@ protected:
         platform::headless::FileDialogs().Reset();
         nowindow[kPlanWindow] = 0;
         filtroDXF = 0;
-        gLookupPath = LookupPath::kIndexed;
     }
-    void TearDown() override {
-        platform::RemoveFolder(folder_);
-        filtroDXF = 0;
-        gLookupPath = LookupPath::kIndexed;
-    }
+    void TearDown() override { platform::RemoveFolder(folder_); }
     bool Import(const std::string& text) {
         const std::string path = folder_ + "/drawing.dxf";
         std::ofstream(path, std::ios::binary) << text;
@@ -336,7 +331,7 @@ TEST_F(DxfImportTest, IndexedLookupsGiveThePlainRulesTables) {
     const Lines lines = FixedLines();
     EXPECT_GT(points.size(), 300u);
     survey_fixture::ResetAll(2000);
-    gLookupPath = LookupPath::kPlainRule;
+    const test_state::ScopedSwitch usePath(gLookupPath, LookupPath::kPlainRule);
     filtroDXF = 0.3;
     ASSERT_TRUE(Import(text));
     EXPECT_EQ(Points(), points);

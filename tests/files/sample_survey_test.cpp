@@ -42,6 +42,14 @@ void FreshProgram() {
     inizio = 0;
 }
 
+// The sample is a plain text file with LF line ends, as text files on Linux are.
+TEST(SampleSurvey, TheSampleHasLineFeedLineEnds) {
+    const std::string text = Bytes(SamplePath());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+}
+
 TEST(SampleSurvey, ImportTriangulateContourSaveAndOpen) {
     FreshProgram();
     UnitaDefaults(UnitaMCorrente);

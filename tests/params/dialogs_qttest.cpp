@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "params/general_settings.h"
+#include "params/memory_settings.h"
 #include "params/units.h"
 #include "platform/color_picker.h"
 #include "platform/files.h"
@@ -105,8 +107,8 @@ TEST_F(QtDialogsTest, TypeIntoAFieldAndPressOk) {
     EXPECT_EQ(OpenDialog(), nullptr);
 }
 
-TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelDisabled) {
-    bool cancelEnabled = true;
+TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelEnabled) {
+    bool cancelEnabled = false;
     Later({[](QDialog* d) { TypeInto(d->findChild<QLineEdit*>("item21"), "0"); },
            [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); },
            [&](QDialog* d) {
@@ -118,36 +120,75 @@ TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelDisabled) {
                QApplication::sendEvent(d->findChild<QLineEdit*>("item21"), &ret);
            }});
     paramgen();
-    EXPECT_FALSE(cancelEnabled);
+    EXPECT_TRUE(cancelEnabled);
     EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1010});
     EXPECT_EQ(Equidist, 7);
 }
 
-TEST_F(QtDialogsTest, AUnitPopUpChoosesFromItsMenu) {
+// After a refused value the memory dialog leaves by Escape and by its close
+// box, writing nothing.
+TEST_F(QtDialogsTest, TheMemoryDialogLeavesByEscapeOrCloseBoxAfterARefusal) {
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        platform::headless::Alerts().Reset();
+        bool stillOpen = false;
+        Later({[](QDialog* d) { TypeInto(d->findChild<QLineEdit*>("item4"), "5"); },
+               [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); },
+               [escape](QDialog* d) {
+                   if (escape) {
+                       QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                       QApplication::sendEvent(d->findChild<QLineEdit*>("item4"), &key);
+                   } else {
+                       d->close();
+                   }
+               }});
+        // Should it stay open, a valid value and OK end the run (not later
+        // than this round: the timer goes with guard).
+        QObject guard;
+        QTimer::singleShot(1500, &guard, [&] {
+            if (QDialog* d = OpenDialog()) {
+                stillOpen = true;
+                TypeInto(d->findChild<QLineEdit*>("item4"), "100");
+                d->findChild<QPushButton*>("item1")->click();
+            }
+        });
+        ParamMemoria();
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1010});  // too few
+        EXPECT_FALSE(platform::FileExists(platform::ParameterFolder(false) + "/GMEM"));
+        QCoreApplication::processEvents();
+    }
+}
+
+// The unit pop-ups are combo boxes at the resource's rectangles, showing the
+// current units, and the keyboard chooses from them.
+TEST_F(QtDialogsTest, AUnitPopUpIsAComboBoxTheKeyboardChoosesFrom) {
     QStringList offered;
+    QString shownAtFirst, decimalsShown;
+    QRect at;
     Later({[&](QDialog* d) {
-               QWidget* box = d->findChild<QWidget*>("item4");
+               auto* box = d->findChild<QComboBox*>("item4");
                ASSERT_NE(box, nullptr);
-               // The menu opens inside the click; choose its sixth item (foot).
-               QTimer::singleShot(50, [&] {
-                   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                   ASSERT_NE(menu, nullptr);
-                   for (QAction* a : menu->actions()) offered << a->text();
-                   menu->setActiveAction(menu->actions()[5]);
-                   QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                   QApplication::sendEvent(menu, &ret);
-               });
-               QPointF at(5, 5);
-               QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton,
-                                 Qt::LeftButton, Qt::NoModifier);
-               QApplication::sendEvent(box, &press);
+               at = box->geometry();
+               for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+               shownAtFirst = box->currentText();
+               if (auto* decimals = d->findChild<QComboBox*>("item6")) decimalsShown = decimals->currentText();
+               // Three steps down from the metre: km, inch, foot.
+               box->setFocus();
+               for (int i = 0; i < 3; ++i) {
+                   QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                   QApplication::sendEvent(box, &down);
+               }
            },
            [](QDialog* d) { d->findChild<QPushButton*>("item1")->click(); }});
     OpzioniUnita(0);
+    EXPECT_EQ(at, QRect(120, 18, 110, 20));  // popup 4 18 120 38 230
     EXPECT_EQ(offered.size(), 7);
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(shownAtFirst, "m");
+    EXPECT_EQ(decimalsShown, "2");
     EXPECT_EQ(UnitaMCorrente.lunghezza.tipo, 6);
     EXPECT_DOUBLE_EQ(double(UnitaMCorrente.lunghezza.fattore), 0.304806096);
-    EXPECT_EQ(double(UnitaMCorrente.fattoreFoglio), 2.5400508);
 }
 
 }  // namespace

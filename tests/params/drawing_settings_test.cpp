@@ -10,15 +10,6 @@ namespace {
 
 class DrawingSettingsTest : public SettingsTest {
 protected:
-    void TearDown() override {
-        // Back to the built-in sheet for whatever runs next.
-        std::error_code ec;
-        std::filesystem::remove_all(platform::ParameterFolder(false), ec);
-        orientcorrente = 0;
-        StartUp();
-        platform::headless::Alerts().Reset();
-        SettingsTest::TearDown();
-    }
     static std::vector<unsigned char> FileOf(const std::vector<int>& switches, double scale, double w,
                                              double h, double x, double y, double grid) {
         std::vector<unsigned char> b;
@@ -326,6 +317,21 @@ TEST_F(DrawingSettingsTest, TypingOneFieldLeavesTheOthersExact) {
     EXPECT_EQ(xfoglio[0], 5123456.789);
     EXPECT_EQ(intgriglia, 250);
     EXPECT_DOUBLE_EQ(xfinefoglio[0], 5123456.789 + 594);
+}
+
+TEST_F(DrawingSettingsTest, CancelAfterARefusedSheetLeavesTheScaleAsItWas) {
+    StartUp();
+    const double scale = scaladis[0], perCent = ScalaDisDivCento, text = ScalaTesto;
+    Script().Type(4, "500");  // a valid scale
+    Script().Type(6, "0");    // a sheet width below its range
+    Script().Click(1);
+    Script().Click(2);
+    paramgraf();
+    EXPECT_TRUE(LastDialog().closed);
+    EXPECT_EQ(AlertIds().size(), 1u);
+    EXPECT_EQ(scaladis[0], scale);
+    EXPECT_EQ(ScalaDisDivCento, perCent);
+    EXPECT_EQ(ScalaTesto, text);
 }
 
 }  // namespace

@@ -24,13 +24,6 @@ protected:
         AddPoint(10, 0, 11, 21);
         AddPoint(0, 10, 12, 22);
     }
-    void TearDown() override {
-        puntoSel = SelezioneT();
-        VediSup[0] = 1;
-        VediSup[1] = 0;
-        GeneralSettingsDefaults();
-        SettingsTest::TearDown();
-    }
     static void SelectSeveral(std::initializer_list<int32_t> points) {
         puntoSel.selected = 1;
         puntoSel.several = 1;
@@ -226,12 +219,16 @@ TEST_F(ElevationDialogsTest, ElevationMoveSlopeOnlyIgnoresTheFields) {
 TEST_F(ElevationDialogsTest, ElevationMoveRefusesASlopeOf100AndCancelKeepsTheRecord) {
     Script().Type(18, "100");
     Script().Click(1);
-    Script().Click(2);  // disabled after the refusal
+    Script().Click(2);  // Cancel after the refusal: the record as it was
+    EXPECT_FALSE(ScegliMovimento());
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_TRUE(LastDialog().Logged("ignored click 2").empty());
+    EXPECT_EQ(MovimentoZ.slope, 0);
+    Script().Type(18, "100");
+    Script().Click(1);
     Script().Type(18, "-99");
     Script().Click(1);
-    ScegliMovimento();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
-    EXPECT_EQ(LastDialog().Logged("ignored click 2").size(), 1u);
+    EXPECT_TRUE(ScegliMovimento());
     EXPECT_EQ(MovimentoZ.slope, -99);
 
     Script().Type(17, "7");

@@ -10,10 +10,6 @@ protected:
         SettingsTest::SetUp();
         GeneralSettingsDefaults();
     }
-    void TearDown() override {
-        GeneralSettingsDefaults();
-        SettingsTest::TearDown();
-    }
     static std::vector<unsigned char> FileOf(int angle, int orient, double interval, double neigh,
                                              double zref, int major, int precise, double coeff) {
         std::vector<unsigned char> b;
@@ -134,16 +130,14 @@ TEST_P(GeneralTyped, TypedValue) {
     if (c.item == 22) UnitaMCorrente.lunghezza = UnitaMCorrente.quota;
     Script().Type(c.item, c.text);
     Script().Click(1);
-    if (!c.accepted) {
-        Script().Click(2);        // disabled: ignored
-        Script().Type(c.item, "10");
-        Script().Click(1);
-    }
+    if (!c.accepted) Script().Click(2);  // Cancel, enabled after the refusal
+    double* setting = c.item == 21 ? &Equidist : c.item == 22 ? &Intorno : c.item == 23 ? &ZrifGlob
+                                                                          : &coeffBezier;
+    const double before = *setting;
+    const int16_t majorBefore = NumIsoPrinc;
     paramgen();
     const auto& d = LastDialog();
     EXPECT_TRUE(d.closed);
-    double* setting = c.item == 21 ? &Equidist : c.item == 22 ? &Intorno : c.item == 23 ? &ZrifGlob
-                                                                          : &coeffBezier;
     if (c.accepted) {
         EXPECT_TRUE(AlertIds().empty());
         if (c.item == 24)
@@ -153,7 +147,9 @@ TEST_P(GeneralTyped, TypedValue) {
     } else {
         EXPECT_EQ(AlertIds(), std::vector<int16_t>{c.alert});
         EXPECT_EQ(d.Logged("select"), std::vector<std::string>{c.selected});
-        EXPECT_EQ(d.Logged("ignored click 2").size(), 1u);  // Cancel was disabled
+        EXPECT_TRUE(d.Logged("ignored click 2").empty());
+        EXPECT_EQ(*setting, before);
+        EXPECT_EQ(NumIsoPrinc, majorBefore);
     }
 }
 
@@ -242,8 +238,8 @@ TEST_F(GeneralSettingsTest, AnOrientationClickZoomsOnlyAfterOk) {
 TEST_F(GeneralSettingsTest, DefaultsThenCancelKeepsTheReloadedValuesButNotTheUnits) {
     WriteFile("GeneParC5", FileOf(6, 9, 2, 300, 7, 3, 1, 0.25));
     Script().Type(21, "0");
-    Script().Click(1);  // refused: Cancel disabled
-    Script().Click(3);  // Defaults enables it again
+    Script().Click(1);  // refused
+    Script().Click(3);  // Defaults reloads the file
     Script().Click(2);
     paramgen();
     EXPECT_EQ(AlertIds(), std::vector<int16_t>{1010});
@@ -282,6 +278,26 @@ TEST_F(GeneralSettingsTest, AFieldLeftAsShownKeepsItsFullPrecision) {
     EXPECT_EQ(Equidist, 0.1234);
     EXPECT_EQ(ZrifGlob, 100.01);
     EXPECT_EQ(gradcorrente, 1);
+}
+
+TEST_F(GeneralSettingsTest, CancelAfterARefusedValueLeavesEverySettingAsItWas) {
+    // The interval is valid, the neighbourhood after it is refused; Cancel
+    // stays enabled and the interval is not taken either.
+    Equidist = 5;
+    Intorno = 250;
+    Script().Type(21, "2");
+    Script().Type(22, "0");
+    Script().Click(1);
+    Script().Click(2);
+    paramgen();
+    const auto& d = LastDialog();
+    EXPECT_TRUE(d.closed);
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1010});
+    EXPECT_TRUE(d.Logged("ignored click 2").empty());
+    EXPECT_EQ(d.Hilite(2), 0);
+    EXPECT_EQ(Equidist, 5);
+    EXPECT_EQ(Intorno, 250);
+    EXPECT_FALSE(platform::FileExists(PathOf("GeneParC5")));
 }
 
 }  // namespace

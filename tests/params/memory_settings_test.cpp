@@ -8,16 +8,6 @@ namespace {
 
 class MemorySettingsTest : public SettingsTest {
 protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        saved_ = {MaxElementiGraf, MaxPunti, maxrecpol};
-    }
-    void TearDown() override {
-        MaxElementiGraf = saved_[0];
-        MaxPunti = saved_[1];
-        maxrecpol = saved_[2];
-        SettingsTest::TearDown();
-    }
     static std::vector<unsigned char> FileOf(int64_t e, int64_t p, int64_t r) {
         std::vector<unsigned char> b;
         PutI32(b, e);
@@ -30,7 +20,6 @@ protected:
         ParamMemoria();
         inizio = 0;
     }
-    std::array<int32_t, 3> saved_;
 };
 
 TEST_F(MemorySettingsTest, WithoutAFileTheMaximaSilently) {
@@ -76,8 +65,7 @@ TEST_F(MemorySettingsTest, TheDialogShowsTheFileAndWritesAnAcceptedOkAtOnce) {
     WriteFile("GMEM", FileOf(300, 3000, 8000));
     MaxPunti = 12345;
     Script().Type(6, "600000");
-    Script().Click(1);
-    Script().Click(2);  // ignored after a refused value
+    Script().Click(1);  // refused
     Script().Type(6, "500000");
     Script().Click(1);
     ParamMemoria();
@@ -110,16 +98,16 @@ TEST_P(MemoryTyped, TypedValue) {
     const MemoryCase& c = GetParam();
     Script().Type(c.item, c.text);
     Script().Click(1);
-    if (!c.accepted) {
-        Script().Click(2);  // ignored
-        Script().Type(c.item, "100");
-        Script().Click(1);
-    }
+    if (!c.accepted) Script().Click(2);  // Cancel leaves after a refused value
     ParamMemoria();
+    EXPECT_TRUE(LastDialog().closed);
     EXPECT_EQ(AlertIds().empty(), c.accepted);
     int64_t v[3] = {30000, 500000, 4000000};
-    v[(c.item - 4) / 2] = c.accepted ? std::atol(c.text) : 100;
-    EXPECT_EQ(ReadFile("GMEM"), FileOf(v[0], v[1], v[2]));
+    v[(c.item - 4) / 2] = std::atol(c.text);
+    if (c.accepted)
+        EXPECT_EQ(ReadFile("GMEM"), FileOf(v[0], v[1], v[2]));
+    else
+        EXPECT_FALSE(platform::FileExists(PathOf("GMEM")));  // Cancel writes nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MemoryTyped,

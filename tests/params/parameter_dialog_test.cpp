@@ -14,16 +14,6 @@ namespace {
 
 class ParameterDialogTest : public SettingsTest {
 protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        saved_ = {MaxElementiGraf, MaxPunti, maxrecpol};
-    }
-    void TearDown() override {
-        MaxElementiGraf = saved_[0];
-        MaxPunti = saved_[1];
-        maxrecpol = saved_[2];
-        SettingsTest::TearDown();
-    }
     static void AllFamiliesAtStartUp() {
         inizio = 1;
         ParamMemoria();
@@ -33,7 +23,6 @@ protected:
         OpzioniUnita(inizio);
         inizio = 0;
     }
-    std::array<int32_t, 3> saved_;
 };
 
 TEST_F(ParameterDialogTest, NoFilesAtAllGiveDefaultsWithoutAlerts) {
@@ -129,9 +118,10 @@ TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
     platform::ParamText("", "", "", "");
 }
 
+// Closes its dialog when the test ends, however it ends.
 struct Probe : Tparametri {
     using Tparametri::OpenDialog;
-    using Tparametri::CloseDialog;
+    ~Probe() { CloseDialog(); }  // before the dialog service goes away at exit
 };
 
 TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
@@ -171,7 +161,6 @@ TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
     EXPECT_EQ(ops[4].from.v, thedialog->ItemRect(21).bottom - 3);
     PopUp2(21, 17, 2, choice);  // menu 103 of the colour dialog: not among these resources
     EXPECT_EQ(choice, 6);
-    p.CloseDialog();  // before the dialog service goes away at exit
 }
 
 }  // namespace

@@ -23,10 +23,6 @@ protected:
         yfinefoglio[0] = 600;
         RotoTranslationDefaults();
     }
-    void TearDown() override {
-        puntoSel = SelezioneT();
-        SettingsTest::TearDown();
-    }
     static void Section(int16_t n, std::vector<std::pair<double, double>> v) {
         NumVerticiSez(Puntosez[n - 1]) = int16_t(v.size());
         for (size_t i = 0; i < v.size(); ++i) Puntosez[n - 1][i + 1] = PuntoSezT{v[i].first, v[i].second};
@@ -80,11 +76,9 @@ TEST_F(RotoTranslationTest, AnAngleBeyondTheRangeIsRefusedAndNothingMoves) {
     AddPoint(10, 10);
     Script().Type(4, "402");
     Script().Click(1);
-    Script().Click(2);  // disabled: ignored
-    Script().Type(4, "0");
-    Script().Click(2);  // still disabled until a valid OK
-    Script().Click(1);
+    Script().Click(2);  // Cancel, enabled after the refusal
     ParamRotoTras(0);
+    EXPECT_TRUE(LastDialog().closed);
     EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
     EXPECT_EQ(LastDialog().Logged("select"), std::vector<std::string>{"select 4 0 100"});
     EXPECT_EQ(+punto[1]->x, 10);

@@ -18,10 +18,6 @@ protected:
         altfoglio[1] = 21;
         nowindow[kSectionWindow] = 1;
     }
-    void TearDown() override {
-        nowindow[kSectionWindow] = 1;
-        SettingsTest::TearDown();
-    }
     static std::vector<unsigned char> FileOf(int traces, double scale, double exaggeration, double zref,
                                              double resolution, int slopes) {
         std::vector<unsigned char> b;
@@ -141,21 +137,20 @@ TEST_P(SectionTyped, TypedValue) {
     UnitaMCorrente.lunghezza = {FattoreLunghezza(c.lengthType), c.lengthType, 3};
     Script().Type(c.item, c.text);
     Script().Click(1);
-    if (!c.accepted) {
-        Script().Click(2);  // disabled: ignored
-        Script().Type(c.item, "1");
-        Script().Click(1);
-    }
-    paramsezioni();
-    EXPECT_TRUE(LastDialog().closed);
+    if (!c.accepted) Script().Click(2);  // Cancel, enabled after the refusal
     double* setting = c.item == 6 ? &scaladis[1] : c.item == 8 ? &ScalaSezAlt : c.item == 10 ? &Zrifsez
                                                                                               : &RisolSez;
+    const double before[4] = {scaladis[1], ScalaSezAlt, Zrifsez, RisolSez};
+    paramsezioni();
+    EXPECT_TRUE(LastDialog().closed);
     if (c.accepted) {
         EXPECT_TRUE(AlertIds().empty());
         EXPECT_NEAR(*setting, c.stored, 1e-12);
     } else {
         EXPECT_EQ(AlertIds(), std::vector<int16_t>{c.alert});
-        EXPECT_EQ(LastDialog().Logged("ignored click 2").size(), 1u);
+        EXPECT_TRUE(LastDialog().Logged("ignored click 2").empty());
+        const double after[4] = {scaladis[1], ScalaSezAlt, Zrifsez, RisolSez};
+        EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);  // the fields before it too
     }
 }
 

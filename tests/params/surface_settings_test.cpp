@@ -20,12 +20,6 @@ protected:
         SurfaceColoursStartUp();
         SurfaceSettingsDefaults();
     }
-    void TearDown() override {
-        gradcorrente = 0;
-        SurfaceColoursStartUp();
-        SurfaceSettingsDefaults();
-        SettingsTest::TearDown();
-    }
     static void StartUp() {
         inizio = 1;
         paramSuperfici();
@@ -217,13 +211,10 @@ TEST_F(SurfaceSettingsTest, ABadClassTwoBlocksOk) {
     Script().Type(6, "200");  // class 2 limit
     Script().Type(9, "35");   // class 5, valid
     Script().Click(1);
-    Script().Click(2);        // disabled
     Script().Click(64);       // apply: still refused
     Script().Type(6, "20");
     Script().Click(1);
     paramSuperfici();
-    const auto& d = LastDialog();
-    EXPECT_EQ(d.Logged("ignored click 2").size(), 1u);
     EXPECT_EQ(AlertIds(), (std::vector<int16_t>{1009, 1009}));
     EXPECT_NEAR(radtoang(double(Pendtria[4].limite)), 35, 1e-9);
 }

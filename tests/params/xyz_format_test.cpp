@@ -85,18 +85,32 @@ TEST_F(XyzFormatTest, DialogSavesSevenFields) {
 }
 
 TEST_F(XyzFormatTest, SameKindTwiceIsRefused) {
-    // X, X, Z, none: refused with 3013 and Cancel disabled; then Y in column 2.
+    // X, X, Z, none: refused with 3013; then Y in column 2.
     Script().popUpAnswers = {1, 2};
     Script().Click(8);
     Script().Click(1);
-    Script().Click(2);  // disabled while the kinds clash
     Script().Click(8);
     Script().Click(1);
     EXPECT_EQ(FormatoXYZ(0), 1);
     EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3013}));
     EXPECT_EQ(Kinds(), (std::vector<int16_t>{1, 2, 3, 6}));
     EXPECT_FALSE(platform::FileExists(PathOf("FormParC5")));
-    EXPECT_EQ(LastDialog().Logged("ignored click 2").size(), 1u);
+}
+
+TEST_F(XyzFormatTest, CancelAfterAClashLeavesTheFormatAsItWas) {
+    // The kinds clash and the merge box is ticked; Cancel stays enabled and
+    // changes nothing.
+    Script().popUpAnswers = {1};
+    Script().Click(8);
+    Script().Click(20);  // merge into the current model
+    Script().Click(1);
+    Script().Click(2);
+    EXPECT_EQ(FormatoXYZ(0), 0);
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3013}));
+    EXPECT_TRUE(LastDialog().closed);
+    EXPECT_TRUE(LastDialog().Logged("ignored click 2").empty());
+    EXPECT_EQ(Kinds(), (std::vector<int16_t>{1, 2, 3, 6}));
+    EXPECT_EQ(ImpSupCorrente, 0);
 }
 
 TEST_F(XyzFormatTest, TwoAbsentColumnsAreAccepted) {

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <set>
 
+#include "tests/support/startup_state.h"
+
 namespace {
 
 using namespace platform;
@@ -17,7 +19,10 @@ namespace fs = std::filesystem;
 
 class FileReplacementTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder_ = MakePrivateTempFolder(); }
+    void SetUp() override {
+        test_state::ResetToStartUpState();
+        folder_ = MakePrivateTempFolder();
+    }
     void TearDown() override { RemoveFolder(folder_); }
 
     std::string File(const std::string& name) const { return folder_ + "/" + name; }

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include "tests/support/startup_state.h"
+
 namespace {
 
 using namespace platform;
@@ -29,7 +31,10 @@ TEST(ErrnoToOSErr, EachFailureHasItsOwnCode) {
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder_ = MakePrivateTempFolder(); }
+    void SetUp() override {
+        test_state::ResetToStartUpState();
+        folder_ = MakePrivateTempFolder();
+    }
     void TearDown() override { RemoveFolder(folder_); }
     std::string folder_;
 };

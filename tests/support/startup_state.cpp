@@ -52,7 +52,10 @@
 #include "terrain/profiles.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
+#include "platform/scene3d/scene3d.h"
 #include "view3d/added_models.h"
+#include "view3d/engine3d.h"
+#include "view3d/renderer_menu.h"
 #include "view3d/texture.h"
 #include "view3d/view3d_records.h"
 #include "view3d/view3d_services.h"
@@ -130,7 +133,8 @@ StartValues Capture() {
     // Shell.
     s.Keep(thechar);
     s.Keep(StrOperCorr), s.Keep(thewindow), s.Keep(nowindow), s.Keep(myviewrect), s.Keep(LarghIcone);
-    s.Keep(theitem), s.Keep(nomed), s.Keep(nomelavoro), s.Keep(myFSS), s.Keep(filexyz);
+    s.Keep(theitem), s.Keep(nomed), s.Keep(nomelavoro), s.Keep(documentName), s.Keep(myFSS);
+    s.Keep(filexyz);
     s.Keep(filesketra), s.Keep(fileRIB), s.Keep(GenericStr), s.Keep(aggdati), s.Keep(yvideo);
     s.Keep(htedati), s.Keep(calcdialog), s.Keep(CalcWindow), s.Keep(RisCalc), s.Keep(myevent);
     s.Keep(gInBackground), s.Keep(gHasWaitNextEvent), s.Keep(gHasAppearence), s.Keep(gHasColor);
@@ -157,6 +161,7 @@ StartValues Capture() {
     s.Keep(OKTexture), s.Keep(thePicture), s.Keep(textureScale), s.Keep(offsetX), s.Keep(offsetY);
     s.Keep(CameraKelvo), s.Keep(Vista3D), s.Keep(Illuminazione), s.Keep(arrotondaSup);
     s.Keep(gQuickDraw3DOk), s.Keep(View3DRecorder());
+    s.Keep(gDocumento3D), s.Keep(gVista3D), s.Keep(rendererObjectType), s.Keep(AddModelScenes);
     // Views.
     s.Keep(OriginPuntoSel), s.Keep(okscrap), s.Keep(okstampa), s.Keep(gViewCulling), s.Keep(CoefRotV);
     s.Keep(xpolc), s.Keep(ypolc), s.Keep(PuntiPolc), s.Keep(PolMuoviZ), s.Keep(WindowCorrente);
@@ -189,6 +194,9 @@ void ResetToStartUpState(const TableSizes& sizes) {
     ClearGraphicElements();
     DisposeUndo();
     start.Restore();
+    ResetRendererMenu();
+    scene3d::SetRendererClasses({});
+    scene3d::SetReportedVersion(0, 0);
     platform::SetPort(nullptr);
     ASSERT_TRUE(AllocateSurveyTables(sizes));
     ASSERT_TRUE(AllocateGraphicElements(sizes.maxElementiGraf));

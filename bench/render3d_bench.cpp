@@ -1,0 +1,129 @@
+// Times the 3D view: a full frame of a 1,000,000-triangle terrain at
+// 1600 x 1000 in each shading mode on 1 and 6 threads, and the rebuild of the
+// terrain geometry from a 500,000-point model in either geometry mode.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "params/surface_settings.h"
+#include "platform/scene3d/scene3d.h"
+#include "shell/shell_services.h"
+#include "terrain/survey_tables.h"
+#include "view3d/terrain_geometry.h"
+#include "view3d/view3d_records.h"
+
+using namespace scene3d;
+
+namespace {
+
+double Ms(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A 708 x 708 lattice of rolling ground: 1,000,000 triangles.
+constexpr int kGrid = 708;
+
+void FillSurvey() {
+    AllocateSurveyTables({kGrid * kGrid + 10, 1000, 100});
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    numpunti = 0;
+    for (int j = 0; j < kGrid; ++j)
+        for (int i = 0; i < kGrid; ++i) {
+            const double x = 5123000 + j * 1.0 + jitter(rng), y = 612000 + i * 1.0 + jitter(rng);
+            const float z = float(200 + 15 * std::sin(i * 0.02) * std::cos(j * 0.015) + jitter(rng));
+            InitNewPoint(*punto[++numpunti], x, y, z, z);
+        }
+    NumTriangoli = 0;
+    for (int j = 0; j + 1 < kGrid; ++j)
+        for (int i = 0; i + 1 < kGrid; ++i) {
+            const int a = j * kGrid + i + 1;
+            for (auto [b, c] : {std::pair{a + 1, a + kGrid + 1}, std::pair{a + kGrid + 1, a + kGrid}}) {
+                TriangoloT& t = Triangolo[NumTriangoli++];
+                t = TriangoloT{};
+                t.v[0] = a, t.v[1] = b, t.v[2] = c;
+                t.classe[1] = t.classe[2] = int16_t((i + j) % 7);
+            }
+        }
+}
+
+double Frame(const GroupRef& terrain, int threads, int interpolation, bool near, int runs) {
+    SetRenderThreads(threads);
+    auto view = std::make_shared<View>();
+    auto context = std::make_shared<PixmapDrawContext>(1600, 1000);
+    view->SetDrawContext(context);
+    view->SetRenderer(NewRenderer(FourCC("ctwn")));
+    auto cam = std::make_shared<Camera>(CameraKind::kViewAngle);
+    const BoundingBox b = View::GroupBounds(*terrain);
+    const Vec3 c{(b.min.x + b.max.x) / 2, (b.min.y + b.max.y) / 2, b.min.z};
+    cam->location = near ? Vec3{c.x - 300, c.y - 300, c.z + 250} : Vec3{c.x - 700, c.y - 700, c.z + 600};
+    cam->pointOfInterest = near ? Vec3{c.x - 60, c.y - 60, c.z} : c;
+    cam->upVector = {0, 0, 1};
+    cam->hither = 1;
+    cam->yon = 5000;
+    cam->fieldOfView = 1.0f;
+    cam->aspectRatioXToY = 1.6f;
+    view->SetCamera(cam);
+    auto lights = std::make_shared<LightGroup>();
+    auto amb = std::make_shared<Light>(LightKind::kAmbient);
+    amb->brightness = 0.4f;
+    auto dir = std::make_shared<Light>(LightKind::kDirectional);
+    dir->brightness = 0.4f;
+    dir->direction = {-1, -1, -1};
+    lights->Add(amb);
+    lights->Add(dir);
+    view->SetLightGroup(lights);
+    double best = 1e9;
+    for (int r = 0; r < runs; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        view->StartRendering();
+        view->Submit(NewStyle(StyleKind::kInterpolation, interpolation));
+        view->Submit(NewStyle(StyleKind::kBackfacing, 2));
+        view->Submit(NewStyle(StyleKind::kFill, 0));
+        view->Submit(terrain);
+        view->EndRendering();
+        best = std::min(best, Ms(t0));
+    }
+    int covered = 0;
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1600; ++x) covered += context->Pixmap().At(x, y) != 0xFFFFFFFFu;
+    std::printf("  %-9s %-5s %d thread%s: %7.1f ms (%.0f%% of the pixels)\n",
+                interpolation == 0 ? "flat" : interpolation == 1 ? "gouraud" : "per-pixel", near ? "near" : "far",
+                threads, threads == 1 ? " " : "s", best, covered / 16000.0);
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    FillSurvey();
+    InizializzaVista3D();
+    arrotondaSup = 1;
+    VediSup[0] = 1;
+    VediSup[1] = 0;
+    std::printf("rebuild of %d points, %d triangles (best of 5):\n", numpunti, NumTriangoli);
+    for (int mode : {1, 0}) {
+        Vista3D.geometryMode = mode;
+        double best = 1e9;
+        for (int r = 0; r < 5; ++r) {
+            Group g;
+            const auto t0 = std::chrono::steady_clock::now();
+            SuperficiQD3D(g);
+            best = std::min(best, Ms(t0));
+        }
+        std::printf("  %s: %.1f ms\n", mode ? "triangle mesh, smoothed" : "polygons", best);
+    }
+    for (int mode : {1, 0}) {
+        Vista3D.geometryMode = mode;
+        auto terrain = std::make_shared<Group>();
+        terrain->Add(std::make_shared<IlluminationShader>(IlluminationModel::kLambert));
+        SuperficiQD3D(*terrain);
+        std::printf("frame 1600 x 1000, %s (best of 5):\n", mode ? "triangle mesh" : "polygons");
+        for (int interpolation : {1, 0, 2})
+            for (bool near : {false, true})
+                for (int threads : {1, 6}) Frame(terrain, threads, interpolation, near, 5);
+    }
+    return 0;
+}

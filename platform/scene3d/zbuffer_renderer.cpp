@@ -1,0 +1,782 @@
+#include "platform/scene3d/zbuffer_renderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace scene3d {
+
+namespace {
+
+constexpr int kSubBits = 8;  // sub-pixel bits of the fixed-point vertices
+constexpr int kSub = 1 << kSubBits;
+constexpr int kBandRows = 16;
+constexpr double kGuard = 8.0;  // guard band: x and y clipped at 8 frames
+constexpr float kSpecularControl = 4.0f;
+constexpr float kSpecularColor = 0.5f;
+
+struct V3 {
+    double x, y, z;
+};
+V3 Sub(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Normalized(V3 v) {
+    const double l = std::sqrt(Dot(v, v));
+    return l > 0 && std::isfinite(l) ? V3{v.x / l, v.y / l, v.z / l} : V3{0, 0, 0};
+}
+
+// A vertex after the vertex stage, in the frame's pixels and eye space.
+struct SVert {
+    int32_t fx, fy;   // pixels x 256
+    float z, invw;    // depth 0..1 at the pixel, 1 / w
+    float ex, ey, ez; // eye position
+    float nx, ny, nz; // eye normal (0 when the set has none)
+    float ir, ig, ib; // light at the vertex: diffuse factor
+    float sr, sg, sb; // and specular
+    float u, v;
+    uint8_t out;      // outside the clip planes: one bit each
+};
+
+struct STri {
+    uint32_t v[3];
+    float diffuse[3];
+    uint32_t item;
+    uint8_t back;
+};
+
+struct SLine {
+    int32_t fx0, fy0, fx1, fy1;
+    float z0, z1;
+    uint32_t pixel;
+};
+
+struct SPoint {
+    int32_t x, y;
+    float z;
+    uint32_t pixel;
+};
+
+constexpr uint32_t kExtra = 0x80000000u;  // a vertex made by clipping, in its chunk
+
+// A run of one item's triangles, set up by one thread: what it draws and the
+// bands it reaches. The chunks are drawn in order, so the triangles of a band
+// keep their submission order whatever the thread count.
+struct Chunk {
+    uint32_t item = 0;
+    size_t begin = 0, end = 0;
+    std::vector<SVert> extra;
+    std::vector<STri> tris;
+    std::vector<SLine> lines;
+    std::vector<SPoint> points;
+    std::vector<std::vector<uint32_t>> triBins, lineBins, pointBins;
+};
+
+struct Item {
+    std::shared_ptr<const TriangleSet> set;
+    DrawState state;
+    const platform::Bitmap* texture = nullptr;
+    bool hasNormals = false, hasUV = false, vertexLit = false;
+};
+
+struct ClipVert {
+    double cx, cy, cz, cw;
+    double ex, ey, ez, nx, ny, nz;
+    double ir, ig, ib, sr, sg, sb, u, v;
+};
+
+ClipVert Lerp(const ClipVert& a, const ClipVert& b, double t) {
+    ClipVert r;
+    const double* pa = &a.cx;
+    const double* pb = &b.cx;
+    double* pr = &r.cx;
+    for (int i = 0; i < 18; ++i) pr[i] = pa[i] + (pb[i] - pa[i]) * t;
+    return r;
+}
+
+double PlaneDistance(const ClipVert& v, int plane) {
+    switch (plane) {
+        case 0: return v.cx + kGuard * v.cw;
+        case 1: return kGuard * v.cw - v.cx;
+        case 2: return v.cy + kGuard * v.cw;
+        case 3: return kGuard * v.cw - v.cy;
+        case 4: return v.cz;
+        default: return v.cw - v.cz;
+    }
+}
+
+uint8_t OutCode(double cx, double cy, double cz, double cw) {
+    uint8_t o = 0;
+    if (cx + kGuard * cw < 0) o |= 1;
+    if (kGuard * cw - cx < 0) o |= 2;
+    if (cy + kGuard * cw < 0) o |= 4;
+    if (kGuard * cw - cy < 0) o |= 8;
+    if (cz < 0) o |= 16;
+    if (cw - cz < 0) o |= 32;
+    return o;
+}
+
+uint8_t ToByte(float c) {
+    if (!(c > 0)) return 0;
+    if (c >= 1) return 255;
+    return static_cast<uint8_t>(c * 255.0f + 0.5f);
+}
+
+template <typename Fn>
+void ParallelFor(int threads, int count, Fn fn) {
+    if (count <= 0) return;
+    threads = std::max(1, std::min(threads, count));
+    if (threads == 1) {
+        fn(0, count);
+        return;
+    }
+    std::vector<std::thread> pool;
+    const int per = (count + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        const int b = t * per, e = std::min(count, b + per);
+        if (b < e) pool.emplace_back([&fn, b, e] { fn(b, e); });
+    }
+    fn(0, std::min(count, per));
+    for (auto& th : pool) th.join();
+}
+
+}  // namespace
+
+uint32_t PackColor(float r, float g, float b) {
+    return 0xFF000000u | (uint32_t(ToByte(r)) << 16) | (uint32_t(ToByte(g)) << 8) | ToByte(b);
+}
+
+struct FrameRenderer::Impl {
+    // Frame.
+    int width = 0, height = 0;
+    bool edgesOnly = false;
+    bool hasCamera = false;
+    bool ortho = false;
+    Matrix4 viewRot;  // scene to eye, rotation and translation
+    double sx = 1, sy = 1;  // perspective scales, or ortho frame
+    double ol = -1, orr = 1, ot = 1, ob = -1;
+    double hither = 0.1, yon = 1000;
+
+    // Lights in eye space.
+    float ambient[3] = {0, 0, 0};
+    struct ELight {
+        bool point;
+        V3 dir;  // toward the light (directional)
+        V3 pos;  // eye position (point)
+        float col[3];
+    };
+    std::vector<ELight> lights;
+
+    std::vector<Item> items;
+    std::vector<SVert> verts;
+    std::vector<Chunk> chunks;
+    size_t chunkCount = 0;
+    std::vector<float> depth;
+    uint32_t clearPixel = 0xFFFFFFFFu;
+
+    const SVert& Vert(const Chunk& c, uint32_t i) const { return i & kExtra ? c.extra[i & ~kExtra] : verts[i]; }
+
+    void Project(double ex, double ey, double ez, double& cx, double& cy, double& cz, double& cw) const {
+        if (ortho) {
+            cx = (2 * ex - (orr + ol)) / (orr - ol);
+            cy = (2 * ey - (ot + ob)) / (ot - ob);
+            cz = (-ez - hither) / (yon - hither);
+            cw = 1;
+        } else {
+            cx = sx * ex;
+            cy = sy * ey;
+            cw = -ez;
+            cz = (yon / (yon - hither)) * (-ez) - yon * hither / (yon - hither);
+        }
+    }
+
+    // The pixel position (x 256) and depth of a clip-space point inside the guard band.
+    void ToScreen(double cx, double cy, double cz, double cw, SVert& s) const {
+        const double iw = 1.0 / cw;
+        const double px = (cx * iw * 0.5 + 0.5) * width;
+        const double py = (0.5 - cy * iw * 0.5) * height;
+        s.fx = static_cast<int32_t>(std::llround(px * kSub));
+        s.fy = static_cast<int32_t>(std::llround(py * kSub));
+        s.z = static_cast<float>(cz * iw);
+        s.invw = static_cast<float>(iw);
+    }
+
+    void Shade(const V3& n, const V3& p, int model, float irr[3], float spec[3]) const {
+        if (model == int(IlluminationModel::kNull)) {
+            irr[0] = irr[1] = irr[2] = 1;
+            spec[0] = spec[1] = spec[2] = 0;
+            return;
+        }
+        for (int i = 0; i < 3; ++i) irr[i] = ambient[i], spec[i] = 0;
+        const V3 eye = ortho ? V3{0, 0, 1} : Normalized(V3{-p.x, -p.y, -p.z});
+        for (const ELight& l : lights) {
+            const V3 L = l.point ? Normalized(Sub(l.pos, p)) : l.dir;
+            const double d = Dot(n, L);
+            if (!(d > 0)) continue;
+            for (int i = 0; i < 3; ++i) irr[i] += static_cast<float>(l.col[i] * d);
+            if (model == int(IlluminationModel::kPhong)) {
+                const V3 h = Normalized(V3{L.x + eye.x, L.y + eye.y, L.z + eye.z});
+                const double s = Dot(n, h);
+                if (s > 0) {
+                    const float k = std::pow(static_cast<float>(s), kSpecularControl) * kSpecularColor;
+                    for (int i = 0; i < 3; ++i) spec[i] += l.col[i] * k;
+                }
+            }
+        }
+    }
+
+    void VertexStage(Item& it, size_t base, int threads);
+    void TriangleStage(Chunk& c, size_t base);
+    void EmitTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
+    void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
+    void EmitEdges(Chunk& c, const uint32_t v[3], uint32_t pixel);
+    uint32_t FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3], bool flipped) const;
+    void DrawBand(int band, uint32_t* out, int stride);
+    void RasterTriangle(const Chunk& c, const STri& t, int y0, int y1, uint32_t* out, int stride);
+    void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
+    void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
+};
+
+FrameRenderer::FrameRenderer() : impl_(std::make_unique<Impl>()) {}
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, int width, int height,
+                          bool edgesOnly) {
+    Impl& f = *impl_;
+    {
+        // A new frame keeps the buffers of the last one.
+        std::vector<SVert> verts = std::move(f.verts);
+        std::vector<Chunk> chunks = std::move(f.chunks);
+        std::vector<float> depth = std::move(f.depth);
+        f = Impl();
+        f.verts = std::move(verts);
+        f.chunks = std::move(chunks);
+        f.depth = std::move(depth);
+    }
+    f.width = std::max(0, width);
+    f.height = std::max(0, height);
+    f.edgesOnly = edgesOnly;
+    if (!camera || f.width == 0 || f.height == 0) return;
+    const V3 eye{camera->location.x, camera->location.y, camera->location.z};
+    const V3 poi{camera->pointOfInterest.x, camera->pointOfInterest.y, camera->pointOfInterest.z};
+    const V3 fwd = Normalized(Sub(poi, eye));
+    V3 up{camera->upVector.x, camera->upVector.y, camera->upVector.z};
+    V3 right = Normalized(Cross(fwd, up));
+    if (Dot(fwd, fwd) == 0) return;
+    if (Dot(right, right) == 0) right = Normalized(Cross(fwd, std::fabs(fwd.z) < 0.9 ? V3{0, 0, 1} : V3{0, 1, 0}));
+    up = Cross(right, fwd);
+    const V3 rows[3] = {right, up, {-fwd.x, -fwd.y, -fwd.z}};
+    for (int r = 0; r < 3; ++r) {
+        const double* row = &rows[r].x;
+        for (int c = 0; c < 3; ++c) f.viewRot.m[r][c] = row[c];
+        f.viewRot.m[r][3] = -Dot(rows[r], eye);
+    }
+    f.hither = camera->hither;
+    f.yon = camera->yon;
+    if (!(f.hither > 0) || !(f.yon > f.hither)) return;
+    if (camera->kind == CameraKind::kOrthographic) {
+        f.ortho = true;
+        f.ol = camera->left, f.orr = camera->right, f.ot = camera->top, f.ob = camera->bottom;
+        if (!(f.orr != f.ol) || !(f.ot != f.ob)) return;
+    } else {
+        const double t = std::tan(camera->fieldOfView * 0.5);
+        const double a = camera->aspectRatioXToY;
+        if (!(t > 0) || !std::isfinite(t) || !(a > 0) || !std::isfinite(a)) return;
+        if (a >= 1) {
+            f.sx = 1 / t;
+            f.sy = f.sx * a;
+        } else {
+            f.sy = 1 / t;
+            f.sx = f.sy / a;
+        }
+    }
+    if (lightGroup) {
+        for (const ObjectRef& o : lightGroup->Objects()) {
+            auto* l = dynamic_cast<const Light*>(o.get());
+            if (!l || !l->on) continue;
+            const float col[3] = {l->color.r * l->brightness, l->color.g * l->brightness, l->color.b * l->brightness};
+            if (l->kind == LightKind::kAmbient) {
+                for (int i = 0; i < 3; ++i) f.ambient[i] += col[i];
+                continue;
+            }
+            Impl::ELight e{};
+            e.point = l->kind == LightKind::kPoint;
+            for (int i = 0; i < 3; ++i) e.col[i] = col[i];
+            if (e.point) {
+                const Vec3 p = f.viewRot.Apply(l->location);
+                e.pos = {p.x, p.y, p.z};
+            } else {
+                const Vec3 d = f.viewRot.ApplyVector(l->direction);
+                e.dir = Normalized(V3{-d.x, -d.y, -d.z});
+                if (Dot(e.dir, e.dir) == 0) continue;  // no direction: no light
+            }
+            f.lights.push_back(e);
+        }
+    }
+    f.hasCamera = true;
+}
+
+void FrameRenderer::Add(std::shared_ptr<const TriangleSet> set, const DrawState& state) {
+    Impl& f = *impl_;
+    if (!f.hasCamera || !set || set->TriangleCount() == 0) return;
+    Item it;
+    it.state = state;
+    if (f.edgesOnly && it.state.fill == 0) it.state.fill = 1;
+    const size_t np = set->PointCount();
+    it.hasNormals = !set->IsPolygonSet() && set->vertexNormals.size() == np * 3;
+    it.hasUV = set->IsPolygonSet() ? set->uv.size() == set->TriangleCount() * 6 : set->uv.size() == np * 2;
+    if (set->attributes && set->attributes->surfaceShader) {
+        const platform::Bitmap& pixmap = set->attributes->surfaceShader->Pixmap();
+        if (pixmap.Width() > 0 && pixmap.Height() > 0) it.texture = &pixmap;
+    }
+    it.vertexLit = it.hasNormals && it.state.interpolation == 1;
+    it.set = std::move(set);
+    f.items.push_back(std::move(it));
+}
+
+void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
+    const TriangleSet& s = *it.set;
+    const bool corners = s.IsPolygonSet() && it.hasUV;
+    const size_t n = corners ? s.TriangleCount() * 3 : s.PointCount();
+    // Geometry to eye: the view, the pass's transform and the set's origin, in double.
+    Matrix4 toOrigin;
+    toOrigin.m[0][3] = s.origin.x, toOrigin.m[1][3] = s.origin.y, toOrigin.m[2][3] = s.origin.z;
+    const Matrix4 m = viewRot * it.state.transform * toOrigin;
+    // Normals: the inverse transpose of the linear part.
+    double nm[3][3];
+    {
+        const double(*a)[4] = m.m;
+        const double c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1], c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2],
+                     c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+        const double c10 = a[0][2] * a[2][1] - a[0][1] * a[2][2], c11 = a[0][0] * a[2][2] - a[0][2] * a[2][0],
+                     c12 = a[0][1] * a[2][0] - a[0][0] * a[2][1];
+        const double c20 = a[0][1] * a[1][2] - a[0][2] * a[1][1], c21 = a[0][2] * a[1][0] - a[0][0] * a[1][2],
+                     c22 = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+        const double cof[3][3] = {{c00, c01, c02}, {c10, c11, c12}, {c20, c21, c22}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) nm[r][c] = cof[r][c];
+    }
+    const int model = int(it.state.model);
+    ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
+        for (int i = b; i < e; ++i) {
+            const uint32_t p = corners ? s.indices[i] : static_cast<uint32_t>(i);
+            const double x = s.positions[p * 3], y = s.positions[p * 3 + 1], z = s.positions[p * 3 + 2];
+            const double ex = m.m[0][0] * x + m.m[0][1] * y + m.m[0][2] * z + m.m[0][3];
+            const double ey = m.m[1][0] * x + m.m[1][1] * y + m.m[1][2] * z + m.m[1][3];
+            const double ez = m.m[2][0] * x + m.m[2][1] * y + m.m[2][2] * z + m.m[2][3];
+            SVert& v = verts[base + i];
+            v.ex = static_cast<float>(ex), v.ey = static_cast<float>(ey), v.ez = static_cast<float>(ez);
+            double cx, cy, cz, cw;
+            Project(ex, ey, ez, cx, cy, cz, cw);
+            v.out = OutCode(cx, cy, cz, cw);
+            if (v.out == 0) ToScreen(cx, cy, cz, cw, v);
+            V3 nn{0, 0, 0};
+            if (it.hasNormals) {
+                const double a = s.vertexNormals[p * 3], bb = s.vertexNormals[p * 3 + 1], c = s.vertexNormals[p * 3 + 2];
+                nn = Normalized(V3{nm[0][0] * a + nm[0][1] * bb + nm[0][2] * c, nm[1][0] * a + nm[1][1] * bb + nm[1][2] * c,
+                                   nm[2][0] * a + nm[2][1] * bb + nm[2][2] * c});
+            }
+            v.nx = static_cast<float>(nn.x), v.ny = static_cast<float>(nn.y), v.nz = static_cast<float>(nn.z);
+            float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
+            if (it.vertexLit) Shade(nn, V3{ex, ey, ez}, model, irr, spec);
+            v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
+            v.sr = spec[0], v.sg = spec[1], v.sb = spec[2];
+            if (it.hasUV) {
+                const float* uv = corners ? &s.uv[size_t(i) * 2] : &s.uv[size_t(p) * 2];
+                v.u = uv[0], v.v = uv[1];
+            } else {
+                v.u = v.v = 0;
+            }
+        }
+    });
+}
+
+void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t row0,
+                              int32_t row1) const {
+    const int lo = std::max(0, row0) / kBandRows;
+    const int hi = std::min(height - 1, row1) / kBandRows;
+    for (int b = lo; b <= hi && b < static_cast<int>(bins.size()); ++b) bins[b].push_back(index);
+}
+
+void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
+    const SVert &a = Vert(ch, v[0]), &b = Vert(ch, v[1]), &c = Vert(ch, v[2]);
+    const int32_t minx = std::min({a.fx, b.fx, c.fx}), maxx = std::max({a.fx, b.fx, c.fx});
+    const int32_t miny = std::min({a.fy, b.fy, c.fy}), maxy = std::max({a.fy, b.fy, c.fy});
+    if (maxx < 0 || maxy < 0 || minx >= width * kSub || miny >= height * kSub) return;
+    // The rows and columns of the pixel centres (x + 0.5) within the box; none: nothing to draw.
+    const int32_t row0 = static_cast<int32_t>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits);
+    const int32_t row1 = static_cast<int32_t>((int64_t(maxy) - kSub / 2) >> kSubBits);
+    if (((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits) > ((int64_t(maxx) - kSub / 2) >> kSubBits) || row0 > row1)
+        return;
+    const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
+    if (area == 0) return;
+    STri t{{v[0], v[1], v[2]}, {diffuse[0], diffuse[1], diffuse[2]}, ch.item, static_cast<uint8_t>(back)};
+    ch.tris.push_back(t);
+    Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), row0, row1);
+}
+
+void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
+    ClipVert poly[2][12];
+    int n = 3;
+    for (int k = 0; k < 3; ++k) {
+        const SVert& s = verts[v[k]];
+        ClipVert& c = poly[0][k];
+        c.ex = s.ex, c.ey = s.ey, c.ez = s.ez;
+        Project(c.ex, c.ey, c.ez, c.cx, c.cy, c.cz, c.cw);
+        c.nx = s.nx, c.ny = s.ny, c.nz = s.nz;
+        c.ir = s.ir, c.ig = s.ig, c.ib = s.ib, c.sr = s.sr, c.sg = s.sg, c.sb = s.sb;
+        c.u = s.u, c.v = s.v;
+    }
+    int cur = 0;
+    for (int plane = 0; plane < 6 && n > 0; ++plane) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const ClipVert& p = poly[cur][i];
+            const ClipVert& q = poly[cur][(i + 1) % n];
+            const double dp = PlaneDistance(p, plane), dq = PlaneDistance(q, plane);
+            if (dp >= 0) poly[1 - cur][m++] = p;
+            if ((dp >= 0) != (dq >= 0)) poly[1 - cur][m++] = Lerp(p, q, dp / (dp - dq));
+        }
+        cur = 1 - cur;
+        n = m;
+    }
+    if (n < 3) return;
+    const uint32_t first = kExtra | static_cast<uint32_t>(ch.extra.size());
+    for (int i = 0; i < n; ++i) {
+        const ClipVert& c = poly[cur][i];
+        SVert s{};
+        ToScreen(c.cx, c.cy, std::clamp(c.cz, 0.0, c.cw), c.cw, s);
+        s.ex = float(c.ex), s.ey = float(c.ey), s.ez = float(c.ez);
+        s.nx = float(c.nx), s.ny = float(c.ny), s.nz = float(c.nz);
+        s.ir = float(c.ir), s.ig = float(c.ig), s.ib = float(c.ib);
+        s.sr = float(c.sr), s.sg = float(c.sg), s.sb = float(c.sb);
+        s.u = float(c.u), s.v = float(c.v);
+        ch.extra.push_back(s);
+    }
+    for (int i = 1; i + 1 < n; ++i) {
+        const uint32_t t[3] = {first, first + i, first + i + 1};
+        EmitTriangle(ch, t, diffuse, back);
+    }
+}
+
+uint32_t FrameRenderer::Impl::FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3],
+                                        bool flipped) const {
+    const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
+    V3 n = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
+    if (flipped) n = {-n.x, -n.y, -n.z};
+    const V3 p{(a.ex + b.ex + c.ex) / 3.0, (a.ey + b.ey + c.ey) / 3.0, (a.ez + b.ez + c.ez) / 3.0};
+    float irr[3], spec[3];
+    Shade(n, p, int(it.state.model), irr, spec);
+    return PackColor(diffuse[0] * irr[0] + spec[0], diffuse[1] * irr[1] + spec[1], diffuse[2] * irr[2] + spec[2]);
+}
+
+void FrameRenderer::Impl::EmitEdges(Chunk& ch, const uint32_t v[3], uint32_t pixel) {
+    const Item& it = items[ch.item];
+    if (it.state.fill == 2) {
+        for (int k = 0; k < 3; ++k) {
+            const SVert& s = verts[v[k]];
+            if (s.out) continue;
+            const int x = s.fx >> kSubBits, y = s.fy >> kSubBits;
+            if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            ch.points.push_back(SPoint{x, y, s.z, pixel});
+            ch.pointBins[y / kBandRows].push_back(static_cast<uint32_t>(ch.points.size() - 1));
+        }
+        return;
+    }
+    for (int k = 0; k < 3; ++k) {
+        ClipVert p[2];
+        for (int e = 0; e < 2; ++e) {
+            const SVert& s = verts[v[(k + e) % 3]];
+            p[e].ex = s.ex, p[e].ey = s.ey, p[e].ez = s.ez;
+            Project(s.ex, s.ey, s.ez, p[e].cx, p[e].cy, p[e].cz, p[e].cw);
+        }
+        double t0 = 0, t1 = 1;
+        bool visible = true;
+        for (int plane = 0; plane < 6 && visible; ++plane) {
+            const double d0 = PlaneDistance(p[0], plane), d1 = PlaneDistance(p[1], plane);
+            if (d0 < 0 && d1 < 0) visible = false;
+            else if (d0 < 0) t0 = std::max(t0, d0 / (d0 - d1));
+            else if (d1 < 0) t1 = std::min(t1, d0 / (d0 - d1));
+        }
+        if (!visible || t0 > t1) continue;
+        const ClipVert a = Lerp(p[0], p[1], t0), b = Lerp(p[0], p[1], t1);
+        SVert sa{}, sb{};
+        ToScreen(a.cx, a.cy, std::clamp(a.cz, 0.0, a.cw), a.cw, sa);
+        ToScreen(b.cx, b.cy, std::clamp(b.cz, 0.0, b.cw), b.cw, sb);
+        ch.lines.push_back(SLine{sa.fx, sa.fy, sb.fx, sb.fy, sa.z, sb.z, pixel});
+        // The line's pixel rows are those of floor(y) between its ends.
+        Bin(ch.lineBins, static_cast<uint32_t>(ch.lines.size() - 1), std::min(sa.fy, sb.fy) >> kSubBits,
+            std::max(sa.fy, sb.fy) >> kSubBits);
+    }
+}
+
+void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
+    const Item& it = items[ch.item];
+    const TriangleSet& s = *it.set;
+    const bool corners = s.IsPolygonSet() && it.hasUV;
+    const size_t nt = s.TriangleCount(), np = s.PointCount();
+    const bool polygons = s.IsPolygonSet() && s.colours.size() == nt * 3;
+    float meshDiffuse[3] = {1, 1, 1};
+    if (s.attributes && s.attributes->hasDiffuse)
+        meshDiffuse[0] = s.attributes->diffuse.r, meshDiffuse[1] = s.attributes->diffuse.g,
+        meshDiffuse[2] = s.attributes->diffuse.b;
+    for (size_t t = ch.begin; t < ch.end && t < nt; ++t) {
+        uint32_t v[3];
+        bool valid = true;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t p = s.indices[t * 3 + k];
+            if (p >= np) valid = false;
+            v[k] = static_cast<uint32_t>(base + (corners ? t * 3 + k : p));
+        }
+        if (!valid) continue;
+        const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
+        if (a.out & b.out & c.out) continue;
+        // Facing from eye space: the front winds counter-clockwise seen from the eye.
+        const V3 n = Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez});
+        const double facing = ortho ? n.z : -Dot(n, V3{a.ex, a.ey, a.ez});
+        const bool back = facing < 0;
+        if (back && it.state.backfacing == 1) continue;
+        const float* diffuse = polygons ? &s.colours[t * 3] : meshDiffuse;
+        if (it.state.fill != 0) {
+            EmitEdges(ch, v, FlatPixel(it, v, diffuse, back && it.state.backfacing == 2));
+            continue;
+        }
+        if ((a.out | b.out | c.out) == 0)
+            EmitTriangle(ch, v, diffuse, back);
+        else
+            ClipTriangle(ch, v, diffuse, back);
+    }
+}
+
+void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0, int y1, uint32_t* out, int stride) {
+    const Item& it = items[t.item];
+    const SVert* p[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
+    int64_t area = int64_t(p[1]->fx - p[0]->fx) * (p[2]->fy - p[0]->fy) -
+                   int64_t(p[1]->fy - p[0]->fy) * (p[2]->fx - p[0]->fx);
+    if (area < 0) {
+        std::swap(p[1], p[2]);
+        area = -area;
+    }
+    const int32_t minx = std::min({p[0]->fx, p[1]->fx, p[2]->fx}), maxx = std::max({p[0]->fx, p[1]->fx, p[2]->fx});
+    const int32_t miny = std::min({p[0]->fy, p[1]->fy, p[2]->fy}), maxy = std::max({p[0]->fy, p[1]->fy, p[2]->fy});
+    // Pixels whose centre (x + 0.5) lies within the box.
+    const int xs = std::max(0, static_cast<int>((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits));
+    const int xe = std::min(width - 1, static_cast<int>((int64_t(maxx) - kSub / 2) >> kSubBits));
+    const int ys = std::max(y0, static_cast<int>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits));
+    const int ye = std::min(y1 - 1, static_cast<int>((int64_t(maxy) - kSub / 2) >> kSubBits));
+    if (xs > xe || ys > ye) return;
+
+    // Edge k runs opposite vertex k: from p[k+1] to p[k+2].
+    int64_t dx[3], dy[3], bias[3], e0[3];
+    const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
+    for (int k = 0; k < 3; ++k) {
+        const SVert& a = *p[(k + 1) % 3];
+        const SVert& b = *p[(k + 2) % 3];
+        dx[k] = int64_t(b.fx) - a.fx;
+        dy[k] = int64_t(b.fy) - a.fy;
+        const bool topLeft = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0);
+        bias[k] = topLeft ? 0 : -1;
+        e0[k] = dx[k] * (py0 - a.fy) - dy[k] * (px0 - a.fx);
+    }
+
+    const int interp = it.state.interpolation;
+    const int model = int(it.state.model);
+    const bool flip = t.back && it.state.backfacing == 2;
+    const bool textured = it.texture && it.hasUV;
+    const float invArea = static_cast<float>(1.0 / double(area));
+
+    // Per-triangle shading values, worked out at the first pixel drawn (most
+    // triangles of a big terrain cover no pixel centre at all); the face
+    // normal follows the stored winding.
+    float irr[3][3] = {}, spec[3][3] = {};
+    V3 faceN{0, 0, 0};
+    uint32_t flatPixel = 0;
+    bool ready = false;
+    const bool needFace = interp == 0 || !it.hasNormals;
+    auto setup = [&] {
+    ready = true;
+    if (needFace) {
+        const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
+        faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
+        if (flip) faceN = {-faceN.x, -faceN.y, -faceN.z};
+    }
+    if (interp == 0) {
+        const V3 c{(p[0]->ex + p[1]->ex + p[2]->ex) / 3.0, (p[0]->ey + p[1]->ey + p[2]->ey) / 3.0,
+                   (p[0]->ez + p[1]->ez + p[2]->ez) / 3.0};
+        Shade(faceN, c, model, irr[0], spec[0]);
+        for (int k = 1; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) irr[k][i] = irr[0][i], spec[k][i] = spec[0][i];
+    } else if (interp == 1) {
+        for (int k = 0; k < 3; ++k) {
+            const SVert& v = *p[k];
+            if (it.vertexLit && !flip) {
+                irr[k][0] = v.ir, irr[k][1] = v.ig, irr[k][2] = v.ib;
+                spec[k][0] = v.sr, spec[k][1] = v.sg, spec[k][2] = v.sb;
+            } else {
+                V3 n = it.hasNormals ? V3{v.nx, v.ny, v.nz} : faceN;
+                if (it.hasNormals && flip) n = {-n.x, -n.y, -n.z};
+                Shade(n, V3{v.ex, v.ey, v.ez}, model, irr[k], spec[k]);
+            }
+        }
+    }
+    if (interp == 0)
+        flatPixel = PackColor(t.diffuse[0] * irr[0][0] + spec[0][0], t.diffuse[1] * irr[0][1] + spec[0][1],
+                              t.diffuse[2] * irr[0][2] + spec[0][2]);
+    };
+    const bool constant = interp == 0 && !textured;
+    const bool perspective = textured || interp == 2;
+    const int tw = textured ? it.texture->Width() : 0, th = textured ? it.texture->Height() : 0;
+
+    for (int y = ys; y <= ye; ++y) {
+        const int64_t rowOff = int64_t(y - ys) * kSub;
+        int64_t e[3];
+        for (int k = 0; k < 3; ++k) e[k] = e0[k] + dx[k] * rowOff;
+        uint32_t* row = out + size_t(y) * stride;
+        float* zrow = depth.data() + size_t(y) * width;
+        for (int x = xs; x <= xe; ++x) {
+            if (x > xs)
+                for (int k = 0; k < 3; ++k) e[k] -= dy[k] * kSub;
+            if (e[0] + bias[0] < 0 || e[1] + bias[1] < 0 || e[2] + bias[2] < 0) continue;
+            const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
+            const float z = b0 * p[0]->z + b1 * p[1]->z + b2 * p[2]->z;
+            if (!(z < zrow[x])) continue;
+            zrow[x] = z;
+            if (!ready) setup();
+            if (constant) {
+                row[x] = flatPixel;
+                continue;
+            }
+            float q0 = b0, q1 = b1, q2 = b2;
+            if (perspective) {
+                const float w0 = b0 * p[0]->invw, w1 = b1 * p[1]->invw, w2 = b2 * p[2]->invw;
+                const float s = 1.0f / (w0 + w1 + w2);
+                q0 = w0 * s, q1 = w1 * s, q2 = w2 * s;
+            }
+            float d[3] = {t.diffuse[0], t.diffuse[1], t.diffuse[2]};
+            if (textured) {
+                const float u = q0 * p[0]->u + q1 * p[1]->u + q2 * p[2]->u;
+                const float v = q0 * p[0]->v + q1 * p[1]->v + q2 * p[2]->v;
+                const float fu = std::floor(u * tw), fv = std::floor(v * th);
+                if (std::isfinite(fu) && std::isfinite(fv)) {
+                    int tx = static_cast<int>(std::fmod(fu, float(tw)));
+                    int ty = static_cast<int>(std::fmod(fv, float(th)));
+                    if (tx < 0) tx += tw;
+                    if (ty < 0) ty += th;
+                    const uint32_t texel = it.texture->At(tx, th - 1 - ty);
+                    d[0] = ((texel >> 16) & 255) / 255.0f;
+                    d[1] = ((texel >> 8) & 255) / 255.0f;
+                    d[2] = (texel & 255) / 255.0f;
+                }
+            }
+            float li[3], ls[3];
+            if (interp == 2) {
+                V3 n = faceN;
+                if (it.hasNormals) {
+                    n = Normalized(V3{q0 * p[0]->nx + q1 * p[1]->nx + q2 * p[2]->nx, q0 * p[0]->ny + q1 * p[1]->ny + q2 * p[2]->ny,
+                                      q0 * p[0]->nz + q1 * p[1]->nz + q2 * p[2]->nz});
+                    if (flip) n = {-n.x, -n.y, -n.z};
+                }
+                const V3 pos{q0 * p[0]->ex + q1 * p[1]->ex + q2 * p[2]->ex, q0 * p[0]->ey + q1 * p[1]->ey + q2 * p[2]->ey,
+                             q0 * p[0]->ez + q1 * p[1]->ez + q2 * p[2]->ez};
+                Shade(n, pos, model, li, ls);
+            } else {
+                for (int i = 0; i < 3; ++i) {
+                    li[i] = b0 * irr[0][i] + b1 * irr[1][i] + b2 * irr[2][i];
+                    ls[i] = b0 * spec[0][i] + b1 * spec[1][i] + b2 * spec[2][i];
+                }
+            }
+            row[x] = PackColor(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
+        }
+    }
+}
+
+void FrameRenderer::Impl::RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride) {
+    // Pixels of the segment stepped along its longer axis, from absolute positions.
+    const double x0 = double(l.fx0) / kSub, yy0 = double(l.fy0) / kSub;
+    const double x1 = double(l.fx1) / kSub, yy1 = double(l.fy1) / kSub;
+    const int ix0 = int(std::floor(x0)), iy0 = int(std::floor(yy0)), ix1 = int(std::floor(x1)), iy1 = int(std::floor(yy1));
+    const int steps = std::max(std::abs(ix1 - ix0), std::abs(iy1 - iy0));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = steps ? double(i) / steps : 0.0;
+        const int x = steps == std::abs(ix1 - ix0) ? ix0 + (ix1 > ix0 ? i : -i) : int(std::floor(x0 + (x1 - x0) * t));
+        const int y = steps == std::abs(ix1 - ix0) ? int(std::floor(yy0 + (yy1 - yy0) * t)) : iy0 + (iy1 > iy0 ? i : -i);
+        if (y < y0 || y >= y1 || x < 0 || x >= width) continue;
+        const float z = static_cast<float>(l.z0 + (l.z1 - l.z0) * t);
+        float& zb = depth[size_t(y) * width + x];
+        if (!(z < zb)) continue;
+        zb = z;
+        out[size_t(y) * stride + x] = l.pixel;
+    }
+}
+
+void FrameRenderer::Impl::DrawBand(int band, uint32_t* out, int stride) {
+    const int y0 = band * kBandRows, y1 = std::min(height, y0 + kBandRows);
+    for (int y = y0; y < y1; ++y) {
+        std::fill_n(out + size_t(y) * stride, width, clearPixel);
+        std::fill_n(depth.data() + size_t(y) * width, width, std::numeric_limits<float>::infinity());
+    }
+    for (size_t k = 0; k < chunkCount; ++k) {
+        const Chunk& c = chunks[k];
+        for (uint32_t i : c.triBins[band]) RasterTriangle(c, c.tris[i], y0, y1, out, stride);
+        for (uint32_t i : c.lineBins[band]) RasterLine(c.lines[i], y0, y1, out, stride);
+        for (uint32_t i : c.pointBins[band]) {
+            const SPoint& p = c.points[i];
+            float& zb = depth[size_t(p.y) * width + p.x];
+            if (!(p.z < zb)) continue;
+            zb = p.z;
+            out[size_t(p.y) * stride + p.x] = p.pixel;
+        }
+    }
+}
+
+void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
+    Impl& f = *impl_;
+    f.clearPixel = clearPixel;
+    if (!f.hasCamera || f.items.empty()) {
+        for (int y = 0; y < f.height; ++y) std::fill_n(out + size_t(y) * stride, f.width, clearPixel);
+        return;
+    }
+    const int threads = RenderThreads();
+    const int bands = (f.height + kBandRows - 1) / kBandRows;
+    size_t total = 0;
+    std::vector<size_t> bases;
+    for (const Item& it : f.items) {
+        bases.push_back(total);
+        total += it.set->IsPolygonSet() && it.hasUV ? it.set->TriangleCount() * 3 : it.set->PointCount();
+    }
+    f.verts.resize(total);
+    for (size_t i = 0; i < f.items.size(); ++i) f.VertexStage(f.items[i], bases[i], threads);
+    // The triangles in chunks, set up in parallel.
+    f.chunkCount = 0;
+    std::vector<size_t> chunkBase;
+    for (size_t i = 0; i < f.items.size(); ++i) {
+        const size_t nt = f.items[i].set->TriangleCount();
+        const size_t n = std::clamp<size_t>(nt / 8192, 1, size_t(threads) * 2);
+        for (size_t k = 0; k < n; ++k) {
+            if (f.chunks.size() <= f.chunkCount) f.chunks.emplace_back();
+            Chunk& c = f.chunks[f.chunkCount++];
+            c.item = static_cast<uint32_t>(i);
+            c.begin = nt * k / n;
+            c.end = nt * (k + 1) / n;
+            c.extra.clear(), c.tris.clear(), c.lines.clear(), c.points.clear();
+            for (auto* bins : {&c.triBins, &c.lineBins, &c.pointBins}) {
+                bins->resize(bands);
+                for (auto& b : *bins) b.clear();
+            }
+            chunkBase.push_back(bases[i]);
+        }
+    }
+    ParallelFor(threads, static_cast<int>(f.chunkCount), [&](int b, int e) {
+        for (int k = b; k < e; ++k) f.TriangleStage(f.chunks[k], chunkBase[k]);
+    });
+    f.depth.resize(size_t(f.width) * f.height);
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int b; (b = next.fetch_add(1)) < bands;) f.DrawBand(b, out, stride);
+    };
+    ParallelFor(threads, threads, [&](int, int) { worker(); });
+}
+
+}  // namespace scene3d

@@ -1,0 +1,46 @@
+// The software z-buffer renderer behind a view's render pass: a vertex
+// stage, clipping against hither, yon and a guard band, fixed-point edge
+// functions with a top-left fill rule, a float depth buffer with a strict
+// less-than test, and bands of rows drawn on worker threads. Every pixel is
+// computed from absolute coordinates and the triangles of a band are drawn
+// in submission order, so the image does not depend on the thread count.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/scene3d/scene3d.h"
+
+namespace scene3d {
+
+// The state a render pass has reached when it submits geometry.
+struct DrawState {
+    int interpolation = 1;  // 0 flat, 1 per vertex, 2 per pixel
+    int backfacing = 0;     // 0 both, 1 remove, 2 flip
+    int fill = 0;           // 0 filled, 1 edges, 2 points
+    IlluminationModel model = IlluminationModel::kNull;
+    Matrix4 transform;      // geometry to scene
+};
+
+class FrameRenderer {
+public:
+    FrameRenderer();
+    ~FrameRenderer();
+    // A frame of width x height pixels seen through the camera (null: none,
+    // only the clear colour is drawn).
+    void Begin(const Camera* camera, const LightGroup* lights, int width, int height, bool edgesOnly);
+    void Add(std::shared_ptr<const TriangleSet> set, const DrawState& state);
+    // Draws the frame into out (width x height pixels, stride pixels per row).
+    void Draw(uint32_t clearPixel, uint32_t* out, int stride);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// 0xFFRRGGBB of a colour, each component clamped to 0..1 (NaN gives 0).
+uint32_t PackColor(float r, float g, float b);
+
+}  // namespace scene3d

@@ -1,0 +1,408 @@
+#include "platform/scene3d/zbuffer_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "tests/platform/scene3d/scene3d_test_support.h"
+
+namespace {
+
+using namespace scene3d_test;
+
+// Scene point of pixel (x, y)'s centre.
+void Centre(int x, int y, double& sx, double& sy) {
+    sx = x + 0.5;
+    sy = kH - (y + 0.5);
+}
+
+double Side(const double* a, const double* b, double x, double y) {
+    return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+}
+
+// Plain reference: the centre lies strictly inside the triangle.
+bool Inside(const Tri& t, double x, double y) {
+    const double s0 = Side(t.p[0], t.p[1], x, y), s1 = Side(t.p[1], t.p[2], x, y), s2 = Side(t.p[2], t.p[0], x, y);
+    return (s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0);
+}
+
+uint8_t Byte(double c) { return static_cast<uint8_t>(std::clamp(c, 0.0, 1.0) * 255.0 + 0.5); }
+uint32_t Grey(double c) { return 0xFF000000u | Byte(c) << 16 | Byte(c) << 8 | Byte(c); }
+
+TEST(ZBufferRenderer, EmptySceneIsTheClearColour) {
+    Scene s;
+    s.context->clearColor = {0, 0.5f, 1};
+    const platform::Bitmap& b = s.Render();
+    EXPECT_EQ(CountNot(b, 0xFF0080FFu), 0);
+}
+
+TEST(ZBufferRenderer, OneTriangleCoversExactlyThePixelCentresInsideIt) {
+    const Tri t{{{3.3, 4.2, 0}, {57.7, 9.1, 0}, {21.4, 44.6, 0}}, {1, 0, 0}};
+    Scene s;
+    s.objects.push_back(Polygons({t}));
+    const platform::Bitmap& b = s.Render();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            double sx, sy;
+            Centre(x, y, sx, sy);
+            ASSERT_EQ(b.At(x, y), Inside(t, sx, sy) ? 0xFFFF0000u : kWhite) << x << "," << y;
+        }
+}
+
+// Two triangles of a quad: every pixel of the quad is drawn by exactly one of
+// them, also where the shared edge runs through pixel centres.
+TEST(ZBufferRenderer, SharedEdgesLeaveNoPinholeAndNoDoublePixel) {
+    struct Case {
+        const char* name;
+        Tri a, b;
+    };
+    const Case cases[] = {
+        {"diagonal through centres",
+         {{{10.25, 10.25, 0}, {40.25, 10.25, 0}, {40.25, 40.25, 0}}},
+         {{{10.25, 10.25, 0}, {40.25, 40.25, 0}, {10.25, 40.25, 0}}}},
+        {"horizontal edge on a centre row",
+         {{{5.2, 20.5, 0}, {50.9, 20.5, 0}, {30.3, 45.1, 0}}},
+         {{{50.9, 20.5, 0}, {5.2, 20.5, 0}, {22.7, 2.3, 0}}}},
+        {"vertical edge on a centre column",
+         {{{30.5, 3.3, 0}, {30.5, 44.4, 0}, {3.1, 20.2, 0}}},
+         {{{30.5, 44.4, 0}, {30.5, 3.3, 0}, {60.6, 25.8, 0}}}},
+        {"steep edge",
+         {{{20.0, 1.0, 0}, {23.0, 47.0, 0}, {2.0, 30.0, 0}}},
+         {{{23.0, 47.0, 0}, {20.0, 1.0, 0}, {62.0, 12.0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        auto render = [](const Tri& t) {
+            Scene s;
+            s.style.backfacing = 0;
+            s.objects.push_back(Polygons({t}));
+            return s.Render();
+        };
+        const platform::Bitmap a = render(c.a), b = render(c.b);
+        Scene both;
+        both.objects.push_back(Polygons({c.a, c.b}));
+        const platform::Bitmap ab = both.Render();
+        int overlap = 0, hole = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool inA = a.At(x, y) != kWhite, inB = b.At(x, y) != kWhite;
+                overlap += inA && inB;
+                double sx, sy;
+                Centre(x, y, sx, sy);
+                // Strictly inside the union but drawn by neither.
+                const bool inside = Inside(c.a, sx, sy) || Inside(c.b, sx, sy);
+                hole += inside && !inA && !inB;
+            }
+        EXPECT_EQ(overlap, 0) << c.name;
+        EXPECT_EQ(hole, 0) << c.name;
+        EXPECT_EQ(CountNot(ab, kWhite), CountNot(a, kWhite) + CountNot(b, kWhite)) << c.name;
+    }
+}
+
+TEST(ZBufferRenderer, NearerSurfaceWinsAndTheFirstOfTwoEqualDepthsStays) {
+    const Tri low{{{2.2, 2.1, 0}, {60.3, 2.4, 0}, {30.1, 45.2, 0}}, {1, 0, 0}};
+    const Tri high{{{2.2, 2.1, 5}, {60.3, 2.4, 5}, {30.1, 45.2, 5}}, {0, 0, 1}};
+    const Tri lowGreen{{{2.2, 2.1, 0}, {60.3, 2.4, 0}, {30.1, 45.2, 0}}, {0, 1, 0}};
+    for (bool highFirst : {false, true}) {
+        Scene s;
+        s.objects.push_back(Polygons(highFirst ? std::vector<Tri>{high, low} : std::vector<Tri>{low, high}));
+        EXPECT_EQ(s.Render().At(30, 30), 0xFF0000FFu) << highFirst;
+    }
+    Scene tie;
+    tie.objects.push_back(Polygons({lowGreen}));
+    tie.objects.push_back(Polygons({low}));
+    EXPECT_EQ(tie.Render().At(30, 30), 0xFF00FF00u);
+}
+
+// A triangle tilted through the far plane: only the part between hither and
+// yon is drawn (the reference is the plane's depth at each centre).
+TEST(ZBufferRenderer, TrianglesAreClippedAtHitherAndYon) {
+    // Camera at z 100 looking down: eye depth = 100 - z.
+    const Tri t{{{3.1, 3.3, 95}, {61.2, 4.4, -40}, {30.7, 45.9, 30}}, {1, 1, 0}};
+    Scene s;
+    auto cam = TopCamera();
+    cam->hither = 10;
+    cam->yon = 110;
+    s.view->SetCamera(cam);
+    s.objects.push_back(Polygons({t}));
+    const platform::Bitmap& b = s.Render();
+    // z of the plane through the three points at (x, y).
+    const double ux = t.p[1][0] - t.p[0][0], uy = t.p[1][1] - t.p[0][1], uz = t.p[1][2] - t.p[0][2];
+    const double vx = t.p[2][0] - t.p[0][0], vy = t.p[2][1] - t.p[0][1], vz = t.p[2][2] - t.p[0][2];
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    int drawn = 0, wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            double sx, sy;
+            Centre(x, y, sx, sy);
+            const double z = t.p[0][2] - (nx * (sx - t.p[0][0]) + ny * (sy - t.p[0][1])) / nz;
+            const double d = 100 - z;
+            if (std::fabs(d - 10) < 0.5 || std::fabs(d - 110) < 0.5) continue;  // along the cut
+            const bool want = Inside(t, sx, sy) && d > 10 && d < 110;
+            const bool got = b.At(x, y) != kWhite;
+            drawn += got;
+            wrong += want != got;
+        }
+    EXPECT_GT(drawn, 100);
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(ZBufferRenderer, PerspectiveTriangleBehindTheEyeIsClippedNotWrapped) {
+    Scene s;
+    auto cam = std::make_shared<Camera>(CameraKind::kViewAngle);
+    cam->location = {0, -10, 2};
+    cam->pointOfInterest = {0, 0, 0};
+    cam->upVector = {0, 0, 1};
+    cam->hither = 0.5f;
+    cam->yon = 1000;
+    cam->fieldOfView = 1.0f;
+    cam->aspectRatioXToY = float(kW) / kH;
+    s.view->SetCamera(cam);
+    // A ground triangle reaching far behind the camera.
+    s.objects.push_back(Polygons({Tri{{{-50, -100, 0}, {50, -100, 0}, {0, 100, 0}}, {0, 1, 0}}}));
+    const platform::Bitmap& b = s.Render();
+    // The ground fills the lower half; the sky above the horizon stays clear.
+    EXPECT_EQ(b.At(kW / 2, kH - 1), 0xFF00FF00u);
+    EXPECT_EQ(b.At(kW / 2, 0), kWhite);
+}
+
+struct LightCase {
+    const char* name;
+    IlluminationModel model;
+    int interpolation;
+    std::vector<std::pair<LightKind, Vec3>> lights;
+    double expected;  // grey level at the centre of the facing-up square
+};
+
+TEST(ZBufferRenderer, LightsAndShadingModesGiveTheExpectedLevel) {
+    const double k = 0.4;
+    const double s3 = 1 / std::sqrt(3.0);
+    const LightCase cases[] = {
+        {"null illumination", IlluminationModel::kNull, 0, {}, 1.0},
+        {"ambient only", IlluminationModel::kLambert, 0, {{LightKind::kAmbient, {}}}, k},
+        {"directional straight down", IlluminationModel::kLambert, 0, {{LightKind::kDirectional, {0, 0, -1}}}, k},
+        {"directional slanted", IlluminationModel::kLambert, 0, {{LightKind::kDirectional, {-1, -1, -1}}}, k * s3},
+        {"directional from below", IlluminationModel::kLambert, 0, {{LightKind::kDirectional, {0, 0, 1}}}, 0},
+        {"zero direction", IlluminationModel::kLambert, 0, {{LightKind::kDirectional, {0, 0, 0}}}, 0},
+        {"ambient and directional, vertex", IlluminationModel::kLambert, 1,
+         {{LightKind::kAmbient, {}}, {LightKind::kDirectional, {-1, -1, -1}}}, k + k * s3},
+        {"ambient and directional, pixel", IlluminationModel::kLambert, 2,
+         {{LightKind::kAmbient, {}}, {LightKind::kDirectional, {-1, -1, -1}}}, k + k * s3},
+    };
+    for (const LightCase& c : cases) {
+        Scene s;
+        s.style.model = c.model;
+        s.style.interpolation = c.interpolation;
+        for (auto& [kind, v] : c.lights) s.AddLight(kind, float(k), v);
+        s.objects.push_back(Polygons({Tri{{{1.1, 1.2, 0}, {62.3, 1.4, 0}, {31.1, 46.6, 0}}, {1, 1, 1}}}));
+        const uint32_t got = s.Render().At(32, 30);
+        EXPECT_NEAR(double(got & 255), c.expected * 255, 1.0) << c.name;
+    }
+}
+
+TEST(ZBufferRenderer, PointLightShinesFromItsPlaceWithoutAttenuation) {
+    for (int interpolation : {0, 2}) {
+        Scene s;
+        s.style.model = IlluminationModel::kLambert;
+        s.style.interpolation = interpolation;
+        s.AddLight(LightKind::kPoint, 0.8f, {32, 24, 1000});
+        s.objects.push_back(Polygons({Tri{{{1.1, 1.2, 0}, {62.3, 1.4, 0}, {31.1, 46.6, 0}}, {1, 1, 1}}}));
+        const platform::Bitmap& b = s.Render();
+        if (interpolation == 2) {
+            // Straight below the light: n.l = 1.
+            EXPECT_NEAR(double(b.At(32, 24) & 255), 0.8 * 255, 1.0);
+        } else {
+            // Flat: at the centroid (31.5, 16.4), 1000 below the light.
+            const double dx = 32 - 31.5, dy = 24 - (1.2 + 1.4 + 46.6) / 3;
+            const double nl = 1000 / std::sqrt(dx * dx + dy * dy + 1000.0 * 1000.0);
+            EXPECT_NEAR(double(b.At(32, 30) & 255), 0.8 * nl * 255, 1.0);
+        }
+    }
+}
+
+TEST(ZBufferRenderer, GouraudInterpolatesVertexNormalsLighting) {
+    // A mesh whose vertex normals lean: lit levels differ across the triangle.
+    auto m = std::make_shared<TriangleSet>(kTypeTriMesh);
+    m->positions = {2, 2, 0, 62, 2, 0, 32, 46, 0};
+    m->indices = {0, 1, 2};
+    m->vertexNormals = {0, 0, 1, 1, 0, 0, 0, 1, 1};
+    Scene s;
+    s.style.model = IlluminationModel::kLambert;
+    s.style.interpolation = 1;
+    s.AddLight(LightKind::kDirectional, 1.0f, {0, 0, -1});
+    s.objects.push_back(m);
+    const platform::Bitmap& b = s.Render();
+    // Near the first vertex n.l = 1, near the second 0, near the third 1/sqrt 2.
+    EXPECT_NEAR(double(b.At(4, 45) & 255), 255, 12);
+    EXPECT_NEAR(double(b.At(59, 45) & 255), 0, 12);
+    EXPECT_NEAR(double(b.At(32, 4) & 255), 255 / std::sqrt(2.0), 12);
+    // A pixel halfway along the bottom edge: the mean of the two levels.
+    EXPECT_NEAR(double(b.At(32, 45) & 255), 127.5, 6);
+}
+
+TEST(ZBufferRenderer, BackfacingRemoveFlipAndBoth) {
+    // Clockwise seen from the camera above: a back face.
+    const Tri cw{{{2.1, 2.2, 0}, {31.1, 46.3, 0}, {62.4, 1.9, 0}}, {1, 1, 1}};
+    struct Case {
+        int backfacing;
+        double level;
+    };
+    const double k = 0.5;
+    for (const Case& c : {Case{1, -1}, Case{2, k}, Case{0, 0}}) {
+        Scene s;
+        s.style.model = IlluminationModel::kLambert;
+        s.style.backfacing = c.backfacing;
+        s.AddLight(LightKind::kDirectional, float(k), {0, 0, -1});
+        s.objects.push_back(Polygons({cw}));
+        const uint32_t got = s.Render().At(32, 30);
+        if (c.level < 0)
+            EXPECT_EQ(got, kWhite);
+        else
+            EXPECT_EQ(got, Grey(c.level)) << c.backfacing;
+    }
+}
+
+TEST(ZBufferRenderer, EdgesFillDrawsOnlyPixelsOnTheEdges) {
+    const Tri t{{{4.3, 5.2, 0}, {58.6, 7.7, 0}, {30.2, 43.9, 0}}, {0, 0, 0}};
+    Scene s;
+    s.style.fill = 1;
+    s.objects.push_back(Polygons({t}));
+    const platform::Bitmap& b = s.Render();
+    int drawn = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (b.At(x, y) == kWhite) continue;
+            ++drawn;
+            double sx, sy;
+            Centre(x, y, sx, sy);
+            double best = 1e9;
+            for (int k = 0; k < 3; ++k) {
+                const double* a = t.p[k];
+                const double* c = t.p[(k + 1) % 3];
+                const double len = std::hypot(c[0] - a[0], c[1] - a[1]);
+                best = std::min(best, std::fabs(Side(a, c, sx, sy)) / len);
+            }
+            EXPECT_LT(best, 1.0) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 2 * 50);
+    EXPECT_EQ(b.At(30, 25), kWhite);  // the interior
+}
+
+TEST(ZBufferRenderer, PointsFillDrawsTheVertexPixels) {
+    const Tri t{{{4.3, 5.2, 0}, {58.6, 7.7, 0}, {30.2, 43.9, 0}}, {0, 0, 0}};
+    Scene s;
+    s.style.fill = 2;
+    s.objects.push_back(Polygons({t}));
+    const platform::Bitmap& b = s.Render();
+    EXPECT_EQ(CountNot(b, kWhite), 3);
+    EXPECT_NE(b.At(4, kH - 6), kWhite);
+    EXPECT_NE(b.At(58, kH - 8), kWhite);
+    EXPECT_NE(b.At(30, kH - 44), kWhite);
+}
+
+TEST(ZBufferRenderer, WireframeRendererDrawsEdgesOfFilledStyle) {
+    const Tri t{{{4.3, 5.2, 0}, {58.6, 7.7, 0}, {30.2, 43.9, 0}}, {0, 0, 0}};
+    Scene s;
+    s.view->SetRenderer(NewRenderer(FourCC("wrfr")));
+    s.objects.push_back(Polygons({t}));
+    const platform::Bitmap& b = s.Render();
+    EXPECT_EQ(b.At(30, 25), kWhite);
+    EXPECT_GT(CountNot(b, kWhite), 100);
+}
+
+// A 2 x 2 texture over the frame: u = x / 64, v = y / 48 (v upward), so each
+// quarter of the pane shows one texel, nearest and wrapped.
+TEST(ZBufferRenderer, TextureSamplesTheNearestTexelAndWraps) {
+    platform::Bitmap tex(2, 2);
+    tex.Set(0, 0, 0xFFFF0000u);  // top left: v high, u low
+    tex.Set(1, 0, 0xFF00FF00u);
+    tex.Set(0, 1, 0xFF0000FFu);  // bottom left
+    tex.Set(1, 1, 0xFF000000u);
+    for (double shift : {0.0, 3.0}) {
+        auto set = Polygons({Tri{{{0, 0, 0}, {64, 0, 0}, {64, 48, 0}}, {1, 1, 1}},
+                             Tri{{{0, 0, 0}, {64, 48, 0}, {0, 48, 0}}, {1, 1, 1}}});
+        for (size_t i = 0; i < set->indices.size(); ++i) {
+            const float* p = &set->positions[i * 3];
+            set->uv.push_back(float(p[0] / 64 + shift));  // whole copies further on: the same picture
+            set->uv.push_back(float(p[1] / 48 - shift));
+        }
+        set->attributes = std::make_shared<AttributeSet>();
+        set->attributes->surfaceShader = std::make_shared<TextureShader>(tex);
+        Scene s;
+        s.objects.push_back(set);
+        const platform::Bitmap& b = s.Render();
+        EXPECT_EQ(b.At(10, 5), 0xFFFF0000u) << shift;
+        EXPECT_EQ(b.At(50, 5), 0xFF00FF00u) << shift;
+        EXPECT_EQ(b.At(10, 40), 0xFF0000FFu) << shift;
+        EXPECT_EQ(b.At(50, 40), 0xFF000000u) << shift;
+    }
+}
+
+// A random terrain under perspective, all shading modes: the same bytes on 1,
+// 2 and 6 threads.
+TEST(ZBufferRenderer, ImageIsTheSameForAnyThreadCount) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> h(0, 8);
+    const int n = 60;
+    auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) mesh->positions.insert(mesh->positions.end(), {float(i), float(j), h(rng)});
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const uint32_t a = j * n + i;
+            mesh->indices.insert(mesh->indices.end(), {a, a + 1, a + n + 1, a, a + n + 1, a + n});
+        }
+    for (size_t p = 0; p < mesh->PointCount(); ++p) mesh->vertexNormals.insert(mesh->vertexNormals.end(), {0.1f, 0.2f, 1});
+    mesh->attributes = std::make_shared<AttributeSet>();
+    mesh->attributes->hasDiffuse = true;
+    mesh->attributes->diffuse = {0.2f, 0.7f, 0.3f};
+    for (int interpolation : {0, 1, 2})
+        for (int fill : {0, 1}) {
+            std::vector<platform::Bitmap> images;
+            for (int threads : {1, 2, 6}) {
+                SetRenderThreads(threads);
+                Scene s;
+                auto cam = std::make_shared<Camera>(CameraKind::kViewAngle);
+                cam->location = {-10, -15, 25};
+                cam->pointOfInterest = {30, 30, 0};
+                cam->upVector = {0, 0, 1};
+                cam->hither = 1;
+                cam->yon = 200;
+                cam->aspectRatioXToY = float(kW) / kH;
+                s.view->SetCamera(cam);
+                s.style.model = IlluminationModel::kPhong;
+                s.style.interpolation = interpolation;
+                s.style.fill = fill;
+                s.AddLight(LightKind::kAmbient, 0.3f);
+                s.AddLight(LightKind::kDirectional, 0.5f, {-1, -1, -1});
+                s.AddLight(LightKind::kPoint, 0.2f, {0, 0, 50});
+                s.objects.push_back(mesh);
+                images.push_back(s.Render());
+            }
+            EXPECT_GT(CountNot(images[0], kWhite), 500);
+            EXPECT_TRUE(images[0] == images[1]) << interpolation << fill;
+            EXPECT_TRUE(images[0] == images[2]) << interpolation << fill;
+        }
+    SetRenderThreads(6);
+}
+
+// Geometry far from the scene origin keeps its precision: a small triangle at
+// a northing of 5,000,000 m draws as the same triangle at the origin.
+TEST(ZBufferRenderer, FarOriginRendersLikeTheOrigin) {
+    const Tri t{{{20.3, 10.2, 1.5}, {21.4, 10.9, 1.5}, {20.6, 11.3, 1.5}}, {0, 0, 0}};
+    auto render = [&](double ox, double oy) {
+        Scene s;
+        auto cam = TopCamera(ox, oy, 0);
+        cam->left = 18, cam->right = 24, cam->top = 13, cam->bottom = 8.5;  // a 6 m frame
+        cam->location = {ox, oy, 100};
+        cam->pointOfInterest = {ox, oy, 0};
+        s.view->SetCamera(cam);
+        s.objects.push_back(Polygons({t}, Vec3{ox, oy, 0}));
+        return s.Render();
+    };
+    const platform::Bitmap near0 = render(0, 0), far = render(500000, 5000000);
+    EXPECT_GT(CountNot(near0, kWhite), 50);
+    EXPECT_TRUE(near0 == far);
+}
+
+}  // namespace

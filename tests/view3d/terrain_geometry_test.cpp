@@ -1,0 +1,195 @@
+#include "view3d/terrain_geometry.h"
+
+#include <cmath>
+
+#include "tests/view3d/engine3d_test_support.h"
+
+namespace {
+
+using namespace scene3d;
+using survey_fixture::AddPoint;
+
+class TerrainGeometryTest : public Engine3DTest {
+protected:
+    void Triangle(int i, int a, int b, int c, int cls = 0) {
+        Triangolo[i] = TriangoloT{};
+        Triangolo[i].v[0] = a, Triangolo[i].v[1] = b, Triangolo[i].v[2] = c;
+        Triangolo[i].classe[1] = Triangolo[i].classe[2] = int16_t(cls);
+        NumTriangoli = std::max<int32_t>(NumTriangoli, i + 1);
+    }
+    std::shared_ptr<TriangleSet> Built(int mode) {
+        Vista3D.geometryMode = mode;
+        Group g;
+        SuperficiQD3D(g);
+        EXPECT_EQ(g.Count(), 1u);
+        return g.Count() ? std::static_pointer_cast<TriangleSet>(g.At(0)) : nullptr;
+    }
+    // The scene position of point p (1-based) of a set.
+    static Vec3 At(const TriangleSet& s, uint32_t p) {
+        return {s.origin.x + s.positions[p * 3], s.origin.y + s.positions[p * 3 + 1], s.origin.z + s.positions[p * 3 + 2]};
+    }
+};
+
+TEST_F(TerrainGeometryTest, ScenePointFollowsTheOrientation) {
+    AddPoint(10, 20, 5, 7);
+    struct Case {
+        uint8_t orient;
+        int16_t s;
+        Vec3 want;
+    };
+    for (const Case& c : {Case{0, 0, {20, 10, 5}}, Case{1, 0, {10, 20, 5}}, Case{0, 1, {20, 10, 7}}}) {
+        orientcorrente = c.orient;
+        const Vec3 p = ScenePoint(1, c.s);
+        EXPECT_EQ(p.x, c.want.x);
+        EXPECT_EQ(p.y, c.want.y);
+        EXPECT_EQ(p.z, c.want.z);
+    }
+    orientcorrente = 0;
+}
+
+TEST_F(TerrainGeometryTest, SurfaceTwoGoesFirstInEitherMode) {
+    AddPoint(0, 0, 1, 2);
+    AddPoint(0, 10, 1, 2);
+    AddPoint(10, 0, 1, 2);
+    Triangle(0, 1, 2, 3);
+    VediSup[0] = VediSup[1] = 1;
+    for (int mode : {0, 1}) {
+        Vista3D.geometryMode = mode;
+        Group g;
+        SuperficiQD3D(g);
+        ASSERT_EQ(g.Count(), 2u);
+        auto first = std::static_pointer_cast<TriangleSet>(g.At(0));
+        auto second = std::static_pointer_cast<TriangleSet>(g.At(1));
+        EXPECT_EQ(At(*first, 0).z, 2);
+        EXPECT_EQ(At(*second, 0).z, 1);
+        EXPECT_EQ(first->Type(), mode ? kTypeTriMesh : kTypePolygonSet);
+    }
+}
+
+// Seen from above (scene x east, y north), survey (north, east) points
+// (0,0) (10,0) (0,10) run clockwise: the mesh swaps its last two corners,
+// the polygons keep the stored order.
+TEST_F(TerrainGeometryTest, MeshWindsCounterClockwiseFromAbovePolygonsKeepTheirOrder) {
+    AddPoint(0, 0, 0);
+    AddPoint(0, 10, 0);
+    AddPoint(10, 0, 0);
+    AddPoint(20, 20, 0);  // in no triangle
+    AddPoint(0, 30, 0);
+    AddPoint(0, 30, 10);  // a vertical triangle with 2 and 5
+    Triangle(0, 1, 3, 2);
+    Triangle(1, 2, 5, 6);
+    arrotondaSup = 1;
+    auto mesh = Built(1);
+    EXPECT_EQ(mesh->indices, (std::vector<uint32_t>{0, 1, 2, 1, 4, 5}));
+    EXPECT_FLOAT_EQ(mesh->faceNormals[2], 1.0f);
+    EXPECT_FLOAT_EQ(mesh->faceNormals[5], 0.0f);  // vertical: left alone
+    EXPECT_EQ(mesh->PointCount(), 6u);            // every survey point
+    // The point of no triangle gets an upward normal rather than NaN.
+    EXPECT_EQ(mesh->vertexNormals[3 * 3 + 2], 1.0f);
+    EXPECT_EQ(mesh->attributes->diffuse.r, ColoreSupPend[0][1].red / 65535.0f);
+    auto polys = Built(0);
+    EXPECT_EQ(polys->indices, (std::vector<uint32_t>{0, 2, 1, 1, 4, 5}));
+    arrotondaSup = 0;
+    EXPECT_TRUE(Built(1)->vertexNormals.empty());
+}
+
+TEST_F(TerrainGeometryTest, VertexNormalsWeighTrianglesByArea) {
+    // A big flat triangle and a small steep one share point 1.
+    AddPoint(0, 0, 0);
+    AddPoint(0, 100, 0);
+    AddPoint(100, 0, 0);
+    AddPoint(-1, 0, 0);
+    AddPoint(0, -1, 1);
+    Triangle(0, 1, 2, 3);
+    Triangle(1, 1, 4, 5);
+    arrotondaSup = 1;
+    auto mesh = Built(1);
+    const float* n = &mesh->vertexNormals[0];
+    EXPECT_GT(n[2], 0.999f);  // the big triangle dominates
+    EXPECT_NE(n[0], 0.0f);    // the small one leans it a little
+    EXPECT_LT(std::fabs(n[0]), 0.001f);
+    arrotondaSup = 0;
+}
+
+TEST_F(TerrainGeometryTest, BoundsAndOriginComeFromThePointsTrianglesUse) {
+    AddPoint(5000000.2, 500000.7, 100);
+    AddPoint(5000010.2, 500000.7, 101);
+    AddPoint(5000000.2, 500010.7, 102);
+    AddPoint(0, 0, 0);  // a stray point far away
+    Triangle(0, 1, 2, 3);
+    for (int mode : {0, 1}) {
+        auto set = Built(mode);
+        const BoundingBox b = set->ComputeBounds();
+        EXPECT_NEAR(b.min.x, 500000.7, 1e-5) << mode;
+        EXPECT_NEAR(b.max.y, 5000010.2, 1e-5) << mode;
+        EXPECT_EQ(set->origin.x, 500006);
+        EXPECT_EQ(set->origin.y, 5000005);
+        // Kept to the millimetre relative to the origin.
+        EXPECT_NEAR(set->positions[0], 500000.7 - 500006, 1e-5);
+        EXPECT_NEAR(set->positions[1], 5000000.2 - 5000005, 1e-5);
+    }
+}
+
+TEST_F(TerrainGeometryTest, TextureCoordinatesFromThePlanPosition) {
+    AddPoint(40, 100, 0);  // scene (100, 40)
+    AddPoint(40, 120, 0);
+    AddPoint(60, 100, 0);
+    Triangle(0, 1, 2, 3);
+    OKTexture = 1;
+    textureScale = 0.05f;
+    offsetX = offsetY = 0;
+    for (int mode : {0, 1}) {
+        auto set = Built(mode);
+        // (5, 2) at (100, 40), less whole copies; a metre is 0.05.
+        const float u = set->uv[0], v = set->uv[1];
+        EXPECT_NEAR(u - std::round(u), 0.0f, 1e-6);
+        EXPECT_NEAR(v - std::round(v), 0.0f, 1e-6);
+        EXPECT_FLOAT_EQ(set->uv[2] - u, 1.0f);  // 20 m east
+    }
+    // Far from the origin the coordinates stay small and keep their steps.
+    Start();
+    OKTexture = 1;
+    AddPoint(5000000.0, 500000.0, 0);
+    AddPoint(5000000.0, 500000.3, 0);
+    AddPoint(5000000.3, 500000.0, 0);
+    Triangle(0, 1, 2, 3);
+    auto set = Built(1);
+    EXPECT_LT(std::fabs(set->uv[0]), 2.0f);
+    EXPECT_NEAR(set->uv[2] - set->uv[0], 0.015f, 1e-6);
+    OKTexture = 0;
+}
+
+TEST_F(TerrainGeometryTest, NoTrianglesAddsNothing) {
+    AddPoint(0, 0, 0);
+    NumTriangoli = 0;
+    Vista3D.geometryMode = 1;
+    Group mesh;
+    SuperficiQD3D(mesh);
+    EXPECT_EQ(mesh.Count(), 0u);
+    auto polys = Built(0);
+    EXPECT_EQ(polys->TriangleCount(), 0u);
+}
+
+TEST_F(TerrainGeometryTest, EveryTriangleIsAPolygonAndBadVertexNumbersAreSkipped) {
+    Start(25000);
+    const int n = 142;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) AddPoint(j, i, 0);
+    int t = 0;
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const int a = j * n + i + 1;
+            Triangle(t, a, a + 1, a + n + 1, t % 7);
+            Triangle(t + 1, a, a + n + 1, a + n, (t + 1) % 7);
+            t += 2;
+        }
+    ASSERT_EQ(NumTriangoli, 141 * 141 * 2);  // more than 32,767
+    EXPECT_EQ(Built(0)->TriangleCount(), 39762u);
+    // A triangulation stopped halfway may leave numbers beyond the points.
+    Triangolo[5].v[1] = numpunti + 1;
+    Triangolo[6].v[2] = 0;
+    EXPECT_EQ(Built(0)->TriangleCount(), 39760u);
+    EXPECT_EQ(Built(1)->TriangleCount(), 39760u);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "view3d/terrain_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "foundation/number_format.h"
+#include "params/surface_settings.h"
+#include "platform/alerts.h"
+#include "shell/shell_services.h"
+#include "terrain/survey_tables.h"
+#include "view3d/engine3d.h"
+#include "view3d/texture.h"
+#include "view3d/view3d_records.h"
+
+using namespace scene3d;
+
+std::function<bool(platform::Bitmap&)> PictureFileToPixmap = [](platform::Bitmap&) { return false; };
+
+namespace {
+
+// A triangle's vertex numbers within 1..numpunti (a triangulation that was
+// interrupted may leave others behind).
+bool ValidTriangle(const TriangoloT& t) {
+    for (int32_t v : t.v)
+        if (v < 1 || v > numpunti) return false;
+    return true;
+}
+
+Color SlopeColour(int16_t s, int c) {
+    const RGBColor& rgb = ColoreSupPend[s][std::clamp(c, 0, 6)];
+    return {rgb.red / 65535.0f, rgb.green / 65535.0f, rgb.blue / 65535.0f};
+}
+
+std::shared_ptr<TextureShader> TextureShaderOfPicture() {
+    platform::Bitmap pixels;
+    if (!OKTexture || !PictureFileToPixmap(pixels) || pixels.Width() <= 0 || pixels.Height() <= 0) return nullptr;
+    auto shader = std::make_shared<TextureShader>(std::move(pixels));
+    shader->wrapU = shader->wrapV = true;
+    return shader;
+}
+
+// Texture coordinates in double, less a whole number of copies (the floor of
+// the smallest) so that they stay small enough for floats; the picture
+// repeats, so what is seen does not change.
+struct UVMapping {
+    double du = 0, dv = 0;
+    double U(double X) const { return double(textureScale) * (X + offsetX) - du; }
+    double V(double Y) const { return double(textureScale) * (Y + offsetY) - dv; }
+};
+
+UVMapping MappingFor(int16_t s) {
+    UVMapping m;
+    double minU = INFINITY, minV = INFINITY;
+    for (int32_t i = 0; i < NumTriangoli; ++i) {
+        if (!ValidTriangle(Triangolo[i])) continue;
+        for (int32_t v : Triangolo[i].v) {
+            const Vec3 p = ScenePoint(v, s);
+            minU = std::min(minU, m.U(p.x));
+            minV = std::min(minV, m.V(p.y));
+        }
+    }
+    if (std::isfinite(minU)) m.du = std::floor(minU);
+    if (std::isfinite(minV)) m.dv = std::floor(minV);
+    return m;
+}
+
+void PutPositions(TriangleSet& set, int16_t s) {
+    set.origin = TerrainOrigin(s);
+    set.positions.resize(size_t(numpunti) * 3);
+    for (int32_t p = 1; p <= numpunti; ++p) {
+        const Vec3 q = ScenePoint(p, s);
+        float* out = &set.positions[size_t(p - 1) * 3];
+        out[0] = static_cast<float>(q.x - set.origin.x);
+        out[1] = static_cast<float>(q.y - set.origin.y);
+        out[2] = static_cast<float>(q.z - set.origin.z);
+    }
+}
+
+}  // namespace
+
+Vec3 ScenePoint(int32_t p, int16_t s) {
+    const puntotNew& q = *punto[p];
+    const double z = q.z[s];
+    return orientcorrente == 0 ? Vec3{q.y, q.x, z} : Vec3{q.x, q.y, z};
+}
+
+Vec3 TerrainOrigin(int16_t s) {
+    std::vector<uint8_t> used(size_t(std::max<int32_t>(numpunti, 0)) + 1, 0);
+    for (int32_t i = 0; i < NumTriangoli; ++i) {
+        if (!ValidTriangle(Triangolo[i])) continue;
+        for (int32_t v : Triangolo[i].v) used[size_t(v)] = 1;
+    }
+    BoundingBox box;
+    for (int32_t p = 1; p <= numpunti; ++p)
+        if (used[size_t(p)]) box.Add(ScenePoint(p, s));
+    if (box.isEmpty) return {};
+    return {std::round((box.min.x + box.max.x) / 2), std::round((box.min.y + box.max.y) / 2),
+            std::round((box.min.z + box.max.z) / 2)};
+}
+
+void SuperficiQD3D(Group& group) {
+    if (Vista3D.geometryMode == 0 || Vista3D.geometryMode == 1) {
+        auto add = Vista3D.geometryMode == 0 ? NuoviPolyQD3D : TriMeshQD3D;
+        if (VediSup[1]) add(group, 1);
+        if (VediSup[0]) add(group, 0);
+    }
+    ModelTrasformCreate();
+}
+
+void NuoviPolyQD3D(Group& group, int16_t s) {
+    try {
+        auto set = std::make_shared<TriangleSet>(kTypePolygonSet);
+        PutPositions(*set, s);
+        const std::shared_ptr<TextureShader> shader = TextureShaderOfPicture();
+        const UVMapping uv = OKTexture ? MappingFor(s) : UVMapping();
+        set->indices.reserve(size_t(std::max<int32_t>(NumTriangoli, 0)) * 3);
+        set->colours.reserve(size_t(std::max<int32_t>(NumTriangoli, 0)) * 3);
+        for (int32_t i = 0; i < NumTriangoli; ++i) {
+            const TriangoloT& t = Triangolo[i];
+            if (!ValidTriangle(t)) continue;
+            for (int32_t v : t.v) {
+                set->indices.push_back(static_cast<uint32_t>(v - 1));
+                if (OKTexture) {
+                    const Vec3 p = ScenePoint(v, s);
+                    set->uv.push_back(static_cast<float>(uv.U(p.x)));
+                    set->uv.push_back(static_cast<float>(uv.V(p.y)));
+                }
+            }
+            const Color c = SlopeColour(s, t.classe[s + 1]);
+            set->colours.insert(set->colours.end(), {c.r, c.g, c.b});
+        }
+        set->attributes = std::make_shared<AttributeSet>();
+        set->attributes->surfaceShader = shader;
+        group.Add(set);
+    } catch (const std::bad_alloc&) {
+        platform::StopAlert(130);
+    }
+}
+
+void TriMeshQD3D(Group& group, int16_t s) {
+    if (NumTriangoli < 1) return;
+    try {
+        auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+        const std::shared_ptr<TextureShader> shader = TextureShaderOfPicture();
+        PutPositions(*mesh, s);
+        const size_t np = size_t(numpunti);
+        std::vector<double> sums(np * 3, 0.0);
+        mesh->indices.reserve(size_t(NumTriangoli) * 3);
+        mesh->faceNormals.reserve(size_t(NumTriangoli) * 3);
+        for (int32_t j = 0; j < NumTriangoli; ++j) {
+            const TriangoloT& t = Triangolo[j];
+            if (!ValidTriangle(t)) continue;
+            uint32_t a = t.v[0] - 1, b = t.v[1] - 1, c = t.v[2] - 1;
+            // Normals from the survey's doubles: (b - a) x (c - a).
+            const Vec3 pa = ScenePoint(t.v[0], s), pb = ScenePoint(t.v[1], s), pc = ScenePoint(t.v[2], s);
+            const double ux = pb.x - pa.x, uy = pb.y - pa.y, uz = pb.z - pa.z;
+            const double vx = pc.x - pa.x, vy = pc.y - pa.y, vz = pc.z - pa.z;
+            double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+            if (n[2] < 0) {
+                for (double& d : n) d = -d;
+                std::swap(b, c);
+            }
+            mesh->indices.insert(mesh->indices.end(), {a, b, c});
+            for (uint32_t k : {a, b, c})
+                for (int i = 0; i < 3; ++i) sums[size_t(k) * 3 + i] += n[i];
+            const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (int i = 0; i < 3; ++i)
+                mesh->faceNormals.push_back(len > 0 ? static_cast<float>(n[i] / len) : (i == 2 ? 1.0f : 0.0f));
+        }
+        if (arrotondaSup) {
+            mesh->vertexNormals.resize(np * 3);
+            for (size_t k = 0; k < np; ++k) {
+                const double* v = &sums[k * 3];
+                const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                // A point of no triangle: straight up (a zero vector has no direction).
+                for (int i = 0; i < 3; ++i)
+                    mesh->vertexNormals[k * 3 + i] = len > 0 ? static_cast<float>(v[i] / len) : (i == 2 ? 1.0f : 0.0f);
+            }
+        }
+        if (OKTexture) {
+            const UVMapping uv = MappingFor(s);
+            mesh->uv.resize(np * 2);
+            for (int32_t p = 1; p <= numpunti; ++p) {
+                const Vec3 q = ScenePoint(p, s);
+                mesh->uv[size_t(p - 1) * 2] = static_cast<float>(uv.U(q.x));
+                mesh->uv[size_t(p - 1) * 2 + 1] = static_cast<float>(uv.V(q.y));
+            }
+        }
+        mesh->attributes = std::make_shared<AttributeSet>();
+        mesh->attributes->hasDiffuse = true;
+        mesh->attributes->diffuse = SlopeColour(s, 1);
+        mesh->attributes->surfaceShader = shader;
+        TriMesh_ComputeBounds(*mesh, s);
+        group.Add(mesh);
+    } catch (const std::bad_alloc&) {
+        platform::StopAlert(130);
+    }
+}
+
+void TriMesh_ComputeBounds(TriangleSet& mesh, int16_t) { mesh.bounds = BoundingBox(); }
