@@ -156,6 +156,7 @@ void WireSubsystems() {
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;
+    h.ImportXYZFile = ImportXYZFile;
     h.LeggiDEM = LeggiDEM;
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;
