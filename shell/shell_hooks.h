@@ -46,6 +46,8 @@ struct ShellHooks {
     Fn FaiFerux;  // the Ferux model writer that archivia(22) runs
     FnInt FaiQD3DMetafile;
     Fn MyLeggiModello, ImportaPict, LeggiXYZ, GetPICTTextFile, LeggiDXF, LeggiDEM;
+    // Imports a given XYZ file as the Import menu does after its dialog.
+    std::function<bool(const std::string&)> ImportXYZFile;
     Fn DoPageSetupDialog;
     std::function<int16_t()> DoPrintSetup;
     FnInt DoPrint;

@@ -30,6 +30,8 @@
 #include "shell/icon_strip.h"
 #include "shell/palette.h"
 #include "shell/tool_buttons_qt.h"
+#include "shell/desktop_qt.h"
+#include "shell/desktop_requests.h"
 #include "shell/document_close.h"
 #include "shell/event_dispatch.h"
 #include "shell/menu_table.h"
@@ -486,6 +488,12 @@ private:
             ContentClick(k, FrontWindow(), static_cast<int16_t>(h), static_cast<int16_t>(vv));
             AfterEvent();
         };
+        if (k == kPlanWindow) {
+            v->acceptsFiles = [](const std::vector<std::string>& paths) {
+                return !nowindow[kPlanWindow] && AcceptsDroppedFiles(paths);
+            };
+            v->onDropFiles = DropFilesOnPlan;
+        }
         v->onMouseMove = [this, k, v](int h, int vv) {
             StripTag(k, v, QPoint(h, vv));
             const Rect& r = myviewrect[k];
@@ -648,6 +656,10 @@ private:
 QtShellHost* gHost = nullptr;
 
 }  // namespace
+
+void RefreshAfterDesktopRequest() {
+    if (gHost) gHost->AfterEvent();
+}
 
 void InstallQtShell() {
     if (gHost) return;

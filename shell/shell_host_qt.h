@@ -11,6 +11,8 @@
 void InstallQtShell();
 // Closes every window and removes the host and services (tests).
 void RemoveQtShell();
+// After a desktop request ran: the ports reach the screen, the loop ends when asked.
+void RefreshAfterDesktopRequest();
 // The about box.
 void AboutKelvoQt();
 // The Qt object of window index (1 to 5), null while closed: a

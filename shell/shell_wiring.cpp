@@ -5,6 +5,7 @@
 #include "files/dxf_import.h"
 #include "files/ferux_export.h"
 #include "files/file_commands.h"
+#include "files/plan_dxf_export.h"
 #include "files/gdl_export.h"
 #include "files/survey_merge.h"
 #include "files/text_report.h"
@@ -111,6 +112,7 @@ void WireSubsystems() {
     h.FaiGDL = [] { FaiGDL(); };
     h.FaiDXF3DPoly = [] { FaiDXF(1); };
     h.FaiDXF3DFaces = [] { FaiDXF(0); };
+    h.FaiDXF2D = [] { FaiDXF2D(); };
     h.EsportaTesto = [] { EsportaTesto(); };
     h.FaiFerux = ScriviFerux;
 
@@ -156,6 +158,7 @@ void WireSubsystems() {
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;
+    h.ImportXYZFile = ImportXYZFile;
     h.LeggiDEM = LeggiDEM;
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "files/plan_dxf_export.h"
 #include "params/axonometric_settings.h"
 #include "params/colour_table.h"
 #include "platform/drawing.h"
@@ -148,6 +149,7 @@ void ActivateWindow(int16_t k) {
     const bool plan = k == kPlanWindow;
     for (int16_t item : {1, 2, 16}) plan ? EnableItem(4, item) : DisableItem(4, item);
     if (PaletteIsOpen()) plan ? EnablePalette() : DisablePalette();
+    AdjustDXF2DItem(k);
 }
 
 void scegliSezione(int16_t n) {

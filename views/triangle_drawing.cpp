@@ -64,10 +64,14 @@ void SlopeText(const TriangoloT& tr, int16_t surface) {
     realtovid2(tr.xc, tr.yc, 0, c);
     MoveTo(c.h, c.v);
     SurfaceColour(surface);
-    DrawString(formatreal(radtoang(tr.pend[surface == 1 ? 1 : 0]), 5, 1));
+    DrawString(SlopeLabel(tr, surface));
 }
 
 }  // namespace
+
+PStr255 SlopeLabel(const TriangoloT& t, int16_t surface) {
+    return formatreal(radtoang(t.pend[surface == 1 ? 1 : 0]), 5, 1);
+}
 
 double DepthKey(double xc, double yc) {
     return orientcorrente == 0 ? Rotyy * xc + Rotyx * yc : Rotyx * xc + Rotyy * yc;
@@ -119,13 +123,19 @@ RGBColor SlopeShade(const RGBColor& c, double slope) {
 
 std::vector<HatchSegment> HatchSegments(int16_t window, int16_t surface, int32_t t, double spacing,
                                         double angle) {
+    // Lines closer than a pixel draw nothing more.
+    const int k = std::clamp<int>(window, 1, 3) - 1;
+    return HatchSegments(window, surface, t, spacing, angle, scalavid[k] > 0 ? 1 / scalavid[k] : 0);
+}
+
+std::vector<HatchSegment> HatchSegments(int16_t window, int16_t surface, int32_t t, double spacing,
+                                        double angle, double minStep) {
     std::vector<HatchSegment> out;
     if (t < 1 || t > NumTriangoli || window < 1 || window > 3) return out;
     const int k = window - 1;
+    // A zero or bad spacing would never end.
     double step = scaladis[k] * spacing / 100;
-    // Lines closer than a pixel draw nothing more; a zero or bad spacing
-    // would never end.
-    if (scalavid[k] > 0) step = std::max(step, 1 / scalavid[k]);
+    if (minStep > 0) step = std::max(step, minStep);
     if (!(step > 0) || !std::isfinite(step)) return out;
     const TriangoloT& tr = Triangolo[t - 1];
     const double s = std::sin(angle), c = std::cos(angle);

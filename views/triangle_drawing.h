@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/pascal_string.h"
 #include "platform/qd_types.h"
+#include "terrain/survey_tables.h"
 
 void GrafTriangoli(int16_t window);
 // surface 0 or 1 (0 is surface 1), window 1 or 3.
@@ -21,9 +23,16 @@ struct HatchSegment {
 };
 // The hatch lines of triangle t (1-based) on surface 0 or 1: the lines
 // W = k x step across the angle (step = scaladis of the window x spacing /
-// 100 metres, at least one pixel of the window), cut to the triangle.
+// 100 metres, at least minStep), cut to the triangle. A side along a line
+// is bounded by the others, a vertex on a line counts once, and a triangle
+// that would need more than a million lines gets none.
+std::vector<HatchSegment> HatchSegments(int16_t window, int16_t surface, int32_t t, double spacing,
+                                        double angle, double minStep);
+// The screen's: lines at least one pixel of the window apart.
 std::vector<HatchSegment> HatchSegments(int16_t window, int16_t surface, int32_t t, double spacing,
                                         double angle);
+// The slope value written at a triangle's centroid: degrees (the angle unit) width 5, 1 decimal.
+PStr255 SlopeLabel(const TriangoloT& t, int16_t surface);
 void Hatch_Triang(int16_t window, int16_t surface, int32_t t, double& spacing, double& angle);
 
 // The fill colour of fill style 2: the class colour's hue and saturation with

@@ -1,6 +1,9 @@
 #include "platform/qt/qt_port_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QPainter>
 #include <QStackedWidget>
 #include <algorithm>
@@ -20,6 +23,7 @@ PortView::PortView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     setMinimumSize(16, 16);
 }
 
@@ -34,6 +38,61 @@ Rect PortView::PortRect() const { return Rect{0, 0, static_cast<int16_t>(height(
 void PortView::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.drawImage(e->rect().topLeft(), image(), e->rect());
+    if (dropHighlight_) {
+        // Over the image only, so that hiding it needs no redraw of the view.
+        p.setPen(QPen(palette().highlight().color(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+bool PortView::TakesDrop(const QDropEvent* e, std::vector<std::string>& files) const {
+    files.clear();
+    if (!acceptsFiles || e->source() == this || !e->mimeData()->hasUrls()) return false;
+    // The file list wins over the plain text a file manager sends beside it.
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    return !files.empty() && acceptsFiles(files);
+}
+
+void PortView::SetDropHighlight(bool on) {
+    if (dropHighlight_ == on) return;
+    dropHighlight_ = on;
+    update();
+}
+
+void PortView::dragEnterEvent(QDragEnterEvent* e) {
+    std::vector<std::string> files;
+    if (TakesDrop(e, files)) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        SetDropHighlight(true);
+    } else {
+        e->ignore();
+    }
+}
+
+void PortView::dragMoveEvent(QDragMoveEvent* e) {
+    if (dropHighlight_) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void PortView::dragLeaveEvent(QDragLeaveEvent*) { SetDropHighlight(false); }
+
+void PortView::dropEvent(QDropEvent* e) {
+    SetDropHighlight(false);
+    std::vector<std::string> files;
+    if (!TakesDrop(e, files) || !onDropFiles) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    onDropFiles(files);
 }
 
 void PortView::resizeEvent(QResizeEvent*) {

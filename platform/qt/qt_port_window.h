@@ -8,6 +8,8 @@
 #include <QMainWindow>
 #include <QScrollBar>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/drawing.h"
 #include "platform/qd_types.h"
@@ -28,6 +30,11 @@ public:
     std::function<void(uint16_t modifiers, int16_t axis, int delta)> onWheel;
     std::function<void(char c, uint16_t modifiers)> onKey;
     std::function<void()> onResized;
+    // Local files dragged over the view: taken (highlighted) when acceptsFiles
+    // says so; onDropFiles gets them at the drop. Remote URLs and plain text
+    // are never taken, nor a drag that started in this view.
+    std::function<bool(const std::vector<std::string>&)> acceptsFiles;
+    std::function<void(const std::vector<std::string>&)> onDropFiles;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -37,9 +44,16 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dragMoveEvent(QDragMoveEvent*) override;
+    void dragLeaveEvent(QDragLeaveEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
+    bool TakesDrop(const QDropEvent* e, std::vector<std::string>& files) const;
+    void SetDropHighlight(bool on);
     platform::RasterPort port_{16, 16};
+    bool dropHighlight_ = false;
     int wheelRest_[2] = {0, 0};  // eighths of a degree not yet turned into steps
 };
 

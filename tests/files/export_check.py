@@ -4,6 +4,8 @@
 golden-dxf ORIENT X0 Y0 X1 Y1 2d|3d   header, tables, empty ENTITIES, EOF of a
                                        DXF file, from the tables of the format
 dxf FILE      the file read back with ezdxf: a summary, one fact a line
+dxf2d FILE    the same reader, every entity with its colour, line type,
+              flags, text heights and angles (the 2D drawing)
 ogr FILE      the file read back with ogrinfo: geometries and errors
 gdl FILE      the GDL script parsed line by line
 ferux FILE    the Ferux file decoded with struct
@@ -97,17 +99,23 @@ def vec(v):
     return ",".join(num(c) for c in (v.x, v.y, v.z))
 
 
-def read_dxf(path):
+def open_dxf(path):
+    """The file read by ezdxf and audited, the audit's errors printed."""
     import ezdxf
     raw = open(path, "rb").read()
     if b"\n" in raw:
         fail("LF in a CR-only file")
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
-    print("version", doc.dxfversion)
     print("audit errors", len(auditor.errors))
     for e in auditor.errors:
         print("  audit", e.message)
+    return doc
+
+
+def read_dxf(path):
+    doc = open_dxf(path)
+    print("version", doc.dxfversion)
     print("extmin", ",".join("%.8f" % c for c in doc.header["$EXTMIN"][:2]))
     print("extmax", ",".join("%.8f" % c for c in doc.header["$EXTMAX"][:2]))
     defaults = {"0", "DEFPOINTS", "BYBLOCK", "BYLAYER"}
@@ -136,6 +144,30 @@ def read_dxf(path):
             print(t, e.dxf.layer)
 
 
+def read_dxf2d(path):
+    doc = open_dxf(path)
+    counts = {}
+    for e in doc.modelspace():
+        t = e.dxftype()
+        head = "%s %s %d %s" % (t, e.dxf.layer, e.dxf.color, e.dxf.get("linetype", "-"))
+        counts[(t, e.dxf.layer)] = counts.get((t, e.dxf.layer), 0) + 1
+        if t == "LINE":
+            print(head, vec(e.dxf.start), vec(e.dxf.end))
+        elif t == "POLYLINE":
+            print(head, "flags", e.dxf.flags, " ".join(
+                "%s:%s" % (v.dxf.layer, vec(v.dxf.location)) for v in e.vertices))
+        elif t == "TEXT":
+            p = e.dxf.insert
+            print(head, num(p.x) + "," + num(p.y) + "," + num(p.z), "h", num(e.dxf.height),
+                  "a", num(e.dxf.rotation), repr(e.dxf.text))
+        elif t == "CIRCLE":
+            print(head, vec(e.dxf.center), "r", num(e.dxf.radius))
+        else:
+            print(head)
+    for (t, layer), n in sorted(counts.items()):
+        print("count", t, layer, n)
+
+
 def read_ogr(path):
     r = subprocess.run(["ogrinfo", "-ro", "-al", path], capture_output=True, text=True)
     text = r.stdout + r.stderr
@@ -155,6 +187,10 @@ def read_ogr(path):
         t = re.match(r"Text \(String\) = (.*)", line)
         if t:
             print("Text", repr(t.group(1)))
+    layers = {}
+    for m in re.finditer(r"^\s*Layer \(String\) = (.*)$", text, re.M):
+        layers[m.group(1)] = layers.get(m.group(1), 0) + 1
+    print("ogr layers", " ".join("%s:%d" % kv for kv in sorted(layers.items())))
 
 
 # ---- GDL ----------------------------------------------------------------
@@ -267,6 +303,8 @@ def main():
         golden_dxf(int(sys.argv[2]), *map(float, sys.argv[3:7]), sys.argv[7])
     elif cmd == "dxf":
         read_dxf(sys.argv[2])
+    elif cmd == "dxf2d":
+        read_dxf2d(sys.argv[2])
     elif cmd == "ogr":
         read_ogr(sys.argv[2])
     elif cmd == "gdl":

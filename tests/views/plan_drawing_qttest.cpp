@@ -8,6 +8,8 @@
 #include <cmath>
 #include <random>
 
+#include "files/export_file.h"
+#include "files/plan_dxf_export.h"
 #include "platform/qt/qt_text.h"
 #include "tests/views/view_fixture.h"
 
@@ -92,6 +94,16 @@ TEST_F(PlanPictureTest, SampleModelWithEveryLayer) {
         myviewrect[kPlanWindow] = Rect{0, 0, 860, 620};
         drawdisplay(kPlanWindow);
         Save(port, v.file);
+        if (v.style != 1) continue;
+        // The same drawing as a 2D DXF file, to look at beside the picture.
+        const std::string dxf =
+            (QCoreApplication::applicationDirPath() + "/plan_sample_hatching.dxf").toStdString();
+        ASSERT_TRUE(BeginExportFile(dxf));
+        {
+            DxfWriter w;
+            ScriviDXF2D(w, kPlanWindow);
+        }
+        EXPECT_TRUE(EndExportFile(dxf, "TEXT", "ttxt"));
     }
     // The axonometric view turned by 30 degrees, triangles in depth order.
     RetiniPend = 2;

@@ -13,15 +13,7 @@ namespace {
 
 class TriangleDrawingTest : public ViewTest {
 protected:
-    void Triangle(int32_t a, int32_t b, int32_t c, int16_t cls = 1) {
-        TriangoloT& t = Triangolo[NumTriangoli++];
-        std::memset(&t, 0, sizeof t);
-        t.v[0] = a, t.v[1] = b, t.v[2] = c;
-        t.xc = (punto[a]->x + punto[b]->x + punto[c]->x) / 3;
-        t.yc = (punto[a]->y + punto[b]->y + punto[c]->y) / 3;
-        t.classe[1] = t.classe[2] = cls;
-        t.facing[0] = t.facing[1] = 1;
-    }
+    static void Triangle(int32_t a, int32_t b, int32_t c, int16_t cls = 1) { AddTriangle(a, b, c, cls); }
     // (0,0), (10,0), (0,10) and (10,10): two triangles sharing the diagonal.
     void TwoTriangles() {
         AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10), AddPoint(10, 10);

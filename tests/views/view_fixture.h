@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,18 @@ inline void ResetViews(uint8_t orientation = 0) {
     for (int s = 0; s < kMaxSezioni; ++s) NumVerticiSez(Puntosez[s]) = 0;
     gViewCulling = true;
     for (int w = 1; w <= 4; ++w) myviewrect[w] = Rect{0, 0, 400, 600};
+}
+
+// A triangle of points a, b, c appended to the table, of slope class cls on
+// both surfaces and facing up.
+inline void AddTriangle(int32_t a, int32_t b, int32_t c, int16_t cls = 1) {
+    TriangoloT& t = Triangolo[NumTriangoli++];
+    std::memset(&t, 0, sizeof t);
+    t.v[0] = a, t.v[1] = b, t.v[2] = c;
+    t.xc = (punto[a]->x + punto[b]->x + punto[c]->x) / 3;
+    t.yc = (punto[a]->y + punto[b]->y + punto[c]->y) / 3;
+    t.classe[1] = t.classe[2] = cls;
+    t.facing[0] = t.facing[1] = 1;
 }
 
 // Four points around a square of 100 m, two triangles, one fixed line.

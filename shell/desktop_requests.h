@@ -1,0 +1,41 @@
+// Requests from the desktop: files named on the command line or handed over
+// by a second launch, files dropped on the plan, the program launched again
+// and the session ending. Requests are queued and run only while the program
+// is idle (no modal dialog, tool or long computation running).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class DesktopFileKind { Document, Text, Other };
+
+// A survey document (.kec or the document type), an XYZ text file (.xyz,
+// .txt, .csv, .asc), or neither.
+DesktopFileKind KindOfDesktopFile(const std::string& path);
+
+// Files to open: only the first is taken; a document replaces the survey
+// (asking to save it first), a text file is imported into it.
+void PostOpenDocuments(const std::vector<std::string>& paths);
+// Files dropped on the plan: the first document is opened, every text file
+// imported, in order; other files are left alone.
+void PostDroppedFiles(const std::vector<std::string>& paths);
+// The program launched again without files: the plan window reopened when closed.
+void PostOpenApplication();
+// Whether a drop of these files on the plan would be acted on.
+bool AcceptsDroppedFiles(const std::vector<std::string>& paths);
+
+// The session ends: the document closed as File > Close does (asking to
+// save it). True when the program may end; fine is then set.
+bool QuitRequest();
+
+// Whether the program is busy: set by the platform's host (modal dialogs,
+// tracking, polling loops). Without one, only a tracking session counts.
+void SetDesktopBusyTest(std::function<bool()> busy);
+bool DesktopBusy();
+// Runs every queued request unless the program is busy; true when the
+// queue is empty afterwards.
+bool RunDesktopRequests();
+bool DesktopRequestsPending();
+// Empties the queue (tests).
+void ClearDesktopRequests();
