@@ -76,7 +76,69 @@ bool GetDialogResource(int16_t id, DialogSpec& out) {
     return true;
 }
 
+namespace {
+
+void (*gMenuEditedHook)(int16_t) = nullptr;
+
+// The edited form of menu id, made from its resource on the first edit.
+MenuSpec& Edited(int16_t id) {
+    auto& menus = EditedMenus();
+    auto it = menus.find(id);
+    if (it != menus.end()) return it->second;
+    MenuSpec m;
+    if (!GetMenuResource(id, m)) m.id = id;
+    return menus[id] = m;
+}
+
+void Changed(int16_t id) {
+    if (gMenuEditedHook) gMenuEditedHook(id);
+}
+
+}  // namespace
+
+std::map<int16_t, MenuSpec>& EditedMenus() {
+    static std::map<int16_t, MenuSpec> menus;
+    return menus;
+}
+
+void SetMenuEditedHook(void (*hook)(int16_t id)) { gMenuEditedHook = hook; }
+
+void DeleteAllMenuItems(int16_t id) {
+    Edited(id).items.clear();
+    Changed(id);
+}
+
+void AppendMenuItem(int16_t id, const PString& text) {
+    MenuItemSpec item;
+    item.text = ToUtf8(text);
+    Edited(id).items.push_back(item);
+    Changed(id);
+}
+
+void SetMenuItemText(int16_t id, int16_t item, const PString& text) {
+    MenuSpec& m = Edited(id);
+    if (item < 1 || item > int(m.items.size())) return;
+    m.items[item - 1].text = ToUtf8(text);
+    Changed(id);
+}
+
+void DeleteMenuItem(int16_t id, int16_t item) {
+    MenuSpec& m = Edited(id);
+    if (item < 1 || item > int(m.items.size())) return;
+    m.items.erase(m.items.begin() + (item - 1));
+    Changed(id);
+}
+
+int16_t CountMenuItems(int16_t id) {
+    MenuSpec m;
+    return GetMenuResource(id, m) ? int16_t(m.items.size()) : 0;
+}
+
 bool GetMenuResource(int16_t id, MenuSpec& out) {
+    if (auto it = EditedMenus().find(id); it != EditedMenus().end()) {
+        out = it->second;
+        return true;
+    }
     const ResourceBlock* b = FindResource("MENU", id);
     if (!b) return false;
     out = MenuSpec();

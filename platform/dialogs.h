@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,22 @@ struct MenuSpec {
 };
 
 bool GetDialogResource(int16_t id, DialogSpec& out);
+// MENU id as the program has it now: the resource, or its edited form once
+// the program edited its items.
 bool GetMenuResource(int16_t id, MenuSpec& out);
+
+// Menus whose items the program changes at run time (the colour menu). The
+// first edit of a menu starts from its resource; item numbers are 1-based
+// and out-of-range numbers are ignored.
+void DeleteAllMenuItems(int16_t id);
+void AppendMenuItem(int16_t id, const PString& text);
+void SetMenuItemText(int16_t id, int16_t item, const PString& text);
+void DeleteMenuItem(int16_t id, int16_t item);
+int16_t CountMenuItems(int16_t id);
+// The edited menus, by id (kept and restored by the tests).
+std::map<int16_t, MenuSpec>& EditedMenus();
+// Told the id of a menu after each edit (the menu bar rebuilds it); null none.
+void SetMenuEditedHook(void (*hook)(int16_t id));
 // Text of item (1-based) of MENU id, empty when there is none.
 PStr255 GetMenuItemText(int16_t id, int16_t item);
 

@@ -10,3 +10,4 @@ void docommand(int32_t command);
 // an item without is shown disabled. Items that open a submenu count as
 // available.
 bool CommandAvailable(int16_t menu, int16_t item);
+

@@ -253,8 +253,9 @@ int16_t Do_Kelvo(int16_t window, Point local, uint16_t modifiers) {
             result = -1;
         } else {
             const Point global = platform::LocalToGlobal(Point{local.v, local.h});
-            const int16_t c = PopUpMenuAt(103, global, ColorCorrente);
-            if (c > 0) Run(103, c);
+            // The colour swatch menu (44): a colour to the selection or the current one.
+            const int16_t c = PopUpMenuAt(44, global, ColorCorrente);
+            if (c > 0) Run(44, c);
             result = 17;
         }
     } else {

@@ -219,6 +219,7 @@ public:
     }
 
     int16_t PopUpMenu(int16_t id, Point global, int16_t marked) override {
+        if (id == 44) return QtPopUpSwatchMenu(global);  // drawn by the program itself
         QMenu menu;
         std::vector<QAction*> items;
         if (id == 103) {  // the colour table, with a swatch per colour
@@ -384,7 +385,14 @@ private:
             menus_[id] = menu;
             defs_[id] = def;
         }
-        for (auto& [id, def] : defs_) {
+        for (auto& [id, def] : defs_) FillMenu(id);
+    }
+
+    // The actions of menu id from its definition; the menus the program
+    // edits at run time are filled again after each edit.
+    void FillMenu(int16_t id) {
+        {
+            const MenuDef& def = defs_[id];
             QMenu* menu = menus_[id];
             for (size_t i = 0; i < def.items.size(); ++i) {
                 const MenuItemDef& item = def.items[i];
@@ -406,10 +414,29 @@ private:
                     }
                 }
                 actions_[{id, n}] = a;
+                if (Menus().Checked(id, n)) {
+                    a->setCheckable(true);
+                    a->setChecked(true);
+                }
             }
             RefreshMenu(id);
         }
     }
+
+public:
+    void MenuEdited(int16_t id) {
+        auto m = menus_.find(id);
+        if (m == menus_.end()) return;
+        MenuDef def;
+        if (!LoadMenuDef(id, def)) return;
+        for (auto it = actions_.begin(); it != actions_.end();)
+            it = it->first.first == id ? actions_.erase(it) : std::next(it);
+        m->second->clear();
+        defs_[id] = def;
+        FillMenu(id);
+    }
+
+private:
 
     void RefreshMenu(int16_t id) {
         auto d = defs_.find(id);
@@ -647,9 +674,13 @@ void InstallQtShell() {
     SetViewHost(&views);
     gHost = new QtShellHost;
     SetShellHost(gHost);
+    platform::SetMenuEditedHook([](int16_t id) {
+        if (gHost) gHost->MenuEdited(id);
+    });
 }
 
 void RemoveQtShell() {
+    platform::SetMenuEditedHook(nullptr);
     RemoveQtCalculator();
     RemoveQtTools();
     SetShellHost(nullptr);

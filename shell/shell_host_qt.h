@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/qd_types.h"
+
 // Installs the services, the host and the menu bar; also wires the
 // subsystems in. Needs a QApplication.
 void InstallQtShell();
@@ -16,3 +18,6 @@ void AboutKelvoQt();
 void* QtWindow(int16_t index);
 // The menu action of menu item, null when there is none: a QAction.
 void* QtMenuAction(int16_t menu, int16_t item);
+// Pops up the colour swatch menu at the global point; the colour chosen, 0
+// for none.
+int16_t QtPopUpSwatchMenu(Point global);

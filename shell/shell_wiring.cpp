@@ -12,9 +12,12 @@
 #include "files/xyz_import.h"
 #include "foundation/number_format.h"
 #include "params/axonometric_settings.h"
+#include "params/colour_dialog.h"
 #include "params/drawing_settings.h"
 #include "params/elevation_dialogs.h"
+#include "params/marker_choice.h"
 #include "params/memory_settings.h"
+#include "params/picture_dialogs.h"
 #include "params/point_entry.h"
 #include "params/roto_translation.h"
 #include "params/section_settings.h"
@@ -32,6 +35,7 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/graphic_elements.h"
+#include "views/view_services.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
 #include "views/zoom_scroll.h"
@@ -139,6 +143,12 @@ void WireSubsystems() {
     h.FormatoXYZ = [] { FormatoXYZ(0); };
     h.paramsezioni = paramsezioni;
     h.ParamRotoTrasDialog = [] { ParamRotoTras(0); };
+    h.SceltaColoriDialog = [] { SceltaColori(0); };
+    h.CambiaColoreSelezionati = CambiaColoreSelezionati;
+    h.HasSelection = [] { return puntoSel.selected != 0; };
+    h.ScegliMarker = ScegliMarker;
+    h.ModificaRuotaImmagine = ModificaRuotaImmagine;
+    h.ScalaImmagine = ScalaImmagine;
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/number_format.h"
+#include "params/colour_dialog.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "params/roto_translation.h"
@@ -67,6 +68,7 @@ void RunSettingsFamiliesAtStartUp() {
     paramSuperfici();
     OpzioniUnita(inizio);
     FormatoXYZ(inizio);
+    SceltaColori(1);
     ParamRotoTras(inizio);
     Run(Hooks().Settings3DAtStartUp);
 }

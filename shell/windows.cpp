@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "params/axonometric_settings.h"
+#include "params/colour_table.h"
 #include "platform/drawing.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
@@ -70,6 +71,7 @@ void wind1() {
     StrOperCorr = "";
     numsegm = segmfissi = 0;
     ColorCorrente = 1;
+    colorCorrenteLinea = 2;
     if (Hooks().ResetDocumentModel) Hooks().ResetDocumentModel();
     DisableItem(kFileMenu, 1);
     EnableItem(kFileMenu, 3);

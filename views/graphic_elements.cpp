@@ -1,7 +1,10 @@
 #include "views/graphic_elements.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
+
+#include "platform/system.h"
 
 ElemGrafT** ArrElemGraf = nullptr;
 int32_t IndElemGraf = 0;
@@ -47,6 +50,27 @@ void ClearGraphicElements() {
         }
     }
     IndElemGraf = 0;
+}
+
+bool Memorizza(double x, double y, double width, double height) {
+    if (!ArrElemGraf || IndElemGraf >= MaxElementiGraf) {
+        platform::SysBeep(30);
+        return false;
+    }
+    ElemGrafT& e = *ArrElemGraf[IndElemGraf];
+    const uint32_t handle = e.pict.pict;
+    std::memset(&e, 0, sizeof e);
+    e.tipo = kElemPict;
+    static const char kCreatore[] = "Kelvo C";
+    std::memcpy(e.pict.creatore, kCreatore, sizeof kCreatore - 1);
+    e.pict.uno[0] = e.pict.uno[1] = 1;
+    e.pict.x = x;
+    e.pict.y = y;
+    e.pict.pict = handle;
+    e.pict.larghezza = width;
+    e.pict.altezza = height;
+    ++IndElemGraf;
+    return true;
 }
 
 uint32_t NewPictureHandle(std::vector<unsigned char> bytes) {

@@ -81,6 +81,12 @@ void FreeGraphicElements();
 // Removes every element and releases their pictures (a new or closed document).
 void ClearGraphicElements();
 
+// Appends a picture element (kind 10) as element IndElemGraf + 1, its corner
+// at x, y and its extent width by height, world metres; its picture handle is
+// the one the caller put into that free slot beforehand. False after beep 30
+// when the table is full.
+bool Memorizza(double x, double y, double width, double height);
+
 // Picture store: the picture data of picture elements, by handle number.
 uint32_t NewPictureHandle(std::vector<unsigned char> bytes);
 const std::vector<unsigned char>* PictureBytes(uint32_t handle);

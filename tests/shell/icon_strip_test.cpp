@@ -10,6 +10,7 @@
 #include "platform/headless/headless_tracking.h"
 #include "platform/icons.h"
 #include "platform/resources.h"
+#include "shell/shell_hooks.h"
 #include "shell/tool_column.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -175,8 +176,20 @@ TEST_F(IconStripTest, TheColourCellPopsTheColourMenu) {
     ShellRecorder().popUpAnswer = 4;
     const Rect c = SideCell(kPlanWindow, 3);
     EXPECT_EQ(Do_Kelvo(kPlanWindow, Point{int16_t(c.top + 2), int16_t(c.left + 2)}, 0), 17);
-    EXPECT_EQ(ShellRecorder().popUps, (std::vector<int16_t>{103}));
+    EXPECT_EQ(ShellRecorder().popUps, (std::vector<int16_t>{44}));
     EXPECT_EQ(ColorCorrente, 4);
+}
+
+TEST_F(IconStripTest, TheColourCellRecoloursTheSelection) {
+    ColoriPresenti = 5;
+    int16_t given = 0;
+    Hooks().CambiaColoreSelezionati = [&given](int16_t c) { given = c; };
+    Hooks().HasSelection = [] { return true; };
+    ShellRecorder().popUpAnswer = 3;
+    const Rect c = SideCell(kPlanWindow, 3);
+    EXPECT_EQ(Do_Kelvo(kPlanWindow, Point{int16_t(c.top + 2), int16_t(c.left + 2)}, 0), 17);
+    EXPECT_EQ(given, 3);
+    EXPECT_EQ(ColorCorrente, 1);
 }
 
 TEST_F(IconStripTest, UnbuiltCommandsAreGreyedAndRunNothing) {

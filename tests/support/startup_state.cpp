@@ -19,7 +19,9 @@
 #include "foundation/file_errors.h"
 #include "foundation/number_format.h"
 #include "params/axonometric_settings.h"
+#include "params/colour_dialog.h"
 #include "params/colour_table.h"
+#include "params/picture_dialogs.h"
 #include "params/drawing_settings.h"
 #include "params/elevation_dialogs.h"
 #include "params/general_settings.h"
@@ -110,7 +112,9 @@ StartValues Capture() {
     // Settings.
     s.Keep(RotAng), s.Keep(DatoRotAng), s.Keep(CentroXRot), s.Keep(CentroYRot);
     s.Keep(Deltax), s.Keep(Deltay);
-    s.Keep(ArrColori), s.Keep(ColoriPresenti);
+    s.Keep(ArrColori), s.Keep(ColoriPresenti), s.Keep(colorCorrenteLinea), s.Keep(PennaColorNum);
+    s.Keep(IndiceColore), s.Keep(OldIndiceColore), s.Keep(pictRot), s.Keep(RuotaPict);
+    s.Keep(platform::EditedMenus());
     s.Keep(okgrafnum), s.Keep(okgrafcoord), s.Keep(okgrafz), s.Keep(okRiferimento);
     s.Keep(oktriangoli), s.Keep(okisoipse), s.Keep(okretini), s.Keep(okpunti), s.Keep(okgriglia);
     s.Keep(okGrigCroci), s.Keep(OKBezier), s.Keep(OKFisse), s.Keep(OKNumTria), s.Keep(okTestiPunti);

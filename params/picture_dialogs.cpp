@@ -1,0 +1,198 @@
+#include "params/picture_dialogs.h"
+
+#include "foundation/number_format.h"
+#include "platform/alerts.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "shell/shell_services.h"
+#include "views/graphic_elements.h"
+#include "views/view_services.h"
+#include "views/view_state.h"
+
+namespace {
+
+constexpr int16_t kAngleItem = 4, kResolutionItem = 5, kDepthItem = 10, kReplaceItem = 20;
+constexpr int16_t kDepthMenu = 27;
+constexpr int16_t kXItem = 4, kYItem = 6;
+
+// The selected graphic element when it is a picture, else null.
+ElemGrafT* SelectedPicture() {
+    if (!puntoSel.selected || puntoSel.several || puntoSel.kind != 3) return nullptr;
+    if (puntoSel.index < 1 || puntoSel.index > IndElemGraf) return nullptr;
+    ElemGrafT* e = ArrElemGraf[puntoSel.index - 1];
+    return e->tipo == kElemPict ? e : nullptr;
+}
+
+// Metres on the ground to centimetres on the plan's sheet, and back.
+double SheetCm(double metres) { return metres / scaladis[0] * 100.0; }
+double GroundMetres(double cm) { return cm * scaladis[0] / 100.0; }
+
+TModificaImmagine* gRotation = nullptr;  // the dialog the filter serves
+
+bool MyFilterRuota(platform::Dialog& dialog, platform::EventRecord& event, int16_t& item) {
+    if (ReturnHitsItem1(event, item)) return true;
+    if (event.what != platform::mouseDown || !gRotation) return false;
+    if (dialog.FindItem(Point{event.where.v, event.where.h}) != kDepthItem) return false;
+    PopUp(kDepthItem, kDepthMenu, 1, gRotation->lavoro.profondita);
+    item = kDepthItem;
+    return true;
+}
+
+}  // namespace
+
+void TModificaImmagine::Scelta(uint8_t) {
+    applicato = 0;
+    status = 1;
+    itemHit = 0;
+    Dialogo();
+    invalfinestre();
+    DrawPallette(kPlanWindow);
+}
+
+void TModificaImmagine::Display() {
+    lavoro = pictRot;
+    ShowInt(1, kResolutionItem, lavoro.risoluzione);
+    ShowReal(0, kAngleItem, radtoang(lavoro.angolo), 1.0, 4);
+    SetCheck(kReplaceItem, lavoro.sostituisci);
+    SetCheck(radio, 0);
+    radio = int16_t(lavoro.metodo + 10);
+    SetCheck(radio, 1);
+    if (thedialog) {
+        DrawPopUpBox(*thedialog, kDepthItem, platform::GetMenuItemText(kDepthMenu, lavoro.profondita));
+        thedialog->Draw();
+    }
+}
+
+void TModificaImmagine::inggene(uint8_t) {
+    status = 1;
+    FetchFields(kAngleItem, 1, 2);
+    double angle = radtoang(lavoro.angolo);
+    if (!ParseReal(0, kAngleItem, -360, 360, 1.0, angle)) return;
+    if (!ParseInt(1, kResolutionItem, 10, 2000, lavoro.risoluzione)) return;
+    lavoro.sostituisci = GetCheck(kReplaceItem) == 1 ? 1 : 0;
+    lavoro.metodo = int16_t(radio - 10);
+    lavoro.angolo = Edited(0) ? angtorad(angle) : lavoro.angolo;
+    applicato = 1;
+    pictRot = lavoro;
+}
+
+void TModificaImmagine::Dialogo() {
+    if (!OpenDialog()) return;
+    gRotation = this;
+    status = 1;
+    Display();
+    for (;;) {
+        itemHit = thedialog->ModalStep(MyFilterRuota);
+        if (itemHit >= 11 && itemHit <= 13) {
+            RadioBoxItem(radio);
+        } else if (itemHit == kReplaceItem) {
+            CambiaCheck(0);
+        } else if (itemHit == okItem) {
+            inggene(0);
+            if (status > 0) break;
+        } else if (itemHit == cancelItem) {
+            break;
+        }
+    }
+    gRotation = nullptr;
+    CloseDialog();
+}
+
+void ModificaRuotaImmagine() {
+    ElemGrafT* e = SelectedPicture();
+    if (!e) {
+        platform::SysBeep(100);
+        return;
+    }
+    TModificaImmagine d;
+    d.poni(1, 2, 0, 0, 8000);
+    d.Scelta(1);
+    if (!d.applicato) {
+        platform::SysBeep(100);
+        return;
+    }
+    platform::System().SetCursor(platform::kClockCursor);
+    pictRot.sorgente = e->pict.pict;
+    pictRot.risultato = 0;
+    pictRot.larghezza = SheetCm(e->pict.larghezza);
+    pictRot.altezza = SheetCm(e->pict.altezza);
+    RuotaPict();
+    platform::System().SetCursor(platform::kArrowCursor);
+    if (!pictRot.risultato) return;
+    if (pictRot.sostituisci) {
+        DisposePictureHandle(e->pict.pict);
+        e->pict.pict = pictRot.risultato;
+        e->pict.larghezza = GroundMetres(pictRot.larghezza);
+        e->pict.altezza = GroundMetres(pictRot.altezza);
+    } else if (IndElemGraf >= MaxElementiGraf) {
+        // No room for the copy: it is released, not left behind.
+        DisposePictureHandle(pictRot.risultato);
+        platform::SysBeep(30);
+    } else {
+        const double x = e->pict.x, y = e->pict.y;
+        ArrElemGraf[IndElemGraf]->pict.pict = pictRot.risultato;
+        Memorizza(x, y, GroundMetres(pictRot.larghezza), GroundMetres(pictRot.altezza));
+    }
+    pictRot.risultato = 0;
+    InvalWind(kPlanWindow);
+}
+
+void TScalaImmagine::Poni(int16_t ok, int16_t cancel, int16_t dialog) {
+    poni(ok, cancel, 0, 0, dialog);
+    fattoreX = scalaImmagineX;
+    fattoreY = scalaImmagineY;
+}
+
+void TScalaImmagine::Display() {
+    const ElemGrafT* e = SelectedPicture();
+    larghezzaVista = e ? SheetCm(e->pict.larghezza) : 0;
+    altezzaVista = e ? SheetCm(e->pict.altezza) : 0;
+    PStr255 w, h;
+    rtostr(larghezzaVista, 2, w);
+    rtostr(altezzaVista, 2, h);
+    platform::ParamText(w, h, PStr255(""), PStr255(""));
+    ShowReal(0, kXItem, fattoreX, 1.0, 3);
+    ShowReal(1, kYItem, fattoreY, 1.0, 3);
+    if (thedialog) thedialog->Draw();
+}
+
+void TScalaImmagine::inggene() {
+    status = 1;
+    stdato[0] = thedialog->GetItemText(kXItem);
+    stdato[1] = thedialog->GetItemText(kYItem);
+    // A zero or negative factor would leave a picture that cannot be seen
+    // or picked again.
+    if (!ParseReal(0, kXItem, 0, 2000000, 1.0, fattoreX, true)) return;
+    if (!ParseReal(1, kYItem, 0, 2000000, 1.0, fattoreY, true)) return;
+    ElemGrafT* e = SelectedPicture();
+    if (!e) return;
+    scalaImmagineX = fattoreX;
+    scalaImmagineY = fattoreY;
+    e->pict.larghezza *= fattoreX;
+    e->pict.altezza *= fattoreY;
+    InvalWind(kPlanWindow);
+}
+
+void TScalaImmagine::Dialogo() {
+    if (!SelectedPicture() || !OpenDialog()) return;
+    status = 1;
+    Display();
+    thedialog->SelectText(kXItem, 0, 100);
+    for (;;) {
+        thedialog->Hilite(cancelItem, status > 0 ? 0 : 255);
+        itemHit = thedialog->ModalStep(nullptr);
+        if (itemHit == okItem) {
+            inggene();
+            if (status > 0) break;
+        } else if (itemHit == cancelItem && status > 0) {
+            break;
+        }
+    }
+    CloseDialog();
+}
+
+void ScalaImmagine() {
+    TScalaImmagine d;
+    d.Poni(1, 2, 154);
+    d.Dialogo();
+}
