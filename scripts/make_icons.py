@@ -77,6 +77,8 @@ class Icon:
 FONT = {
     '1': [".#.", "##.", ".#.", ".#.", "###"],
     '2': ["##.", "..#", ".#.", "#..", "###"],
+    'D': ["##.", "#.#", "#.#", "#.#", "##."],
+    '3': ["##.", "..#", ".#.", "..#", "##."],
     ':': [".", "#", ".", "#", "."],
     'T': ["#####", "..#..", "..#..", "..#..", "..#.."],
     'A': [".#.", "#.#", "###", "#.#", "#.#"],
@@ -256,6 +258,70 @@ def tool_icons():
     return icons
 
 
+def strip3d_icons():
+    # 20 x 20 icons of the 3D window's strip buttons, ids as their buttons.
+    icons = []
+
+    def scene(ic):
+        ic.rect(6, 6, 13, 13, 'D')
+        ic.line(7, 12, 9, 8, 'B'), ic.line(9, 8, 12, 11, 'B')
+
+    for ident, title, eye, tip in ((143, 'view from the south', (9, 18), (0, -1)),
+                                   (144, 'view from the west', (1, 9), (1, 0)),
+                                   (145, 'view from the north', (9, 1), (0, 1)),
+                                   (146, 'view from the east', (18, 9), (-1, 0))):
+        ic = Icon(ident, 20, 20, title)
+        scene(ic)
+        ex, ey = eye
+        dx, dy = tip
+        ic.dot(ex, ey, 'R', 2)
+        ic.line(ex + 2 * dx, ey + 2 * dy, ex + 4 * dx, ey + 4 * dy, 'K')
+        ic.arrow_head(ex + 4 * dx, ey + 4 * dy, dx, dy, 'K')
+        icons.append(ic)
+
+    ic = Icon(152, 20, 20, 'view from above')
+    ic.poly([(2, 14), (7, 10), (17, 10), (12, 14)], 'D')
+    ic.line(9, 1, 9, 9, 'K'), ic.arrow_head(9, 9, 0, 1, 'K')
+    ic.dot(9, 1, 'R', 2)
+    icons.append(ic)
+
+    ic = Icon(147, 20, 20, 'look at the centre')
+    ic.circle(10, 10, 6, 'D')
+    ic.line(10, 1, 10, 6, 'K'), ic.line(10, 14, 10, 18, 'K')
+    ic.line(1, 10, 6, 10, 'K'), ic.line(14, 10, 18, 10, 'K')
+    ic.dot(10, 10, 'R', 2)
+    icons.append(ic)
+
+    ic = Icon(148, 20, 20, 'view from the corner')
+    scene(ic)
+    ic.dot(17, 17, 'R', 2)
+    ic.line(15, 15, 12, 12, 'K'), ic.arrow_head(12, 12, -1, -1, 'K')
+    icons.append(ic)
+
+    ic = Icon(149, 20, 20, 'copy the picture')
+    ic.rect(2, 2, 12, 12, 'K'), ic.fill(3, 3, 11, 11, 'W')
+    ic.line(4, 10, 7, 6, 'B'), ic.line(7, 6, 10, 9, 'B')
+    ic.rect(7, 7, 17, 17, 'K'), ic.fill(8, 8, 16, 16, 'W')
+    ic.line(9, 15, 12, 11, 'B'), ic.line(12, 11, 15, 14, 'B')
+    icons.append(ic)
+
+    ic = Icon(150, 20, 20, 'paste the picture into the plan')
+    ic.rect(1, 8, 18, 18, 'D')
+    ic.rect(4, 1, 12, 8, 'K'), ic.fill(5, 2, 11, 7, 'W')
+    ic.line(6, 6, 8, 3, 'B'), ic.line(8, 3, 10, 5, 'B')
+    ic.line(15, 3, 15, 13, 'K'), ic.arrow_head(15, 13, 0, 1, 'K')
+    icons.append(ic)
+
+    ic = Icon(151, 20, 20, 'export the scene')
+    ic.poly([(3, 2), (11, 2), (14, 5), (14, 18), (3, 18)], 'K')
+    ic.fill(4, 3, 10, 17, 'W'), ic.fill(11, 6, 13, 17, 'W')
+    ic.line(11, 2, 11, 5, 'K'), ic.line(11, 5, 14, 5, 'K')
+    ic.text(5, 8, '3'), ic.text(9, 8, 'D')
+    ic.line(13, 12, 18, 12, 'B'), ic.arrow_head(18, 12, 1, 0, 'B')
+    icons.append(ic)
+    return icons
+
+
 def grip():
     ic = Icon(131, 36, 10, 'grip that tears the tools off')
     for x in range(6, 30, 3):
@@ -269,7 +335,7 @@ def main():
     print('# pixel row. . see-through, K black, B blue, R red, G grey, D dark grey,')
     print('# W white, Y yellow.')
     print()
-    for ic in strip_icons() + tool_icons() + [grip()]:
+    for ic in strip_icons() + tool_icons() + [grip()] + strip3d_icons():
         print(ic.write())
         print()
 

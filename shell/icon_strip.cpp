@@ -153,7 +153,7 @@ bool CellEnabled(int16_t window, StripCell cell) {
 int16_t StripTagItem(int16_t window, StripCell cell) {
     switch (cell.part) {
         case StripPart::Bottom:
-            if (window == kAxonWindow && cell.k >= 4) return int16_t(53 + 2 * (cell.k - 4));
+            if (window == kAxonWindow && cell.k >= 4) return int16_t(49 + 2 * (cell.k - 4));
             return int16_t(25 + 2 * cell.k);
         case StripPart::Side: return int16_t(41 + 2 * cell.k);
         default: return 0;

@@ -98,6 +98,8 @@ struct ShellHooks {
     Fn Settings3DAtStartUp;      // the lighting, view and camera defaults files
     // Draws the 3D window's strip buttons into its strip (the tool column's part).
     std::function<void(platform::Port&)> DrawStrip3DControls;
+    // Button 1..10 of the 3D window's strip was clicked (the camera moves).
+    std::function<void(int16_t)> Strip3DAction;
     Fn aggtesti;           // rebuilds the data window's text when stale
     // A scroll-bar click of window 1 to 4 by part (129 the thumb, at the bar's value).
     std::function<void(int16_t, bool, int16_t)> mycontrols;  // window, vertical, part

@@ -37,6 +37,7 @@
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
+#include "shell/strip3d.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
 #include "params/colour_table.h"
@@ -214,6 +215,7 @@ public:
 
     void AddPaletteControl(int16_t k) override {
         if (k == kPlanWindow && windows_[k]) AddQtToolColumn(windows_[k]->view());
+        if (k == k3DWindow && windows_[k]) AddQt3DStrip(windows_[k]->view());
     }
 
     int16_t PopUpMenu(int16_t id, Point global, int16_t marked) override {
@@ -450,16 +452,18 @@ private:
     // rested there a second; moving to another cell while a tag shows
     // switches it at once.
     void StripTag(int16_t k, PortView* view, QPoint p) {
-        const StripCell cell = k <= 3 ? StripCellAt(k, Point{int16_t(p.y()), int16_t(p.x())}) : StripCell{};
-        const int16_t item = StripTagItem(k, cell);
+        const Point local{int16_t(p.y()), int16_t(p.x())};
+        const StripCell cell = k <= 3 ? StripCellAt(k, local) : StripCell{};
+        const bool view3d = k == k3DWindow;
+        const int16_t item = view3d ? View3DTagItemAt(local) : StripTagItem(k, cell);
         if (item == 0) {
             tagTimer_.stop();
             if (tagShown_) QToolTip::hideText();
             tagShown_ = false;
             return;
         }
-        auto show = [this, k, view, cell, item] {
-            const Rect r = CellRect(k, cell);
+        auto show = [this, k, view, cell, item, view3d] {
+            const Rect r = view3d ? myviewrect[k] : CellRect(k, cell);
             const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
             const bool longer = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
             QToolTip::showText(view->mapToGlobal(rect.bottomLeft()),
@@ -473,7 +477,7 @@ private:
         tagTimer_.disconnect();
         connect(&tagTimer_, &QTimer::timeout, this, show);
         tagTimer_.setSingleShot(true);
-        tagTimer_.start(1000);
+        tagTimer_.start(view3d ? kView3DTagTicks * 1000 / 60 : 1000);
     }
 
     void Connect(PortWindow* w) {

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
@@ -27,6 +28,7 @@
 #include "shell/palette.h"
 #include "shell/shell_host_qt.h"
 #include "shell/shell_services.h"
+#include "shell/strip3d.h"
 #include "shell/tool_buttons_qt.h"
 #include "shell/tool_column.h"
 
@@ -55,10 +57,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::ToolTip) return false;
         auto* w = static_cast<QWidget*>(watched);
-        const int16_t tool = int16_t(w->property("tool").toInt());
+        const QVariant tag = w->property("tag");
+        const int16_t item = tag.isValid() ? int16_t(tag.toInt()) : Tool(int16_t(w->property("tool").toInt())).tagShort;
         const bool longer = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
-        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(),
-                           Str132(int16_t(Tool(tool).tagShort + (longer ? 1 : 0))), w);
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), Str132(int16_t(item + (longer ? 1 : 0))), w);
         return true;
     }
 };
@@ -235,6 +237,39 @@ private:
 
 QtTools* gTools = nullptr;
 
+// The 3D window's strip buttons, children of its view; they go with it.
+class Qt3DStrip : public Strip3DButtons {
+public:
+    void SetValue(int16_t i, int16_t v) override {
+        if (QToolButton* b = buttons_[i]) b->setDown(v != 0), b->repaint();
+    }
+    void Make(QWidget* view) {
+        auto* tags = new TagFilter(view);
+        for (int16_t i = 1; i <= kStrip3DButtons; ++i) {
+            const Strip3DButtonSpec& spec = Strip3DButton(i);
+            auto* b = new QToolButton(view);
+            b->setObjectName(QString("strip3d%1").arg(i));
+            b->setProperty("tag", Strip3DTagItem(i));
+            b->setIcon(ToolIcon(spec.cntl));
+            b->setIconSize(QSize(20, 20));
+            b->setFixedSize(kStrip3DButtonSize, kStrip3DButtonSize);
+            b->setAutoRaise(true);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->installEventFilter(tags);
+            b->move(spec.topLeft.h, spec.topLeft.v);
+            QObject::connect(b, &QToolButton::clicked, b, [i] { Kelvo3DPaletteControl(i); });
+            b->show();
+            buttons_[i] = b;
+        }
+        view->window()->setAttribute(Qt::WA_AlwaysShowToolTips);
+    }
+
+private:
+    std::array<QPointer<QToolButton>, kStrip3DButtons + 1> buttons_{};
+};
+
+Qt3DStrip* gStrip3D = nullptr;
+
 void PaletteWidget::closeEvent(QCloseEvent* e) {
     e->ignore();
     ClosePalette();
@@ -246,6 +281,8 @@ void InstallQtTools() {
     if (!gTools) gTools = new QtTools;
     SetToolButtons(gTools);
     SetPaletteWindow(gTools);
+    if (!gStrip3D) gStrip3D = new Qt3DStrip;
+    SetStrip3DButtons(gStrip3D);
 }
 
 void RemoveQtTools() {
@@ -254,8 +291,15 @@ void RemoveQtTools() {
     if (gTools) gTools->Dispose();
     delete gTools;
     gTools = nullptr;
+    SetStrip3DButtons(nullptr);
+    delete gStrip3D;
+    gStrip3D = nullptr;
 }
 
 void AddQtToolColumn(void* view) {
     if (gTools && view) gTools->AddColumn(static_cast<QWidget*>(view));
+}
+
+void AddQt3DStrip(void* view) {
+    if (gStrip3D && view) gStrip3D->Make(static_cast<QWidget*>(view));
 }

@@ -10,6 +10,7 @@
 #include "platform/text_encoding.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
+#include "shell/strip3d.h"
 #include "terrain/survey_tables.h"
 #include "views/view_state.h"
 
@@ -112,6 +113,8 @@ void WindowCreated(int16_t wind, int16_t k, const Rect& port) {
     DisableItem(4, 2);
     DisableItem(4, 16);
     if (k == k3DWindow) {
+        AddPallette3DControl(k);
+        DoHelp3DTagControl();
         EnableItem(kExportMenu, 9);
         EnableItem(kExportMenu, 10);
         EnableItem(kImportMenu, 6);
@@ -128,6 +131,7 @@ void CloseDocWindow(int16_t k) {
     if (k < 2 || k > 5 || nowindow[k]) return;
     if (k == k3DWindow) {
         if (Hooks().DeinizializzaFinestra3D) Hooks().DeinizializzaFinestra3D();
+        ForgetPallette3DControl();
         DisableItem(kExportMenu, 9);
         DisableItem(kExportMenu, 10);
         DisableItem(kImportMenu, 6);
@@ -142,6 +146,7 @@ void CloseAllWindows() {
         if (nowindow[k]) continue;
         CloseWindow(k);
         if (k == kDataWindow) htedati = nullptr;
+        if (k == k3DWindow) ForgetPallette3DControl();
     }
 }
 
