@@ -21,6 +21,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/icons.h"
+#include "platform/qt/qt_port_window.h"
 #include "platform/qt/qt_services.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
@@ -202,8 +203,10 @@ public:
         widget_->setGeometry(r);
     }
     Point DefaultPosition() override {
-        auto* plan = static_cast<QWidget*>(QtWindow(kPlanWindow));
-        const QPoint p = plan ? plan->mapToGlobal(QPoint(kToolColumnWidth + 8, 40)) : QPoint(60, 80);
+        // Below the plan's menu bar, with room for the palette's own title bar.
+        auto* plan = static_cast<platform::qt::PortWindow*>(QtWindow(kPlanWindow));
+        QWidget* content = plan && plan->centralWidget() ? plan->centralWidget() : plan;
+        const QPoint p = content ? content->mapToGlobal(QPoint(kToolColumnWidth + 8, 40)) : QPoint(60, 80);
         return Point{int16_t(p.y()), int16_t(p.x())};
     }
     bool Placeable() override { return !QGuiApplication::platformName().startsWith("wayland"); }
