@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/export_file.h"
 #include "files/xyz_import.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
@@ -207,24 +208,17 @@ void EsportaFisse(uint8_t namesFlag) {
 }
 
 bool WriteXyzFile(const std::string& path, XyzNumbers numbers) {
-    int16_t ref = 0;
-    ioerr2(platform::FSOpenFile(path, platform::FileMode::Replace, ref));
-    if (uscita) return false;
     const int16_t savedRef = RefNum;
-    RefNum = ref;
-    uint8_t names = 0;
-    gXyzExportWarnings = XyzExportWarnings{};
-    ScriviXYZ(names, numbers);
-    if (EspDivid && !uscita) EsportaFisse(names);
-    RefNum = savedRef;
-    if (uscita) {
-        platform::FSDiscardFile(ref);
-        return false;
+    bool ok = BeginExportFile(path);
+    if (ok) {
+        uint8_t names = 0;
+        gXyzExportWarnings = XyzExportWarnings{};
+        ScriviXYZ(names, numbers);
+        if (EspDivid && !uscita) EsportaFisse(names);
+        ok = EndExportFile(path, kTextType, kTextCreator);
     }
-    ioerr2(platform::FSCloseFile(ref));
-    if (uscita) return false;
-    platform::SetFileTypeCreator(path, kTextType, kTextCreator);
-    return true;
+    RefNum = savedRef;
+    return ok;
 }
 
 bool ApriXYZ(std::string& path) {
