@@ -36,13 +36,17 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/clipboard_pictures.h"
+#include "views/break_lines.h"
 #include "views/data_text.h"
+#include "views/elevation_tools.h"
 #include "views/graphic_elements.h"
+#include "views/new_point.h"
 #include "views/picture_import.h"
 #include "views/polygon_tools.h"
 #include "views/view_services.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
+#include "views/triangle_node.h"
 #include "views/zoom_scroll.h"
 #include "view3d/defaults_files_3d.h"
 #include "view3d/engine3d.h"
@@ -77,6 +81,24 @@ void TriangulateAll() {
     Triangoli();
 }
 
+// The model-editing tools of the tool column, the palette and the menus.
+void WireEditTools(ShellHooks& h) {
+    h.DisSegmento = DisSegmento;
+    h.DisPoligono = DisPoligono;
+    h.FaiNuovopunto = [](int16_t justDraw) { FaiNuovopunto(uint8_t(justDraw)); };
+    h.MuoviZpunti = MuoviZpunti;
+    h.MuoviZprecedente = MuoviZprecedente;
+    h.SpostaNodoTria = SpostaNodoTria;
+    h.SpostaPunti = SpostaPunti;
+    h.SpostaZpunti = SpostaZpunti;
+    h.ModificaSelezione = [] {
+        if (puntoSel.several || puntoSel.kind == 0)
+            modificaPunto();
+        else if (puntoSel.kind == 2)
+            ModifLinea();
+    };
+}
+
 }  // namespace
 
 void WireSubsystems() {
@@ -99,6 +121,7 @@ void WireSubsystems() {
     h.ResetDocumentModel = [] {
         for (int s = 0; s < 2; ++s) NumPuntiPol[s] = NumReCPol[s] = NumCurve[s] = 0;
         IndElemGraf = 0;
+        PolMuoviZValido = 0;
     };
 
     h.archivia = [] { archivia(); };
@@ -157,6 +180,7 @@ void WireSubsystems() {
     h.ScalaImmagine = ScalaImmagine;
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
+    WireEditTools(h);
     h.LeggiXYZ = LeggiXYZ;
     h.ImportXYZFile = ImportXYZFile;
     h.LeggiDEM = LeggiDEM;

@@ -44,6 +44,8 @@ protected:
     void Protocol();
     // The pattern of the rubber band (dark grey here).
     virtual const platform::Pattern& BandPattern() const;
+    // The cursor of the input (the cross here).
+    virtual int16_t ToolCursor() const;
     // A key that cancels: Z, or z with Ctrl.
     static bool CancelKey(const platform::EventRecord& e);
     // The next queued event; a cancel key, or no more input, sets annullato.

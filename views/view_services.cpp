@@ -8,6 +8,7 @@ double xpolc[kMaxVerticiPol + 1] = {};
 double ypolc[kMaxVerticiPol + 1] = {};
 int16_t PuntiPolc = 0;
 int32_t PolMuoviZ[kMaxVerticiPol + 1] = {};
+uint8_t PolMuoviZValido = 0;
 
 std::vector<std::string>& ViewServiceCalls() {
     static std::vector<std::string> calls;
@@ -25,6 +26,7 @@ public:
     void aggtesti() override { ViewCalls().push_back("aggtesti"); }
     void UpdateVistaQD3D() override { ViewCalls().push_back("UpdateVistaQD3D"); }
     void AggiornaFinestraQD3D() override { ViewCalls().push_back("AggiornaFinestraQD3D"); }
+    void RicreaModello3D() override { ViewCalls().push_back("RicreaModello3D"); }
 };
 
 ViewHost* gViewHost = nullptr;
@@ -62,16 +64,6 @@ void PlanClip(bool visibleArea) {
 void PlanClipReset() {
     if (nowindow[kPlanWindow]) return;
     ViewServiceCalls().push_back("PlanClipReset");
-}
-
-void CancFissa() {
-    if (numsegm < 1) {
-        platform::SysBeep(30);
-        return;
-    }
-    ViewServiceCalls().push_back("CancFissa " + std::to_string(puntoSel.index));
-    CancellaLinea(puntoSel.index);
-    invalfinestre();
 }
 
 

@@ -18,6 +18,9 @@ extern double ypolc[kMaxVerticiPol + 1];
 extern int16_t PuntiPolc;
 // Point numbers of the cut-and-fill polygon, 0..PuntiPolc - 1, then the first again.
 extern int32_t PolMuoviZ[kMaxVerticiPol + 1];
+// Set when the cut-and-fill tool leaves its polygon in xpolc, ypolc and
+// PolMuoviZ; cleared by any other polygon tool and by a new document.
+extern uint8_t PolMuoviZValido;
 
 extern int16_t WindowCorrente;  // view being drawn: 1 plan, 2 sections, 3 axonometric
 
@@ -67,6 +70,8 @@ public:
     virtual void UpdateVistaQD3D() {}
     // Rebuilds the 3D scene when the 3D window is open.
     virtual void AggiornaFinestraQD3D() {}
+    // Rebuilds only the terrain of the 3D scene when the 3D window is open.
+    virtual void RicreaModello3D() {}
 };
 
 ViewHost& Views();

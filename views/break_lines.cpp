@@ -1,0 +1,296 @@
+#include "views/break_lines.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "foundation/field_codec.h"
+#include "platform/drawing.h"
+#include "platform/system.h"
+#include "platform/tracking.h"
+#include "shell/shell_services.h"
+#include "terrain/contours.h"
+#include "terrain/geometry.h"
+#include "terrain/model_edit.h"
+#include "terrain/undo.h"
+#include "views/plan_drawing.h"
+#include "views/point_marks.h"
+#include "views/selection.h"
+#include "views/snapping.h"
+#include "views/tool_support.h"
+#include "views/transforms.h"
+#include "views/view_services.h"
+#include "views/zoom_scroll.h"
+
+using namespace platform;
+
+namespace {
+
+// The session of the tool running, so that DisSeg and DisSeg2 share it.
+TrackingSession* gSession = nullptr;
+
+// A session for one call when no tool opened one.
+class LineSession {
+public:
+    LineSession() {
+        if (!gSession) own_.emplace(thewindow[kPlanWindow]);
+    }
+    TrackingSession& operator*() { return gSession ? *gSession : *own_; }
+
+private:
+    std::optional<TrackingSession> own_;
+};
+
+void LinePen() {
+    PenMode(kPatXor);
+    PenPat(kBlackPat);
+    PenSize(1, 1);
+    ForeColor(kBlackColor);
+}
+
+void Line(Point from, Point to) {
+    MoveTo(from.h, from.v);
+    LineTo(to.h, to.v);
+}
+
+// The next press; false when the input is used up.
+bool NextPress(TrackingSession& session, EventRecord& press) {
+    for (;;) {
+        if (session.NextEvent(press)) {
+            if (press.what == mouseDown) return true;
+            continue;
+        }
+        if (Tracking().Exhausted()) return false;
+        session.Poll();
+    }
+}
+
+// The survey point under a window position of the plan; 0 when none.
+int32_t PointAt(Point local) {
+    int32_t n = 0;
+    AttaccaPunto(PlanPosition(local), n);
+    return n;
+}
+
+// The new line drawn for good: copy mode, dark grey, red.
+void DrawNewLine(int32_t a, int32_t b) {
+    PenMode(kPatCopy);
+    PenPat(kDkGrayPat);
+    ForeColor(kRedColor);
+    Line(PointPixel(a), PointPixel(b));
+    LinePen();
+}
+
+// The band from the start pixel to the mouse while moving (the plan
+// scrolled past the view's edge); ends when more is true no longer.
+template <typename More>
+Point Follow(TrackingSession& session, Point& start, More more) {
+    Point last{0, 0};
+    GetMouseQD3D(last);
+    Line(start, last);
+    while (more()) {
+        Point m{0, 0};
+        GetMouseQD3D(m);
+        if (m.h == last.h && m.v == last.v) continue;
+        Line(start, last);
+        Autoscroll(kPlanWindow, m, start);
+        ClipRect(myviewrect[kPlanWindow]);
+        LinePen();
+        Line(start, m);
+        last = m;
+    }
+    Line(start, last);
+    return last;
+}
+
+// The contours traced once when a drawing tool ends, when they exist.
+void TraceContoursAtEnd(DeferredContours& deferred) {
+    if (NumCurve[0] > 0 || NumCurve[1] > 0) {
+        isoipse();
+        deferred.Traced();
+    }
+}
+
+// A new fixed line: the edges it crosses deleted, then inserted. A line
+// that runs through survey points is made of the pieces between them, and
+// a piece along a triangulation edge makes that edge fixed.
+void NewFixedLine(int32_t a, int32_t b) {
+    std::vector<std::pair<double, int32_t>> on;  // points on a-b by distance from a
+    const double dx = punto[b]->x - punto[a]->x, dy = punto[b]->y - punto[a]->y;
+    for (int32_t v = 1; v <= numpunti; ++v)
+        if (PointOnJoin(a, b, v)) on.emplace_back((punto[v]->x - punto[a]->x) * dx + (punto[v]->y - punto[a]->y) * dy, v);
+    std::sort(on.begin(), on.end());
+    int32_t from = a;
+    on.emplace_back(0.0, b);
+    for (const auto& [along, to] : on) {
+        CancellaIntersecati(from, to);
+        FixedLinePiece(from, to);
+        from = to;
+    }
+}
+
+}  // namespace
+
+bool DisSeg(int32_t& a, int32_t& b) {
+    a = b = 0;
+    WindowCorrente = kPlanWindow;
+    Tracking().FlushEvents();
+    LinePen();
+    LineSession session;
+    EventRecord press;
+    if (!NextPress(*session, press)) return false;
+    const Point at = EventLocal(press);
+    if (!InPlanView(at)) return false;
+    a = PointAt(at);
+    if (!a) {
+        SysBeep(50);
+        return false;
+    }
+    Point start = PointPixel(a);
+    const Point end = Follow(*session, start, [&] { return (*session).StillDown(); });
+    b = PointAt(end);
+    if (!b) {
+        SysBeep(50);
+        return false;
+    }
+    DrawNewLine(a, b);
+    return true;
+}
+
+bool DisSeg2(int32_t& a, int32_t& b, uint8_t waitClick) {
+    a = b = 0;
+    WindowCorrente = kPlanWindow;
+    LinePen();
+    LineSession session;
+    if (waitClick) {
+        EventRecord press;
+        if (!NextPress(*session, press)) return false;
+        while ((*session).StillDown()) {
+        }
+    }
+    Tracking().FlushEvents();
+    Point at{0, 0};
+    GetMouseQD3D(at);
+    if (!InPlanView(at)) return false;
+    a = PointAt(at);
+    if (!a) {
+        SysBeep(50);
+        return false;
+    }
+    // The line ends at the next press event (never at the button's state,
+    // so a button still held from the last press ends nothing).
+    Point start = PointPixel(a);
+    EventRecord press{};
+    bool pressed = false, ended = false;
+    Follow(*session, start, [&] {
+        if ((*session).NextEvent(press)) {
+            pressed = press.what == mouseDown;
+        } else if (Tracking().Exhausted()) {
+            ended = true;
+        } else {
+            (*session).Poll();
+        }
+        return !pressed && !ended;
+    });
+    if (!pressed) return false;
+    const Point stop = EventLocal(press);
+    if (!InPlanView(stop)) return false;
+    b = PointAt(stop);
+    if (!b) {
+        SysBeep(50);
+        return false;
+    }
+    DrawNewLine(a, b);
+    return true;
+}
+
+namespace {
+
+// Runs a drawing tool: line(a, b, first) draws each line until it fails;
+// every line with two ends goes into the model, after an undo snapshot for
+// each line or for the first one only.
+template <typename Line>
+void RunLineTool(Line line, bool snapshotEach) {
+    if (nowindow[kPlanWindow] || !WindowPort(kPlanWindow)) return;
+    StatusText status(kStrBreakLines);
+    uscita = 0;
+    DeferredContours deferred;
+    {
+        ToolPen pen(kBlackPat, 1, kCrossCursor);
+        TrackingSession session(thewindow[kPlanWindow]);
+        gSession = &session;
+        bool snapshot = false;
+        for (int32_t a = 0, b = 0, first = 1;; first = 0) {
+            System().SetCursor(kCrossCursor);
+            if (!line(a, b, first != 0)) break;
+            if (a == b) continue;
+            if (snapshotEach || !snapshot) SetUndo(1);
+            snapshot = true;
+            NewFixedLine(a, b);
+            invalfinestre();
+        }
+        gSession = nullptr;
+    }
+    TraceContoursAtEnd(deferred);
+}
+
+}  // namespace
+
+void DisSegmento() {
+    RunLineTool([](int32_t& a, int32_t& b, bool) { return DisSeg(a, b); }, true);
+}
+
+void DisPoligono() {
+    RunLineTool([](int32_t& a, int32_t& b, bool first) { return DisSeg2(a, b, first ? 1 : 0); }, false);
+}
+
+void ModifLinea() {
+    if (!puntoSel.selected || puntoSel.several || puntoSel.kind != 2 || puntoSel.index < 1 ||
+        puntoSel.index > numsegm) {
+        SysBeep(30);
+        return;
+    }
+    if (nowindow[kPlanWindow] || !WindowPort(kPlanWindow)) return;
+    const int32_t edge = puntoSel.index - 1;
+    int32_t a = 0, b = 0;
+    {
+        ToolPen pen(kBlackPat, 1, kCrossCursor);
+        if (!DisSeg(a, b)) return;
+    }
+    // Never a line from a point to itself, nor a second fixed line on the same two points.
+    bool doubled = false;
+    for (int32_t k = 0; k < segmfissi && !doubled; ++k)
+        doubled = k != edge && ((Segm[k].a == a && Segm[k].b == b) || (Segm[k].a == b && Segm[k].b == a));
+    if (a == b || doubled) {
+        SysBeep(30);
+        invalfinestre();
+        return;
+    }
+    SetUndo(1);
+    Segm[edge] = SegmentoT{a, b, 0, 0};
+    // The triangles went with their edges: none is shown until the next triangulation.
+    DropTriangulation();
+    puntoSel.selected = 0;
+    if (NumCurve[0] > 0 || NumCurve[1] > 0) isoipse();
+    invalfinestre();
+}
+
+void CancFissa() {
+    SaveRecord state;
+    SaveStato(state);
+    if (numsegm <= 0 || puntoSel.kind != 2 || puntoSel.index < 1 || puntoSel.index > numsegm) {
+        SysBeep(30);
+    } else {
+        ViewServiceCalls().push_back("CancFissa " + std::to_string(puntoSel.index));
+        const SegmentoT& e = Segm[puntoSel.index - 1];
+        if (!nowindow[kPlanWindow]) {
+            ScrolledPlanDrawing scrolled;
+            markselezionato();
+            faisegmento(1, *punto[e.a], *punto[e.b], 12);
+        }
+        CancellaLinea(puntoSel.index);
+        invalfinestre();
+    }
+    RestoreStato(state);
+}
