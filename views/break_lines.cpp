@@ -66,11 +66,13 @@ bool NextPress(TrackingSession& session, EventRecord& press) {
     }
 }
 
-// The survey point under a window position of the plan; 0 when none.
-int32_t PointAt(Point local) {
-    int32_t n = 0;
-    AttaccaPunto(PlanPosition(local), n);
-    return n;
+// The survey point under a window position of the plan into n; beep 50
+// and false when there is none.
+bool EndAt(Point local, int32_t& n) {
+    n = 0;
+    if (AttaccaPunto(PlanPosition(local), n)) return true;
+    SysBeep(50);
+    return false;
 }
 
 // The new line drawn for good: copy mode, dark grey, red.
@@ -142,18 +144,10 @@ bool DisSeg(int32_t& a, int32_t& b) {
     if (!NextPress(*session, press)) return false;
     const Point at = EventLocal(press);
     if (!InPlanView(at)) return false;
-    a = PointAt(at);
-    if (!a) {
-        SysBeep(50);
-        return false;
-    }
+    if (!EndAt(at, a)) return false;
     Point start = PointPixel(a);
     const Point end = Follow(*session, start, [&] { return (*session).StillDown(); });
-    b = PointAt(end);
-    if (!b) {
-        SysBeep(50);
-        return false;
-    }
+    if (!EndAt(end, b)) return false;
     DrawNewLine(a, b);
     return true;
 }
@@ -173,11 +167,7 @@ bool DisSeg2(int32_t& a, int32_t& b, uint8_t waitClick) {
     Point at{0, 0};
     GetMouseQD3D(at);
     if (!InPlanView(at)) return false;
-    a = PointAt(at);
-    if (!a) {
-        SysBeep(50);
-        return false;
-    }
+    if (!EndAt(at, a)) return false;
     // The line ends at the next press event (never at the button's state,
     // so a button still held from the last press ends nothing).
     Point start = PointPixel(a);
@@ -196,11 +186,7 @@ bool DisSeg2(int32_t& a, int32_t& b, uint8_t waitClick) {
     if (!pressed) return false;
     const Point stop = EventLocal(press);
     if (!InPlanView(stop)) return false;
-    b = PointAt(stop);
-    if (!b) {
-        SysBeep(50);
-        return false;
-    }
+    if (!EndAt(stop, b)) return false;
     DrawNewLine(a, b);
     return true;
 }
