@@ -114,21 +114,33 @@ void TraceContoursAtEnd(DeferredContours& deferred) {
     }
 }
 
-// A new fixed line: the edges it crosses deleted, then inserted. A line
-// that runs through survey points is made of the pieces between them, and
-// a piece along a triangulation edge makes that edge fixed.
-void NewFixedLine(int32_t a, int32_t b) {
-    std::vector<std::pair<double, int32_t>> on;  // points on a-b by distance from a
+// The ends of the pieces of the line a-b: a, the survey points it runs
+// through by their distance from a, then b.
+std::vector<int32_t> PiecesOf(int32_t a, int32_t b) {
+    std::vector<std::pair<double, int32_t>> on;
     const double dx = punto[b]->x - punto[a]->x, dy = punto[b]->y - punto[a]->y;
     for (int32_t v = 1; v <= numpunti; ++v)
         if (PointOnJoin(a, b, v)) on.emplace_back((punto[v]->x - punto[a]->x) * dx + (punto[v]->y - punto[a]->y) * dy, v);
     std::sort(on.begin(), on.end());
-    int32_t from = a;
-    on.emplace_back(0.0, b);
-    for (const auto& [along, to] : on) {
-        CancellaIntersecati(from, to);
-        FixedLinePiece(from, to);
-        from = to;
+    std::vector<int32_t> ends{a};
+    for (const auto& [along, v] : on) ends.push_back(v);
+    ends.push_back(b);
+    return ends;
+}
+
+// Room for every piece and the two triangles beside it, whatever the line
+// crosses: a full table then changes nothing.
+bool RoomFor(const std::vector<int32_t>& ends) {
+    const int32_t pieces = int32_t(ends.size()) - 1;
+    return numsegm + pieces <= maxsegm && NumTriangoli + 2 * pieces <= MaxTriangoli;
+}
+
+// A new fixed line: the edges each piece crosses deleted, then the piece
+// inserted (a piece along a triangulation edge makes that edge fixed).
+void NewFixedLine(const std::vector<int32_t>& ends) {
+    for (size_t k = 1; k < ends.size(); ++k) {
+        CancellaIntersecati(ends[k - 1], ends[k]);
+        FixedLinePiece(ends[k - 1], ends[k]);
     }
 }
 
@@ -211,9 +223,14 @@ void RunLineTool(Line line, bool snapshotEach) {
             System().SetCursor(kCrossCursor);
             if (!line(a, b, first != 0)) break;
             if (a == b) continue;
+            const std::vector<int32_t> ends = PiecesOf(a, b);
+            if (!RoomFor(ends)) {
+                SysBeep(40);
+                continue;
+            }
             if (snapshotEach || !snapshot) SetUndo(1);
             snapshot = true;
-            NewFixedLine(a, b);
+            NewFixedLine(ends);
             invalfinestre();
         }
         gSession = nullptr;

@@ -199,6 +199,32 @@ TEST_F(BreakLinesTest, ModifLineaRefusesALoopAndADoubledLine) {
     }
 }
 
+TEST_F(BreakLinesTest, AFullTableBeepsAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+    };
+    const Case cases[] = {
+        {"edge table", [] { maxsegm = numsegm + 1; }},
+        {"triangle list", [] { MaxTriangoli = NumTriangoli + 1; }},
+    };
+    const int32_t edges = maxsegm, triangles = MaxTriangoli;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::Tracking().Reset();
+        headless::System().Reset();
+        c.fill();
+        const auto before = AllTables();
+        // Along row 4 through three points: four pieces.
+        DragScript(Pixel(At(4, 0)), Pixel(At(4, 4)), 1000);
+        DisSegmento();
+        EXPECT_EQ(Beeps(), std::vector<int16_t>{40});
+        EXPECT_EQ(AllTables(), before);
+        maxsegm = edges;
+        MaxTriangoli = triangles;
+    }
+}
+
 TEST_F(BreakLinesTest, CancFissaChecksTheSelectionBeforeItReadsTheEdge) {
     IntersSegmFissi(At(0, 0), At(1, 1));
     const auto before = AllTables();
