@@ -376,17 +376,21 @@ void CancellaIntersecati(int32_t a, int32_t b) {
         for (int32_t k : crossed) CancellaLinea(k + 1);
         return;
     }
-    // The deleted edges at each point, in the order of deletion.
+    // The deleted edges at each point, in the order of deletion; the points
+    // they touch marked, so that only edges and triangles there are looked up.
     std::unordered_map<int32_t, std::vector<int32_t>> at;
     std::unordered_set<uint64_t> sides;
     std::vector<char> gone(size_t(numsegm), 0);
+    std::vector<char> touched(size_t(numpunti) + 1, 0);
     for (int32_t k : crossed) {
         const SegmentoT& e = Segm[k];
         at[e.a].push_back(k);
         if (e.b != e.a) at[e.b].push_back(k);
         sides.insert(PairKey(e.a, e.b));
         gone[size_t(k)] = 1;
+        touched[size_t(e.a)] = touched[size_t(e.b)] = 1;
     }
+    auto marked = [&](int32_t v) { return v >= 0 && v <= numpunti && touched[size_t(v)]; };
     // The apex clearings of the deletions, in their order, on each edge kept.
     static const std::vector<int32_t> kNone;
     auto listAt = [&](int32_t v) -> const std::vector<int32_t>& {
@@ -396,6 +400,7 @@ void CancellaIntersecati(int32_t a, int32_t b) {
     for (int32_t k = 0; k < numsegm; ++k) {
         if (gone[size_t(k)]) continue;
         SegmentoT& g = Segm[k];
+        if (!marked(g.a) && !marked(g.b)) continue;
         const std::vector<int32_t>& la = listAt(g.a);
         const std::vector<int32_t>& lb = g.b == g.a ? kNone : listAt(g.b);
         size_t i = 0, j = 0;
@@ -416,8 +421,9 @@ void CancellaIntersecati(int32_t a, int32_t b) {
     int32_t keptT = 0;
     for (int32_t t = 0; t < NumTriangoli; ++t) {
         const int32_t* v = Triangolo[t].v;
-        if (sides.count(PairKey(v[0], v[1])) || sides.count(PairKey(v[1], v[2])) ||
-            sides.count(PairKey(v[0], v[2])))
+        if (marked(v[0]) + marked(v[1]) + marked(v[2]) >= 2 &&
+            (sides.count(PairKey(v[0], v[1])) || sides.count(PairKey(v[1], v[2])) ||
+             sides.count(PairKey(v[0], v[2]))))
             continue;
         if (keptT != t) Triangolo[keptT] = Triangolo[t];
         ++keptT;

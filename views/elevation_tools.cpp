@@ -18,6 +18,7 @@
 #include "terrain/profiles.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
+#include "views/plan_drawing.h"
 #include "views/selection.h"
 #include "views/snapping.h"
 #include "views/tool_support.h"
@@ -292,6 +293,7 @@ public:
             saved_.reserve(points_.size());
             for (int32_t p : points_) saved_.push_back(*punto[p]);
             triangles_ = TrianglesAt(points_);
+            last_ = Covered();
         } catch (const std::bad_alloc&) {
             SysBeep(40);
             return false;
@@ -313,7 +315,7 @@ public:
         Views().RicreaModello3D();
         Port* plan = GetPort();
         const Region clip = GetClip();
-        Views().drawdisplay(kPlanWindow);
+        DrawPlan(contours);
         SetClip(clip);
         if (!nowindow[k3DWindow]) Views().UpdateVistaQD3D();
         for (int16_t w : {kAxonWindow, kSectionWindow}) {
@@ -333,6 +335,50 @@ public:
     }
 
 private:
+    // The window pixels the moved triangles and points cover, with room for
+    // their labels.
+    Rect Covered() const {
+        int32_t top = 32767, left = 32767, bottom = -32767, right = -32767;
+        auto add = [&](int32_t n) {
+            const Point p = PointPixel(n);
+            top = std::min<int32_t>(top, p.v), bottom = std::max<int32_t>(bottom, p.v);
+            left = std::min<int32_t>(left, p.h), right = std::max<int32_t>(right, p.h);
+        };
+        for (int32_t t : triangles_)
+            for (int k = 0; k < 3; ++k) add(Triangolo[t].v[k]);
+        for (int32_t p : points_) add(p);
+        auto clamp = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32000, 32000)); };
+        return Rect{clamp(top - kLabelRoom), clamp(left - kLabelRoom), clamp(bottom + kLabelRoom),
+                    clamp(right + kLabelRoom)};
+    }
+    // The plan drawn again where the moved points were and are (all of it
+    // when the contours were traced again), erased first.
+    void DrawPlan(bool whole) {
+        const Rect now = Covered();
+        const Rect& view = myviewrect[kPlanWindow];
+        Rect r = view;
+        if (!whole) {
+            r = Rect{std::max(view.top, std::min(now.top, last_.top)), std::max(view.left, std::min(now.left, last_.left)),
+                     std::min(view.bottom, std::max(now.bottom, last_.bottom)),
+                     std::min(view.right, std::max(now.right, last_.right))};
+        }
+        last_ = now;
+        if (r.bottom <= r.top || r.right <= r.left) return;
+        SetOrigin(0, 0);
+        ClipRect(r);
+        EraseRect(r);
+        const Point pc = pagecorner[0];
+        SetOrigin(pc.h, pc.v);
+        ClipRect(Rect{int16_t(r.top + pc.v), int16_t(r.left + pc.h), int16_t(r.bottom + pc.v), int16_t(r.right + pc.h)});
+        gCullSlack = whole ? 0 : kLabelRoom;
+        drawdisp(kPlanWindow);
+        gCullSlack = 0;
+        SetOrigin(0, 0);
+        ClipRect(view);
+    }
+
+    static constexpr int32_t kLabelRoom = 120;  // pixels: a marker with its label
+    Rect last_{0, 0, 0, 0};
     std::vector<int32_t> points_;
     std::vector<puntotNew> saved_;
     std::vector<int32_t> triangles_;

@@ -324,3 +324,40 @@ TEST_F(ElevationToolsTest, TheSlopesOfTheMovedTrianglesAreTheFullRecomputationsO
 }
 
 }  // namespace
+
+namespace {
+
+using edit_fixture::EditToolTest;
+
+// The plan erased and drawn in full into the port.
+void FullDrawing(RasterPort& port) {
+    SetPort(&port);
+    EraseRect(myviewrect[kPlanWindow]);
+    drawdisplay(kPlanWindow);
+}
+
+TEST_F(ElevationToolsTest, TheDragRedrawsOnlyWhatMovedAndGetsTheFullDrawing) {
+    okgrafnum = 1;  // labels that reach into the redrawn part
+    puntoSel = SelezioneT{1, 0, 1, 0, 0, At(2, 2), 0};
+    FullDrawing(port);
+    const Point from = Pixel(At(2, 2));
+    headless::Tracking().Press(from.h, from.v, 0, 1000);
+    // Out of its own triangles, so that its label leaves what they cover.
+    for (int k = 1; k <= 7; ++k)
+        headless::Tracking().Move(int16_t(from.h + 10 * k), int16_t(from.v - 2 * k), 1000 + uint32_t(k));
+    const Point to{int16_t(from.v - 14), int16_t(from.h + 70)};
+    headless::Tracking().Release(to.h, to.v, 1010);
+    headless::Dialogs().Click(2);
+    SpostaPunti();
+    const Bitmap preview = port.Pixels();
+    // The last frame's state drawn in full.
+    double dx = PlanPosition(to).x - PlanPosition(from).x, dy = PlanPosition(to).y - PlanPosition(from).y;
+    CambiaCoordSelezionati(dx, dy);
+    for (int32_t t = 0; t < NumTriangoli; ++t) CalcPend(t);
+    RasterPort fresh{600, 400};
+    FullDrawing(fresh);
+    EXPECT_TRUE(preview == fresh.Pixels());
+    SetPort(&port);
+}
+
+}  // namespace
