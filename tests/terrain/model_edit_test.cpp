@@ -584,3 +584,46 @@ TEST_F(ModelEdit, CrossedEdgesGoInOnePassAsOneAtATimeOnRandomModels) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace survey_fixture;
+
+// Random edits of the kinds the plan's tools make, each followed by the
+// planarity check: new points in the model, break lines with the edges they
+// cross deleted, and undo of the whole run back to the first tables.
+TEST_F(ModelEdit, RandomEditSequencesKeepRandomModelsPlanar) {
+    std::mt19937 rng(21);
+    for (int run = 0; run < 8; ++run) {
+        ResetAll();
+        Intorno = 40;
+        std::uniform_real_distribution<double> u(0, 100);
+        for (int i = 0; i < 60 + 10 * run; ++i) AddPoint(u(rng), u(rng), float(u(rng)));
+        Triangulate(TriangulationPath::kIndexed);
+        const std::vector<uint8_t> start = AllTables();
+        SetUndo(1);
+        for (int step = 0; step < 25; ++step) {
+            if (step % 3 == 2) {
+                std::uniform_int_distribution<int32_t> pick(1, numpunti);
+                const int32_t a = pick(rng), b = pick(rng);
+                if (a == b || JoinBlockedByPoint(a, b)) continue;
+                CancellaIntersecati(a, b);
+                FixedLinePiece(a, b);
+            } else {
+                puntotNew p;
+                InitNewPoint(p, u(rng), u(rng), 0, 0);
+                int32_t n = 0;
+                InsertModelPoint(p, n);
+            }
+            ASSERT_EQ(PlanarityFault(Holes::kAllowed), "") << run << " " << step;
+            ASSERT_EQ(EulerDefect(), 0) << run << " " << step;
+        }
+        const std::vector<uint8_t> end = AllTables();
+        ASSERT_TRUE(GetUndo());
+        EXPECT_EQ(AllTables(), start) << run;
+        ASSERT_TRUE(GetRedo());
+        EXPECT_EQ(AllTables(), end) << run;
+    }
+}
+
+}  // namespace

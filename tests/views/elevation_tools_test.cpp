@@ -98,8 +98,14 @@ TEST_F(ElevationToolsTest, APolygonAcrossTrianglesIsCutIntoTheModel) {
     SetPolygon({At(0, 0), At(1, 3), At(4, 4), At(3, 1)});
     MovimentoZ = MovimentoZT{1, 2, 1, 0, 0};
     const int32_t before = numpunti;
+    const auto tables = AllTables();
     TMuoviZPunti tool;
     tool.ScavoRiporto();
+    const auto after = AllTables();
+    ASSERT_TRUE(GetUndo());
+    EXPECT_EQ(AllTables(), tables);
+    ASSERT_TRUE(GetRedo());
+    EXPECT_EQ(AllTables(), after);
     EXPECT_GT(numpunti, before);  // crossing points added
     EXPECT_GT(PuntiPolc, 4);      // and put into the polygon
     EXPECT_EQ(Planarity(), "");

@@ -41,8 +41,14 @@ TEST_F(TriangleNodeTest, ADraggedCornerMovesAndTakesThePlanesElevation) {
     const Point to{int16_t(Pixel(c).v + 4), int16_t(Pixel(c).h + 3)};
     const float z2 = punto[c]->z[1];
     const int16_t undoBefore = indexUndo;
+    const auto before = AllTables();
     DragCorner(c, to);
     SpostaNodoTria();
+    const auto after = AllTables();
+    ASSERT_TRUE(GetUndo());
+    EXPECT_EQ(AllTables(), before);
+    ASSERT_TRUE(GetRedo());
+    EXPECT_EQ(AllTables(), after);
     const puntotBase at = PlanPosition(to);
     EXPECT_DOUBLE_EQ(punto[c]->x, at.x);
     EXPECT_DOUBLE_EQ(punto[c]->y, at.y);
