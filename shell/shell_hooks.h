@@ -74,6 +74,7 @@ struct ShellHooks {
     std::function<int32_t(int32_t)> sceglinum;  // number chosen up to the maximum, 0 none
     std::function<int16_t()> VerticesOfCurrentSection;
     Fn faitedati;
+    Fn Do_DatiCorr;  // the data window's page selector
     Fn paramgen, paramSuperfici, paramsezioni, OpzioniUnitaDialog;
     Fn paramIlluminazione, paramCamera, paramVista3D, paramTexture, LightWorkSetting;
 

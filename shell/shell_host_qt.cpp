@@ -229,6 +229,9 @@ public:
                 swatch.fill(QColor(e.colore.red >> 8, e.colore.green >> 8, e.colore.blue >> 8));
                 items.push_back(menu.addAction(QIcon(swatch), Text(PStr255(e.nome))));
             }
+        } else if (id == kMenuPagineDati) {  // the data window's pages, made at run time
+            for (const std::string& page : MenuPagineDati())
+                items.push_back(menu.addAction(QString::fromStdString(page)));
         } else {
             MenuDef def;
             if (LoadMenuDef(id, def))
