@@ -30,6 +30,7 @@
 #include "shell/delete_selection.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
+#include "terrain/areas_volumes.h"
 #include "terrain/contours.h"
 #include "terrain/model_edit.h"
 #include "terrain/point_deletion.h"
@@ -42,6 +43,8 @@
 #include "views/polygon_tools.h"
 #include "views/view_services.h"
 #include "views/rect_selection.h"
+#include "views/section_sheet_dxf.h"
+#include "views/section_tools.h"
 #include "views/selection.h"
 #include "views/zoom_scroll.h"
 #include "view3d/defaults_files_3d.h"
@@ -201,8 +204,15 @@ void WireSubsystems() {
     h.ScegliVista = [] { return ScegliVista(xyz1, xyz2); };
     h.DoMouseWheelMoved = DoMouseWheelMoved;
     h.faitedati = faitedati;
+    h.Do_DatiCorr = [] { Do_DatiCorr(); };
     h.aggtesti = [] { ::aggtesti(); };
     h.NumDatiCorr = [] { return NumDatiCorr; };
     h.DisPolCalc = [](int16_t restart) { DisPolCalc(uint8_t(restart)); };
     h.SelRettCalc = [](int16_t restart) { SelRettCalc(uint8_t(restart)); };
+    h.FaiSezioneCorrente = [] { FaiSezione(SezCorrente); };
+    GrafSezDXFHook = GrafSezDXF;
+    h.FaiAreaECalcolo = [] {
+        FaiArea();
+        CalcoloArea();
+    };
 }
