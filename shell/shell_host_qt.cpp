@@ -71,6 +71,9 @@ QFont StripFont() {
     return f;
 }
 
+// A redraw that falls inside a poll is tried again after this long.
+constexpr int kRedrawRetryMs = 20;
+
 class QtShellHost : public QObject, public ShellHost {
 public:
     QtShellHost() {
@@ -596,7 +599,18 @@ private:
     // The drawing of an update: strips, the erased drawing area, the view.
     void Redraw(int16_t k) {
         PortWindow* w = Window(k);
-        if (!w || nowindow[k] || platform::qt::QtEvents::Polling()) return;
+        if (!w || nowindow[k]) return;
+        if (platform::qt::QtEvents::Polling()) {
+            // A dialog or a wait is letting events through: the window is
+            // drawn once the program is back in its own loop, not dropped.
+            if (redrawPending_[k]) return;
+            redrawPending_[k] = true;
+            QTimer::singleShot(kRedrawRetryMs, this, [this, k] {
+                redrawPending_[k] = false;
+                Redraw(k);
+            });
+            return;
+        }
         if (platform::qt::QtTracking::Running()) {
             // A tool draws into the backing image: nothing else may until it ends.
             deferred_[k] = true;
