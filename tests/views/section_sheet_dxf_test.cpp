@@ -196,6 +196,12 @@ TEST_F(SectionSheetDxfTest, StationsFrameAndTitlesOfTheHandWorkedModel) {
         EXPECT_EQ(TextAt(line1, RowY(7)), "Section A");
         EXPECT_EQ(TextAt(line2, RowY(7)), "N. Lati:  1");
         EXPECT_EQ(texts.size(), 12u + 3 * 4 + 2);
+        // OGR reads as many features per layer.
+        if (HasOgr()) {
+            const std::string ogr = Check("ogr '" + File("sheet.dxf") + "'");
+            EXPECT_TRUE(HasLine(ogr, "errors 0")) << ogr;
+            EXPECT_TRUE(HasLine(ogr, "ogr layers 1:" + std::to_string(20 + texts.size()) + " 2:6")) << ogr;
+        }
     }
 }
 
