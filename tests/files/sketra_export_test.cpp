@@ -252,6 +252,7 @@ protected:
         ElemGrafT& t = *ArrElemGraf[IndElemGraf++];
         t = ElemGrafT{};
         t.tipo = kElemTesto;
+        t.nascosto = 1;  // a hidden text is written all the same
         t.testo.larghezza = 30, t.testo.altezza = 12;
         t.testo.x = 3.25, t.testo.y = 1.5;
         t.testo.testo[0] = 4;
