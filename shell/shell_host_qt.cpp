@@ -356,6 +356,10 @@ public:
     void SetWindowTitle(int16_t k, const std::string& utf8) override {
         if (PortWindow* w = Window(k)) w->setWindowTitle(QString::fromStdString(utf8));
     }
+    std::string WindowTitle(int16_t k) override {
+        PortWindow* w = Window(k);
+        return w ? w->windowTitle().toStdString() : std::string();
+    }
 
     void AfterEvent() {
         // Whatever the event drew into a port reaches the screen.

@@ -28,6 +28,7 @@
 #include "params/surface_settings.h"
 #include "shell/calculator.h"
 #include "shell/delete_selection.h"
+#include "shell/printing.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/contours.h"
@@ -163,6 +164,9 @@ void WireSubsystems() {
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;
     h.PutPicScrap = PutPicScrap;
+    h.DoPageSetupDialog = [] { DoPageSetupDialog(); };
+    h.DoPrintSetup = DoPrintSetup;
+    h.DoPrint = [](int16_t n) { DoPrint(n); };
     h.IncollaPict = IncollaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;

@@ -7,6 +7,28 @@
 
 #include "platform/drawing.h"
 
+// The view settings a picture or a printout of view k (0 plan, 1 section
+// sheet, 2 axonometric) changes, put back when it goes.
+struct KeptView {
+    explicit KeptView(int k);
+    ~KeptView();
+    KeptView(const KeptView&) = delete;
+    KeptView& operator=(const KeptView&) = delete;
+    int k;
+    double scalavid;
+    int64_t origleft, origtop;
+    int16_t altpunti, largpunti, larggriglia, altgriglia;
+    Rect rectgriglia;
+    int16_t grsez[12];
+};
+
+// View k at the print scale (points of paper per metre) with its sheet in
+// points at 1:1.
+void PrintScaleSheet(int k);
+// The pixel offsets of the world origin that put view k's sheet origin at the
+// top-left of the sheet at the print scale (64-bit: survey coordinates).
+void SheetOriginAtPrintScale(int k, int64_t& top, int64_t& left);
+
 // Records view k (1 plan, 2 section sheet, 3 axonometric) at the print scale
 // into a new picture whose frame is the sheet in points; every view setting
 // is put back afterwards. The caller kills the picture. Null for another view.

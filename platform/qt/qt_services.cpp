@@ -1,5 +1,7 @@
 #include "platform/qt/qt_services.h"
 
+#include "platform/qt/qt_printing.h"
+
 #include "platform/qt/qt_images.h"
 
 #include <QApplication>
@@ -339,6 +341,7 @@ void InstallQtServices() {
     SetSystemService(gSystem);
     SetEventService(gEvents);
     InstallQtImageCodec();
+    InstallQtPrinting();
 }
 
 void RemoveQtServices() {
@@ -349,6 +352,7 @@ void RemoveQtServices() {
     SetImageCodecService(nullptr);
     SetImageFileService(nullptr);
     SetClipboardService(nullptr);
+    SetPrintService(nullptr);
     delete gAlerts;
     delete gSystem;
     delete gEvents;
