@@ -108,21 +108,30 @@ platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi) {
     return std::move(port.Pixels());
 }
 
+bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& raster, double& ppi) {
+    Rect frame{};
+    std::unique_ptr<platform::Picture, void (*)(platform::Picture*)> picture(CreaPict(view, frame),
+                                                                            platform::KillPicture);
+    if (!picture) return false;
+    ppi = CopyResolution(frame);
+    raster = RasterOfPicture(*picture, ppi);
+    pict = platform::WritePixelPict(raster, ppi, ppi);
+    return true;
+}
+
 void PutPicScrap() {
     platform::System().SetCursor(platform::kClockCursor);
     okscrap = 1;
     const int16_t front = CercaWindowFront();
     platform::ClipboardService& clip = platform::Clipboard();
     if (front >= 1 && front <= 3) {
-        Rect frame{};
-        std::unique_ptr<platform::Picture, void (*)(platform::Picture*)> picture(
-            CreaPict(front, frame), platform::KillPicture);
-        if (picture) {
-            const double ppi = CopyResolution(frame);
-            const platform::Bitmap raster = RasterOfPicture(*picture, ppi);
+        std::vector<uint8_t> pict;
+        platform::Bitmap raster;
+        double ppi = 0;
+        if (ViewPicture(front, pict, raster, ppi)) {
             clip.Clear();
             clip.PutImage(raster, ppi);
-            clip.Put(platform::kPictMime, platform::WritePixelPict(raster, ppi, ppi));
+            clip.Put(platform::kPictMime, pict);
             clip.Commit();
         }
     } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/drawing.h"
 
@@ -39,6 +40,11 @@ platform::Picture* CreaPict(int16_t k, Rect& frame);
 double CopyResolution(const Rect& frame);
 // The picture replayed into a raster at that resolution.
 platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi);
+
+// View k (1 to 3) as the clipboard and drags carry it: a raster of its
+// picture at the copy resolution, and that raster as the program's own
+// picture bytes; false for another view.
+bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& raster, double& ppi);
 
 // Copy: the front view's picture as PNG and as the program's own picture bytes.
 void PutPicScrap();

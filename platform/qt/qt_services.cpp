@@ -2,6 +2,7 @@
 
 #include "platform/qt/qt_printing.h"
 
+#include "platform/qt/qt_drag.h"
 #include "platform/qt/qt_images.h"
 
 #include <QApplication>
@@ -342,6 +343,7 @@ void InstallQtServices() {
     SetEventService(gEvents);
     InstallQtImageCodec();
     InstallQtPrinting();
+    InstallQtDrags();
 }
 
 void RemoveQtServices() {
@@ -353,6 +355,7 @@ void RemoveQtServices() {
     SetImageFileService(nullptr);
     SetClipboardService(nullptr);
     SetPrintService(nullptr);
+    SetDragService(nullptr);
     delete gAlerts;
     delete gSystem;
     delete gEvents;
