@@ -362,6 +362,10 @@ public:
     void SetWindowTitle(int16_t k, const std::string& utf8) override {
         if (PortWindow* w = Window(k)) w->setWindowTitle(QString::fromStdString(utf8));
     }
+    std::string WindowTitle(int16_t k) override {
+        PortWindow* w = Window(k);
+        return w ? w->windowTitle().toStdString() : std::string();
+    }
 
     void AfterEvent() {
         // Whatever the event drew into a port reaches the screen.
@@ -498,11 +502,17 @@ private:
             ContentClick(k, FrontWindow(), static_cast<int16_t>(h), static_cast<int16_t>(vv));
             AfterEvent();
         };
-        if (k == kPlanWindow) {
-            v->acceptsFiles = [](const std::vector<std::string>& paths) {
-                return !nowindow[kPlanWindow] && AcceptsDroppedFiles(paths);
+        if (k == kPlanWindow || k == k3DWindow) {
+            v->acceptsFiles = [k](const std::vector<std::string>& paths) {
+                return AcceptsDroppedFiles(paths, k);
             };
-            v->onDropFiles = DropFilesOnPlan;
+            v->onDropFiles = [k](const std::vector<std::string>& paths, int h, int vv) {
+                DropFiles(paths, k, Point{int16_t(vv), int16_t(h)});
+            };
+            v->acceptsPicture = [k] { return AcceptsDroppedPicture(k); };
+            v->onDropPicture = [k](std::vector<uint8_t> pict, int h, int vv) {
+                DropPicture(std::move(pict), k, Point{int16_t(vv), int16_t(h)});
+            };
         }
         v->onMouseMove = [this, k, v](int h, int vv) {
             StripTag(k, v, QPoint(h, vv));

@@ -27,8 +27,10 @@
 #include "params/units.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "platform/text_encoding.h"
 #include "shell/calculator.h"
 #include "shell/delete_selection.h"
+#include "shell/printing.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "terrain/areas_volumes.h"
@@ -38,6 +40,7 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/clipboard_pictures.h"
+#include "views/drag_out.h"
 #include "views/data_text.h"
 #include "views/graphic_elements.h"
 #include "views/picture_import.h"
@@ -51,6 +54,7 @@
 #include "view3d/defaults_files_3d.h"
 #include "view3d/engine3d.h"
 #include "view3d/renderer_menu.h"
+#include "view3d/texture.h"
 #include "view3d/view3d_services.h"
 
 namespace {
@@ -168,6 +172,21 @@ void WireSubsystems() {
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;
     h.PutPicScrap = PutPicScrap;
+    DragSources().dataText = [] {
+        std::string text;
+        for (const PStr255& line : DataTextLines()) text += platform::ToUtf8(line) + "\n";
+        return text;
+    };
+    h.DropPictureFile = DropPictureFile;
+    h.DropPicture = [](const std::vector<uint8_t>& pict, Point at) { MyInsertPICT(pict, at); };
+    h.DropTexture = [](const std::vector<uint8_t>& pict) { MyInsertTexture(pict); };
+    h.DropTextureFile = [](const std::string& path) {
+        platform::ImportedImage image;
+        MyInsertTexture(ReadPictureFile(path, image) ? std::move(image.pict) : std::vector<uint8_t>());
+    };
+    h.DoPageSetupDialog = [] { DoPageSetupDialog(); };
+    h.DoPrintSetup = DoPrintSetup;
+    h.DoPrint = [](int16_t n) { DoPrint(n); };
     h.IncollaPict = IncollaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;

@@ -14,5 +14,4 @@ void MoveTexture() { Note("MoveTexture"); }
 int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
 void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
 void PoniTesti(int16_t, float, float) { Note("PoniTesti"); }
-bool MyDoStartDrag(const platform::EventRecord&, int16_t) { return Note("MyDoStartDrag"), true; }
 void PremutoMouseSu3D(Point) { Note("PremutoMouseSu3D"); }

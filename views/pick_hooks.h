@@ -24,6 +24,6 @@ void FaiTrasformaModello(int16_t model);
 bool AttaccaGraf(const puntotBase& P, int32_t& element);
 // The free-text dialog: mode 0 a new text at sheet centimetres xs, ys; 1 the selected one.
 void PoniTesti(int16_t mode, float xs, float ys);
-// Starts a drag of window's picture out of the program.
+// Starts a drag of window's picture (or text) out of the program (views/drag_out.cpp).
 bool MyDoStartDrag(const platform::EventRecord& event, int16_t window);
 void PremutoMouseSu3D(Point where);
