@@ -21,6 +21,8 @@ using namespace platform;
 
 const Pattern& TDisPolCalc::BandPattern() const { return kDkGrayPat; }
 
+int32_t TDisPolCalc::BandColour() const { return kBlackColor; }
+
 int16_t TDisPolCalc::ToolCursor() const { return kCrossCursor; }
 
 bool TDisPolCalc::CancelKey(const EventRecord& e) { return IsCancelKey(e); }
@@ -121,7 +123,8 @@ void TDisPolCalc::Protocol() {
     primopunto(p);
     if (annullato || finito) return;
     tempoClic = 0;
-    while (!finito && !annullato) {
+    while (!finito && !annullato && Room()) {
+        ForeColor(BandColour());
         AggiungiPunto(p);
         corrente = ancora;
         ultimoDisegnato = ancora;
@@ -134,7 +137,7 @@ void TDisPolCalc::Protocol() {
         Band(corrente);
         ancora = ultimoDisegnato = corrente;
         PenMode(kPatXor);
-        ForeColor(kBlackColor);
+        ForeColor(BandColour());
     }
 }
 
