@@ -145,10 +145,10 @@ void TMuoviZPunti::ListaintMuovi() {
     // the crossing test; the list is the plain scan's, in the same order.
     double top = -HUGE_VAL, bottom = HUGE_VAL, right = -HUGE_VAL;
     for (int32_t i = 0; i < PuntiPolc; ++i) {
-        const puntotNew& v = *punto[PolMuoviZ[i]];
-        top = std::max(top, v.y);
-        bottom = std::min(bottom, v.y);
-        right = std::max(right, v.x);
+        const double x = punto[PolMuoviZ[i]]->x, y = punto[PolMuoviZ[i]]->y;  // packed records
+        top = std::max(top, y);
+        bottom = std::min(bottom, y);
+        right = std::max(right, x);
     }
     NumPuntiInt = 0;
     for (int32_t p = 1; p <= numpunti; ++p) {
@@ -172,8 +172,8 @@ void TMuoviZPunti::ZetaRelativa() {
 void TMuoviZPunti::ZetaParallela() {
     const int s = MovimentoZ.which - 1;
     for (int32_t k = 0; k < NumPuntiInt; ++k) {
-        float& e = punto[PuntoInt[k]]->z[s];
-        e = float(double(e) + MovimentoZ.dZ);
+        puntotNew& q = *punto[PuntoInt[k]];
+        q.z[s] = float(double(q.z[s]) + MovimentoZ.dZ);
     }
 }
 

@@ -71,8 +71,8 @@ TEST_F(ElevationToolsTest, EachModeAndOrientationMovesThePointsInsideThePolygon)
             for (int j = 0; j < 5; ++j) {
                 const puntotNew& p = *punto[At(i, j)];
                 const double want = Inner(i, j) ? c.expected(i, j) : Plane(p.x, p.y);
-                EXPECT_NEAR(p.z[0], want, 1e-4) << i << " " << j;
-                EXPECT_EQ(p.z[1], 50.0f);
+                EXPECT_NEAR(+p.z[0], want, 1e-4) << i << " " << j;
+                EXPECT_EQ(+p.z[1], 50.0f);
             }
         EXPECT_EQ(Planarity(), "");
     }
@@ -83,8 +83,8 @@ TEST_F(ElevationToolsTest, SurfaceTwoAndAnUnknownSurface) {
     MovimentoZ = MovimentoZT{2, 0, 7, 0, 0};
     TMuoviZPunti tool;
     tool.ScavoRiporto();
-    EXPECT_EQ(punto[At(1, 2)]->z[1], 7.0f);
-    EXPECT_EQ(punto[At(1, 2)]->z[0], Plane(220, 80));
+    EXPECT_EQ(+punto[At(1, 2)]->z[1], 7.0f);
+    EXPECT_EQ(+punto[At(1, 2)]->z[0], Plane(220, 80));
     const auto before = AllTables();
     const int16_t undoBefore = indexUndo;
     MovimentoZ.which = 3;
@@ -167,8 +167,8 @@ TEST_F(ElevationToolsTest, ThePolygonToolSnapsCancelsAndMakesFreeVertices) {
         EXPECT_EQ(headless::Dialogs().shown.size(), c.dialogs);
         EXPECT_EQ(numpunti - before, c.newPoints);
         for (int16_t i = 0; i < PuntiPolc; ++i) {
-            EXPECT_DOUBLE_EQ(xpolc[i + 1], punto[PolMuoviZ[i]]->x) << i;
-            EXPECT_DOUBLE_EQ(ypolc[i + 1], punto[PolMuoviZ[i]]->y) << i;
+            EXPECT_DOUBLE_EQ(xpolc[i + 1], +punto[PolMuoviZ[i]]->x) << i;
+            EXPECT_DOUBLE_EQ(ypolc[i + 1], +punto[PolMuoviZ[i]]->y) << i;
         }
         EXPECT_EQ(Planarity(), "");
     }
@@ -195,7 +195,7 @@ TEST_F(ElevationToolsTest, TheMovementAgainNeedsACutAndFillPolygon) {
     headless::Dialogs().Click(1);
     MuoviZprecedente();
     EXPECT_TRUE(Beeps().empty());
-    EXPECT_EQ(punto[At(1, 2)]->z[0], 4.0f);
+    EXPECT_EQ(+punto[At(1, 2)]->z[0], 4.0f);
 }
 
 TEST_F(ElevationToolsTest, ThePointListIsThePlainScansOnRandomPolygons) {
@@ -253,8 +253,8 @@ TEST_F(ElevationToolsTest, TheShiftDialogGetsTheLastShiftAndMakesTheMove) {
     PStr255 shown;
     rtostr(dy / UnitaMCorrente.lunghezza.fattore, UnitaMCorrente.lunghezza.decimali, shown);
     EXPECT_EQ(d.Text(6), platform::ToUtf8(shown));
-    EXPECT_DOUBLE_EQ(punto[At(2, 2)]->y, start.y + dy);
-    EXPECT_DOUBLE_EQ(punto[At(2, 2)]->x, start.x);
+    EXPECT_DOUBLE_EQ(+punto[At(2, 2)]->y, +start.y + dy);
+    EXPECT_DOUBLE_EQ(+punto[At(2, 2)]->x, +start.x);
     EXPECT_EQ(indexUndo - undoBefore, 1);
     EXPECT_EQ(Planarity(), "");
     ASSERT_TRUE(GetUndo());

@@ -28,9 +28,9 @@ TEST_F(NewPointTest, InsideATriangleThePointSplitsItWithThePlanesElevations) {
     ASSERT_EQ(numpunti, n0 + 1);
     const puntotNew& p = *punto[numpunti];
     const puntotBase clicked = PlanPosition(PixelAt(x, y));
-    EXPECT_DOUBLE_EQ(p.x, clicked.x);
-    EXPECT_NEAR(p.z[0], Plane(p.x, p.y), 1e-3);
-    EXPECT_NEAR(p.z[1], 50, 1e-4);
+    EXPECT_DOUBLE_EQ(+p.x, +clicked.x);
+    EXPECT_NEAR(+p.z[0], Plane(+p.x, +p.y), 1e-3);
+    EXPECT_NEAR(+p.z[1], 50, 1e-4);
     EXPECT_EQ(NumTriangoli, t0 + 2);
     EXPECT_EQ(numsegm, e0 + 3);
     EXPECT_EQ(Planarity(), "");
@@ -71,10 +71,10 @@ TEST_F(NewPointTest, OutsideThePointCopiesTheLastElevationsAndIsDrawn) {
     FaiNuovopunto(1);
     ASSERT_EQ(numpunti, 27);
     for (int32_t n : {26, 27}) {
-        EXPECT_EQ(punto[n]->z[0], 7.5f);
-        EXPECT_EQ(punto[n]->z[1], 3.25f);
-        EXPECT_EQ(punto[n]->marker, MarkerCorrente);
-        EXPECT_EQ(punto[n]->colore, ColorCorrente);
+        EXPECT_EQ(+punto[n]->z[0], 7.5f);
+        EXPECT_EQ(+punto[n]->z[1], 3.25f);
+        EXPECT_EQ(+punto[n]->marker, MarkerCorrente);
+        EXPECT_EQ(+punto[n]->colore, ColorCorrente);
     }
     EXPECT_EQ(NumTriangoli, t0);
     // The markers were drawn at the clicks.
@@ -92,8 +92,8 @@ TEST_F(NewPointTest, TheFirstPointOfAnEmptySurveyHasElevationsZero) {
     Click(PixelAt(200, 100), 1000);
     FaiNuovopunto(1);
     ASSERT_EQ(numpunti, 1);
-    EXPECT_EQ(punto[1]->z[0], 0.0f);
-    EXPECT_EQ(punto[1]->z[1], 0.0f);
+    EXPECT_EQ(+punto[1]->z[0], 0.0f);
+    EXPECT_EQ(+punto[1]->z[1], 0.0f);
 }
 
 TEST_F(NewPointTest, ADialogOpensOnEachPointOutsideWhenNotJustDrawn) {

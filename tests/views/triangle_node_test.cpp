@@ -50,10 +50,10 @@ TEST_F(TriangleNodeTest, ADraggedCornerMovesAndTakesThePlanesElevation) {
     ASSERT_TRUE(GetRedo());
     EXPECT_EQ(AllTables(), after);
     const puntotBase at = PlanPosition(to);
-    EXPECT_DOUBLE_EQ(punto[c]->x, at.x);
-    EXPECT_DOUBLE_EQ(punto[c]->y, at.y);
-    EXPECT_NEAR(punto[c]->z[0], Plane(at.x, at.y), 1e-3);
-    EXPECT_EQ(punto[c]->z[1], z2);  // surface 2 is not shown
+    EXPECT_DOUBLE_EQ(+punto[c]->x, +at.x);
+    EXPECT_DOUBLE_EQ(+punto[c]->y, +at.y);
+    EXPECT_NEAR(+punto[c]->z[0], Plane(+at.x, +at.y), 1e-3);
+    EXPECT_EQ(+punto[c]->z[1], z2);  // surface 2 is not shown
     EXPECT_EQ(indexUndo - undoBefore, 1);
     EXPECT_TRUE(TrianglesAsRecomputed());
     EXPECT_EQ(Planarity(), "");
@@ -68,9 +68,9 @@ TEST_F(TriangleNodeTest, WithOptionAtThePickTheCornerKeepsItsElevations) {
     const Point to{int16_t(Pixel(c).v - 3), int16_t(Pixel(c).h + 2)};
     DragCorner(c, to, optionKey);
     SpostaNodoTria();
-    EXPECT_DOUBLE_EQ(punto[c]->x, PlanPosition(to).x);
-    EXPECT_EQ(punto[c]->z[0], 3.5f);
-    EXPECT_EQ(punto[c]->z[1], 50.0f);
+    EXPECT_DOUBLE_EQ(+punto[c]->x, PlanPosition(to).x);
+    EXPECT_EQ(+punto[c]->z[0], 3.5f);
+    EXPECT_EQ(+punto[c]->z[1], 50.0f);
     EXPECT_EQ(Planarity(), "");
 }
 
@@ -101,16 +101,16 @@ TEST_F(TriangleNodeTest, AnotherPointTakesThePlaneAtItsOwnPlaceForTheShownSurfac
         Click(Pixel(other), 1100);
         const int16_t undoBefore = indexUndo;
         SpostaNodoTria();
-        EXPECT_EQ(punto[other]->x, before.x);
-        EXPECT_EQ(punto[other]->y, before.y);
+        EXPECT_EQ(+punto[other]->x, +before.x);
+        EXPECT_EQ(+punto[other]->y, +before.y);
         if (c.z1Changes)
-            EXPECT_NEAR(punto[other]->z[0], Plane(before.x, before.y), 1e-3);
+            EXPECT_NEAR(+punto[other]->z[0], Plane(+before.x, +before.y), 1e-3);
         else
-            EXPECT_EQ(punto[other]->z[0], 0.0f);
+            EXPECT_EQ(+punto[other]->z[0], 0.0f);
         if (c.z2Changes)
-            EXPECT_NEAR(punto[other]->z[1], 50, 1e-3);
+            EXPECT_NEAR(+punto[other]->z[1], 50, 1e-3);
         else
-            EXPECT_EQ(punto[other]->z[1], 0.0f);
+            EXPECT_EQ(+punto[other]->z[1], 0.0f);
         EXPECT_EQ(indexUndo - undoBefore, 1);
     }
 }
