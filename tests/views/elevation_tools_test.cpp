@@ -1,5 +1,6 @@
 #include "views/elevation_tools.h"
 
+#include <algorithm>
 #include <random>
 
 #include "params/elevation_dialogs.h"
@@ -340,6 +341,30 @@ void FullDrawing(RasterPort& port) {
     SetPort(&port);
     EraseRect(myviewrect[kPlanWindow]);
     drawdisplay(kPlanWindow);
+}
+
+TEST_F(ElevationToolsTest, TheOtherOpenViewsAreDrawnAtEachPosition) {
+    RasterPort axon{300, 200}, sections{300, 200};
+    ShellRecorder().ports[kAxonWindow] = &axon;
+    ShellRecorder().ports[kSectionWindow] = &sections;
+    nowindow[kAxonWindow] = nowindow[kSectionWindow] = nowindow[k3DWindow] = 0;
+    puntoSel = SelezioneT{1, 0, 1, 0, 0, At(2, 2), 0};
+    const Point from = Pixel(At(2, 2));
+    headless::Tracking().Press(from.h, from.v, 0, 1000);
+    headless::Tracking().Move(int16_t(from.h + 4), from.v, 1001);
+    headless::Tracking().Move(int16_t(from.h + 8), from.v, 1002);
+    headless::Tracking().Release(int16_t(from.h + 8), from.v, 1003);
+    headless::Dialogs().Click(2);
+    ViewCalls().clear();
+    SpostaPunti();
+    auto count = [](const std::string& call) {
+        return std::count(ViewCalls().begin(), ViewCalls().end(), call);
+    };
+    EXPECT_EQ(count("drawdisplay 3"), 2);
+    EXPECT_EQ(count("drawdisplay 2"), 2);
+    EXPECT_EQ(count("UpdateVistaQD3D"), 2);
+    EXPECT_EQ(count("RicreaModello3D"), 2);
+    EXPECT_EQ(GetPort(), &port);  // the plan's port current again
 }
 
 TEST_F(ElevationToolsTest, TheDragRedrawsOnlyWhatMovedAndGetsTheFullDrawing) {
