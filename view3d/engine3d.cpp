@@ -10,12 +10,12 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
-#include "view3d/added_models.h"
+#include "terrain/shell_services.h"
+#include "files/added_models.h"
 #include "view3d/terrain_geometry.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
+#include "files/texture.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 
 using namespace scene3d;
 

@@ -9,9 +9,9 @@
 #include "platform/pict.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
-#include "views/graphic_elements.h"
-#include "views/view_state.h"
+#include "terrain/shell_services.h"
+#include "terrain/graphic_elements.h"
+#include "terrain/view_state.h"
 
 void PictureSizeOnPlan(int pxWidth, int pxHeight, double hRes, double vRes, double& width,
                        double& height) {

@@ -8,9 +8,8 @@
 #include "platform/drawing.h"
 #include "platform/pict.h"
 #include "views/graphic_drawing.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
-PictRotT pictRot;
 
 namespace {
 
@@ -171,4 +170,4 @@ void RuotaPictImmagine() {
     if (pictRot.source) RuotaImmagine();
 }
 
-RuotaPictFn RuotaPict = RuotaPictImmagine;
+void InstallPictureRotation() { RuotaPict = RuotaPictImmagine; }

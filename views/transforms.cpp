@@ -7,12 +7,11 @@
 #include "platform/events.h"
 #include "platform/tracking.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 
 int16_t WindowCorrente = 1;
 double CoefRotV = 0.5;
 double Rotxx = 1, Rotxy = 0, Rotyx = 0, Rotyy = 1;
-int16_t grsez[12] = {};
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "params/surface_settings.h"
 #include "platform/drawing.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/geometry.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"

@@ -13,6 +13,8 @@
 #include <cmath>
 
 #include "tests/shell/shell_fixture.h"
+#include "view3d/view3d_wiring.h"
+#include "views/graphic_picking.h"
 
 namespace {
 
@@ -111,6 +113,7 @@ namespace {
 // The exports of the model are wired: their Export menu rows are enabled.
 TEST_F(StartUpTest, ModelExportsAreInTheExportMenu) {
     WireSubsystems();
+    WireView3D();
     for (int16_t item : {4, 5, 6, 7, 8, 12}) EXPECT_TRUE(CommandAvailable(41, item)) << item;
 }
 
@@ -123,6 +126,7 @@ TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {
         std::fclose(f);
     }
     WireSubsystems();
+    WireView3D();
     Hooks().AboutKelvo = [] {};
     EXPECT_EQ(StartUp(false), 0);
     EXPECT_GE(MaxPunti, 10);

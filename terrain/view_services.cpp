@@ -1,7 +1,7 @@
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/model_edit.h"
 
 double xpolc[kMaxVerticiPol + 1] = {};

@@ -1,4 +1,4 @@
-#include "view3d/texture.h"
+#include "files/texture.h"
 
 #include "files/be_bytes.h"
 #include "files/block_io.h"

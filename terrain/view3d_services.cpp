@@ -1,4 +1,4 @@
-#include "view3d/view3d_services.h"
+#include "terrain/view3d_services.h"
 
 uint8_t gQuickDraw3DOk = 0;
 
