@@ -43,7 +43,7 @@
 #include "params/colour_table.h"
 #include "view3d/view3d_wiring.h"
 #include "views/data_text.h"
-#include "views/picture_rotation.h"
+#include "views/view_wiring.h"
 #include "views/zoom_scroll.h"
 
 using platform::qt::PortView;
@@ -677,7 +677,8 @@ void InstallQtShell() {
     platform::qt::InstallQtText();
     platform::qt::InstallQtTracking();
     InstallShellServices();
-    InstallPictureRotation();
+    InstallViewServices();
+    InstallView3DServices();
     WireSubsystems();
     WireView3D();
     Hooks().AboutKelvo = AboutKelvoQt;

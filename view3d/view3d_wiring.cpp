@@ -6,6 +6,13 @@
 #include "view3d/engine3d.h"
 #include "view3d/renderer_menu.h"
 
+void InstallView3DServices() {
+    View3DParts& parts = InstalledView3DParts();
+    parts.RicreaModello3D = view3d::RicreaModello3D;
+    parts.AggiornaFinestraQD3D = view3d::AggiornaFinestraQD3D;
+    parts.UpdateVistaQD3D = view3d::UpdateVistaQD3D;
+}
+
 void WireView3D() {
     ShellHooks& h = Hooks();
     h.InizializzaViste3D = [] { InizializzaViste3D(); };

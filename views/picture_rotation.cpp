@@ -169,5 +169,3 @@ void RuotaImmagine() {
 void RuotaPictImmagine() {
     if (pictRot.source) RuotaImmagine();
 }
-
-void InstallPictureRotation() { RuotaPict = RuotaPictImmagine; }

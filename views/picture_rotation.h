@@ -33,5 +33,3 @@ void RuotaImmagine();
 // What the rotation dialog calls (RuotaPict): RuotaImmagine when pictRot has
 // a source.
 void RuotaPictImmagine();
-// Puts RuotaPictImmagine into RuotaPict (start-up).
-void InstallPictureRotation();

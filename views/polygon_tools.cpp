@@ -325,10 +325,14 @@ void TDisArea::DisPol(uint8_t) {
     Run();
 }
 
+namespace views {
+
 void DisArea() {
     TDisArea tool;
     tool.DisPol(1);
 }
+
+}  // namespace views
 
 void DisPolCalc(uint8_t restart) {
     // Started from a palette with another window current, the tool still

@@ -287,6 +287,8 @@ void vedicomeTria(int32_t t) {
     WindowCorrente = saved;
 }
 
+namespace views {
+
 void OrdinaTria() {
     ViewServiceCalls().push_back("OrdinaTria");
     const int16_t window = WindowCorrente;
@@ -307,3 +309,5 @@ void OrdinaTria() {
     WindowCorrente = window;
     System().SetCursor(kArrowCursor);
 }
+
+}  // namespace views

@@ -5,6 +5,7 @@
 #include "params/surface_settings.h"
 #include "platform/files.h"
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,18 @@ TEST_F(StartUpTest, AllocationFailureShowsTheAlertThenTheMemoryDialog) {
     if (child == 0) {
         rlimit limit{64u << 20, 64u << 20};
         setrlimit(RLIMIT_AS, &limit);
+        // Memory the earlier tests freed stays in the heap and could hold the
+        // tables under the limit: take it all, then give back a small reserve.
+        void* held = nullptr;
+        while (void* block = std::malloc(64u << 10)) {
+            *static_cast<void**>(block) = held;
+            held = block;
+        }
+        for (int i = 0; i < 64 && held; ++i) {
+            void* next = *static_cast<void**>(held);
+            std::free(held);
+            held = next;
+        }
         bool dialog = false;
         Hooks().ParamMemoria = [&] { dialog = !inizio; };
         MaxPunti = 500000;

@@ -75,6 +75,7 @@
 #include "views/transforms.h"
 #include "terrain/view_services.h"
 #include "terrain/view_state.h"
+#include "views/view_wiring.h"
 #include "views/zoom_scroll.h"
 
 namespace test_state {
@@ -157,6 +158,7 @@ StartValues Capture() {
     s.Keep(destrect), s.Keep(srect), s.Keep(qd3dRect), s.Keep(blockedGraphic);
     s.Keep(Hooks()), s.Keep(Switches()), s.Keep(Menus()), s.Keep(ShellRecorder());
     s.Keep(CalcItemTexts()), s.Keep(InstalledShellParts()), s.Keep(ShellCalls());
+    s.Keep(InstalledViewParts()), s.Keep(InstalledView3DParts());
     // Terrain.
     s.Keep(gAreaPath), s.Keep(PuntaPol), s.Keep(NumReCPol), s.Keep(Pol), s.Keep(NumCurve), s.Keep(NumPuntiPol);
     s.Keep(MinZ), s.Keep(MaxZ), s.Keep(MaxDeltaZ), s.Keep(DeftestoIso), s.Keep(RicalcTestiIso);
@@ -203,7 +205,8 @@ void ResetToStartUpState() { ResetToStartUpState({2000, 20000, 100}); }
 void ResetToStartUpState(const TableSizes& sizes) {
     // The upper folders' parts behind the lower folders' services, as at start-up.
     InstallShellServices();
-    InstallPictureRotation();
+    InstallViewServices();
+    InstallView3DServices();
     // The first call, before the first test, sees the values of a program just loaded.
     static const StartValues start = Capture();
     ClearGraphicElements();
