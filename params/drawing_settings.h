@@ -1,6 +1,6 @@
 // Drawing and sheet settings: the display switches of the plan, the drawing
 // scale, the sheet's size and origin, the grid interval; and the derivation
-// of the screen and sheet quantities the views use (views/view_state.h).
+// of the screen and sheet quantities the views use (terrain/view_state.h).
 #pragma once
 
 #include <cstdint>

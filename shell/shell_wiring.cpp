@@ -10,6 +10,7 @@
 #include "shell/tool_column.h"
 #include "shell/windows.h"
 #include "views/plan_dxf_export.h"
+#include "views/sketra_export.h"
 #include "files/gdl_export.h"
 #include "files/survey_merge.h"
 #include "files/text_report.h"
@@ -135,6 +136,7 @@ void WireSubsystems() {
     h.FaiDXF3DPoly = [] { FaiDXF(1); };
     h.FaiDXF3DFaces = [] { FaiDXF(0); };
     h.FaiDXF2D = [] { FaiDXF2D(); };
+    h.FaiSketra5 = [] { FaiSketra5(); };
     h.EsportaTesto = [] { EsportaTesto(); };
     h.FaiFerux = ScriviFerux;
 

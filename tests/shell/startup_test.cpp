@@ -115,7 +115,7 @@ namespace {
 TEST_F(StartUpTest, ModelExportsAreInTheExportMenu) {
     WireSubsystems();
     WireView3D();
-    for (int16_t item : {4, 5, 6, 7, 8, 12}) EXPECT_TRUE(CommandAvailable(41, item)) << item;
+    for (int16_t item : {3, 4, 5, 6, 7, 8, 12}) EXPECT_TRUE(CommandAvailable(41, item)) << item;
 }
 
 TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {
