@@ -8,6 +8,9 @@
 #include "params/parameter_dialog.h"
 #include "terrain/settings.h"  // the six settings, grsez
 
+// The section sheet's layout on paper, metres: grsez before the scale.
+extern const double kSezLayout[12];
+
 // The built-in values of the six settings of "SezParC3".
 void SectionSettingsDefaults();
 // grsez at the section sheet's scaladis[1] and scalavid[1].

@@ -60,8 +60,7 @@ def upward_includes(root):
 
 def report(found):
     for path, number, own, header, target in found:
-        print(f"{path}:{number}: {own} includes {header} of {target}, a layer above it "
-              f"(from the bottom: {' / '.join(LAYERS)})")
+        print(f"{path}:{number}: {own} includes {header} of {target}, a layer above it")
 
 
 def self_test():
@@ -97,7 +96,9 @@ def main(argv):
     found = upward_includes(argv[1])
     report(found)
     if found:
-        print(f"{len(found)} include(s) run upward through the layers")
+        print(f"{len(found)} include(s) run upward through the layers (from the bottom: "
+              f"{' / '.join(LAYERS)}); a lower folder declares the service it needs and the "
+              "upper one fills it in at start-up")
         return 1
     return 0
 
