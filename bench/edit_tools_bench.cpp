@@ -17,7 +17,7 @@
 #include "platform/drawing.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_tracking.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/model_edit.h"
@@ -27,7 +27,7 @@
 #include "views/elevation_tools.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;

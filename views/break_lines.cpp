@@ -9,7 +9,7 @@
 #include "platform/drawing.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/model_edit.h"
@@ -20,7 +20,7 @@
 #include "views/snapping.h"
 #include "views/tool_support.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;
@@ -279,6 +279,8 @@ void ModifLinea() {
     invalfinestre();
 }
 
+namespace views {
+
 void CancFissa() {
     SaveRecord state;
     SaveStato(state);
@@ -297,3 +299,5 @@ void CancFissa() {
     }
     RestoreStato(state);
 }
+
+}  // namespace views

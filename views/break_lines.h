@@ -23,3 +23,9 @@ void DisPoligono();
 // lines and every triangle. Beep 30 for a line from a point to itself or
 // one that doubles another fixed line.
 void ModifLinea();
+
+namespace views {
+// The line deletion of the plan (CancFissa, terrain/view_services.h): the
+// highlight and the line erased at the scroll origin, then CancellaLinea.
+void CancFissa();
+}  // namespace views

@@ -11,7 +11,7 @@
 #include "params/units.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/model_edit.h"
@@ -23,7 +23,7 @@
 #include "views/snapping.h"
 #include "views/tool_support.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;

@@ -6,14 +6,14 @@
 #include "params/point_entry.h"
 #include "platform/drawing.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/model_edit.h"
 #include "terrain/model_lookup.h"
 #include "views/point_marks.h"
 #include "views/selection.h"
 #include "views/tool_support.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 #include "views/tool_support.h"
 
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "views/transforms.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 using namespace platform;
 

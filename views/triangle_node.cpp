@@ -4,7 +4,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/profiles.h"
@@ -14,7 +14,7 @@
 #include "views/snapping.h"
 #include "views/tool_support.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;

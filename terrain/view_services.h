@@ -50,6 +50,15 @@ void PlanClipReset();
 // descending key (axonometric order; ties keep their order).
 void OrdinaTria();
 
+// The views' side of OrdinaTria and DisArea, installed at start-up
+// (InstallViewServices of views/view_wiring.h); unset, those do nothing.
+struct ViewParts {
+    void (*OrdinaTria)() = nullptr;
+    void (*DisArea)() = nullptr;
+    void (*CancFissa)() = nullptr;  // the plan's line deletion, erasing it on the screen
+};
+ViewParts& InstalledViewParts();
+
 // Calls met, e.g. "SaveStato", "PlanClip visible", "OrdinaTria".
 std::vector<std::string>& ViewServiceCalls();
 
@@ -111,8 +120,9 @@ extern SelezioneT puntoSel;
 extern double xspezz[kMaxVerticiPol + 1];
 extern double yspezz[kMaxVerticiPol + 1];
 
-// Deletes the selected line (puntoSel.index) with CancellaLinea: erases its
-// drawing, invalidates the windows; beep 30 when there are no edges.
+// Deletes the selected line (puntoSel.index, kind 2) with CancellaLinea:
+// erases its drawing, invalidates the windows; beep 30 when there are no
+// edges or the selection is no line of the table.
 void CancFissa();
 // The measuring-polygon tool (views/polygon_tools.cpp): fills xspezz,
 // yspezz, the vertex count and registers 9 and 10 of RisCalc.
