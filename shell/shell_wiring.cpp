@@ -37,6 +37,7 @@
 #include "terrain/undo.h"
 #include "views/clipboard_pictures.h"
 #include "views/data_text.h"
+#include "views/free_texts.h"
 #include "views/graphic_elements.h"
 #include "views/picture_import.h"
 #include "views/polygon_tools.h"
@@ -155,6 +156,11 @@ void WireSubsystems() {
     h.ScegliMarker = ScegliMarker;
     h.ModificaRuotaImmagine = ModificaRuotaImmagine;
     h.ScalaImmagine = ScalaImmagine;
+    h.TextCommand = TextCommand;
+    h.PoniTesti = [] { PoniTesti(1, 0, 0); };
+    h.CheckFontMac = CheckFontMac;
+    h.CheckDimFMac = CheckDimFMac;
+    h.CheckStile = CheckStile;
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;

@@ -12,6 +12,7 @@
 #include "shell/shell_services.h"
 #include "shell/strip3d.h"
 #include "terrain/survey_tables.h"
+#include "views/free_texts.h"
 #include "views/view_state.h"
 
 Rect destrect = {0, 0, 0, 0}, srect = {0, 0, 0, 0};
@@ -73,6 +74,7 @@ void wind1() {
     numsegm = segmfissi = 0;
     ColorCorrente = 1;
     colorCorrenteLinea = 2;
+    LeaveTextPlacement();
     if (Hooks().ResetDocumentModel) Hooks().ResetDocumentModel();
     DisableItem(kFileMenu, 1);
     EnableItem(kFileMenu, 3);

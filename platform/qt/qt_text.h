@@ -1,9 +1,11 @@
-// Glyphs from the platform's fonts through Qt, without antialiasing: font
-// number 4 is a monospaced family, every other number the default sans.
-// Needs a QGuiApplication.
+// Glyphs from the platform's fonts through Qt, without antialiasing, in the
+// family that the font number names (platform/font_table.h). Needs a
+// QGuiApplication.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/text_renderer.h"
 
@@ -21,7 +23,10 @@ private:
     std::unique_ptr<Fonts> fonts_;
 };
 
-// Makes the drawing ports use Qt's glyphs (one renderer for the whole run).
+// The installed families, the application's default first.
+std::vector<std::string> QtFontFamilies();
+// Makes the drawing ports use Qt's glyphs (one renderer for the whole run),
+// and the Font menu list Qt's families.
 void InstallQtText();
 
 }  // namespace platform::qt
