@@ -198,12 +198,11 @@ const std::vector<std::string>& FontMenuFamilies() { return gMenuFamilies; }
 
 void SetUpTextMenus() {
     gMenuFamilies = platform::InstalledFontFamilies();
-    const std::string folder = platform::ParameterFolder(false);
+    const std::string folder = platform::ParameterFolder(true);
     const std::string path = platform::FindFileNoCase(folder, kFontListFile);
     const std::vector<std::string> kept = platform::ReadFontList(path);
     std::vector<std::string> numbered = platform::NumberFamilies(kept, gMenuFamilies);
-    // Written only where the parameter folder already is (a failure is harmless).
-    if (numbered != kept) platform::WriteFontList(path, numbered);
+    if (numbered != kept) platform::WriteFontList(path, numbered);  // a failure is harmless
     platform::SetFontNumbering(std::move(numbered));
     // Only families that have a number can be chosen.
     std::erase_if(gMenuFamilies, [](const std::string& f) { return platform::FontNumberOf(f) < 0; });
