@@ -50,6 +50,7 @@ ShellHost gNullHost;
 ShellHost* gHost = nullptr;
 ShellHost& Host() { return gHost ? *gHost : gNullHost; }
 bool Recording() { return gHost == nullptr; }
+std::string gDataText;
 
 std::string MenuChange(int16_t menu, int16_t item, const char* what) {
     return std::to_string(menu) + "/" + std::to_string(item) + " " + what;
@@ -144,9 +145,12 @@ void SizeWindow(int16_t window, int16_t width, int16_t height) {
     Host().SizeWindow(window, width, height);
 }
 
+const std::string& DataWindowText() { return gDataText; }
+
 void homevid(int16_t window) {
     if (nowindow[kDataWindow] && !Recording()) return;
     if (Recording()) ShellRecorder().dataText.clear();
+    gDataText.clear();
     Host().ClearDataText();
     yvideo = 15;
 }
@@ -154,6 +158,8 @@ void homevid(int16_t window) {
 void writelnvid(PStr255 const& s) {
     if (nowindow[kDataWindow] && !Recording()) return;
     if (Recording()) ShellRecorder().dataText.push_back(platform::ToUtf8(s));
+    gDataText.append(s.Chars(), s.Lengthp());
+    gDataText += '\r';
     Host().AppendDataText(s);
     yvideo += 12;
 }

@@ -166,6 +166,9 @@ void AppendMenuItem(int16_t menu, const std::string& text);
 void SizeWindow(int16_t window, int16_t width, int16_t height);
 void homevid(int16_t window);
 void writelnvid(PStr255 const& s);
+// The data window's whole text as written since the last homevid: Mac Roman,
+// each line ended by a carriage return.
+const std::string& DataWindowText();
 void SetScrollMax(int16_t window, bool vertical, int32_t max);
 void SetScrollValue(int16_t window, bool vertical, int32_t value);
 void SetWTitle(int16_t window, const PStr255& title);

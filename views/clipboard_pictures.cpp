@@ -10,6 +10,7 @@
 #include "platform/clipboard.h"
 #include "platform/pict.h"
 #include "platform/system.h"
+#include "platform/text_encoding.h"
 #include "shell/shell_services.h"
 #include "views/graphic_elements.h"
 #include "views/picture_import.h"
@@ -108,6 +109,12 @@ platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi) {
     return std::move(port.Pixels());
 }
 
+std::string DataTextForClipboard(const std::string& macRoman) {
+    std::string utf8 = platform::MacRomanToUtf8(macRoman);
+    std::replace(utf8.begin(), utf8.end(), '\r', '\n');
+    return utf8;
+}
+
 void PutPicScrap() {
     platform::System().SetCursor(platform::kClockCursor);
     okscrap = 1;
@@ -127,6 +134,7 @@ void PutPicScrap() {
         }
     } else {
         clip.Clear();
+        if (front == kDataWindow) clip.PutText(DataTextForClipboard(DataWindowText()));
         clip.Commit();
     }
     okscrap = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/drawing.h"
 
@@ -18,7 +19,11 @@ double CopyResolution(const Rect& frame);
 // The picture replayed into a raster at that resolution.
 platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi);
 
-// Copy: the front view's picture as PNG and as the program's own picture bytes.
+// The data window's text for the clipboard: UTF-8, line ends LF.
+std::string DataTextForClipboard(const std::string& macRoman);
+// Copy: the front view's picture as PNG and as the program's own picture
+// bytes; the data window's text; with another window in front the clipboard
+// is only cleared.
 void PutPicScrap();
 // Paste: the clipboard's picture as a picture element at the sheet origin.
 void IncollaPict();
