@@ -75,8 +75,8 @@ TEST_F(FreeTextTest, NewTextTakesTheCurrentStyleAndColour) {
     const ElemGrafT& e = *ArrElemGraf[0];
     EXPECT_EQ(e.tipo, kElemTesto);
     EXPECT_EQ(TextOf(e), "Well 3");
-    EXPECT_EQ(e.testo.x, 3.5);
-    EXPECT_EQ(e.testo.y, 7.25);
+    EXPECT_EQ(+e.testo.x, 3.5);
+    EXPECT_EQ(+e.testo.y, 7.25);
     EXPECT_EQ(e.testo.stile, platform::kBold);
     EXPECT_EQ(e.testo.size, 14);
     EXPECT_EQ(e.testo.altezza, 14);
@@ -143,7 +143,7 @@ TEST_F(FreeTextTest, EditingTheSelectedTextMeasuresItAgain) {
     EXPECT_EQ(IndElemGraf, 1);
     EXPECT_EQ(TextOf(e), "a much longer text");
     EXPECT_GT(e.testo.larghezza, before);
-    EXPECT_EQ(e.testo.x, 3.5);  // stays in place
+    EXPECT_EQ(+e.testo.x, 3.5);  // stays in place
 }
 
 TEST_F(FreeTextTest, EditOnAPictureOrWithNothingSelectedMakesANewText) {
@@ -192,8 +192,8 @@ TEST_F(FreeTextTest, PlacementClickOpensTheDialogAtSheetCentimetres) {
     CercaSelezione(kPlanWindow, platform::EventRecord{platform::mouseDown, 0, 10, {}, 0});
     ASSERT_EQ(IndElemGraf, 1);
     const puntotBase P = PlanPosition(eventpoint);
-    EXPECT_EQ(ArrElemGraf[0]->testo.x, double(float((P.x - 100) * CentoDivScalaDis)));
-    EXPECT_EQ(ArrElemGraf[0]->testo.y, double(float((P.y - 40) * CentoDivScalaDis)));
+    EXPECT_EQ(+ArrElemGraf[0]->testo.x, double(float((P.x - 100) * CentoDivScalaDis)));
+    EXPECT_EQ(+ArrElemGraf[0]->testo.y, double(float((P.y - 40) * CentoDivScalaDis)));
     EXPECT_EQ(OperazCorrGraf, 1);  // the mode stays for the next text
 }
 
