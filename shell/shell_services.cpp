@@ -50,7 +50,6 @@ ShellHost gNullHost;
 ShellHost* gHost = nullptr;
 ShellHost& Host() { return gHost ? *gHost : gNullHost; }
 bool Recording() { return gHost == nullptr; }
-std::string gDataText;
 
 std::string MenuChange(int16_t menu, int16_t item, const char* what) {
     return std::to_string(menu) + "/" + std::to_string(item) + " " + what;
@@ -145,21 +144,24 @@ void SizeWindow(int16_t window, int16_t width, int16_t height) {
     Host().SizeWindow(window, width, height);
 }
 
-const std::string& DataWindowText() { return gDataText; }
+namespace {
+std::vector<PStr255> gDataText;
+}
+
+const std::vector<PStr255>& DataTextLines() { return gDataText; }
 
 void homevid(int16_t window) {
     if (nowindow[kDataWindow] && !Recording()) return;
-    if (Recording()) ShellRecorder().dataText.clear();
     gDataText.clear();
+    if (Recording()) ShellRecorder().dataText.clear();
     Host().ClearDataText();
     yvideo = 15;
 }
 
 void writelnvid(PStr255 const& s) {
     if (nowindow[kDataWindow] && !Recording()) return;
+    gDataText.push_back(s);
     if (Recording()) ShellRecorder().dataText.push_back(platform::ToUtf8(s));
-    gDataText.append(s.Chars(), s.Lengthp());
-    gDataText += '\r';
     Host().AppendDataText(s);
     yvideo += 12;
 }
@@ -182,6 +184,8 @@ void SetWTitleText(int16_t window, const std::string& utf8) {
     if (Recording() && window == kPlanWindow) ShellRecorder().titles.push_back(utf8);
     Host().SetWindowTitle(window, utf8);
 }
+
+std::string WindowTitleText(int16_t window) { return Host().WindowTitle(window); }
 
 void SetDocumentName(const std::string& utf8) {
     documentName = utf8;
@@ -206,6 +210,7 @@ StatusText::~StatusText() {
 
 void ResetShellGlobals() {
     StrOperCorr = "";
+    gDataText.clear();
     for (auto& w : thewindow) w = nullptr;
     for (auto& n : nowindow) n = 1;
     LarghIcone = 36;

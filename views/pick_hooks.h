@@ -1,8 +1,8 @@
 // What the picking of the plan calls of tools not built yet: the camera and
 // clipping handles, the texture and the added models of the 3D view, the
-// section's vertices and sides, the graphic elements and the drag of a
-// window's picture out of the program. Each stand-in records its name in
-// ViewServiceCalls and answers "nothing hit".
+// graphic elements and the drag of a window's picture out of the program.
+// Each stand-in records its name in ViewServiceCalls and answers "nothing
+// hit".
 #pragma once
 
 #include <cstdint>
@@ -20,13 +20,8 @@ void MoveTexture();
 // The added model whose footprint was hit (and dragged), -1 when none.
 int16_t AttaccaModelli(const puntotBase& P);
 void FaiTrasformaModello(int16_t model);
-// A vertex of a drawn section under P.
-bool AttaccaSez(const puntotBase& P, int16_t& section, int16_t& vertex);
-void MuoviVertSez(const platform::EventRecord& event, int16_t section, int16_t vertex);
-// A side of a drawn section under P.
-bool AttaccaSezione(const puntotBase& P, int16_t& section);
 // A graphic element under P (dragged while the button is held).
 bool AttaccaGraf(const puntotBase& P, int32_t& element);
-// Starts a drag of window's picture out of the program.
+// Starts a drag of window's picture (or text) out of the program (views/drag_out.cpp).
 bool MyDoStartDrag(const platform::EventRecord& event, int16_t window);
 void PremutoMouseSu3D(Point where);

@@ -17,6 +17,29 @@
 
 namespace platform::qt {
 
+QFont FontOf(int16_t number, int16_t size, uint8_t face) {
+    const FontChoice choice = FontOfNumber(number);
+    QFont font;
+    if (!choice.family.empty()) {
+        font.setFamily(QString::fromStdString(choice.family));
+    } else if (choice.kind == FontKind::Mono) {
+        font.setFamily("monospace");
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    } else if (choice.kind == FontKind::Serif) {
+        font.setFamily("serif");
+        font.setStyleHint(QFont::Serif);
+    } else {
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(std::max<int>(1, size));
+    font.setBold(face & 1);
+    font.setItalic(face & 2);
+    font.setUnderline(face & 4);
+    font.setKerning(false);
+    return font;
+}
+
 struct QtText::Fonts {
     std::map<std::tuple<int16_t, int16_t, uint8_t>, QFont> byStyle;
 
@@ -24,24 +47,7 @@ struct QtText::Fonts {
         auto key = std::make_tuple(style.font, style.size, uint8_t(style.face & 3));
         auto it = byStyle.find(key);
         if (it != byStyle.end()) return it->second;
-        const FontChoice choice = FontOfNumber(style.font);
-        QFont font;
-        if (!choice.family.empty()) {
-            font.setFamily(QString::fromStdString(choice.family));
-        } else if (choice.kind == FontKind::Mono) {
-            font.setFamily("monospace");
-            font.setStyleHint(QFont::TypeWriter);
-            font.setFixedPitch(true);
-        } else if (choice.kind == FontKind::Serif) {
-            font.setFamily("serif");
-            font.setStyleHint(QFont::Serif);
-        } else {
-            font.setStyleHint(QFont::SansSerif);
-        }
-        font.setPixelSize(std::max<int>(1, style.size));
-        font.setBold(style.face & 1);
-        font.setItalic(style.face & 2);
-        font.setKerning(false);
+        QFont font = FontOf(style.font, style.size, uint8_t(style.face & 3));
         font.setStyleStrategy(QFont::NoAntialias);
         font.setHintingPreference(QFont::PreferFullHinting);
         return byStyle.emplace(key, font).first->second;

@@ -3,13 +3,20 @@
 // QGuiApplication.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/text_renderer.h"
 
+class QFont;
+
 namespace platform::qt {
+
+// The Qt font of a font number (its family, platform/font_table.h), a size
+// in pixels and the bold, italic and underline bits of a face.
+QFont FontOf(int16_t number, int16_t size, uint8_t face);
 
 class QtText : public TextRenderer {
 public:
