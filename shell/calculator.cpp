@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
@@ -13,6 +14,7 @@
 #include "shell/shell_services.h"
 #include "shell/tool_column.h"
 #include "terrain/areas_volumes.h"
+#include "terrain/terrain_resources.h"
 
 uint8_t operazione = 4;
 uint8_t modifcalc = 0;
@@ -45,16 +47,16 @@ constexpr Recall kRecalls[] = {
 double* R() { return RisCalc.registro; }
 
 double UnitValue(const Recall& r) {
-    const double v = r.reg < 0 ? R()[15] + R()[16] : R()[r.reg];
+    const double v = r.reg < 0 ? R()[kRegCutVolume] + R()[kRegFillVolume] : R()[r.reg];
     switch (r.unit) {
-        case Unit::Length: return v * R()[12] / UnitaMCorrente.lunghezza.fattore;
-        case Unit::Elevation: return v * R()[12] / UnitaMCorrente.quota.fattore;
-        case Unit::Area: return v * R()[12] / UnitaMCorrente.area.fattore;
-        case Unit::Volume: return v * R()[12] / UnitaMCorrente.volume.fattore;
-        case Unit::Angle: return radtoang(v) * R()[12];
+        case Unit::Length: return v * R()[kRegFactor] / UnitaMCorrente.lunghezza.fattore;
+        case Unit::Elevation: return v * R()[kRegFactor] / UnitaMCorrente.quota.fattore;
+        case Unit::Area: return v * R()[kRegFactor] / UnitaMCorrente.area.fattore;
+        case Unit::Volume: return v * R()[kRegFactor] / UnitaMCorrente.volume.fattore;
+        case Unit::Angle: return radtoang(v) * R()[kRegFactor];
         case Unit::None: break;
     }
-    return v * R()[12];
+    return v * R()[kRegFactor];
 }
 
 // What field 1 can read back: finite and within the display's range.
@@ -64,7 +66,7 @@ bool Displayable(double v) { return std::isfinite(v) && std::fabs(v) <= kDisplay
 // shown and read back (a division by zero, an overflow) changes nothing.
 void Refuse() {
     platform::SysBeep(30);
-    ponidisp(R()[2], platform::GetIndString(129, kLabelRefused));
+    ponidisp(R()[kRegDisplay], platform::GetIndString(129, kLabelRefused));
 }
 
 // Shows value with label item of list 129, or refuses it.
@@ -95,8 +97,8 @@ bool ReadField(int16_t item, double limit, double& target) {
 }
 
 void Arithmetic(int16_t button) {
-    double r1 = R()[1];
-    const double r2 = R()[2];
+    double r1 = R()[kRegAccumulator];
+    const double r2 = R()[kRegDisplay];
     switch (operazione) {
         case 0: r1 += r2; break;
         case 1: r1 -= r2; break;
@@ -108,11 +110,11 @@ void Arithmetic(int16_t button) {
         Refuse();
         return;
     }
-    R()[1] = r1;
+    R()[kRegAccumulator] = r1;
     ponidisp(r1, platform::GetIndString(129, kLabelResult));
     if (button == 22) {
         operazione = 4;
-        R()[1] = 0;
+        R()[kRegAccumulator] = 0;
     } else {
         operazione = static_cast<uint8_t>(button - 18);
     }
@@ -120,18 +122,18 @@ void Arithmetic(int16_t button) {
 }
 
 void Memory(int16_t button) {
-    double m = R()[0];
+    double m = R()[kRegMemory];
     switch (button) {
-        case 7: m += R()[2]; break;
-        case 8: m -= R()[2]; break;
-        case 9: m *= R()[2]; break;
-        default: m /= R()[2]; break;
+        case 7: m += R()[kRegDisplay]; break;
+        case 8: m -= R()[kRegDisplay]; break;
+        case 9: m *= R()[kRegDisplay]; break;
+        default: m /= R()[kRegDisplay]; break;
     }
     if (!Displayable(m)) {
         Refuse();
         return;
     }
-    R()[0] = m;
+    R()[kRegMemory] = m;
 }
 
 void RunButton(int16_t button, bool option) {
@@ -141,8 +143,8 @@ void RunButton(int16_t button, bool option) {
             return;
         }
     switch (button) {
-        case 5: R()[0] = 0; break;
-        case 6: Show(R()[0], kLabelMemory); break;
+        case 5: R()[kRegMemory] = 0; break;
+        case 6: Show(R()[kRegMemory], kLabelMemory); break;
         case 7: case 8: case 9: case 10: Memory(button); break;
         case 18: case 19: case 20: case 21: case 22: Arithmetic(button); break;
         case 24:
@@ -150,11 +152,11 @@ void RunButton(int16_t button, bool option) {
             CalcoloArea();
             break;
         case 29:
-            if (R()[2] >= 0) {
-                Show(std::sqrt(R()[2]), kLabelRoot);
+            if (R()[kRegDisplay] >= 0) {
+                Show(std::sqrt(R()[kRegDisplay]), kLabelRoot);
             } else {
                 platform::SysBeep(30);
-                Show(R()[2], kLabelRefused);
+                Show(R()[kRegDisplay], kLabelRefused);
             }
             break;
         case 32: CalcoloArea(); break;
@@ -196,12 +198,12 @@ void SetCalculatorWindow(CalculatorWindow* window) { gWindow = window; }
 CalculatorWindow& Calculator() { return gWindow ? *gWindow : CalculatorRecorder(); }
 
 void ponidisp(const double& value, const PStr255& label) {
-    R()[2] = value;
+    R()[kRegDisplay] = value;
     const int n = std::min<int>(label.Lengthp(), 20);
     RisCalc.etichetta[0] = static_cast<unsigned char>(n);
     for (int i = 1; i <= n; ++i) RisCalc.etichetta[i] = label[i];
     Calculator().SetLabel(PStr255(RisCalc.etichetta));
-    MettiDisplay(R()[2], 1);
+    MettiDisplay(R()[kRegDisplay], 1);
 }
 
 void FaiCalcolatrice() {
@@ -213,14 +215,14 @@ void FaiCalcolatrice() {
     operazione = 4;
     if (!Calculator().Create()) {
         platform::ParamText(PStr255("calcdialog = NULL"), PStr255(""), PStr255(""), PStr255(""));
-        platform::StopAlert(1013);
+        platform::StopAlert(kAlertFileError);
         return;
     }
     CalcWindow = 1;
     calcdialog = &Calculator();
     Calculator().SetLabel(PStr255(RisCalc.etichetta));
-    MettiDisplay(R()[2], 1);
-    MettiDisplay(R()[12], 2);
+    MettiDisplay(R()[kRegDisplay], 1);
+    MettiDisplay(R()[kRegFactor], 2);
     Calculator().SelectField(1, 0, 100);  // typing replaces the display
     ChkOnOffItem(kMenu6, 17, 17, 17);
     SetToolValue(7, 1);
@@ -241,13 +243,13 @@ void ChiudiCalcolatrice() {
 void CalcItemHit(int16_t item, bool option) {
     if (!CalcWindow) return;
     bool ok = true;
-    if (ReadsDisplay(item)) ok = ReadField(1, kDisplayMax, R()[2]);
+    if (ReadsDisplay(item)) ok = ReadField(1, kDisplayMax, R()[kRegDisplay]);
     if (item == 2) {
         modifcalc = 1;
         return;
     }
     if (ok && modifcalc) {
-        ok = ReadField(2, kFactorMax, R()[12]);
+        ok = ReadField(2, kFactorMax, R()[kRegFactor]);
         if (ok) modifcalc = 0;
     }
     uscita = 0;

@@ -19,6 +19,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "shell/windows.h"
+#include "terrain/terrain_resources.h"
 #include "views/graphic_elements.h"
 
 uint8_t OKArchivioFss = 0;
@@ -99,7 +100,7 @@ void INIZIALIZE2() {
     RetiniPend = 0;
     CrossHatch = 0;
     std::memset(&RisCalc, 0, sizeof RisCalc);
-    RisCalc.registro[12] = 1.0;
+    RisCalc.registro[kRegFactor] = 1.0;
     VediSup[0] = 1;
     VediSup[1] = 0;
     PosDefT[0] = PosDefT[1] = 4;

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "shell/shell_services.h"
 #include "shell/windows.h"
+#include "terrain/terrain_resources.h"
 #include "terrain/triangulation.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
@@ -266,7 +267,7 @@ void TDisArea::primopunto(puntotBase& p) {
             SysBeep(30);
             continue;
         }
-        if (!libero) RisCalc.registro[9] = ElevationShown(p);
+        if (!libero) RisCalc.registro[kRegFirstElevation] = ElevationShown(p);
         ancora = corrente = pixel;
         tempoClic = e.when;
         ultimoClic = Point{e.where.v, e.where.h};
@@ -280,7 +281,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
     const PStr255 status = StrOperCorr;
     while (!Ended()) {
         FollowMouse();
-        if (libero) RisCalc.registro[10] = 0;
+        if (libero) RisCalc.registro[kRegLastElevation] = 0;
         ScriviSempreCoord = 0;
         DrawCoordinate();
         EventRecord e;
@@ -295,7 +296,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
             if (!libero) {
                 puntotBase q = PlanPosition(at);
                 if (AttaccaPunto2(q))
-                    RisCalc.registro[10] = ElevationShown(q);
+                    RisCalc.registro[kRegLastElevation] = ElevationShown(q);
                 else
                     SysBeep(30);
             }
@@ -308,7 +309,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
             SysBeep(30);
             continue;
         }
-        RisCalc.registro[10] = libero ? 0 : ElevationShown(p);
+        RisCalc.registro[kRegLastElevation] = libero ? 0 : ElevationShown(p);
         corrente = pixel;
         break;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_file_dialogs.h"
@@ -129,12 +130,12 @@ TEST_F(DemImportTest, HeaderChecks) {
         int32_t points;
         std::vector<int16_t> alerts;
     } cases[] = {
-        {"rows above 10,000 are 10,000, with the alert", "10001", "1", "1", 4, {1009}},
+        {"rows above 10,000 are 10,000, with the alert", "10001", "1", "1", 4, {kAlertNumberTooLarge}},
         {"a zero cell size is refused", "2", "2", "0", 0, {3053}},
-        {"a negative cell size is too small", "2", "2", "-5", 0, {1010}},
-        {"six blanks are no cell size", "2", "2", "      ", 0, {1008}},
+        {"a negative cell size is too small", "2", "2", "-5", 0, {kAlertNumberTooSmall}},
+        {"six blanks are no cell size", "2", "2", "      ", 0, {kAlertNumberBadCharacter}},
         {"five blanks give 50", "2", "2", "     ", 4, {}},
-        {"a bad row count reads nothing", "x", "2", "1", 0, {1012}},
+        {"a bad row count reads nothing", "x", "2", "1", 0, {kAlertWholeNumberBadCharacter}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

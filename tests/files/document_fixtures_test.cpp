@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "foundation/foundation_resources.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
 #include "tests/files/document_test_support.h"
@@ -401,7 +402,7 @@ TEST(DocumentFixtureCut, EveryVersionCutAnywhere) {
                 continue;
             }
             ASSERT_FALSE(opened);
-            ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+            ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
             ASSERT_TRUE(SurveyIsEmpty());
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/be_bytes.h"
+#include "foundation/foundation_resources.h"
 #include "params/general_settings.h"
 #include "tests/files/document_test_support.h"
 
@@ -106,7 +107,7 @@ TEST_F(DocumentReaderTest, CutAtEveryByteIsRefusedWithOneAlert) {
             continue;
         }
         ASSERT_FALSE(opened);
-        ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+        ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
         ASSERT_EQ(platform::headless::Alerts().shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
         ASSERT_TRUE(SurveyIsEmpty());
         ASSERT_EQ(nomed, UntitledName());
@@ -127,7 +128,7 @@ TEST_F(DocumentReaderTest, CorruptedCountsAndIndicesAreRefused) {
         {"points over MaxPunti", With32(good_, kCounts + 8, 1001), 140},
         {"points over 500,000", With32(good_, kCounts + 8, 500001), 139},
         {"negative points", With32(good_, kCounts + 8, -1), 142},
-        {"points past the end", With32(good_, kCounts + 8, 1000), 1013},
+        {"points past the end", With32(good_, kCounts + 8, 1000), kAlertFileError},
         {"edges over the table", With32(good_, kCounts, 1000000), 143},
         {"negative edges", With32(good_, kCounts, -3), 142},
         {"fixed lines over the edges", With32(good_, kCounts + 4, 6), 142},
@@ -146,13 +147,13 @@ TEST_F(DocumentReaderTest, CorruptedCountsAndIndicesAreRefused) {
         {"negative elements", With16(good_, kElements, -1), 142},
         {"text of 41 characters", With8(good_, kElements + 2 + 34, 41), 142},
         {"negative picture size", With32(good_, kPictSize, -2), 142},
-        {"picture past the end", With32(good_, kPictSize, 0x7FFFFFFF), 1013},
+        {"picture past the end", With32(good_, kPictSize, 0x7FFFFFFF), kAlertFileError},
         {"labels over 18,000", With16(good_, kLabels, 18001), 142},
         {"label text too long", With8(good_, kLabels + 2, 16), 142},
         {"16 models", With16(good_, kModels, 16), 142},
         {"negative alias size", With32(good_, kAliasSize, -1), 142},
-        {"alias past the end", With32(good_, kAliasSize, 1000000), 1013},
-        {"texture past the end", With32(good_, kTextureSize, 100000), 1013},
+        {"alias past the end", With32(good_, kAliasSize, 1000000), kAlertFileError},
+        {"texture past the end", With32(good_, kTextureSize, 100000), kAlertFileError},
     };
     for (const Case& c : cases) ExpectRefused(c.bytes, c.alert, c.what);
 }
@@ -260,7 +261,7 @@ TEST_F(DocumentReaderTest, GivenFileOfAnotherTypeIsPassedOver) {
     EXPECT_TRUE(ShellRecorder().windowsSetUp.empty());
     const std::string missing = folder_.File("missing.kec");
     EXPECT_FALSE(Open(missing));
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1006});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileNotFound});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "files/gdl_export.h"
 #include "files/text_report.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "platform/headless/headless_system.h"
 #include "tests/files/export_test_support.h"
 
@@ -79,7 +80,7 @@ TEST_F(ExportFileTest, FailedWriteKeepsTheOldFile) {
             ok = c.run();
         }
         EXPECT_FALSE(ok);
-        EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+        EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
         EXPECT_EQ(ReadText(path), old);
         EXPECT_EQ(FilesIn(folder_), 1u);
     }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "foundation/foundation_resources.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
 #include "platform/headless/headless_system.h"
@@ -158,7 +159,7 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheNames) {
     ::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(savedAs);
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_FALSE(platform::FileExists(folder_.File("other.kec")));
     EXPECT_EQ(FilesInFolder(), 1u);
@@ -174,7 +175,7 @@ TEST_F(FileCommandsTest, SaveOfAWriteProtectedDocumentIsRefusedAsLocked) {
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     AddPoint(1, 2, 3, 4, "new");
     EXPECT_FALSE(Run(4));
-    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "-45 Locked document");
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(FilesInFolder(), 1u);
@@ -216,7 +217,7 @@ TEST_F(FileCommandsTest, OpenAsksForADocumentAndNamesIt) {
     }
     // A chosen file that cannot be read leaves an untitled document.
     EXPECT_FALSE(OpenChosenDocument(folder_.File("missing.kec")));
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1006});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileNotFound});
     EXPECT_EQ(nomed, UntitledName());
     EXPECT_TRUE(myFSS.empty());
 }

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/drawing_settings.h"
 
 #include <random>
@@ -178,7 +179,7 @@ TEST_F(DrawingSettingsTest, DamagedFileValuesGetTheirDefaults) {
     bytes.pop_back();
     WriteFile("paramiso5", bytes);
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(scaladis[0], 2000);
     EXPECT_EQ(intgriglia, 200);
 }

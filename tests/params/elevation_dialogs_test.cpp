@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/elevation_dialogs.h"
 
 #include "../support/survey_fixture.h"
@@ -110,7 +111,7 @@ TEST_F(ElevationDialogsTest, ElevationChangeRefusesARangeAndRetracesContours) {
     Script().Type(4, "200");
     Script().Click(1);
     CambiaZetaDialog();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooLarge});
     EXPECT_FLOAT_EQ(+punto[4]->z[0], 213);
     EXPECT_GT(NumCurve[0], lines);  // traced again over the raised corner
 }
@@ -156,7 +157,7 @@ TEST_F(ElevationDialogsTest, ShiftResetCancelAndRefusedNumbers) {
     Script().Click(1);
     Script().Click(2);
     EXPECT_FALSE(SpostaPuntiDialog(dx, dy));
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1008});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberBadCharacter});
     EXPECT_EQ(LastDialog().Logged("select"), std::vector<std::string>{"select 6 1 2"});
     EXPECT_EQ(+punto[3]->x, 2.5);
     EXPECT_EQ(indexUndo, 1);
@@ -221,7 +222,7 @@ TEST_F(ElevationDialogsTest, ElevationMoveRefusesASlopeOf100AndCancelKeepsTheRec
     Script().Click(1);
     Script().Click(2);  // Cancel after the refusal: the record as it was
     EXPECT_FALSE(ScegliMovimento());
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooLarge});
     EXPECT_TRUE(LastDialog().Logged("ignored click 2").empty());
     EXPECT_EQ(MovimentoZ.slope, 0);
     Script().Type(18, "100");

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/general_settings.h"
 
 #include "settings_fixture.h"
@@ -85,7 +86,7 @@ TEST_F(GeneralSettingsTest, AShortFileGivesOneAlertThenTheDefaults) {
     bytes.pop_back();
     WriteFile("geneparc5", bytes);
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(gradcorrente, 0);
     EXPECT_EQ(orientcorrente, 0);
     EXPECT_EQ(Equidist, 10);
@@ -162,22 +163,22 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"IntervalWithAComma", 3, 21, "2,5", true, 2.5, 0, ""},
         TypedCase{"IntervalInCentimetres", 2, 21, "50", true, 0.5, 0, ""},
         TypedCase{"IntervalInFeet", 6, 21, "10", true, 3.04806096, 0, ""},
-        TypedCase{"IntervalBelowTheMinimum", 3, 21, "0.05", false, 0, 1010, "select 21 0 100"},
-        TypedCase{"IntervalAboveTheMaximum", 3, 21, "500.01", false, 0, 1009, "select 21 0 100"},
-        TypedCase{"ZeroInterval", 3, 21, "0", false, 0, 1010, "select 21 0 100"},
-        TypedCase{"IntervalBadCharacter", 3, 21, "1x5", false, 0, 1008, "select 21 1 2"},
-        TypedCase{"EmptyInterval", 3, 21, "", false, 0, 1008, "select 21 0 1"},
+        TypedCase{"IntervalBelowTheMinimum", 3, 21, "0.05", false, 0, kAlertNumberTooSmall, "select 21 0 100"},
+        TypedCase{"IntervalAboveTheMaximum", 3, 21, "500.01", false, 0, kAlertNumberTooLarge, "select 21 0 100"},
+        TypedCase{"ZeroInterval", 3, 21, "0", false, 0, kAlertNumberTooSmall, "select 21 0 100"},
+        TypedCase{"IntervalBadCharacter", 3, 21, "1x5", false, 0, kAlertNumberBadCharacter, "select 21 1 2"},
+        TypedCase{"EmptyInterval", 3, 21, "", false, 0, kAlertNumberBadCharacter, "select 21 0 1"},
         TypedCase{"NeighbourhoodInFeet", 6, 22, "1000", true, 304.806096, 0, ""},
-        TypedCase{"NeighbourhoodTooSmall", 3, 22, "0.5", false, 0, 1010, "select 22 0 100"},
+        TypedCase{"NeighbourhoodTooSmall", 3, 22, "0.5", false, 0, kAlertNumberTooSmall, "select 22 0 100"},
         TypedCase{"ReferenceNegative", 3, 23, "-5000", true, -5000, 0, ""},
         TypedCase{"ReferenceZero", 3, 23, "0", true, 0, 0, ""},
         TypedCase{"ReferenceInFeet", 6, 23, "-250", true, -76.201524, 0, ""},
-        TypedCase{"ReferenceTooLow", 3, 23, "-5001", false, 0, 1010, "select 23 0 100"},
+        TypedCase{"ReferenceTooLow", 3, 23, "-5001", false, 0, kAlertNumberTooSmall, "select 23 0 100"},
         TypedCase{"MajorSpacingTop", 3, 24, "5000", true, 5000, 0, ""},
-        TypedCase{"MajorSpacingZero", 3, 24, "0", false, 0, 1010, "select 24 0 100"},
-        TypedCase{"MajorSpacingFraction", 3, 24, "2.5", false, 0, 1012, "select 24 1 2"},
+        TypedCase{"MajorSpacingZero", 3, 24, "0", false, 0, kAlertNumberTooSmall, "select 24 0 100"},
+        TypedCase{"MajorSpacingFraction", 3, 24, "2.5", false, 0, kAlertWholeNumberBadCharacter, "select 24 1 2"},
         TypedCase{"CoefficientNegative", 3, 25, "-10", true, -10, 0, ""},
-        TypedCase{"CoefficientTooLarge", 3, 25, "10.5", false, 0, 1009, "select 25 0 100"}),
+        TypedCase{"CoefficientTooLarge", 3, 25, "10.5", false, 0, kAlertNumberTooLarge, "select 25 0 100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeneralSettingsTest, ARefusedValueNeverReachesTheSetting) {
@@ -242,7 +243,7 @@ TEST_F(GeneralSettingsTest, DefaultsThenCancelKeepsTheReloadedValuesButNotTheUni
     Script().Click(3);  // Defaults reloads the file
     Script().Click(2);
     paramgen();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1010});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooSmall});
     EXPECT_EQ(Equidist, 2);
     EXPECT_EQ(Intorno, 300);
     EXPECT_EQ(NumIsoPrinc, 3);
@@ -292,7 +293,7 @@ TEST_F(GeneralSettingsTest, CancelAfterARefusedValueLeavesEverySettingAsItWas) {
     paramgen();
     const auto& d = LastDialog();
     EXPECT_TRUE(d.closed);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1010});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooSmall});
     EXPECT_TRUE(d.Logged("ignored click 2").empty());
     EXPECT_EQ(d.Hilite(2), 0);
     EXPECT_EQ(Equidist, 5);

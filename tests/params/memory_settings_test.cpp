@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/memory_settings.h"
 
 #include "settings_fixture.h"
@@ -57,7 +58,7 @@ TEST_F(MemorySettingsTest, StartUpTakesTheFileAndChecksEveryValue) {
     bytes.pop_back();
     WriteFile("GMEM", bytes);
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(MaxPunti, 500000);
 }
 
@@ -80,7 +81,7 @@ TEST_F(MemorySettingsTest, TheDialogShowsTheFileAndWritesAnAcceptedOkAtOnce) {
     EXPECT_EQ(d.Hilite(2), 0);  // never disabled
     EXPECT_EQ(d.Logged("select"), std::vector<std::string>{"select 6 0 100"});
     EXPECT_TRUE(d.closed);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooLarge});
     EXPECT_EQ(ReadFile("GMEM"), FileOf(300, 500000, 8000));
     EXPECT_EQ(MaxPunti, 12345);  // the running program keeps its capacity
 }

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/parameter_dialog.h"
 
 #include <sys/xattr.h>
@@ -49,7 +50,7 @@ TEST_F(ParameterDialogTest, AFileOneByteShortGivesOneAlertEach) {
         SetUp();
         WriteFile(name, std::vector<unsigned char>(size - 1, 0x01));
         AllFamiliesAtStartUp();
-        ASSERT_EQ(AlertIds(), std::vector<int16_t>{1013});
+        ASSERT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
         EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
         EXPECT_EQ(Equidist, 10);
         EXPECT_EQ(scaladis[0], 2000);

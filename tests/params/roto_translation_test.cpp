@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/roto_translation.h"
 
 #include "../support/survey_fixture.h"
@@ -79,7 +80,7 @@ TEST_F(RotoTranslationTest, AnAngleBeyondTheRangeIsRefusedAndNothingMoves) {
     Script().Click(2);  // Cancel, enabled after the refusal
     ParamRotoTras(0);
     EXPECT_TRUE(LastDialog().closed);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooLarge});
     EXPECT_EQ(LastDialog().Logged("select"), std::vector<std::string>{"select 4 0 100"});
     EXPECT_EQ(+punto[1]->x, 10);
 }

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/section_settings.h"
 
 #include "../support/survey_fixture.h"
@@ -116,7 +117,7 @@ TEST_F(SectionSettingsTest, DamagedValuesOfTheFileGetTheirDefaults) {
     bytes.pop_back();
     WriteFile("SEZPARC3", bytes);
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(scaladis[1], 2000);
 }
 
@@ -157,13 +158,13 @@ TEST_P(SectionTyped, TypedValue) {
 INSTANTIATE_TEST_SUITE_P(
     Values, SectionTyped,
     ::testing::Values(TypedCase{"ScaleAtTheBottom", 3, 6, "0.1", true, 0.1, 0},
-                      TypedCase{"ScaleTooSmall", 3, 6, "0.05", false, 0, 1010},
-                      TypedCase{"ZeroScale", 3, 6, "0", false, 0, 1010},
-                      TypedCase{"NegativeScale", 3, 6, "-100", false, 0, 1010},
-                      TypedCase{"ZeroExaggeration", 3, 8, "0", false, 0, 1010},
-                      TypedCase{"ReferenceTooHigh", 3, 10, "5001", false, 0, 1009},
+                      TypedCase{"ScaleTooSmall", 3, 6, "0.05", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"ZeroScale", 3, 6, "0", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"NegativeScale", 3, 6, "-100", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"ZeroExaggeration", 3, 8, "0", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"ReferenceTooHigh", 3, 10, "5001", false, 0, kAlertNumberTooLarge},
                       TypedCase{"ZeroResolution", 3, 12, "0", true, 0, 0},
-                      TypedCase{"NegativeResolution", 3, 12, "-0.1", false, 0, 1010},
+                      TypedCase{"NegativeResolution", 3, 12, "-0.1", false, 0, kAlertNumberTooSmall},
                       TypedCase{"ResolutionInFeet", 6, 12, "1", true, 0.304806096, 0},
                       TypedCase{"ResolutionInCentimetres", 2, 12, "50", true, 0.5, 0}),
     [](const auto& info) { return std::string(info.param.name); });

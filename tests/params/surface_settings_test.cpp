@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/surface_settings.h"
 
 #include "platform/resources.h"
@@ -141,7 +142,7 @@ TEST_F(SurfaceSettingsTest, FileCutShortKeepsTheColoursReadWhole) {
         ColoreSupPend[1][3] = {8, 8, 8};
         platform::headless::Alerts().Reset();
         StartUp();
-        EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+        EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
         const RGBColor s0 = c.surfaceColours ? RGBColor{11, 12, 13} : RGBColor{9, 9, 9};
         const RGBColor s1 = c.surfaceColours ? RGBColor{21, 22, 23} : RGBColor{9, 9, 9};
         EXPECT_TRUE(SameColor(ColoreSup[0], s0));
@@ -215,7 +216,7 @@ TEST_F(SurfaceSettingsTest, ABadClassTwoBlocksOk) {
     Script().Type(6, "20");
     Script().Click(1);
     paramSuperfici();
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{1009, 1009}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertNumberTooLarge, kAlertNumberTooLarge}));
     EXPECT_NEAR(radtoang(double(Pendtria[4].limite)), 35, 1e-9);
 }
 

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "params/units.h"
 
 #include "settings_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(UnitsTest, AShortFileGivesOneAlertThenTheDefaults) {
     bytes.pop_back();
     WriteFile("unitparc", bytes);
     OpzioniUnita(1);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_TRUE(Same(UnitaMCorrente, Defaults()));
 }
 

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "shell/calculator.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "foundation/number_format.h"
 #include "params/units.h"
 #include "shell/tool_column.h"
+#include "terrain/terrain_resources.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/survey_fixture.h"
 
@@ -19,7 +21,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         UnitaDefaults(UnitaMCorrente);
-        RisCalc.registro[12] = 1.0;
+        RisCalc.registro[kRegFactor] = 1.0;
         FaiCalcolatrice();
     }
     static CalculatorRecord& win() { return CalculatorRecorder(); }
@@ -68,7 +70,7 @@ TEST_F(CalculatorTest, KeySequencesGiveTheirDisplay) {
         SCOPED_TRACE(c.name);
         ResetCalculator();
         FaiCalcolatrice();
-        R()[1] = R()[2] = 0;
+        R()[kRegAccumulator] = R()[kRegDisplay] = 0;
         platform::headless::System().beeps.clear();
         Run(c.keys);
         EXPECT_EQ(Display(), c.display);
@@ -80,7 +82,7 @@ TEST_F(CalculatorTest, KeySequencesGiveTheirDisplay) {
 
 TEST_F(CalculatorTest, RefusedResultLeavesTheAccumulatorAndOperation) {
     Run("5/0=");
-    EXPECT_EQ(R()[1], 5.0);
+    EXPECT_EQ(R()[kRegAccumulator], 5.0);
     EXPECT_EQ(operazione, 3);
     Run("2=");  // the pending division goes on with a good divisor
     EXPECT_EQ(Display(), "2.50000");
@@ -117,7 +119,7 @@ TEST_F(CalculatorTest, MinusIsTheSignOfAnEmptyOrSelectedField) {
 }
 
 TEST_F(CalculatorTest, BadDisplayIsRefusedAndSelectedAndTheButtonDoesNotRun) {
-    R()[1] = 0;
+    R()[kRegAccumulator] = 0;
     Type("12x");
     win().fields[2] = PStr255("3");
     CalcItemHit(2, false);  // field 2 edited: read at the next button
@@ -126,13 +128,13 @@ TEST_F(CalculatorTest, BadDisplayIsRefusedAndSelectedAndTheButtonDoesNotRun) {
     EXPECT_EQ(win().selItem, 1);
     EXPECT_EQ(win().selStart, 2);
     EXPECT_EQ(win().selEnd, 3);
-    EXPECT_EQ(R()[12], 1.0);  // field 2 waits for a good field 1
+    EXPECT_EQ(R()[kRegFactor], 1.0);  // field 2 waits for a good field 1
     EXPECT_EQ(operazione, 4);
     EXPECT_EQ(uscita, 0);
     Type("12");
     CalcItemHit(18, false);
-    EXPECT_EQ(R()[12], 3.0);
-    EXPECT_EQ(R()[1], 12.0);
+    EXPECT_EQ(R()[kRegFactor], 3.0);
+    EXPECT_EQ(R()[kRegAccumulator], 12.0);
     EXPECT_EQ(modifcalc, 0);
 }
 
@@ -142,22 +144,22 @@ TEST_F(CalculatorTest, MemoryButtons) {
     CalcItemHit(7, false);
     Type("3");
     CalcItemHit(9, false);  // M×
-    EXPECT_EQ(R()[0], 24.0);
+    EXPECT_EQ(R()[kRegMemory], 24.0);
     EXPECT_EQ(Display(), "3");  // the display is not changed
     Type("0");
     CalcItemHit(10, false);  // M÷ 0 refused
-    EXPECT_EQ(R()[0], 24.0);
+    EXPECT_EQ(R()[kRegMemory], 24.0);
     CalcItemHit(6, false);
     EXPECT_EQ(Display(), "24.00000");
     EXPECT_EQ(Label(), "Memory");
     CalcItemHit(5, false);
-    EXPECT_EQ(R()[0], 0.0);
+    EXPECT_EQ(R()[kRegMemory], 0.0);
 }
 
 TEST_F(CalculatorTest, RecallsInDisplayUnitsTimesTheFactor) {
-    for (int i = 3; i <= 19; ++i) R()[i] = 0;
-    R()[3] = 100, R()[4] = 30, R()[5] = 20, R()[6] = 3, R()[7] = 4, R()[8] = 2, R()[11] = 5;
-    R()[13] = Pig / 2, R()[14] = 10, R()[15] = -6, R()[16] = 8, R()[17] = 14, R()[18] = 90;
+    for (int i = kRegArea; i <= kRegSurfaceArea; ++i) R()[i] = 0;
+    R()[kRegArea] = 100, R()[kRegPerimeter] = 30, R()[kRegLength] = 20, R()[kRegDeltaX] = 3, R()[kRegDeltaY] = 4, R()[kRegDeltaZ] = 2, R()[kRegDistance] = 5;
+    R()[kRegBearing] = Pig / 2, R()[kRegSlope] = 10, R()[kRegCutVolume] = -6, R()[kRegFillVolume] = 8, R()[kRegModelVolume] = 14, R()[kRegPlanArea] = 90;
     struct Expect {
         int16_t button;
         const char* m;
@@ -174,7 +176,7 @@ TEST_F(CalculatorTest, RecallsInDisplayUnitsTimesTheFactor) {
         {28, "4.00000", "141.25019", "Net volume"},   {30, "180.00000", "0.00018", "Plan area"},
         {31, "28.00000", "988.75134", "Total volume"},
     };
-    R()[12] = 2;
+    R()[kRegFactor] = 2;
     for (int set = 0; set < 2; ++set) {
         UnitaDefaults(UnitaMCorrente);
         if (set == 1) {
@@ -226,7 +228,7 @@ TEST_F(CalculatorTest, AWindowThatCannotBeMadeLeavesItClosed) {
     EXPECT_EQ(CalcWindow, 0);
     EXPECT_EQ(calcdialog, nullptr);
     ASSERT_EQ(alerts().shown.size(), 1u);
-    EXPECT_EQ(alerts().shown[0].id, 1013);
+    EXPECT_EQ(alerts().shown[0].id, kAlertFileError);
 }
 
 }  // namespace
@@ -245,7 +247,7 @@ TEST(CalculatorOnASection, ARectangleOfOneHundredByFiftyMetres) {
     const double corners[4][2] = {{10, 10}, {110, 10}, {110, 60}, {10, 60}};
     NumVerticiSez(s) = 4;
     for (int i = 0; i < 4; ++i) s[i + 1].x = corners[i][0], s[i + 1].y = corners[i][1];
-    RisCalc.registro[12] = 1;
+    RisCalc.registro[kRegFactor] = 1;
     FaiCalcolatrice();
     CalcItemHit(33, false);
     CalcItemHit(11, false);

@@ -12,6 +12,7 @@
 #include "shell/windows.h"
 #include <cmath>
 
+#include "terrain/terrain_resources.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -88,8 +89,8 @@ TEST_F(StartUpTest, BuiltInDefaultsAndFirstMenuStates) {
     EXPECT_EQ(MarkerCorrente, 4);
     EXPECT_EQ(retini[0], 20);
     EXPECT_EQ(retini[6], 1);
-    EXPECT_EQ(RisCalc.registro[12], 1.0);
-    EXPECT_EQ(RisCalc.registro[11], 0.0);
+    EXPECT_EQ(RisCalc.registro[kRegFactor], 1.0);
+    EXPECT_EQ(RisCalc.registro[kRegDistance], 0.0);
     for (int i = 0; i < 6; ++i) {
         EXPECT_DOUBLE_EQ(Pendtria[i].limite, (i + 1) * M_PI / 12);
         EXPECT_DOUBLE_EQ(Pendtria[i].passo, 0.24 / (i + 1));
