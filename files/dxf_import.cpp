@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "files/files_resources.h"
 #include "files/xyz_import.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
@@ -388,7 +390,7 @@ private:
 bool ReadDxf() {
     DxfPairs in(RefNum);
     if (in.Binary()) {
-        platform::StopAlert(3054);
+        platform::StopAlert(kAlertDxfBinary);
         return false;
     }
     platform::System().SetCursor(platform::kClockCursor);
@@ -412,12 +414,12 @@ bool ReadDxf() {
     case Outcome::kDamaged:
         if (!uscita) {  // a read error has had its alert
             platform::ParamText(std::to_string(in.line).c_str());
-            platform::StopAlert(3055);
+            platform::StopAlert(kAlertDxfTruncated);
         }
         return false;
     case Outcome::kFull:
         platform::ParamText(std::to_string(numpunti).c_str());
-        platform::StopAlert(3041);
+        platform::StopAlert(kAlertPointTableFull);
         return true;
     case Outcome::kRead:
         return true;
@@ -456,7 +458,7 @@ void LeggiDXF() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.clientName = "Kelvo C";
-    request.title = platform::ToUtf8(platform::GetIndString(129, 116));
+    request.title = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrImportDxfTitle));
     request.extensions = {".dxf"};
     request.flags = platform::kNoTypePopup | platform::kAllReadableFiles;
     std::string path;

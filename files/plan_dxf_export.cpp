@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "files/export_file.h"
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
@@ -381,8 +383,8 @@ bool FaiDXF2D() {
         return false;
     }
     ExportFileRequest r;
-    r.titleItem = 123;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(129, 1), ".dxf");
+    r.titleItem = kStrExportDxfTitle;
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrExportUntitled), ".dxf");
     return RunExport(r, [kind] {
         DxfWriter w;
         ScriviDXF2D(w, kind);

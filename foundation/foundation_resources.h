@@ -17,3 +17,8 @@ constexpr int16_t kAlertFileError = 1013;  // ^0 to ^3: the error's text
 // String lists.
 constexpr int16_t kStrSectionNames = 128;  // item n: the name of section n
 constexpr int16_t kStrTexts = 129;         // the program's texts; each subsystem names its items
+
+// Buttons of the alerts, as the alert hands them back.
+constexpr int16_t kAnswerOk = 1;                         // the one button of a stop or note alert
+constexpr int16_t kAnswerContinue = 1, kAnswerStop = 2;  // a line or cell that cannot be read
+constexpr int16_t kAnswerCancel = 1, kAnswerDelete = 2;  // a deletion to confirm

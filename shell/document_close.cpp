@@ -1,5 +1,6 @@
 #include "shell/document_close.h"
 
+#include "files/file_menu_items.h"
 #include "platform/alerts.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
@@ -22,7 +23,7 @@ bool AskToSave(int16_t alertId) {
     const int16_t hit = platform::Alert(alertId);
     if (hit == kDontSave) return true;
     if (hit != kSave) return false;
-    theitem = 4;
+    theitem = kItemFileSave;
     return Hooks().SaveDocument && Hooks().SaveDocument();
 }
 

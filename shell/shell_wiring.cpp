@@ -5,6 +5,7 @@
 #include "files/dxf_import.h"
 #include "files/ferux_export.h"
 #include "files/file_commands.h"
+#include "files/file_menu_items.h"
 #include "files/plan_dxf_export.h"
 #include "files/gdl_export.h"
 #include "files/survey_merge.h"
@@ -103,7 +104,7 @@ void WireSubsystems() {
 
     h.archivia = [] { archivia(); };
     h.SaveDocument = [] {
-        theitem = 4;
+        theitem = kItemFileSave;
         return archivia();
     };
     h.ChooseDocument = AskForDocument;

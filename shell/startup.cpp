@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "files/file_menu_items.h"
 #include "foundation/number_format.h"
 #include "params/colour_dialog.h"
 #include "params/drawing_settings.h"
@@ -167,7 +168,7 @@ int StartUp(bool memoryDialog) {
     Run(Hooks().AboutKelvo);
     RunSettingsFamiliesAtStartUp();
     inizio = 0;
-    theitem = 20;
+    theitem = kArchiviaStartUp;
     Run(Hooks().archivia);
     fine = 0;
     AddPalletteControl(kPlanWindow);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "files/files_resources.h"
 #include "foundation/file_errors.h"
 #include "platform/alerts.h"
 #include "platform/file_dialogs.h"
@@ -41,7 +42,7 @@ void ImportPictureFile(const std::string& path) {
         case platform::ImageReadResult::Ok:
             break;
         case platform::ImageReadResult::TooLarge:
-            platform::StopAlert(130);
+            platform::StopAlert(kAlertNoMemoryForPicture);
             return;
         case platform::ImageReadResult::FileError:
             ioerr2(io < 0 ? io : short(-36));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
 #include "foundation/foundation_resources.h"
 #include "platform/files.h"
@@ -117,10 +118,10 @@ TEST_F(DemImportTest, HoleKeepsTheLaterCellsInPlace) {
 }
 
 TEST_F(DemImportTest, StopAtTheFirstBadValueKeepsWhatWasRead) {
-    platform::headless::Alerts().answers.push_back(2);  // Stop
+    platform::headless::Alerts().answers.push_back(kAnswerStop);
     ASSERT_TRUE(Import(Grid("2", "2", "0", "0", "1", {"1", "x", "3", "4"})));
     EXPECT_EQ(numpunti, 1);
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3052}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertDemCellUnreadable}));
 }
 
 TEST_F(DemImportTest, HeaderChecks) {
@@ -152,7 +153,7 @@ TEST_F(DemImportTest, FullTableSaysHowManyWereRead) {
     std::vector<std::string> values(20, "5");
     ASSERT_TRUE(Import(Grid("4", "5", "0", "0", "1", values)));
     EXPECT_EQ(numpunti, 9);  // MaxPunti - 1
-    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{3041}));
+    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{kAlertPointTableFull}));
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "9");
 
     // Exactly full with only empty cells left: nothing to say.
@@ -193,7 +194,7 @@ TEST_F(DemImportTest, DamagedCopiesEndCleanly) {
             for (int j = 0; j < 4; ++j) t[rng() % t.size()] = char(rng() % 256);
         survey_fixture::ResetAll(2000);
         platform::headless::Alerts().Reset();
-        platform::headless::Alerts().answers.assign(8, 1);
+        platform::headless::Alerts().answers.assign(8, kAnswerContinue);
         ASSERT_TRUE(Import(t));
         EXPECT_LE(numpunti, 41);
     }

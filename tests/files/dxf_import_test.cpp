@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
 #include "foundation/foundation_resources.h"
 #include "params/units.h"
@@ -288,7 +289,7 @@ TEST_F(DxfImportTest, FullTableSaysHowManyWereRead) {
     ASSERT_TRUE(Import(Entities(body)));
     EXPECT_EQ(numpunti, 10);
     EXPECT_EQ(segmfissi, 4);
-    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{3041}));
+    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{kAlertPointTableFull}));
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "10");
 }
 

@@ -39,7 +39,7 @@ TEST(Ioerr2, ResultCodesGiveTheirAlerts) {
         stparam[0] = "kept";
         stparam[1] = "one";
         platform::ParamText("kept", "one", "", "");
-        alerts.answers.push_back(1);
+        alerts.answers.push_back(kAnswerOk);
         ioerr2(c.result);
         if (c.alert == 0) {
             EXPECT_TRUE(alerts.shown.empty());

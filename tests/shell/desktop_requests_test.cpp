@@ -1,3 +1,4 @@
+#include "files/file_menu_items.h"
 #include "shell/desktop_requests.h"
 
 #include "platform/tracking.h"
@@ -16,7 +17,7 @@ protected:
         SetDesktopBusyTest([this] { return busy; });
         numpunti = 5;
         Hooks().archivia = [this] {
-            EXPECT_EQ(theitem, 21);
+            EXPECT_EQ(theitem, kArchiviaOpenMyFSS);
             log.push_back("open " + myFSS);
             nowindow[kPlanWindow] = 0;
         };

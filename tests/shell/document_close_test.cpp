@@ -1,3 +1,4 @@
+#include "files/file_menu_items.h"
 #include "shell/document_close.h"
 
 #include "tests/shell/shell_fixture.h"
@@ -14,7 +15,7 @@ protected:
         saveSucceeds = true;
         Hooks().SaveDocument = [this] {
             ++saves;
-            EXPECT_EQ(theitem, 4);
+            EXPECT_EQ(theitem, kItemFileSave);
             return saveSucceeds;
         };
     }
