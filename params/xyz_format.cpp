@@ -1,6 +1,7 @@
 #include "params/xyz_format.h"
 
 #include "foundation/field_codec.h"
+#include "params/params_resources.h"
 #include "platform/alerts.h"
 #include "shell/shell_services.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr const char* kFile = "FormParC5";
 constexpr int16_t kKindsMenu = 31;
+constexpr int16_t kDefaultsItem = 15, kSaveItem = 16;
 constexpr int16_t kFirstPopUp = 7;
 constexpr int16_t kMergeCheck = 20;
 constexpr int16_t kFixedLinesCheck = 21;
@@ -115,7 +117,7 @@ void TFormatoXYZ::inggene(uint8_t silent) {
                 if (DatoPNum[i] != kColNessuna && DatoPNum[i] == DatoPNum[j]) status = 0;
     }
     if (status <= 0) {
-        platform::StopAlert(3013);
+        platform::StopAlert(kAlertColumnsRepeated);
         return;
     }
     for (int i = 0; i < 4; ++i) DatoP[i] = DatoPNum[i];
@@ -156,9 +158,9 @@ bool MyFilterForm(platform::Dialog& dialog, platform::EventRecord& event, int16_
 }
 
 uint8_t FormatoXYZ(uint8_t load) {
-    StatusText statusText(54);
+    StatusText statusText(kStrXyzFormat);
     TFormatoXYZ f;
-    f.poni(1, 2, 16, 15, 2017);
+    f.poni(kItemOk, kItemCancel, kSaveItem, kDefaultsItem, kDialogXyzFormat);
     f.Formato(load);
     if (load) return 1;
     return f.itemHit != f.cancelItem ? 1 : 0;

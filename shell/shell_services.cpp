@@ -1,5 +1,6 @@
 #include "shell/shell_services.h"
 
+#include "params/params_resources.h"
 #include "terrain/survey_tables.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ uint8_t gInBackground = 0, gHasWaitNextEvent = 1, gHasAppearence = 1, gHasColor 
 uint8_t inizio = 0;
 uint8_t fine = 0;
 double Puntiml = 2834.6456;
-int16_t ParamGrafDia = 2013, ParamSezDia = 2008;
+int16_t ParamGrafDia = kDialogDrawing, ParamSezDia = kDialogSections;
 uint8_t VediSup[2] = {1, 0};
 uint8_t CrossHatch = 0;
 int16_t retini[7] = {20, 22, 23, 4, 3, 2, 1};

@@ -8,6 +8,7 @@
 #include "params/colour_dialog.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
+#include "params/params_resources.h"
 #include "params/roto_translation.h"
 #include "params/section_settings.h"
 #include "params/surface_settings.h"
@@ -150,8 +151,8 @@ int initialize(bool memoryDialog) {
     Pig = kPi;
     DuePig = 2 * kPi;
     PigMezzi = kPi / 2;
-    ParamSezDia = 2008;
-    ParamGrafDia = 2013;
+    ParamSezDia = kDialogSections;
+    ParamGrafDia = kDialogDrawing;
     NumIsoPrinc = 5;
     LarghIcone = 36;
     scalaImmagineX = scalaImmagineY = 1.0;

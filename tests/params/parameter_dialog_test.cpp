@@ -1,4 +1,5 @@
 #include "foundation/foundation_resources.h"
+#include "params/general_dialog_items.h"
 #include "params/parameter_dialog.h"
 
 #include <sys/xattr.h>
@@ -6,6 +7,7 @@
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "params/memory_settings.h"
+#include "params/params_resources.h"
 #include "params/surface_settings.h"
 #include "settings_fixture.h"
 #include "terrain/survey_tables.h"
@@ -88,7 +90,7 @@ TEST_F(ParameterDialogTest, SaveCreatesTheFileWithTypeAndCreatorReusingAnyLetter
 }
 
 TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
-    auto d = platform::GetNewDialog(148);
+    auto d = platform::GetNewDialog(kDialogMemory);
     platform::EventRecord e;
     int16_t item = -1;
     e.what = platform::keyDown;
@@ -127,7 +129,7 @@ struct Probe : Tparametri {
 
 TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
     Probe p;
-    p.poni(1, 2, 4, 3, 2007);
+    p.poni(kItemOk, kItemCancel, kGeneralSave, kGeneralDefaults, kDialogGeneral);
     EXPECT_EQ(p.saveItem, 4);
     EXPECT_EQ(p.defaultsItem, 3);
     ASSERT_TRUE(p.OpenDialog());

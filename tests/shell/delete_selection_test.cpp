@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "shell/delete_selection.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST_F(DeleteSelection, ByKind) {
 
 TEST_F(DeleteSelection, SeveralPointsRenumberTheRest) {
     SelectPoints({3, 7, 9});
-    alerts().answers.push_back(2);
+    alerts().answers.push_back(kAnswerDelete);
     CancellaSelezione();
     EXPECT_EQ(numpunti, 7);
     const double x7 = punto[7]->x;  // packed record: read by value
@@ -122,7 +123,7 @@ TEST_F(DeleteSelection, SeveralPointsGiveTheTablesOfOneDeletionAtATime) {
         build(seed);
         for (int32_t i : chosen) punto[i]->selected = 1;
         puntoSel.selected = puntoSel.several = 1;
-        alerts().answers.push_back(2);
+        alerts().answers.push_back(kAnswerDelete);
         CancellaSelezione();
         EXPECT_EQ(AllTables(), oneByOne);
     }
