@@ -12,6 +12,7 @@
 #include "files/files_resources.h"
 #include "files/parameter_block.h"
 #include "foundation/field_codec.h"
+#include "foundation/menu_items.h"
 #include "platform/alerts.h"
 #include "shell/shell_services.h"
 #include "terrain/survey_tables.h"
@@ -343,13 +344,14 @@ void registra() {
     leggidati();
     if (uscita) return;
     aggdati = 1;
-    for (int16_t item : {3, 4, 5, 15}) EnableItem(kFileMenu, item);
-    DisableItem(kFileMenu, 1);
+    for (int16_t item : {kItemFileClose, kItemFileSave, kItemFileSaveAs, kItemFilePrint})
+        EnableItem(kFileMenu, item);
+    DisableItem(kFileMenu, kItemFileNew);
     for (int16_t item = 1; item <= 8; ++item) EnableItem(kExportMenu, item);
     EnableItem(kMenu5, 0);
-    EnableItem(kMenu5, 2);
+    EnableItem(kMenu5, kItemDataEditPoint);
     EnableItem(kMenu6, 0);
-    if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
+    if (!gQuickDraw3DOk) DisableItem(kMenu6, kItemCompute3DView);
     SetScrollMax(kPlanWindow, false, larggriglia[0]);
     SetScrollValue(kPlanWindow, false, pagecorner[0].h);
     SetScrollMax(kPlanWindow, true, altgriglia[0]);

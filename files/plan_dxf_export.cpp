@@ -8,6 +8,7 @@
 #include "files/files_resources.h"
 #include "foundation/field_codec.h"
 #include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
@@ -393,7 +394,7 @@ bool FaiDXF2D() {
 
 void AdjustDXF2DItem(int16_t frontWindow) {
     if ((frontWindow == kPlanWindow || frontWindow == kAxonWindow) && numpunti > 0)
-        EnableItem(kExportMenu, 8);
+        EnableItem(kExportMenu, kItemExportDxfFrontView);
     else
-        DisableItem(kExportMenu, 8);
+        DisableItem(kExportMenu, kItemExportDxfFrontView);
 }

@@ -11,6 +11,7 @@
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
 #include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
@@ -595,13 +596,16 @@ void OpenPlanForImport() {
 
 void EnableAfterImport() {
     aggdati = 1;
-    for (int16_t item : {3, 4, 5, 15}) EnableItem(kFileMenu, item);
-    DisableItem(kFileMenu, 1);
-    for (int16_t item : {1, 2, 3, 4, 6}) EnableItem(kExportMenu, item);
+    for (int16_t item : {kItemFileClose, kItemFileSave, kItemFileSaveAs, kItemFilePrint})
+        EnableItem(kFileMenu, item);
+    DisableItem(kFileMenu, kItemFileNew);
+    for (int16_t item : {kItemExportXyzAll, kItemExportXyzSelected, kItemExportSketra, kItemExportFerux,
+                         kItemExportDxfPolylines})
+        EnableItem(kExportMenu, item);
     EnableItem(kMenu5, 0);
-    EnableItem(kMenu5, 2);
+    EnableItem(kMenu5, kItemDataEditPoint);
     EnableItem(kMenu6, 0);
-    if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
+    if (!gQuickDraw3DOk) DisableItem(kMenu6, kItemCompute3DView);
     invalfinestre();
 }
 

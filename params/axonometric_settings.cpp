@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "params/axonometric_dialog_items.h"
 #include "params/params_resources.h"
@@ -56,7 +57,7 @@ void DeriveAxonometricView() {
         xfinefoglio[2] = xfoglio[2] + largfoglio[2] / 100 * scaladis[2];
         yfinefoglio[2] = yfoglio[2] + altfoglio[2] / 100 * scaladis[2];
     }
-    ChkOnOffItem(kZoomMenu, 1, 1, 7);
+    ChkOnOffItem(kZoomMenu, kItemZoomScale1, kItemZoomScale1, kItemZoomRectangle);
     larggriglia[2] = int16_t(Round(largfoglio[2] / 100 * scaladis[2] * scalavid[2]));
     altgriglia[2] = int16_t(Round(altfoglio[2] / 100 * scaladis[2] * scalavid[2]));
     rectgriglia[2] = {0, 0, altgriglia[2], larggriglia[2]};

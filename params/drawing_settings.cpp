@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/field_codec.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "params/drawing_dialog_items.h"
 #include "params/params_resources.h"
@@ -108,7 +109,7 @@ void DeriveSheet(bool fromDialog) {
     largpunti[2] = largpunti[0];
     altpunti[2] = altpunti[0];
 
-    ChkOnOffItem(kZoomMenu, 1, 1, 7);
+    ChkOnOffItem(kZoomMenu, kItemZoomScale1, kItemZoomScale1, kItemZoomRectangle);
     for (int16_t w = kPlanWindow; w <= kAxonWindow; ++w) {
         if (nowindow[w]) continue;
         SetScrollMax(w, false, largpunti[w - 1]);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/params_resources.h"
@@ -226,9 +227,9 @@ void IngressoPunti(int32_t n) {
     d.Dialogo();
     if (numpunti <= 0) return;
     EnableItem(kMenu6, 0);
-    if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
-    EnableItem(kMenu5, 2);
-    for (int16_t item : {4, 5, 15}) EnableItem(kFileMenu, item);
+    if (!gQuickDraw3DOk) DisableItem(kMenu6, kItemCompute3DView);
+    EnableItem(kMenu5, kItemDataEditPoint);
+    for (int16_t item : {kItemFileSave, kItemFileSaveAs, kItemFilePrint}) EnableItem(kFileMenu, item);
     for (int16_t item = 1; item <= 8; ++item) EnableItem(kExportMenu, item);
     aggdati = 1;
     invalfinestre();
@@ -325,7 +326,7 @@ void IngressoSezioni(int16_t k) {
     d.PoniVcorrenti(SezCorrente, k);
     d.Dialogo();
     if (NumVerticiSez(Puntosez[d.sectionIndex - 1]) <= 0) return;
-    for (int16_t item : {4, 5, 15}) EnableItem(kFileMenu, item);
+    for (int16_t item : {kItemFileSave, kItemFileSaveAs, kItemFilePrint}) EnableItem(kFileMenu, item);
     for (int16_t item = 1; item <= 8; ++item) EnableItem(kExportMenu, item);
     aggdati = 1;
     invalfinestre();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/field_codec.h"
+#include "foundation/menu_items.h"
 #include "params/params_resources.h"
 #include "params/section_dialog_items.h"
 #include "params/units.h"
@@ -146,7 +147,7 @@ void Tparamsezioni::inggene(uint8_t silent) {
     origtop[1] = 0;
     origleft[1] = 0;
     ComputeSectionLayout();
-    ChkOnOffItem(kZoomMenu, 1, 1, 7);
+    ChkOnOffItem(kZoomMenu, kItemZoomScale1, kItemZoomScale1, kItemZoomRectangle);
     larggriglia[1] = Pixels(largfoglio[1] / 100 * scaladis[1] * scalavid[1]);
     altgriglia[1] = Pixels(altfoglio[1] / 100 * scaladis[1] * scalavid[1]);
     rectgriglia[1] = {0, 0, altgriglia[1], larggriglia[1]};

@@ -1,6 +1,7 @@
 #include "params/xyz_format.h"
 
 #include "foundation/field_codec.h"
+#include "foundation/menu_items.h"
 #include "params/params_resources.h"
 #include "platform/alerts.h"
 #include "shell/shell_services.h"
@@ -50,11 +51,11 @@ void TFormatoXYZ::Formato(uint8_t load) {
     for (int i = 0; i < 4; ++i)
         if (DatoP[i] != kColNessuna) columnInUse = 1;
     if (columnInUse) {
-        EnableItem(kImportMenu, 2);
-        if (!nowindow[kPlanWindow]) EnableItem(kExportMenu, 1);
+        EnableItem(kImportMenu, kItemImportXyz);
+        if (!nowindow[kPlanWindow]) EnableItem(kExportMenu, kItemExportXyzAll);
     } else {
-        DisableItem(kImportMenu, 2);
-        DisableItem(kExportMenu, 1);
+        DisableItem(kImportMenu, kItemImportXyz);
+        DisableItem(kExportMenu, kItemExportXyzAll);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/field_codec.h"
 #include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
@@ -238,7 +239,7 @@ void FaiCalcolatrice() {
     MettiDisplay(R()[kRegDisplay], kCalcDisplay);
     MettiDisplay(R()[kRegFactor], kCalcFactor);
     Calculator().SelectField(kCalcDisplay, 0, 100);  // typing replaces the display
-    ChkOnOffItem(kMenu6, 17, 17, 17);
+    ChkOnOffItem(kMenu6, kItemComputeCalculator, kItemComputeCalculator, kItemComputeCalculator);
     SetToolValue(7, 1);
     invalfinestre();
 }
@@ -248,7 +249,7 @@ void ChiudiCalcolatrice() {
     CalcWindow = 0;
     Calculator().Dispose();
     calcdialog = nullptr;
-    ChkOnOffItem(kMenu6, 0, 17, 17);
+    ChkOnOffItem(kMenu6, 0, kItemComputeCalculator, kItemComputeCalculator);
     SetToolValue(7, 0);
     aggdati = 1;
     invalfinestre();

@@ -1,5 +1,6 @@
 #include "shell/shell_services.h"
 
+#include "foundation/foundation_resources.h"
 #include "params/params_resources.h"
 #include "terrain/survey_tables.h"
 
@@ -184,7 +185,7 @@ void SetDocumentName(const std::string& utf8) {
 }
 
 StatusText::StatusText(int16_t str129Index) : saved_(StrOperCorr) {
-    Show(platform::GetIndString(129, str129Index));
+    Show(platform::GetIndString(kStrTexts, str129Index));
 }
 
 StatusText::StatusText(const PStr255& text) : saved_(StrOperCorr) { Show(text); }

@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "shell/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/terrain_resources.h"
@@ -51,11 +52,11 @@ const TableSizes& StartUpTableSizes() { return gSizes; }
 int SizeAndAllocateTables(uint64_t freeBytes) {
     const TableSizes sizes = ClampTableSizes(MaxPunti, maxrecpol, freeBytes);
     if (sizes.maxPunti <= 9) {
-        platform::StopAlert(3006);
+        platform::StopAlert(kAlertNoMemoryForTables);
         return 1;
     }
     if (!AllocateSurveyTables(sizes) || !AllocateGraphicElements(sizes.maxElementiGraf)) {
-        platform::StopAlert(3006);
+        platform::StopAlert(kAlertNoMemoryForTables);
         inizio = 0;
         MemoryDialog();
         return 1;
@@ -88,7 +89,7 @@ void INIZIALIZE2() {
     Run(Hooks().InizializzaViste3D);
     Run(Hooks().RenderersMenu);
     for (int16_t k = 1; k <= 5; ++k) nowindow[k] = 1;
-    setupwindow(1000, kPlanWindow);
+    setupwindow(kWindPlan, kPlanWindow);
     Run(Hooks().ReadPalette);
     if (PaletteIsOpen()) HidePaletteControls();
     destrect = myviewrect[kPlanWindow];
@@ -117,14 +118,16 @@ void INIZIALIZE2() {
     SezCorrente = 1;
     CalcWindow = 0;
     Run(Hooks().StartUpDefaults);
-    ChkOnOffItem(4, VediSup[0] ? 21 : 0, 21, 21);
-    ChkOnOffItem(4, blockedGraphic ? 5 : 0, 5, 5);
-    ChkOnOffItem(40, 1, 1, 20);
-    for (int16_t item : {1, 4, 5, 15}) DisableItem(kFileMenu, item);
+    ChkOnOffItem(kDrawMenu, VediSup[0] ? kItemDrawSurface1 : 0, kItemDrawSurface1, kItemDrawSurface1);
+    ChkOnOffItem(kDrawMenu, blockedGraphic ? kItemDrawSelectable : 0, kItemDrawSelectable,
+                 kItemDrawSelectable);
+    ChkOnOffItem(kSectionMenu, 1, 1, kMaxSezioni);
+    for (int16_t item : {kItemFileNew, kItemFileSave, kItemFileSaveAs, kItemFilePrint})
+        DisableItem(kFileMenu, item);
     for (int16_t item = 1; item <= 10; ++item) DisableItem(kExportMenu, item);
     DisableItem(kMenu6, 0);
-    DisableItem(kImportMenu, 6);
-    DisableItem(kMenu5, 20);
+    DisableItem(kImportMenu, kItemImportAddModel);
+    DisableItem(kMenu5, kItemDataRendererSettings);
     Run(Hooks().InitializeUndoRedo);
 }
 
@@ -136,9 +139,9 @@ int initialize(bool memoryDialog) {
     OKArchivioFss = 0;
     gInBackground = 0;
     platform::System().SetCursor(platform::kClockCursor);
-    ChkOnOffItem(100, 1, 1, 1);
-    ChkOnOffItem(102, 1, 1, 7);
-    ChkOnOffItem(101, 2, 1, 7);
+    ChkOnOffItem(kFontMenu, 1, 1, 1);
+    ChkOnOffItem(kStyleMenu, kItemStylePlain, kItemStylePlain, kItemStyleShadow);
+    ChkOnOffItem(kSizeMenu, 2, 1, 7);
     const uint64_t freeBytes = platform::System().FreeMemoryBytes();
     // The parameter folder is known before anything is read from it.
     platform::ParameterFolder(false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/file_errors.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "platform/alerts.h"
 #include "platform/drawing.h"
@@ -147,7 +148,7 @@ uint8_t InizializzaViste3D() {
     if (major == 0 || (major == 1 && minor <= 4)) {
         gQuickDraw3DOk = 0;
         MessaggioQD3D(33);
-        DisableItem(kMenu6, 14);
+        DisableItem(kMenu6, kItemCompute3DView);
         return 0;
     }
     gQuickDraw3DOk = 1;

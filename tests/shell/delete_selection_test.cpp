@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless_alerts.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "terrain/point_deletion.h"
 #include "tests/support/survey_fixture.h"
 #include "views/graphic_elements.h"
@@ -80,7 +81,7 @@ TEST_F(DeleteSelection, ByKind) {
         puntoSel = c.sel;
         if (c.answer) alerts().answers.push_back(int16_t(c.answer));
         CancellaSelezione();
-        EXPECT_EQ(alerts().Ids(), c.answer ? std::vector<int16_t>{134} : std::vector<int16_t>{});
+        EXPECT_EQ(alerts().Ids(), c.answer ? std::vector<int16_t>{kAlertAskDelete} : std::vector<int16_t>{});
         EXPECT_EQ(numpunti, c.points);
         EXPECT_EQ(numsegm, c.lines);
         EXPECT_EQ(undos.size(), c.undo ? 1u : 0u);

@@ -3,6 +3,7 @@
 
 #include "platform/tracking.h"
 #include "shell/document_close.h"
+#include "shell/shell_resources.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(DesktopRequests, OnlyTheFirstFileOfAnOpenRequestIsOpened) {
     alerts().answers = {kDontSave};
     PostOpenDocuments({"/s/one.kec", "/s/two.kec", "/s/three.kec"});
     EXPECT_TRUE(RunDesktopRequests());
-    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3001});
+    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeClosing});
     EXPECT_EQ(log, (std::vector<std::string>{"open /s/one.kec", "after open"}));
 }
 
@@ -147,7 +148,7 @@ TEST_F(DesktopRequests, QuitAsksToSaveAndCancelKeepsRunning) {
         alerts().shown.clear();
         alerts().answers = {c.answer};
         EXPECT_EQ(QuitRequest(), c.quits);
-        EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3001});
+        EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeClosing});
         EXPECT_EQ(fine, c.quits ? 1 : 0);
     }
 }

@@ -22,6 +22,7 @@
 #include "shell/document_close.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "shell/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
@@ -127,7 +128,9 @@ TEST_F(QtShell, ClosingThePlanAsksAndCancelKeepsEverything) {
     EXPECT_FALSE(Plan()->close());  // don't save: the document goes, the frame stays
     EXPECT_EQ(nowindow[kPlanWindow], 1);
     EXPECT_TRUE(Plan()->isVisible());
-    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{3001, 3001, 3001}));
+    EXPECT_EQ(
+        platform::headless::Alerts().Ids(),
+        (std::vector<int16_t>{kAlertSaveBeforeClosing, kAlertSaveBeforeClosing, kAlertSaveBeforeClosing}));
     EXPECT_TRUE(Action(2, 1)->isEnabled());
     EXPECT_FALSE(Action(2, 3)->isEnabled());
     Action(2, 1)->trigger();  // New
@@ -218,7 +221,7 @@ TEST_F(QtShell, CtrlPeriodStopsALongComputationWhileWindowsRepaint) {
 TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
     platform::qt::QtAlerts alerts;
     platform::AlertResource a;
-    a.id = 3001;
+    a.id = kAlertSaveBeforeClosing;
     a.kind = platform::AlertKind::Caution;
     a.text = "Save?";
     a.buttons = {"Don't Save", "Save", "Cancel"};

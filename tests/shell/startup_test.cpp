@@ -1,3 +1,4 @@
+#include "shell/shell_resources.h"
 #include "shell/startup.h"
 
 #include "foundation/number_format.h"
@@ -53,7 +54,7 @@ TEST_F(StartUpTest, TablesAreSizedFromTheMemorySettings) {
             EXPECT_EQ(StartUpTableSizes().maxElementiGraf, 30000);
             EXPECT_TRUE(alerts().shown.empty());
         } else {
-            EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3006});
+            EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertNoMemoryForTables});
         }
     }
 }
@@ -70,7 +71,7 @@ TEST_F(StartUpTest, RunsInTheProgramsOrderWithNoParameterFiles) {
     EXPECT_EQ(fine, 0);
     EXPECT_EQ(MaxPunti, 500000);
     EXPECT_EQ(maxrecpol, 4000000);
-    EXPECT_EQ(ShellRecorder().windowsSetUp, (std::vector<std::pair<int16_t, int16_t>>{{1000, 1}}));
+    EXPECT_EQ(ShellRecorder().windowsSetUp, (std::vector<std::pair<int16_t, int16_t>>{{kWindPlan, 1}}));
     EXPECT_EQ(gNavServicesExists, 1);
 }
 
@@ -153,7 +154,7 @@ TEST_F(StartUpTest, AllocationFailureShowsTheAlertThenTheMemoryDialog) {
         MaxPunti = 500000;
         maxrecpol = 320000;
         const int status = SizeAndAllocateTables(1ull << 32);
-        const bool alert = alerts().Ids() == std::vector<int16_t>{3006};
+        const bool alert = alerts().Ids() == std::vector<int16_t>{kAlertNoMemoryForTables};
         _exit(status + (dialog ? 2 : 0) + (alert ? 4 : 0));
     }
     int wstatus = 0;
