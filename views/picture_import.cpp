@@ -4,6 +4,7 @@
 
 #include "files/files_resources.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "platform/alerts.h"
 #include "platform/file_dialogs.h"
 #include "platform/image_files.h"
@@ -13,6 +14,7 @@
 #include "shell/shell_services.h"
 #include "views/graphic_elements.h"
 #include "views/view_state.h"
+#include "views/views_resources.h"
 
 void PictureSizeOnPlan(int pxWidth, int pxHeight, double hRes, double vRes, double& width,
                        double& height) {
@@ -55,7 +57,7 @@ void ImportaPict() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.clientName = "Kelvo C";
-    request.title = platform::ToUtf8(platform::GetIndString(129, 143));
+    request.title = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrImportPictureTitle));
     request.extensions = platform::ImageFiles().Extensions();
     request.flags = platform::kNoTypePopup;
     std::string path;

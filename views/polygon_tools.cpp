@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/foundation_resources.h"
 #include "platform/drawing.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -14,6 +15,7 @@
 #include "views/snapping.h"
 #include "views/transforms.h"
 #include "views/view_services.h"
+#include "views/views_resources.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;
@@ -339,7 +341,7 @@ void DisPolCalc(uint8_t restart) {
         return;
     }
     {
-        StatusText status(restart ? 24 : 25);
+        StatusText status(restart ? kStrPolygonFromScratch : kStrPolygonAdding);
         TDisPolCalc tool;
         tool.DisPol(restart);
         if (PuntiPolc < 2 || tool.annullato) {
@@ -357,7 +359,7 @@ void DisPolCalc(uint8_t restart) {
 
 void SelRettCalc(uint8_t restart) {
     if (CercaWindowFront() != kPlanWindow) return;
-    StrOperCorr = GetIndString(129, restart ? 77 : 78);
+    StrOperCorr = GetIndString(kStrTexts, restart ? kStrRectangleFromScratch : kStrRectangleAdding);
     DrawOperazCorr();
     Rect r;
     if (SelRect2(kPlanWindow, r)) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/point_entry.h"
@@ -26,6 +27,7 @@
 #include "views/snapping.h"
 #include "views/transforms.h"
 #include "views/view_state.h"
+#include "views/views_resources.h"
 #include "views/zoom_scroll.h"
 
 uint32_t Tempo = 0;
@@ -286,7 +288,7 @@ void modificaPunto() {
 int32_t sceglinum(int32_t largest) {
     const PStr255 text = formatint(largest, 0);
     platform::ParamText(text, PStr255(""), PStr255(""), PStr255(""));
-    std::unique_ptr<platform::Dialog> dialog = platform::GetNewDialog(2014);
+    std::unique_ptr<platform::Dialog> dialog = platform::GetNewDialog(kDialogChooseNumber);
     if (!dialog) return 0;
     dialog->SetDefaultItem(1);
     dialog->SelectText(4, 0, 100);
@@ -328,7 +330,7 @@ void DrawCoordinate() {
 bool ScegliVista(puntotBase& centre, puntotBase& eye) {
     using namespace platform;
     System().SetCursor(kCentreCursor);
-    StrOperCorr = GetIndString(129, 67);
+    StrOperCorr = GetIndString(kStrTexts, kStrClickViewCentre);
     DrawOperazCorr();
     WindowCorrente = 1;
     SaveRecord state;
@@ -347,7 +349,7 @@ bool ScegliVista(puntotBase& centre, puntotBase& eye) {
         if (taken && e.what == mouseDown) break;
     }
     System().SetCursor(kEyeCursor);
-    StrOperCorr = GetIndString(129, 68);
+    StrOperCorr = GetIndString(kStrTexts, kStrDragEyePoint);
     DrawOperazCorr();
     PenMode(kPatXor);
     PenPat(kGrayPat);

@@ -5,13 +5,14 @@
 
 #include "platform/resources.h"
 #include "settings_fixture.h"
+#include "terrain/terrain_resources.h"
 
 namespace {
 
 // The slope classes of the triangles were computed again (CalcPendenza shows
 // its status text).
 int Reclassified() {
-    std::string text = platform::ToUtf8(platform::GetIndString(129, 71));
+    std::string text = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrComputingSlopes));
     const auto& shown = ShellRecorder().statusTexts;
     return int(std::count(shown.begin(), shown.end(), text));
 }

@@ -1,3 +1,4 @@
+#include "foundation/menu_items.h"
 #include "shell/shell_host_qt.h"
 
 #include <gtest/gtest.h>
@@ -411,7 +412,7 @@ TEST_F(QtShell, RendererMenuListsOurRenderersWithTheInteractiveOneChecked) {
     EXPECT_TRUE(Action(43, 1)->isChecked());
     EXPECT_FALSE(Action(43, 2)->isChecked());
     EXPECT_FALSE(Action(5, 20)->isEnabled());  // no renderer has settings
-    docommand(MakeCommand(43, 2));
+    docommand(MakeCommand(kRendererMenu, 2));
     EXPECT_TRUE(Action(43, 2)->isChecked());
     EXPECT_FALSE(Action(43, 1)->isChecked());
 }
