@@ -13,6 +13,7 @@
 #include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
+#include "params/params_resources.h"
 #include "params/units.h"
 #include "platform/alerts.h"
 #include "platform/file_dialogs.h"
@@ -430,22 +431,22 @@ bool ReadDxf() {
 
 void TparamDXF::Display() {
     const UnitaMisuraT& u = UnitaMCorrente;
-    ShowReal(0, 4, filtroDXF, u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(0, kDxfFilterItem, filtroDXF, u.lunghezza.fattore, u.lunghezza.decimali);
 }
 
 void TparamDXF::inggene(uint8_t) {
-    FetchFields(4, 2, 1);
-    ParseReal(0, 4, 0, 1e99, UnitaMCorrente.lunghezza.fattore, filtroDXF);
+    FetchFields(kDxfFilterItem, 2, 1);
+    ParseReal(0, kDxfFilterItem, 0, 1e99, UnitaMCorrente.lunghezza.fattore, filtroDXF);
 }
 
 void ParamDXF() {
     TparamDXF p;
-    p.poni(1, 2, 0, 0, 134);
+    p.poni(kItemOk, kItemCancel, 0, 0, kDialogDxfImport);
     p.pass();
 }
 
 bool ImportDxfFile(const std::string& path) {
-    return RunImport(path, 116, [] {
+    return RunImport(path, kStrImportDxfTitle, [] {
         // The import goes on after OK and after Cancel alike.
         ParamDXF();
         uscita = 0;

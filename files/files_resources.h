@@ -49,3 +49,7 @@ constexpr int16_t kStrExportTextTitle = 139;
 constexpr int16_t kStrImportDemTitle = 147;
 constexpr int16_t kStrImportingDem = 148;
 constexpr int16_t kStrMergingSurvey = 150;
+
+// The DXF import's dialog: the smallest distance between polyline vertices.
+constexpr int16_t kDialogDxfImport = 134;
+constexpr int16_t kDxfFilterItem = 4;

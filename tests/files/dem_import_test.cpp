@@ -50,7 +50,7 @@ protected:
         const std::string path = folder_ + "/grid.dem";
         std::ofstream(path, std::ios::binary) << text;
         TLeggiDEM reader;
-        return ImportTextFile(path, reader, 148);
+        return ImportTextFile(path, reader, kStrImportingDem);
     }
     static std::vector<Pt> Points() {
         std::vector<Pt> v;
