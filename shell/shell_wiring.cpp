@@ -7,6 +7,7 @@
 #include "files/file_commands.h"
 #include "files/file_menu_items.h"
 #include "files/plan_dxf_export.h"
+#include "files/sketra_export.h"
 #include "files/gdl_export.h"
 #include "files/survey_merge.h"
 #include "files/text_report.h"
@@ -114,6 +115,7 @@ void WireSubsystems() {
     h.FaiDXF3DPoly = [] { FaiDXF(1); };
     h.FaiDXF3DFaces = [] { FaiDXF(0); };
     h.FaiDXF2D = [] { FaiDXF2D(); };
+    h.FaiSketra5 = [] { FaiSketra5(); };
     h.EsportaTesto = [] { EsportaTesto(); };
     h.FaiFerux = ScriviFerux;
 

@@ -113,7 +113,7 @@ namespace {
 // The exports of the model are wired: their Export menu rows are enabled.
 TEST_F(StartUpTest, ModelExportsAreInTheExportMenu) {
     WireSubsystems();
-    for (int16_t item : {4, 5, 6, 7, 8, 12}) EXPECT_TRUE(CommandAvailable(41, item)) << item;
+    for (int16_t item : {3, 4, 5, 6, 7, 8, 12}) EXPECT_TRUE(CommandAvailable(41, item)) << item;
 }
 
 TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {
