@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "shell/menu_table.h"
+#include "shell/printing.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_resources.h"
 #include "shell/shell_services.h"
@@ -88,6 +89,7 @@ void INIZIALIZE2() {
     SurfaceColoursStartUp();
     Run(Hooks().InizializzaViste3D);
     Run(Hooks().RenderersMenu);
+    setupprport();
     for (int16_t k = 1; k <= 5; ++k) nowindow[k] = 1;
     setupwindow(kWindPlan, kPlanWindow);
     Run(Hooks().ReadPalette);
