@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "terrain/settings.h"
 #include "platform/alerts.h"
@@ -13,6 +14,7 @@
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/model_lookup.h"
+#include "terrain/terrain_resources.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "terrain/view_services.h"
@@ -202,7 +204,7 @@ bool TrasformaInLineaFissaNum(int32_t n) {
 
 void TrasformaInLineaFissa() {
     if (!puntoSel.selected || puntoSel.kind != 2) {
-        platform::StopAlert(145);
+        platform::StopAlert(kAlertSelectLineFirst);
         return;
     }
     const int32_t n = puntoSel.index;
@@ -218,7 +220,7 @@ void TrasformaInLineaFissa() {
 
 void TrasformaInLineaTriangolazione() {
     if (!puntoSel.selected || puntoSel.kind != 2) {
-        platform::StopAlert(146);
+        platform::StopAlert(kAlertSelectFixedLineFirst);
         return;
     }
     const int32_t n = puntoSel.index;
@@ -468,8 +470,8 @@ bool InsertPolygonVertex(int32_t i, int32_t x) {
 void TagliaTerreno() {
     if (PuntiPolc < 1) return;
     ModelLookupScope lookups;
-    StatusText status(26);
-    const PStr255 label = platform::GetIndString(129, 26);
+    StatusText status(kStrCuttingModel);
+    const PStr255 label = platform::GetIndString(kStrTexts, kStrCuttingModel);
     PolMuoviZ[PuntiPolc] = PolMuoviZ[0];
     int32_t percent = 0;
     for (int32_t i = 1; i <= PuntiPolc; ++i) {

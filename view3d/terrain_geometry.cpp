@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "files/files_resources.h"
 #include "foundation/number_format.h"
 #include "params/surface_settings.h"
 #include "platform/alerts.h"
@@ -134,7 +135,7 @@ void NuoviPolyQD3D(Group& group, int16_t s) {
         set->attributes->surfaceShader = shader;
         group.Add(set);
     } catch (const std::bad_alloc&) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
     }
 }
 
@@ -194,7 +195,7 @@ void TriMeshQD3D(Group& group, int16_t s) {
         TriMesh_ComputeBounds(*mesh, s);
         group.Add(mesh);
     } catch (const std::bad_alloc&) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
     }
 }
 

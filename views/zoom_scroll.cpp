@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "platform/drawing.h"
 #include "platform/system.h"
@@ -152,7 +153,7 @@ void FaiZoom(int16_t mode) {
     const int k = w - 1;
     StatusText status(kStatus[mode]);
     const double old = scalavid[k];
-    ChkOnOffItem(kZoomMenu, mode, 1, 7);
+    ChkOnOffItem(kZoomMenu, mode, kItemZoomScale1, kItemZoomRectangle);
     const bool keepsCentre = mode != 2 && mode != 7 && mode != 8;
     const Point c = ViewCentre(w);
     Anchor an;
