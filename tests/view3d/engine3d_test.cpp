@@ -317,6 +317,34 @@ TEST_F(Engine3DTest, SurveyFarFromTheOriginDrawsAsAtTheOrigin) {
     EXPECT_TRUE(near0 == far);
 }
 
+// Triangles stored clockwise and counter-clockwise from above: with back
+// faces removed the polygons draw every one of them, as with both faces drawn.
+TEST_F(Engine3DTest, RemovingBackFacesLeavesNoHoleInPolygonMode) {
+    auto render = [&](uint8_t backfacing) {
+        Start();
+        AddPoint(0, 0, 1, 0), AddPoint(0, 10, 1, 0), AddPoint(10, 0, 1, 0), AddPoint(10, 10, 1, 0);
+        Triangolo[0] = TriangoloT{};
+        Triangolo[0].v[0] = 1, Triangolo[0].v[1] = 2, Triangolo[0].v[2] = 3;  // counter-clockwise in the scene
+        Triangolo[1] = TriangoloT{};
+        Triangolo[1].v[0] = 2, Triangolo[1].v[1] = 3, Triangolo[1].v[2] = 4;  // clockwise
+        NumTriangoli = 2;
+        ColoreSupPend[0][0] = {0, 0, 0};
+        Illuminazione.illuminationModel = 0;
+        Vista3D.geometryMode = 0;
+        Vista3D.backfacingStyle = backfacing;
+        CameraAbove(5, 5, 16);
+        OpenWindow();
+        UpdateVistaQD3D();
+        return Pixels();
+    };
+    const platform::Bitmap removed = render(1), both = render(0);
+    int drawn = 0;
+    for (int y = kStrip3DHeight; y < removed.Height(); ++y)
+        for (int x = 0; x < removed.Width(); ++x) drawn += removed.At(x, y) != 0xFFFFFFFFu;
+    EXPECT_GT(drawn, 600);
+    EXPECT_TRUE(removed == both);
+}
+
 TEST_F(Engine3DTest, ClosingTheDocumentDropsModelsAndTexture) {
     OpenWindow();
     NumAddModel = 1;
