@@ -38,15 +38,20 @@
 #include "views/clipboard_pictures.h"
 #include "views/data_text.h"
 #include "views/graphic_elements.h"
+#include "views/pick_hooks.h"
 #include "views/picture_import.h"
 #include "views/polygon_tools.h"
 #include "views/view_services.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
 #include "views/zoom_scroll.h"
+#include "view3d/camera_plan.h"
 #include "view3d/defaults_files_3d.h"
+#include "view3d/dialogs3d.h"
 #include "view3d/engine3d.h"
+#include "view3d/navigation.h"
 #include "view3d/renderer_menu.h"
+#include "view3d/texture.h"
 #include "view3d/view3d_services.h"
 
 namespace {
@@ -181,6 +186,21 @@ void WireSubsystems() {
     h.DeinizializzaFinestra3D = DeinizializzaFinestra3D;
     h.Window3DResized = Window3DResized;
     h.Settings3DAtStartUp = Settings3DAtStartUp;
+    h.Strip3DAction = Kelvo3DStripAction;
+    h.MyDoKeyMove = MyDoKeyMove;
+    CameraPickServices& camera = CameraPicks();
+    camera.attaccaCamera = view3d::AttaccaCamera;
+    camera.attaccaYon = view3d::AttaccaYon;
+    camera.attaccaMax = view3d::AttaccaMax;
+    camera.drawCameraOsserv = view3d::drawCameraOsserv;
+    camera.premutoMouseSu3D = view3d::PremutoMouseSu3D;
+    camera.paramCamera = view3d::paramCamera;
+    camera.moveTexture = view3d::MoveTexture;
+    h.paramIlluminazione = view3d::paramIlluminazione;
+    h.paramCamera = view3d::paramCamera;
+    h.paramVista3D = view3d::paramVista3D;
+    h.paramTexture = view3d::paramTexture;
+    h.GetPICTTextFile = GetPICTTextFile;
 
     h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };

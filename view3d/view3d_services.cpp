@@ -7,7 +7,4 @@ View3DRecord& View3DRecorder() {
     return r;
 }
 
-void ControllaCamera(double&, double&, double&, double&) {}
 void ControllaModelli(double&, double&, double&, double&) {}
-void ZoomFinestra3D(int32_t) {}
-void ScrollFinestra3D(int16_t, int16_t) {}

@@ -16,14 +16,14 @@ void AggiornaFinestraQD3D();
 // Redraws the 3D window: the scene, then its strip.
 void UpdateVistaQD3D();
 
-// Not built yet: they leave the box unchanged, and the 3D window's wheel and
-// scroll do nothing.
-// Widens the box by the camera and its target.
+// Widens the box by the camera and its target (when the camera is shown).
 void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY);
+// Not built yet: it leaves the box unchanged.
 // Widens the box by the added models' boxes.
 void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
+// The Command wheel and scrolling in the 3D window move the camera.
 void ZoomFinestra3D(int32_t delta);
-void ScrollFinestra3D(int16_t dh, int16_t dv);
+void ScrollFinestra3D(int32_t dh, int32_t dv);
 
 // Calls of the entry points, and the rebuilds they led to.
 struct View3DRecord {

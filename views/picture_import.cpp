@@ -50,13 +50,17 @@ void ImportPictureFile(const std::string& path) {
     AddPictureElement(std::move(image.pict), image.width, image.height, image.hRes, image.vRes);
 }
 
-void ImportaPict() {
+bool ChooseImageFile(std::string& path) {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.clientName = "Kelvo C";
     request.title = platform::ToUtf8(platform::GetIndString(129, 143));
     request.extensions = platform::ImageFiles().Extensions();
     request.flags = platform::kNoTypePopup;
+    return platform::FileDialogs().Run(request, path);
+}
+
+void ImportaPict() {
     std::string path;
-    if (platform::FileDialogs().Run(request, path)) ImportPictureFile(path);
+    if (ChooseImageFile(path)) ImportPictureFile(path);
 }

@@ -16,5 +16,7 @@ bool AddPictureElement(std::vector<unsigned char> pict, int pxWidth, int pxHeigh
 
 // The Import submenu's picture command: asks for an image file and adds it.
 void ImportaPict();
+// The open dialog for an image file, titled STR# 129 item 143; false when cancelled.
+bool ChooseImageFile(std::string& path);
 // The same for a path already chosen.
 void ImportPictureFile(const std::string& path);

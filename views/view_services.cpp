@@ -3,6 +3,7 @@
 #include "platform/system.h"
 #include "shell/shell_services.h"
 #include "terrain/model_edit.h"
+#include "views/pick_hooks.h"
 
 double xpolc[kMaxVerticiPol + 1] = {};
 double ypolc[kMaxVerticiPol + 1] = {};
@@ -44,7 +45,9 @@ std::vector<std::string>& ViewCalls() {
 }
 
 void DisegnaIngombroModello() {}
-void drawCameraOsserv() {}
+void drawCameraOsserv() {
+    if (CameraPicks().drawCameraOsserv) CameraPicks().drawCameraOsserv();
+}
 void faidati() {}
 void MarkGraphicElement(int32_t) {}
 
