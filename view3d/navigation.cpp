@@ -5,6 +5,7 @@
 
 #include "foundation/number_format.h"
 #include "foundation/pas_utils.h"
+#include "platform/drawing.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
 #include "shell/shell_services.h"
@@ -235,6 +236,9 @@ bool TestDeltaMouse(int16_t d, double& f) {
 
 bool GameControlMouse(Point p) {
     bool moved = false;
+    // The mouse in window 5's coordinates, as p is.
+    platform::Port* saved = platform::GetPort();
+    if (platform::Port* port = WindowPort(k3DWindow)) platform::SetPort(port);
     platform::TrackingSession session(thewindow[k3DWindow]);
     for (;;) {
         const uint32_t start = platform::TickCount();
@@ -266,6 +270,7 @@ bool GameControlMouse(Point p) {
         RenderPass();
         Pace(start);
     }
+    platform::SetPort(saved);
     RecomputeMarks();
     return moved;
 }
