@@ -85,7 +85,7 @@ Point ToWindow(double x, double y) {
 
 puntotBase FromWindow(Point p) {
     puntotBase w = PlanPoint(0, 0);
-    vidToReal(1, Point{int16_t(p.v + pagecorner[0].v), int16_t(p.h + pagecorner[0].h)}, w);
+    vidToReal(1, p, w);
     return w;
 }
 
@@ -160,9 +160,9 @@ bool DragMark(const puntotBase& p, TYonPos& mark, bool nearPlane) {
                 mark.second = FromWindow(b);
                 // The new mark's line crossed with the line of sight F-T.
                 const double ux = mark.second.x - mark.first.x, uy = mark.second.y - mark.first.y;
-                const double vx = tx - fx, vy = ty - fy, den = ux * vy - uy * vx;
+                const double vx = tx - fx, vy = ty - fy, den = vx * uy - vy * ux;
                 if (den != 0 && std::isfinite(den)) {
-                    const double s = (ux * (mark.first.y - fy) - uy * (mark.first.x - fx)) / -den;
+                    const double s = ((mark.first.x - fx) * uy - (mark.first.y - fy) * ux) / den;
                     const double px = fx + s * vx, py = fy + s * vy, pz = fz + s * (tz - fz);
                     const double d = std::hypot(px - fx, py - fy);
                     if (d > 0.01 && std::isfinite(pz)) {
@@ -273,13 +273,14 @@ bool AttaccaCamera(const puntotBase& p) {
                 while (session.StillDown()) {
                     uint8_t option = 0, command = 0, shift = 0;
                     GetMouseQD3D(m, option, command, shift);
+                    // The anchors: the free end as it was when the key went down.
                     if (option && !wasOption) {
-                        anchorV = int16_t(m.v + ov);
+                        anchorV = freeEnd.v;
                         baseZ = moved.z;
                         baseOtherZ = other.z;
                     }
                     if (command && !wasCommand && camera) {
-                        anchorH = int16_t(m.h + oh);
+                        anchorH = freeEnd.h;
                         baseFov = CameraKelvo.fieldOfView;
                     }
                     if (option) ov = int16_t(anchorV - m.v);

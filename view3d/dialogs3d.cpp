@@ -358,6 +358,14 @@ void TparCamera::inggene(uint8_t silent) {
 
 // Texture.
 
+namespace {
+// ^0: "no texture" while there is none; ^1 to ^3 a space.
+void SetTextureParams() {
+    const PStr255 space(" ");
+    platform::ParamText(OKTexture ? space : platform::GetIndString(129, 125), space, space, space);
+}
+}  // namespace
+
 void TparTexture::CopyLive() {
     scale = textureScale;
     offsetX = ::offsetX;
@@ -372,6 +380,7 @@ void TparTexture::param() {
         inggene(inizio);
         return;
     }
+    SetTextureParams();  // before the dialog is made: its texts take them then
     Dialogo();
     if (itemHit == kTextureRemove && OKTexture) {
         ClearTexturePicture();
@@ -385,14 +394,11 @@ void TparTexture::Display() {
     ShowReal(0, 4, scale, 1, 5);
     ShowReal(1, 5, offsetX, lf, LengthDecimals());
     ShowReal(2, 6, offsetY, lf, LengthDecimals());
-    const PStr255 space(" ");
-    if (OKTexture) {
+    SetTextureParams();
+    if (OKTexture)
         DrawTexturePreview(*thedialog, kTexturePreview);
-        platform::ParamText(space, space, space, space);
-    } else {
+    else
         thedialog->SetItemDrawing(kTexturePreview, {});
-        platform::ParamText(platform::GetIndString(129, 125), space, space, space);
-    }
     thedialog->Draw();
 }
 

@@ -167,7 +167,7 @@ void view3d::MoveTexture() {
             auto world = [](Point p) {
                 puntotBase w;
                 w.x = w.y = 0;
-                vidToReal(1, Point{int16_t(p.v + pagecorner[0].v), int16_t(p.h + pagecorner[0].h)}, w);
+                vidToReal(1, p, w);
                 return w;
             };
             const puntotBase P0 = world(S);
