@@ -292,7 +292,9 @@ void ZoomFinestra3D(int32_t delta) {
         const double f = delta > 0 ? k.fieldOfView / 1.1 : k.fieldOfView * 1.1;
         k.fieldOfView = std::max(std::min(f, kPi - 0.2), 0.1);
     } else {
-        k.orthoWidth = delta > 0 ? k.orthoWidth / 1.1 : k.orthoWidth * 1.1;
+        // Unbounded, but never to infinity or to zero: the record keeps a width.
+        const double w = delta > 0 ? k.orthoWidth / 1.1 : k.orthoWidth * 1.1;
+        if (std::isfinite(w) && std::fabs(w) >= 1e-300) k.orthoWidth = w;
     }
     AggiornaCamera3D(1);
     InvalWind(k3DWindow);

@@ -234,6 +234,8 @@ TEST_F(NavigationTest, WheelZoomStopsAtItsLimitsAndScrollingMovesSideways) {
     CameraKelvo.orthoWidth = 100;
     ZoomFinestra3D(1);
     EXPECT_DOUBLE_EQ(Copy(CameraKelvo.orthoWidth), 100 / 1.1);
+    for (int i = 0; i < 10000; ++i) ZoomFinestra3D(-1);  // no bound, but no infinity either
+    EXPECT_TRUE(std::isfinite(Copy(CameraKelvo.orthoWidth)));
     Place(0, 0, 10);
     ScrollFinestra3D(40, 0);  // right is -y: -4 m along it
     EXPECT_NEAR(Loc().y, 4, 1e-9);
