@@ -73,6 +73,17 @@ void ClearTexturePicture() {
     thePicture.clear();
 }
 
+void MyInsertTexture(std::vector<unsigned char> pict) {
+    if (pict.empty()) {
+        platform::SysBeep(50);
+        OKTexture = 0;
+        return;
+    }
+    thePicture = std::move(pict);
+    OKTexture = 1;
+    AggiornaFinestraQD3D();
+}
+
 namespace {
 
 bool Window3DOpen() { return !nowindow[k3DWindow]; }
@@ -123,19 +134,13 @@ bool TexturePixels(platform::Bitmap& out) {
     return true;
 }
 
-void SetTexturePicture(std::vector<unsigned char>&& picture) {
-    thePicture = std::move(picture);
-    OKTexture = thePicture.empty() ? 0 : 1;
-    AggiornaFinestraQD3D();
-}
-
 void GetPICTTextFile() {
     std::string path;
     if (!ChooseImageFile(path)) return;
     platform::ImportedImage image;
     short io = 0;
     switch (platform::ImageFiles().Read(path, image, io)) {
-        case platform::ImageReadResult::Ok: SetTexturePicture(std::move(image.pict)); return;
+        case platform::ImageReadResult::Ok: MyInsertTexture(std::move(image.pict)); return;
         case platform::ImageReadResult::TooLarge: platform::StopAlert(130); break;
         case platform::ImageReadResult::FileError: ioerr2(io < 0 ? io : short(-36)); break;
     }

@@ -42,8 +42,6 @@ bool TextureSize(int w, int h, double hRes, double vRes, int& outW, int& outH);
 // false without a texture, for a picture that cannot be decoded, or after
 // ALRT 130 when its bytes (64-bit arithmetic) do not fit in free memory.
 bool TexturePixels(platform::Bitmap& out);
-// Makes the picture the texture (the old one released) and redraws the 3D window.
-void SetTexturePicture(std::vector<unsigned char>&& picture);
 // Import > Texture: an image file as the texture.
 void GetPICTTextFile();
 // The texture drag in the plan (Command-press): the offsets follow the
@@ -54,3 +52,7 @@ void MoveTexture();
 // The texture preview of the texture dialog: the picture scaled into item's
 // rectangle, drawn as blocks of its pixels.
 void DrawTexturePreview(platform::Dialog& dialog, int16_t item);
+
+// A picture dropped on the 3D view becomes its texture, and the view is
+// rebuilt; no picture beeps and leaves none.
+void MyInsertTexture(std::vector<unsigned char> pict);

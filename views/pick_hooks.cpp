@@ -24,11 +24,7 @@ void paramCamera() { CameraPicks().paramCamera ? CameraPicks().paramCamera() : N
 void MoveTexture() { CameraPicks().moveTexture ? CameraPicks().moveTexture() : Note("MoveTexture"); }
 int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
 void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
-bool AttaccaSez(const puntotBase&, int16_t&, int16_t&) { return Note("AttaccaSez"), false; }
-void MuoviVertSez(const platform::EventRecord&, int16_t, int16_t) { Note("MuoviVertSez"); }
-bool AttaccaSezione(const puntotBase&, int16_t&) { return Note("AttaccaSezione"), false; }
 void PoniTesti(int16_t, float, float) { Note("PoniTesti"); }
-bool MyDoStartDrag(const platform::EventRecord&, int16_t) { return Note("MyDoStartDrag"), true; }
 void PremutoMouseSu3D(Point where) {
     CameraPicks().premutoMouseSu3D ? CameraPicks().premutoMouseSu3D(where) : Note("PremutoMouseSu3D");
 }

@@ -1,5 +1,8 @@
 #include "platform/qt/qt_services.h"
 
+#include "platform/qt/qt_printing.h"
+
+#include "platform/qt/qt_drag.h"
 #include "platform/qt/qt_images.h"
 
 #include <QApplication>
@@ -359,6 +362,8 @@ void InstallQtServices() {
     SetSystemService(gSystem);
     SetEventService(gEvents);
     InstallQtImageCodec();
+    InstallQtPrinting();
+    InstallQtDrags();
 }
 
 void RemoveQtServices() {
@@ -369,6 +374,8 @@ void RemoveQtServices() {
     SetImageCodecService(nullptr);
     SetImageFileService(nullptr);
     SetClipboardService(nullptr);
+    SetPrintService(nullptr);
+    SetDragService(nullptr);
     delete gAlerts;
     delete gSystem;
     delete gEvents;
