@@ -267,6 +267,34 @@ TEST_F(Dialogs3DTest, TextureDialogAppliesRemovesAndShowsThePreview) {
     EXPECT_TRUE(thePicture.empty());
 }
 
+// Edits then Cancel: no record changes, in every dialog.
+TEST_F(Dialogs3DTest, CancelChangesNothing) {
+    const IlluminazioneT light = Illuminazione;
+    const Vista3DT view = Vista3D;
+    const Camera3DT camera = CameraKelvo;
+    const float scale = textureScale;
+    Script().Type(6, "0.9");
+    Script().Click(12);
+    Script().Click(2);
+    view3d::paramIlluminazione();
+    Script().Click(9);
+    Script().Click(13);
+    Script().Click(2);
+    view3d::paramVista3D();
+    Script().Type(5, "12");
+    Script().Click(15);
+    Script().Click(2);
+    view3d::paramCamera();
+    Script().Type(4, "3");
+    Script().Click(2);
+    view3d::paramTexture();
+    EXPECT_EQ(std::memcmp(&light, &Illuminazione, sizeof light), 0);
+    EXPECT_EQ(std::memcmp(&view, &Vista3D, sizeof view), 0);
+    EXPECT_EQ(std::memcmp(&camera, &CameraKelvo, sizeof camera), 0);
+    EXPECT_EQ(textureScale, scale);
+    EXPECT_TRUE(ReadFile("IllumPar").empty());
+}
+
 // Start-up: the camera file is loaded silently and its up vector reset.
 TEST_F(Dialogs3DTest, StartUpLoadsSilently) {
     CameraKelvo.upVector = {1, 0, 0};
