@@ -4,6 +4,8 @@
 #include "platform/headless/headless_tracking.h"
 #include "platform/pict.h"
 #include "tests/view3d/engine3d_test_support.h"
+#include "platform/headless/headless_dialogs.h"
+#include "view3d/dialogs3d.h"
 #include "view3d/terrain_geometry.h"
 #include "views/view_state.h"
 
@@ -159,6 +161,26 @@ TEST_F(TextureTest, AQuickPressDoesNotMoveTheTexture) {
     view3d::MoveTexture();
     EXPECT_EQ(offsetX, 0);
     EXPECT_EQ(offsetY, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Apply in the lighting or view dialog with the 3D window open rebuilds the
+// scene once, at once; the dialog stays open until OK.
+TEST_F(TextureTest, ApplyWithTheWindowOpenRebuildsTheScene) {
+    OpenWindow();
+    for (auto run : {view3d::paramIlluminazione, view3d::paramVista3D}) {
+        View3DRecorder().Reset();
+        auto& script = platform::headless::Dialogs();
+        script.Reset();
+        script.Click(run == view3d::paramIlluminazione ? kLightApply : kViewApply);
+        script.Click(2);
+        run();
+        EXPECT_EQ(View3DRecorder().rebuilds, 1);
+        EXPECT_EQ(script.shown.size(), 1u);
+    }
 }
 
 }  // namespace
