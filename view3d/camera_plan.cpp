@@ -55,8 +55,12 @@ void ComputeMark(TYonPos& m, double clip) {
         m.first.x = px, m.first.y = py - kMarkHalf;
         m.second.x = px, m.second.y = py + kMarkHalf;
     } else {
-        polarcart(px, py, b + kPi / 2, kMarkHalf, m.first.x, m.first.y);
-        polarcart(px, py, b + kPi / 2, -kMarkHalf, m.second.x, m.second.y);
+        // Through locals: the ends are packed records.
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        polarcart(px, py, b + kPi / 2, kMarkHalf, x1, y1);
+        polarcart(px, py, b + kPi / 2, -kMarkHalf, x2, y2);
+        m.first.x = x1, m.first.y = y1;
+        m.second.x = x2, m.second.y = y2;
     }
 }
 
