@@ -9,15 +9,15 @@
 
 #include "params/surface_settings.h"
 #include "platform/scene3d/scene3d.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "platform/drawing.h"
 #include "shell/windows.h"
 #include "view3d/engine3d.h"
 #include "view3d/navigation.h"
 #include "view3d/terrain_geometry.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 
 using namespace scene3d;
 

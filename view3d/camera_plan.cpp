@@ -8,14 +8,14 @@
 #include "platform/drawing.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "view3d/engine3d.h"
 #include "view3d/navigation.h"
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
 #include "views/selection.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;
@@ -376,7 +376,7 @@ bool CameraNeverPlaced() {
            k.pointOfInterest.x == 0 && k.pointOfInterest.y == 0 && k.pointOfInterest.z == 0;
 }
 
-void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY) {
+void view3d::ControllaCamera(double& maxX, double& maxY, double& minX, double& minY) {
     const Camera3DT& k = CameraKelvo;
     // The built-in camera stands near the origin, far from a survey in map
     // coordinates: it would shrink the survey to a few pixels.

@@ -37,5 +37,8 @@ bool AttaccaMax(const puntotBase& p);
 // The camera still at its built-in place (1000 m from the origin, looking
 // at it), which no survey in map coordinates is near.
 bool CameraNeverPlaced();
-// Widens the extent by camera and target when the camera is shown and was placed.
+namespace view3d {
+// Widens the extent by camera and target when the camera is shown and was
+// placed (the zoom reaches it through terrain/view3d_services.h).
 void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY);
+}  // namespace view3d

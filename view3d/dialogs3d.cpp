@@ -9,12 +9,13 @@
 #include "platform/color_picker.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "view3d/camera_plan.h"
 #include "view3d/defaults_files_3d.h"
 #include "view3d/engine3d.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_services.h"
+#include "files/texture.h"
+#include "view3d/texture_image.h"
+#include "terrain/view3d_services.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "params/parameter_dialog.h"
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
 
 // Dialog and item numbers.
 enum : int16_t {

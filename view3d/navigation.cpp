@@ -8,12 +8,12 @@
 #include "platform/drawing.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "view3d/camera_plan.h"
-#include "view3d/added_models.h"
+#include "files/added_models.h"
 #include "view3d/engine3d.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 #include "views/transforms.h"
 
 using scene3d::Vec3;
@@ -277,7 +277,7 @@ bool GameControlMouse(Point p) {
 
 void view3d::PremutoMouseSu3D(Point p) { GameControlMouse(p); }
 
-void ScrollFinestra3D(int32_t dh, int32_t dv) {
+void view3d::ScrollFinestra3D(int32_t dh, int32_t dv) {
     _ControlMoveRecord frame;
     MyMoveCameraX(&frame, -0.1 * dh);
     MyMoveCameraY(&frame, -0.1 * dv);
@@ -286,7 +286,7 @@ void ScrollFinestra3D(int32_t dh, int32_t dv) {
     RecomputeMarks();
 }
 
-void ZoomFinestra3D(int32_t delta) {
+void view3d::ZoomFinestra3D(int32_t delta) {
     Camera3DT& k = CameraKelvo;
     if (k.cameraType == kCameraVana) {
         const double f = delta > 0 ? k.fieldOfView / 1.1 : k.fieldOfView * 1.1;

@@ -73,9 +73,12 @@ void PremutoMouseSu3D(Point p);  // the click handler reaches it through CameraP
 // The dead zone: d counts beyond 2 pixels, f = |d| - 2 with d's sign.
 bool TestDeltaMouse(int16_t d, double& f);
 
-// Scrolling and the Command wheel in the 3D window.
+// Scrolling and the Command wheel in the 3D window (the views reach them
+// through terrain/view3d_services.h).
+namespace view3d {
 void ScrollFinestra3D(int32_t dh, int32_t dv);
 void ZoomFinestra3D(int32_t delta);
+}  // namespace view3d
 
 // The box of the whole scene (terrain and added models), scene coordinates;
 // false when there is none.

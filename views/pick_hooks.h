@@ -16,7 +16,7 @@
 // stand-ins below answer while a service is empty.
 struct CameraPickServices {
     std::function<bool(const puntotBase&)> attaccaCamera, attaccaYon, attaccaMax;
-    std::function<void()> paramCamera, moveTexture, drawCameraOsserv;
+    std::function<void()> paramCamera, moveTexture;
     std::function<void(Point)> premutoMouseSu3D;
 };
 CameraPickServices& CameraPicks();

@@ -4,7 +4,8 @@
 
 #include "tests/views/pick_fixture.h"
 #include "view3d/navigation.h"
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 #include "views/pick_hooks.h"
 
 namespace {
@@ -24,7 +25,7 @@ protected:
         c.attaccaCamera = view3d::AttaccaCamera;
         c.attaccaYon = view3d::AttaccaYon;
         c.attaccaMax = view3d::AttaccaMax;
-        c.drawCameraOsserv = view3d::drawCameraOsserv;
+        InstalledView3DParts().drawCameraOsserv = view3d::drawCameraOsserv;
         c.paramCamera = [this] { ++dialogs; };
         InizializzaCamera();
         // Looking up the plan (north, +x) from (180, 160, 10) at (280, 160, 10).
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override {
         CameraPicks() = CameraPickServices();
+        InstalledView3DParts().drawCameraOsserv = nullptr;
         nowindow[k3DWindow] = 1;
         PickTest::TearDown();
     }
@@ -191,16 +193,16 @@ TEST_F(CameraPlanTest, DrawingShowsCameraTargetAndMarksInRed) {
 
 TEST_F(CameraPlanTest, ZoomExtentTakesThePlacedCameraWhenShown) {
     double maxX = 0, maxY = 0, minX = 0, minY = 0;
-    ControllaCamera(maxX, maxY, minX, minY);
+    view3d::ControllaCamera(maxX, maxY, minX, minY);
     EXPECT_EQ(maxX, 280);
     EXPECT_EQ(maxY, 160);
     CameraKelvo.showCamera = 0;
     maxX = maxY = minX = minY = 0;
-    ControllaCamera(maxX, maxY, minX, minY);
+    view3d::ControllaCamera(maxX, maxY, minX, minY);
     EXPECT_EQ(maxX, 0);
     InizializzaCamera();  // the built-in camera near the origin: left out
     maxX = maxY = minX = minY = 5;
-    ControllaCamera(maxX, maxY, minX, minY);
+    view3d::ControllaCamera(maxX, maxY, minX, minY);
     EXPECT_EQ(minX, 5);
 }
 

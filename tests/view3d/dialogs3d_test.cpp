@@ -5,8 +5,8 @@
 #include "tests/params/settings_fixture.h"
 #include "view3d/camera_plan.h"
 #include "view3d/defaults_files_3d.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_services.h"
+#include "files/texture.h"
+#include "terrain/view3d_services.h"
 
 namespace {
 

@@ -226,18 +226,18 @@ TEST_F(NavigationTest, AScriptedMouseGestureMovesByItsDistanceFromThePress) {
 TEST_F(NavigationTest, WheelZoomStopsAtItsLimitsAndScrollingMovesSideways) {
     CameraKelvo.cameraType = kCameraVana;
     CameraKelvo.fieldOfView = 1;
-    for (int i = 0; i < 100; ++i) ZoomFinestra3D(1);
+    for (int i = 0; i < 100; ++i) view3d::ZoomFinestra3D(1);
     EXPECT_EQ(Copy(CameraKelvo.fieldOfView), 0.1);
-    for (int i = 0; i < 100; ++i) ZoomFinestra3D(-1);
+    for (int i = 0; i < 100; ++i) view3d::ZoomFinestra3D(-1);
     EXPECT_EQ(Copy(CameraKelvo.fieldOfView), kPi - 0.2);
     CameraKelvo.cameraType = kCameraOrth;
     CameraKelvo.orthoWidth = 100;
-    ZoomFinestra3D(1);
+    view3d::ZoomFinestra3D(1);
     EXPECT_DOUBLE_EQ(Copy(CameraKelvo.orthoWidth), 100 / 1.1);
-    for (int i = 0; i < 10000; ++i) ZoomFinestra3D(-1);  // no bound, but no infinity either
+    for (int i = 0; i < 10000; ++i) view3d::ZoomFinestra3D(-1);  // no bound, but no infinity either
     EXPECT_TRUE(std::isfinite(Copy(CameraKelvo.orthoWidth)));
     Place(0, 0, 10);
-    ScrollFinestra3D(40, 0);  // right is -y: -4 m along it
+    view3d::ScrollFinestra3D(40, 0);  // right is -y: -4 m along it
     EXPECT_NEAR(Loc().y, 4, 1e-9);
 }
 

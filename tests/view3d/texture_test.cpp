@@ -1,4 +1,5 @@
-#include "view3d/texture.h"
+#include "files/texture.h"
+#include "view3d/texture_image.h"
 
 #include "platform/headless/headless_system.h"
 #include "platform/headless/headless_tracking.h"
@@ -7,7 +8,7 @@
 #include "platform/headless/headless_dialogs.h"
 #include "view3d/dialogs3d.h"
 #include "view3d/terrain_geometry.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

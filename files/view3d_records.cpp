@@ -1,4 +1,4 @@
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "files/block_io.h"
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
-#include "view3d/camera_plan.h"
+#include "terrain/view3d_services.h"
 
 Camera3DT CameraKelvo = {};
 Vista3DT Vista3D = {};
@@ -191,8 +191,7 @@ void SetCurrent3DRecords(const Records3D& r) {
     Illuminazione = m.luce;
     Vista3D = m.vista;
     CameraKelvo = m.camera;
-    CalculateYonLine();
-    CalculateMaxLine();
+    if (InstalledView3DParts().CameraRecordsTaken) InstalledView3DParts().CameraRecordsTaken();
 }
 
 void ScriviParQD3D(const Records3D& r) {
