@@ -97,7 +97,6 @@ void drawCameraOsserv() {
     if (InstalledView3DParts().drawCameraOsserv) InstalledView3DParts().drawCameraOsserv();
 }
 void faidati() {}
-void MarkGraphicElement(int32_t) {}
 
 SelezioneT puntoSel;
 double xspezz[kMaxVerticiPol + 1] = {};

@@ -24,7 +24,6 @@ void paramCamera() { CameraPicks().paramCamera ? CameraPicks().paramCamera() : N
 void MoveTexture() { CameraPicks().moveTexture ? CameraPicks().moveTexture() : Note("MoveTexture"); }
 int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
 void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
-void PoniTesti(int16_t, float, float) { Note("PoniTesti"); }
 void PremutoMouseSu3D(Point where) {
     CameraPicks().premutoMouseSu3D ? CameraPicks().premutoMouseSu3D(where) : Note("PremutoMouseSu3D");
 }
