@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
@@ -34,11 +35,11 @@ void Swatch(int16_t item, const RGBColor& c) {
     thedialog->SetItemDrawing(item, {Op{Op::Fill, r, c, {}, {}, ""}, Op{Op::Frame, r, {0, 0, 0}, {}, {}, ""}});
 }
 
-// The colour picker with prompt STR# 129 item; the colour changes only when
+// The colour picker with prompt item of kStrTexts; the colour changes only when
 // the user confirms.
 void PickColour(int16_t prompt, RGBColor& c) {
     RGBColor chosen;
-    if (platform::GetColor(platform::GetIndString(129, prompt), c, chosen)) c = chosen;
+    if (platform::GetColor(platform::GetIndString(kStrTexts, prompt), c, chosen)) c = chosen;
 }
 
 // The radio item of a code in first.. (0 when the code is outside 0..count-1).
@@ -153,7 +154,7 @@ void TparIlluminazione::React(int16_t item) {
     } else if (item == 13 || item == 14 || item == 32) {
         CambiaCheck(item);
     } else if (item == 20 || item == 26) {
-        PickColour(item == 20 ? 108 : 109, item == 20 ? lighting.ambientColor : lighting.directionalColor);
+        PickColour(item == 20 ? kStrAmbientColourPrompt : kStrDirectionalColourPrompt, item == 20 ? lighting.ambientColor : lighting.directionalColor);
         aggiornaColori();
     } else if (item == kLightApply) {
         inggene(0);
@@ -219,7 +220,7 @@ void TparVista3D::azzerabutton() {
 
 void TparVista3D::React(int16_t item) {
     if (item == 5) {
-        PickColour(110, view.backgroundColor);
+        PickColour(kStrBackgroundPrompt, view.backgroundColor);
         aggiornaColori();
     } else if (item == 6 || item == 21) {
         CambiaCheck(item);
@@ -286,7 +287,7 @@ void TparCamera::React(int16_t item) {
     if (item == 14 || item == 15) {
         RadioBoxItem(cameraTypeItem);
         const bool angle = cameraTypeItem == 14;
-        thedialog->SetItemText(28, platform::GetIndString(129, angle ? 112 : 113));
+        thedialog->SetItemText(28, platform::GetIndString(kStrTexts, angle ? kStrViewAngleLabel : kStrWidthLabel));
         thedialog->SetItemText(31, PStr255(angle ? "\xA1" : ""));
         thedialog->Draw();
     } else if (item >= 35 && item <= 37) {
@@ -363,7 +364,7 @@ namespace {
 // ^0: "no texture" while there is none; ^1 to ^3 a space.
 void SetTextureParams() {
     const PStr255 space(" ");
-    platform::ParamText(OKTexture ? space : platform::GetIndString(129, 125), space, space, space);
+    platform::ParamText(OKTexture ? space : platform::GetIndString(kStrTexts, kStrNoTexture), space, space, space);
 }
 }  // namespace
 
@@ -433,9 +434,9 @@ void TparTexture::inggene(uint8_t silent) {
 
 namespace view3d {
 
-void paramIlluminazione() { Run<TparIlluminazione>(106, 1, 2, 3, 4, kDlogLighting); }
-void paramVista3D() { Run<TparVista3D>(109, 1, 2, 3, 4, gHasAppearence ? kDlogView3D : kDlogView3DOld); }
-void paramCamera() { Run<TparCamera>(111, 1, 2, 3, 4, kDlogCamera); }
-void paramTexture() { Run<TparTexture>(125, 1, 2, kTextureRemove, 0, kDlogTexture); }
+void paramIlluminazione() { Run<TparIlluminazione>(kStrLightingStatus, 1, 2, 3, 4, kDlogLighting); }
+void paramVista3D() { Run<TparVista3D>(kStrDirectionalColourPrompt, 1, 2, 3, 4, gHasAppearence ? kDlogView3D : kDlogView3DOld); }
+void paramCamera() { Run<TparCamera>(kStrCameraStatus, 1, 2, 3, 4, kDlogCamera); }
+void paramTexture() { Run<TparTexture>(kStrNoTexture, 1, 2, kTextureRemove, 0, kDlogTexture); }
 
 }  // namespace view3d

@@ -10,21 +10,7 @@
 
 #include "params/parameter_dialog.h"
 #include "files/view3d_records.h"
-
-// Dialog and item numbers.
-enum : int16_t {
-    kDlogCamera = 1075,
-    kDlogView3DOld = 1076,
-    kDlogLighting = 1077,
-    kDlogView3D = 1078,
-    kDlogTexture = 135,
-    kLightApply = 33,
-    kViewApply = 22,
-    kCameraApply = 38,
-    kTextureRemove = 8,
-    kTexturePreview = 10,
-    kTextureApply = 13,
-};
+#include "view3d/view3d_resources.h"
 
 class Tpar3D : public Tparametri {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "files/files_resources.h"
 #include "files/texture.h"
 #include "files/view3d_records.h"
 #include "foundation/file_errors.h"
@@ -56,7 +57,7 @@ bool TexturePixels(platform::Bitmap& out) {
     // The decoded frame and the texture, in 64 bits.
     const uint64_t bytes = (uint64_t(f.right - f.left) * uint64_t(f.bottom - f.top) + uint64_t(w) * uint64_t(h)) * 4;
     if (bytes > platform::System().FreeMemoryBytes()) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
         return false;
     }
     const std::optional<platform::DecodedPict> d = platform::DecodePict(thePicture.data(), thePicture.size());
@@ -82,7 +83,7 @@ void GetPICTTextFile() {
     short io = 0;
     switch (platform::ImageFiles().Read(path, image, io)) {
         case platform::ImageReadResult::Ok: MyInsertTexture(std::move(image.pict)); return;
-        case platform::ImageReadResult::TooLarge: platform::StopAlert(130); break;
+        case platform::ImageReadResult::TooLarge: platform::StopAlert(kAlertNoMemoryForPicture); break;
         case platform::ImageReadResult::FileError: ioerr2(io < 0 ? io : short(-36)); break;
     }
     // A file that cannot be made a picture turns the texture off.
