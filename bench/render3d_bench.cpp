@@ -11,8 +11,13 @@
 #include "platform/scene3d/scene3d.h"
 #include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
+#include "platform/drawing.h"
+#include "shell/windows.h"
+#include "view3d/engine3d.h"
+#include "view3d/navigation.h"
 #include "view3d/terrain_geometry.h"
 #include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 
 using namespace scene3d;
 
@@ -95,6 +100,37 @@ double Frame(const GroupRef& terrain, int threads, int interpolation, bool near,
     return best;
 }
 
+// Navigation steps in the 3D window: each a move of the camera in double,
+// its narrowing into the record and one frame, without a geometry rebuild.
+void NavigationSteps() {
+    platform::RasterPort port(1600, 1000 + kStrip3DHeight);
+    ShellRecorder().ports[k3DWindow] = &port;
+    myviewrect[k3DWindow] = ViewRectFor(k3DWindow, port.PortRect());
+    for (auto& n : nowindow) n = 1;
+    InizializzaViste3D();
+    Vista3D.geometryMode = 1;
+    ShellRecorder().frontWindow = k3DWindow;
+    ComandoCreaVista3D();
+    SistemaCamera3D(5);
+    UpdateVistaQD3D();
+    for (int threads : {1, 6}) {
+        SetRenderThreads(threads);
+        double best = 1e9, total = 0;
+        const int steps = 10;
+        for (int i = 0; i < steps; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            _ControlMoveRecord frame;
+            MyMoveCameraZ(&frame, 1);
+            AggiornaCamera3D(1);
+            const double ms = Ms(t0);
+            best = std::min(best, ms);
+            total += ms;
+        }
+        std::printf("navigation step (move and frame, triangle mesh) %d thread%s: best %.1f ms, mean %.1f ms\n", threads,
+                    threads == 1 ? " " : "s", best, total / steps);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -125,5 +161,6 @@ int main() {
             for (bool near : {false, true})
                 for (int threads : {1, 6}) Frame(terrain, threads, interpolation, near, 5);
     }
+    NavigationSteps();
     return 0;
 }

@@ -1,9 +1,12 @@
 #include "files/view3d_records.h"
 
+#include <cmath>
+
 #include "files/be_bytes.h"
 #include "files/block_io.h"
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
+#include "terrain/view3d_services.h"
 
 Camera3DT CameraKelvo = {};
 Vista3DT Vista3D = {};
@@ -138,10 +141,57 @@ void DecodeCamera(const unsigned char in[kCameraBytes], Camera3DT& r) {
 
 Records3D Current3DRecords() { return {Illuminazione, Vista3D, CameraKelvo}; }
 
+namespace {
+bool Finite3(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+}  // namespace
+
+bool MendLighting(IlluminazioneT& l, const IlluminazioneT& fallback) {
+    bool sound = true;
+    auto brightness = [&](double& b, double f) {
+        if (!(b >= 0 && b <= 1)) b = f, sound = false;
+    };
+    double a = l.ambientBrightness, d = l.directionalBrightness;
+    brightness(a, fallback.ambientBrightness);
+    brightness(d, fallback.directionalBrightness);
+    l.ambientBrightness = a;
+    l.directionalBrightness = d;
+    const TQ3Vector3D v = l.direction;
+    if (!Finite3(v.x, v.y, v.z) || (v.x == 0 && v.y == 0 && v.z == 0)) l.direction = fallback.direction, sound = false;
+    return sound;
+}
+
+bool MendCamera(Camera3DT& c, const Camera3DT& fallback) {
+    bool sound = true;
+    const TQ3Point3D a = c.cameraLocation, b = c.pointOfInterest;
+    if (!Finite3(a.x, a.y, a.z) || !Finite3(b.x, b.y, b.z) || (a.x == b.x && a.y == b.y && a.z == b.z)) {
+        c.cameraLocation = fallback.cameraLocation;
+        c.pointOfInterest = fallback.pointOfInterest;
+        sound = false;
+    }
+    const TQ3Vector3D up = c.upVector;
+    if (!Finite3(up.x, up.y, up.z)) c.upVector = {0, 0, 1}, sound = false;
+    const double fov = c.fieldOfView, width = c.orthoWidth;
+    if (!(fov > 0 && fov < 3.14159265358979323846)) c.fieldOfView = fallback.fieldOfView, sound = false;
+    if (!std::isfinite(width) || width == 0) c.orthoWidth = fallback.orthoWidth, sound = false;
+    const double hither = c.hither, yon = c.yon;
+    if (!(std::isfinite(hither) && hither > 0 && std::isfinite(yon) && yon > hither)) {
+        if (std::isfinite(hither) && hither > 0 && fallback.yon > hither)
+            c.yon = fallback.yon;
+        else
+            c.hither = fallback.hither, c.yon = fallback.yon;
+        sound = false;
+    }
+    return sound;
+}
+
 void SetCurrent3DRecords(const Records3D& r) {
-    Illuminazione = r.luce;
-    Vista3D = r.vista;
-    CameraKelvo = r.camera;
+    Records3D m = r;
+    MendLighting(m.luce, Illuminazione);
+    MendCamera(m.camera, CameraKelvo);
+    Illuminazione = m.luce;
+    Vista3D = m.vista;
+    CameraKelvo = m.camera;
+    if (InstalledView3DParts().CameraRecordsTaken) InstalledView3DParts().CameraRecordsTaken();
 }
 
 void ScriviParQD3D(const Records3D& r) {

@@ -86,6 +86,14 @@ struct Records3D {
     Camera3DT camera;
 };
 Records3D Current3DRecords();
+// Fields the 3D view could not work with take fallback's: numbers that are
+// not finite, a brightness outside 0 to 1, a zero light direction, a camera
+// on its target, a near plane not in front of the camera or not before the
+// far one, a view angle outside 0 to pi, a width of 0. True when none did.
+bool MendLighting(IlluminazioneT& l, const IlluminazioneT& fallback);
+bool MendCamera(Camera3DT& c, const Camera3DT& fallback);
+// Takes the records of a document, mended against the current ones; the
+// plan's clip marks follow.
 void SetCurrent3DRecords(const Records3D& r);
 
 // The 3D section of the parameter block on the open document; each record

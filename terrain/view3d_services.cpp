@@ -24,7 +24,16 @@ void UpdateVistaQD3D() {
     if (InstalledView3DParts().UpdateVistaQD3D) InstalledView3DParts().UpdateVistaQD3D();
 }
 
-void ControllaCamera(double&, double&, double&, double&) {}
+void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY) {
+    if (InstalledView3DParts().ControllaCamera) InstalledView3DParts().ControllaCamera(maxX, maxY, minX, minY);
+}
+
 void ControllaModelli(double&, double&, double&, double&) {}
-void ZoomFinestra3D(int32_t) {}
-void ScrollFinestra3D(int16_t, int16_t) {}
+
+void ZoomFinestra3D(int32_t delta) {
+    if (InstalledView3DParts().ZoomFinestra3D) InstalledView3DParts().ZoomFinestra3D(delta);
+}
+
+void ScrollFinestra3D(int32_t dh, int32_t dv) {
+    if (InstalledView3DParts().ScrollFinestra3D) InstalledView3DParts().ScrollFinestra3D(dh, dv);
+}

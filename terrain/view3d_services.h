@@ -16,23 +16,30 @@ void AggiornaFinestraQD3D();
 // Redraws the 3D window: the scene, then its strip.
 void UpdateVistaQD3D();
 
-// The 3D view's side of the three above, installed at start-up
+// The 3D view's side of the entry points here, installed at start-up
 // (InstallView3DServices of view3d/view3d_wiring.h); unset, they do nothing.
 struct View3DParts {
     void (*RicreaModello3D)() = nullptr;
     void (*AggiornaFinestraQD3D)() = nullptr;
     void (*UpdateVistaQD3D)() = nullptr;
+    void (*ControllaCamera)(double&, double&, double&, double&) = nullptr;
+    void (*ZoomFinestra3D)(int32_t) = nullptr;
+    void (*ScrollFinestra3D)(int32_t, int32_t) = nullptr;
+    // The camera, its target and its marks in the plan (drawCameraOsserv).
+    void (*drawCameraOsserv)() = nullptr;
+    // A document's 3D records were taken: the plan's camera marks follow.
+    void (*CameraRecordsTaken)() = nullptr;
 };
 View3DParts& InstalledView3DParts();
 
-// Not built yet: they leave the box unchanged, and the 3D window's wheel and
-// scroll do nothing.
-// Widens the box by the camera and its target.
+// Widens the box by the camera and its target (when the camera is shown).
 void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY);
+// Not built yet: it leaves the box unchanged.
 // Widens the box by the added models' boxes.
 void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
+// The Command wheel and scrolling in the 3D window move the camera.
 void ZoomFinestra3D(int32_t delta);
-void ScrollFinestra3D(int16_t dh, int16_t dv);
+void ScrollFinestra3D(int32_t dh, int32_t dv);
 
 // Calls of the entry points, and the rebuilds they led to.
 struct View3DRecord {

@@ -3,6 +3,7 @@
 #include "platform/system.h"
 #include "terrain/shell_services.h"
 #include "terrain/model_edit.h"
+#include "terrain/view3d_services.h"
 
 double xpolc[kMaxVerticiPol + 1] = {};
 double ypolc[kMaxVerticiPol + 1] = {};
@@ -109,7 +110,9 @@ std::vector<std::string>& ViewCalls() {
 }
 
 void DisegnaIngombroModello() {}
-void drawCameraOsserv() {}
+void drawCameraOsserv() {
+    if (InstalledView3DParts().drawCameraOsserv) InstalledView3DParts().drawCameraOsserv();
+}
 void faidati() {}
 
 SelezioneT puntoSel;

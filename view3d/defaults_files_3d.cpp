@@ -7,6 +7,7 @@
 #include "files/block_io.h"
 #include "foundation/field_codec.h"
 #include "params/parameter_dialog.h"
+#include "view3d/camera_plan.h"
 
 namespace {
 
@@ -39,6 +40,16 @@ void ReadDefaultsFile(const char* name, int bytes, Decode decode, Defaults defau
         decode(buf);
     else
         defaults();
+}
+
+// The record as read, its unusable fields mended with the built-in defaults.
+template <typename Record, typename Defaults, typename Mend>
+void MendWithDefaults(Record& live, Defaults defaults, Mend mend) {
+    const Record read = live;
+    defaults();
+    const Record builtIn = live;
+    live = read;
+    mend(live, builtIn);
 }
 
 void WriteDefaultsFile(const char* name, const unsigned char* bytes, int count) {
@@ -108,7 +119,11 @@ void DecodeCameraPar(const unsigned char in[kCameraBytes], Camera3DT& r) {
 
 void LeggiIllumPar() {
     ReadDefaultsFile(
-        "IllumPar", kLightingBytes, [](const unsigned char* b) { DecodeIllumPar(b, Illuminazione); },
+        "IllumPar", kLightingBytes,
+        [](const unsigned char* b) {
+            DecodeIllumPar(b, Illuminazione);
+            MendWithDefaults(Illuminazione, InizializzaIlluminazione, MendLighting);
+        },
         InizializzaIlluminazione);
 }
 
@@ -119,7 +134,12 @@ void LeggiVew3DPar() {
 
 void LeggiCameraPar() {
     ReadDefaultsFile(
-        "CameraPar", kCameraBytes, [](const unsigned char* b) { DecodeCameraPar(b, CameraKelvo); }, InizializzaCamera);
+        "CameraPar", kCameraBytes,
+        [](const unsigned char* b) {
+            DecodeCameraPar(b, CameraKelvo);
+            MendWithDefaults(CameraKelvo, InizializzaCamera, MendCamera);
+        },
+        InizializzaCamera);
 }
 
 void ScriviIllumPar() {
@@ -145,4 +165,6 @@ void Settings3DAtStartUp() {
     LeggiVew3DPar();
     LeggiCameraPar();
     CameraKelvo.upVector = {0, 0, 1};
+    CalculateYonLine();
+    CalculateMaxLine();
 }

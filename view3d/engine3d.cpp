@@ -13,6 +13,8 @@
 #include "shell/shell_hooks.h"
 #include "terrain/shell_services.h"
 #include "files/added_models.h"
+#include "view3d/camera_plan.h"
+#include "view3d/navigation.h"
 #include "view3d/terrain_geometry.h"
 #include "files/texture.h"
 #include "files/view3d_records.h"
@@ -41,7 +43,6 @@ bool Window3DOpen() { return !nowindow[k3DWindow]; }
 Color ColourOf(const RGBColor& c) { return {c.red / 65535.0f, c.green / 65535.0f, c.blue / 65535.0f}; }
 
 bool Finite(double v) { return std::isfinite(v); }
-bool Finite(const TQ3Point3D& p) { return Finite(p.x) && Finite(p.y) && Finite(p.z); }
 
 // The port bounds of window 5 (empty while there is none).
 Rect PortBounds() {
@@ -56,23 +57,21 @@ void PaneSize(double& W, double& H) {
     H = std::max(1, r.bottom - r.top - kStrip3DHeight);
 }
 
-Vec3 SceneOf(const TQ3Point3D& p) {
-    return orientcorrente == 0 ? Vec3{p.y, p.x, p.z} : Vec3{p.x, p.y, p.z};
-}
+Vec3 SceneOf(const Vec3& p) { return orientcorrente == 0 ? Vec3{p.y, p.x, p.z} : Vec3{p.x, p.y, p.z}; }
+bool Finite(const Vec3& p) { return Finite(p.x) && Finite(p.y) && Finite(p.z); }
 
-// Placement and range from CameraKelvo, kept sane without changing the
-// record: hither at least 0.01, yon beyond it; a camera on its target, an up
-// vector along the line of sight or a value that is not a number keeps the
-// camera's last placement.
+// Placement and range from the camera (in double, CameraDouble), kept sane
+// without changing the record: hither at least 0.01, yon beyond it; a camera
+// on its target or a value that is not a number keeps the camera's last
+// placement. A line of sight along the up vector is the renderer's to frame.
 void PlaceCamera(Camera& c, bool fresh) {
     const Camera3DT& k = CameraKelvo;
-    const Vec3 loc = SceneOf(k.cameraLocation), poi = SceneOf(k.pointOfInterest);
-    const Vec3 up{k.upVector.x, k.upVector.y, k.upVector.z};
+    const CameraInDouble& cd = CameraDouble();
+    const Vec3 loc = SceneOf(cd.location), poi = SceneOf(cd.pointOfInterest);
+    const Vec3 up = cd.upVector;
     const Vec3 d{poi.x - loc.x, poi.y - loc.y, poi.z - loc.z};
-    const Vec3 cross{d.y * up.z - d.z * up.y, d.z * up.x - d.x * up.z, d.x * up.y - d.y * up.x};
-    const bool sound = Finite(k.cameraLocation) && Finite(k.pointOfInterest) && Finite(k.upVector.x) &&
-                       Finite(k.upVector.y) && Finite(k.upVector.z) && (d.x * d.x + d.y * d.y + d.z * d.z) > 0 &&
-                       (cross.x * cross.x + cross.y * cross.y + cross.z * cross.z) > 0;
+    const bool sound = Finite(loc) && Finite(poi) && Finite(up) && (d.x * d.x + d.y * d.y + d.z * d.z) > 0 &&
+                       (up.x * up.x + up.y * up.y + up.z * up.z) > 0;
     if (sound || fresh) {
         c.location = loc;
         c.pointOfInterest = poi;
@@ -348,6 +347,9 @@ void ComandoCreaVista3D() {
         return;
     }
     SubCreaVistaTridimensionale(1);
+    // A camera never placed looks at the origin: the window opens on the
+    // survey, seen from beyond its lower right corner.
+    if (CameraNeverPlaced()) SistemaCamera3D(5);
 }
 
 namespace view3d {

@@ -12,11 +12,12 @@
 #include "terrain/survey_tables.h"
 #include "view3d/engine3d.h"
 #include "files/texture.h"
+#include "view3d/texture_image.h"
 #include "files/view3d_records.h"
 
 using namespace scene3d;
 
-std::function<bool(platform::Bitmap&)> PictureFileToPixmap = [](platform::Bitmap&) { return false; };
+std::function<bool(platform::Bitmap&)> PictureFileToPixmap = TexturePixels;
 
 namespace {
 
@@ -44,10 +45,12 @@ std::shared_ptr<TextureShader> TextureShaderOfPicture() {
 // Texture coordinates in double, less a whole number of copies (the floor of
 // the smallest) so that they stay small enough for floats; the picture
 // repeats, so what is seen does not change.
+// A coordinate beyond any number (a scale near 1e30) maps to 0.
 struct UVMapping {
     double du = 0, dv = 0;
-    double U(double X) const { return double(textureScale) * (X + offsetX) - du; }
-    double V(double Y) const { return double(textureScale) * (Y + offsetY) - dv; }
+    static double Sane(double t) { return std::isfinite(t) && std::isfinite(float(t)) ? t : 0; }
+    double U(double X) const { return Sane(double(textureScale) * (X + offsetX) - du); }
+    double V(double Y) const { return Sane(double(textureScale) * (Y + offsetY) - dv); }
 };
 
 UVMapping MappingFor(int16_t s) {
@@ -216,3 +219,25 @@ void TriMeshQD3D(Group& group, int16_t s) {
 }
 
 void TriMesh_ComputeBounds(TriangleSet& mesh, int16_t) { mesh.bounds = BoundingBox(); }
+
+void PolyMoveTexture(_documentRecord& doc) {
+    if (!OKTexture || !doc.modelGroup) return;
+    // The polygon sets in group order: surface 2 first when shown.
+    std::vector<int16_t> surfaces;
+    if (VediSup[1]) surfaces.push_back(1);
+    if (VediSup[0]) surfaces.push_back(0);
+    size_t next = 0;
+    for (const ObjectRef& o : doc.modelGroup->Objects()) {
+        if (!o || o->Type() != kTypePolygonSet || next >= surfaces.size()) continue;
+        auto& set = static_cast<TriangleSet&>(*o);
+        const int16_t s = surfaces[next++];
+        const UVMapping uv = MappingFor(s);
+        set.uv.clear();
+        set.uv.reserve(set.indices.size() * 2);
+        for (uint32_t i : set.indices) {
+            const Vec3 p = ScenePoint(int32_t(i) + 1, s);
+            set.uv.push_back(static_cast<float>(uv.U(p.x)));
+            set.uv.push_back(static_cast<float>(uv.V(p.y)));
+        }
+    }
+}

@@ -32,6 +32,11 @@ scene3d::Vec3 ScenePoint(int32_t p, int16_t s);
 // triangles use, in whole metres.
 scene3d::Vec3 TerrainOrigin(int16_t s);
 
+struct _documentRecord;
+// New texture coordinates on every polygon set of the document's model
+// group, from the offsets and scale now in force (the texture drag).
+void PolyMoveTexture(_documentRecord& doc);
+
 // The texture picture as pixels; false while there is none (the texture's
 // picture decoder fills this in).
 extern std::function<bool(platform::Bitmap&)> PictureFileToPixmap;

@@ -20,3 +20,27 @@ constexpr int16_t kMsgNotDrawn = 24;
 constexpr int16_t kMsgCannotStartDrawing = 25;
 constexpr int16_t kMsgNoCameraAfterResize = 27;
 constexpr int16_t kMsgEngineTooOld = 33;
+
+// The 3D settings dialogs and their items.
+constexpr int16_t kDlogCamera = 1075;
+constexpr int16_t kDlogView3DOld = 1076;
+constexpr int16_t kDlogLighting = 1077;
+constexpr int16_t kDlogView3D = 1078;
+constexpr int16_t kDlogTexture = 135;
+constexpr int16_t kLightApply = 33;
+constexpr int16_t kViewApply = 22;
+constexpr int16_t kCameraApply = 38;
+constexpr int16_t kTextureRemove = 8;
+constexpr int16_t kTexturePreview = 10;
+constexpr int16_t kTextureApply = 13;
+
+// Items of string list kStrTexts (foundation/foundation_resources.h).
+constexpr int16_t kStrLightingStatus = 106;
+constexpr int16_t kStrAmbientColourPrompt = 108;
+constexpr int16_t kStrDirectionalColourPrompt = 109;  // also the view dialog's status text
+constexpr int16_t kStrBackgroundPrompt = 110;
+constexpr int16_t kStrCameraStatus = 111;
+constexpr int16_t kStrViewAngleLabel = 112;
+constexpr int16_t kStrWidthLabel = 113;
+constexpr int16_t kStrNoTexture = 125;  // also the texture dialog's status text
+constexpr int16_t kStrChoosePicture = 143;

@@ -6,11 +6,24 @@ namespace {
 void Note(const char* name) { ViewServiceCalls().push_back(name); }
 }  // namespace
 
-bool AttaccaCamera(const puntotBase&) { return Note("AttaccaCamera"), false; }
-bool AttaccaYon(const puntotBase&) { return Note("AttaccaYon"), false; }
-bool AttaccaMax(const puntotBase&) { return Note("AttaccaMax"), false; }
-void paramCamera() { Note("paramCamera"); }
-void MoveTexture() { Note("MoveTexture"); }
+CameraPickServices& CameraPicks() {
+    static CameraPickServices s;
+    return s;
+}
+
+bool AttaccaCamera(const puntotBase& p) {
+    return CameraPicks().attaccaCamera ? CameraPicks().attaccaCamera(p) : (Note("AttaccaCamera"), false);
+}
+bool AttaccaYon(const puntotBase& p) {
+    return CameraPicks().attaccaYon ? CameraPicks().attaccaYon(p) : (Note("AttaccaYon"), false);
+}
+bool AttaccaMax(const puntotBase& p) {
+    return CameraPicks().attaccaMax ? CameraPicks().attaccaMax(p) : (Note("AttaccaMax"), false);
+}
+void paramCamera() { CameraPicks().paramCamera ? CameraPicks().paramCamera() : Note("paramCamera"); }
+void MoveTexture() { CameraPicks().moveTexture ? CameraPicks().moveTexture() : Note("MoveTexture"); }
 int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
 void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
-void PremutoMouseSu3D(Point) { Note("PremutoMouseSu3D"); }
+void PremutoMouseSu3D(Point where) {
+    CameraPicks().premutoMouseSu3D ? CameraPicks().premutoMouseSu3D(where) : Note("PremutoMouseSu3D");
+}

@@ -6,10 +6,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/events.h"
 #include "platform/qd_types.h"
 #include "terrain/survey_tables.h"
+
+// The 3D view's camera, texture and navigation, filled in at start-up; the
+// stand-ins below answer while a service is empty.
+struct CameraPickServices {
+    std::function<bool(const puntotBase&)> attaccaCamera, attaccaYon, attaccaMax;
+    std::function<void()> paramCamera, moveTexture;
+    std::function<void(Point)> premutoMouseSu3D;
+};
+CameraPickServices& CameraPicks();
 
 // Camera, near and far handles: dragged when hit.
 bool AttaccaCamera(const puntotBase& P);

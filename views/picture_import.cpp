@@ -88,13 +88,17 @@ void MyInsertPICT(std::vector<unsigned char> pict, Point at) {
                         info.frame.bottom - info.frame.top, info.hRes, info.vRes, p.x, p.y);
 }
 
-void ImportaPict() {
+bool ChooseImageFile(std::string& path) {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.clientName = "Kelvo C";
     request.title = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrImportPictureTitle));
     request.extensions = platform::ImageFiles().Extensions();
     request.flags = platform::kNoTypePopup;
+    return platform::FileDialogs().Run(request, path);
+}
+
+void ImportaPict() {
     std::string path;
-    if (platform::FileDialogs().Run(request, path)) ImportPictureFile(path);
+    if (ChooseImageFile(path)) ImportPictureFile(path);
 }

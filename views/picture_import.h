@@ -33,5 +33,7 @@ void MyInsertPICT(std::vector<unsigned char> pict, Point at);
 
 // The Import submenu's picture command: asks for an image file and adds it.
 void ImportaPict();
+// The open dialog for an image file, titled STR# 129 item 143; false when cancelled.
+bool ChooseImageFile(std::string& path);
 // The same for a path already chosen.
 void ImportPictureFile(const std::string& path);

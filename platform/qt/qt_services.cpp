@@ -64,7 +64,18 @@ char CharFromKeyEvent(const QKeyEvent* e) {
     return p[0] ? static_cast<char>(p[1]) : 0;
 }
 
-int VirtualKeyCode(int k) {
+// Keys by letter, not position: on another layout the letter counts. The
+// keypad's digits have codes of their own.
+int VirtualKeyCode(int k, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::KeypadModifier) {
+        static const struct {
+            int qt, mac;
+        } kPad[] = {{Qt::Key_4, 86}, {Qt::Key_5, 87}, {Qt::Key_6, 88}, {Qt::Key_7, 89}, {Qt::Key_8, 91},
+                    {Qt::Key_9, 92}, {Qt::Key_Left, 86}, {Qt::Key_Right, 88}, {Qt::Key_Up, 91},
+                    {Qt::Key_Down, 87}, {Qt::Key_Home, 89}, {Qt::Key_PageUp, 92}, {Qt::Key_Clear, 87}};
+        for (const auto& c : kPad)
+            if (c.qt == k) return c.mac;
+    }
     static const struct {
         int qt, mac;
     } kCodes[] = {
@@ -162,9 +173,25 @@ uint32_t QtSystem::Ticks() {
     return static_cast<uint32_t>(clock.elapsed() * 60 / 1000);
 }
 
+namespace {
+QSet<int>& KeysDown() {
+    static QSet<int> down;  // virtual key codes held
+    return down;
+}
+}  // namespace
+
+void NoteKeyEvent(const QKeyEvent& k) {
+    const int code = VirtualKeyCode(k.key(), k.modifiers());
+    if (code < 0 || k.isAutoRepeat()) return;
+    if (k.type() == QEvent::KeyPress)
+        KeysDown().insert(code);
+    else if (k.type() == QEvent::KeyRelease)
+        KeysDown().remove(code);
+}
+
 void QtSystem::GetKeys(uint8_t keys[16]) {
     for (int i = 0; i < 16; ++i) keys[i] = 0;
-    for (int code : down_) keys[code >> 3] |= static_cast<uint8_t>(1 << (code & 7));
+    for (int code : KeysDown()) keys[code >> 3] |= static_cast<uint8_t>(1 << (code & 7));
 }
 
 uint16_t QtSystem::Modifiers() { return ModifiersFromQt(QGuiApplication::queryKeyboardModifiers()); }
@@ -223,16 +250,9 @@ uint64_t QtSystem::FreeMemoryBytes() {
 
 bool QtSystem::eventFilter(QObject*, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        const int code = VirtualKeyCode(k->key());
-        if (code >= 0 && !k->isAutoRepeat()) {
-            if (event->type() == QEvent::KeyPress)
-                down_.insert(code);
-            else
-                down_.remove(code);
-        }
+        NoteKeyEvent(*static_cast<QKeyEvent*>(event));
     } else if (event->type() == QEvent::ApplicationDeactivate) {
-        down_.clear();
+        KeysDown().clear();
     }
     return false;
 }

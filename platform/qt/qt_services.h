@@ -23,7 +23,7 @@ char CharFromKeyEvent(const QKeyEvent* e);
 // Mouse, key, wheel, touch, shortcut, context-menu, close and drag events.
 bool IsUserInput(QEvent::Type type);
 // Mac virtual key code of a Qt key, -1 for a key the key map does not hold.
-int VirtualKeyCode(int qtKey);
+int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = {});
 
 class QtAlerts : public AlertService {
 public:
@@ -48,9 +48,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QSet<int> down_;  // virtual key codes held
     int16_t cursor_ = kArrowCursor;
 };
+
+// The key map's record of a key press or release (auto-repeats ignored).
+// The tracking sessions pass the key events they swallow on to it, so a key
+// released during a tool's loop is seen released.
+void NoteKeyEvent(const QKeyEvent& event);
 
 // MemAvailable of /proc/meminfo in bytes (the text given), 0 when absent.
 uint64_t MemAvailableFromMeminfo(const std::string& text);

@@ -116,6 +116,7 @@ bool QtTracking::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(event);
+            NoteKeyEvent(*k);
             state_.modifiers = ModifiersFromQt(k->modifiers());
             if (event->type() == QEvent::KeyPress) {
                 const char c = CharFromKeyEvent(k);

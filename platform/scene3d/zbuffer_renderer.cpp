@@ -262,10 +262,14 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
     const V3 eye{camera->location.x, camera->location.y, camera->location.z};
     const V3 poi{camera->pointOfInterest.x, camera->pointOfInterest.y, camera->pointOfInterest.z};
     const V3 fwd = Normalized(Sub(poi, eye));
-    V3 up{camera->upVector.x, camera->upVector.y, camera->upVector.z};
-    V3 right = Normalized(Cross(fwd, up));
+    V3 up = Normalized(V3{camera->upVector.x, camera->upVector.y, camera->upVector.z});
     if (Dot(fwd, fwd) == 0) return;
-    if (Dot(right, right) == 0) right = Normalized(Cross(fwd, std::fabs(fwd.z) < 0.9 ? V3{0, 0, 1} : V3{0, 1, 0}));
+    // A line of sight along the up vector (a camera straight above its
+    // target) takes up the plan (+y) as its up, or +z when it looks along y.
+    const V3 side = Cross(fwd, up);
+    V3 right = Normalized(side);
+    if (!(Dot(side, side) >= 1e-18))
+        right = Normalized(Cross(fwd, std::fabs(fwd.y) < 0.9 ? V3{0, 1, 0} : V3{0, 0, 1}));
     up = Cross(right, fwd);
     const V3 rows[3] = {right, up, {-fwd.x, -fwd.y, -fwd.z}};
     for (int r = 0; r < 3; ++r) {

@@ -84,13 +84,16 @@ TEST_F(Defaults3DTest, ShortOrMissingFilesGiveTheBuiltInDefaults) {
     EXPECT_TRUE(AlertIds().empty());
 }
 
-TEST_F(Defaults3DTest, AmbientBrightnessIsReadLittleEndianWhateverItHolds) {
+// Read little-endian, a big-endian 0.4 is a negative number: outside 0 to 1,
+// it takes the default, and the other fields are kept.
+TEST_F(Defaults3DTest, AmbientBrightnessIsReadLittleEndianAndCheckedAgainstItsRange) {
     Bytes b = kIllumDefault;
     const Bytes be = {0x3F, 0xD9, 0x99, 0x99, 0x99, 0x99, 0x99, 0x9A};  // 0.4 big-endian
     std::copy(be.begin(), be.end(), b.begin() + 8);
     WriteFile("IllumPar", b);
+    Illuminazione.ambientBrightness = 0.7;
     LeggiIllumPar();
-    EXPECT_NE(Copy(Illuminazione.ambientBrightness), 0.4);
+    EXPECT_EQ(Copy(Illuminazione.ambientBrightness), 0.4);
     EXPECT_EQ(Copy(Illuminazione.directionalBrightness), 0.4);
     EXPECT_EQ(Copy(Illuminazione.illuminationModel), 1);
 }
