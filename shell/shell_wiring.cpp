@@ -46,7 +46,10 @@
 #include "views/zoom_scroll.h"
 #include "view3d/defaults_files_3d.h"
 #include "view3d/engine3d.h"
+#include "view3d/export3d.h"
+#include "view3d/model_files.h"
 #include "view3d/renderer_menu.h"
+#include "view3d/snapshot3d.h"
 #include "view3d/view3d_services.h"
 
 namespace {
@@ -163,6 +166,9 @@ void WireSubsystems() {
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;
     h.PutPicScrap = PutPicScrap;
+    PutQD3DScrapHook = PutQD3DScrap;
+    h.FaiQD3DMetafile = FaiQD3DMetafile;
+    h.MyLeggiModello = MyLeggiModello;
     h.IncollaPict = IncollaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;

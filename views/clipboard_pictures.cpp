@@ -108,6 +108,8 @@ platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi) {
     return std::move(port.Pixels());
 }
 
+void (*PutQD3DScrapHook)() = nullptr;
+
 void PutPicScrap() {
     platform::System().SetCursor(platform::kClockCursor);
     okscrap = 1;
@@ -125,6 +127,8 @@ void PutPicScrap() {
             clip.Put(platform::kPictMime, platform::WritePixelPict(raster, ppi, ppi));
             clip.Commit();
         }
+    } else if (front == k3DWindow && PutQD3DScrapHook) {
+        PutQD3DScrapHook();
     } else {
         clip.Clear();
         clip.Commit();

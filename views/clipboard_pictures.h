@@ -18,7 +18,10 @@ double CopyResolution(const Rect& frame);
 // The picture replayed into a raster at that resolution.
 platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi);
 
-// Copy: the front view's picture as PNG and as the program's own picture bytes.
+// Copy: the front view's picture as PNG and as the program's own picture
+// bytes; with the 3D window in front, its snapshot through the hook below.
 void PutPicScrap();
+// The 3D window's Copy (filled in at start-up; none: the clipboard is cleared).
+extern void (*PutQD3DScrapHook)();
 // Paste: the clipboard's picture as a picture element at the sheet origin.
 void IncollaPict();
