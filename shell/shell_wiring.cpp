@@ -48,6 +48,8 @@
 #include "view3d/engine3d.h"
 #include "view3d/export3d.h"
 #include "view3d/model_files.h"
+#include "view3d/model_placement.h"
+#include "views/pick_hooks.h"
 #include "view3d/renderer_menu.h"
 #include "view3d/snapshot3d.h"
 #include "view3d/view3d_services.h"
@@ -169,6 +171,7 @@ void WireSubsystems() {
     PutQD3DScrapHook = PutQD3DScrap;
     h.FaiQD3DMetafile = FaiQD3DMetafile;
     h.MyLeggiModello = MyLeggiModello;
+    ModelHooks() = ModelPlanHooks{DrawModelFootprints, PickAndDragModel, PlaceModelDialog};
     h.IncollaPict = IncollaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;

@@ -8,6 +8,5 @@ View3DRecord& View3DRecorder() {
 }
 
 void ControllaCamera(double&, double&, double&, double&) {}
-void ControllaModelli(double&, double&, double&, double&) {}
 void ZoomFinestra3D(int32_t) {}
 void ScrollFinestra3D(int16_t, int16_t) {}

@@ -16,12 +16,12 @@ void AggiornaFinestraQD3D();
 // Redraws the 3D window: the scene, then its strip.
 void UpdateVistaQD3D();
 
+// Widens the box by the added models' footprints (view3d/model_placement.cpp).
+void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
 // Not built yet: they leave the box unchanged, and the 3D window's wheel and
 // scroll do nothing.
 // Widens the box by the camera and its target.
 void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY);
-// Widens the box by the added models' boxes.
-void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
 void ZoomFinestra3D(int32_t delta);
 void ScrollFinestra3D(int16_t dh, int16_t dv);
 

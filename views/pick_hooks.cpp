@@ -11,8 +11,21 @@ bool AttaccaYon(const puntotBase&) { return Note("AttaccaYon"), false; }
 bool AttaccaMax(const puntotBase&) { return Note("AttaccaMax"), false; }
 void paramCamera() { Note("paramCamera"); }
 void MoveTexture() { Note("MoveTexture"); }
-int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
-void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
+ModelPlanHooks& ModelHooks() {
+    static ModelPlanHooks h;
+    return h;
+}
+int16_t AttaccaModelli(const puntotBase& P) {
+    if (ModelHooks().pick) return ModelHooks().pick(P);
+    return Note("AttaccaModelli"), -1;
+}
+void FaiTrasformaModello(int16_t model) {
+    if (ModelHooks().placement) return ModelHooks().placement(model);
+    Note("FaiTrasformaModello");
+}
+void DisegnaIngombroModello() {
+    if (ModelHooks().drawFootprints) ModelHooks().drawFootprints();
+}
 bool AttaccaSez(const puntotBase&, int16_t&, int16_t&) { return Note("AttaccaSez"), false; }
 void MuoviVertSez(const platform::EventRecord&, int16_t, int16_t) { Note("MuoviVertSez"); }
 bool AttaccaSezione(const puntotBase&, int16_t&) { return Note("AttaccaSezione"), false; }

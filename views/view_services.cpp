@@ -43,7 +43,6 @@ std::vector<std::string>& ViewCalls() {
     return calls;
 }
 
-void DisegnaIngombroModello() {}
 void drawCameraOsserv() {}
 void faidati() {}
 void MarkGraphicElement(int32_t) {}
