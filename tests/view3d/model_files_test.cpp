@@ -20,11 +20,14 @@ namespace {
 using namespace scene3d;
 namespace fs = std::filesystem;
 
-// A unit cube from (0, 0, 0) to (1, 1, 1) as a binary 3DMF file.
+// A red unit cube from (0, 0, 0) to (1, 1, 1) as a binary 3DMF file.
 void WriteCube(const std::string& path) {
     auto cube = std::make_shared<TriangleSet>(kTypeTriMesh);
     for (int i = 0; i < 8; ++i) cube->positions.insert(cube->positions.end(), {float(i & 1), float(i >> 1 & 1), float(i >> 2)});
     cube->indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    cube->attributes = std::make_shared<AttributeSet>();
+    cube->attributes->hasDiffuse = true;
+    cube->attributes->diffuse = {1, 0, 0};
     std::ofstream out(path, std::ios::binary);
     MetafileWriter w(MetafileWriter::Form::kBinary, [&](const uint8_t* b, size_t n) {
         out.write(reinterpret_cast<const char*>(b), std::streamsize(n));
@@ -229,4 +232,45 @@ TEST_F(ModelFilesTest, ModelIsDrawnInTheWindowWithTheScene) {
     ASSERT_TRUE(g);
     EXPECT_GE(g->FindFirst(kTypeLight), 0);
     EXPECT_GE(g->FindFirst(kTypeIlluminationShader), 0);
+}
+
+TEST_F(ModelFilesTest, AddedModelShowsInTheWindowWhereItsTransformsPutIt) {
+    // Seen from above over (1020 N, 2020 E); the cube moved there, ten times its size.
+    CameraAbove(1020, 2020, 64);
+    OpenWindow();
+    const uint32_t empty = Pane(32, 24);
+    Add(cube_);
+    ASSERT_EQ(NumAddModel, 1);
+    AddModel[0].translation = {2015, 1015, 0};  // scene axes: east, north
+    AddModel[0].scale = {10, 10, 10};
+    ModelTrasformCreate();
+    UpdateVistaQD3D();
+    EXPECT_NE(Pane(32, 24), empty);
+    EXPECT_EQ(Pane(32, 24), 0xFFFF0000u);
+}
+
+TEST_F(ModelFilesTest, ModelAddedWithTheWindowOpenIsDrawnAtTheNextRedraw) {
+    CameraAbove(1020, 2020, 64);
+    OpenWindow();
+    const uint32_t empty = Pane(32, 24);
+    auto big = std::make_shared<TriangleSet>(kTypeTriMesh);
+    big->positions = {2000, 1000, 5, 2040, 1000, 5, 2000, 1040, 5, 2040, 1040, 5};
+    big->indices = {0, 1, 2, 1, 3, 2};
+    big->attributes = std::make_shared<AttributeSet>();
+    big->attributes->hasDiffuse = true;
+    big->attributes->diffuse = {1, 0, 0};
+    {
+        std::ofstream out(folder_ + "/job/pad.3dmf", std::ios::binary);
+        MetafileWriter w(MetafileWriter::Form::kBinary, [&](const uint8_t* b, size_t n) {
+            out.write(reinterpret_cast<const char*>(b), std::streamsize(n));
+            return true;
+        });
+        w.Write(*big);
+        w.Finish();
+    }
+    Add(folder_ + "/job/pad.3dmf");
+    ASSERT_EQ(NumAddModel, 1);
+    UpdateVistaQD3D();
+    EXPECT_EQ(Pane(32, 24), 0xFFFF0000u);
+    EXPECT_NE(Pane(32, 24), empty);
 }
