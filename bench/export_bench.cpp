@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_grid.h"
 #include "files/dxf3d_export.h"
 #include "files/gdl_export.h"
 #include "files/text_report.h"
@@ -18,30 +19,9 @@
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Seconds;
 
-// A grid of n x n UTM-like points with millimetres, two triangles per cell.
-void GridModel(int n) {
-    numpunti = 0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            puntotNew& p = *punto[++numpunti];
-            p.x = 5000000.0 + i * 2.137 + j * 0.001;
-            p.y = 600000.0 + j * 2.071 + i * 0.003;
-            p.z[0] = static_cast<float>(100.0 + 0.013 * i + 0.007 * j);
-            p.z[1] = p.z[0] - 1.5f;
-            p.nome = "P";
-        }
-    NumTriangoli = 0;
-    for (int i = 0; i + 1 < n; ++i)
-        for (int j = 0; j + 1 < n; ++j) {
-            const int32_t a = i * n + j + 1, b = a + 1, c = a + n, d = c + 1;
-            Triangolo[NumTriangoli++].v[0] = a, Triangolo[NumTriangoli - 1].v[1] = b, Triangolo[NumTriangoli - 1].v[2] = d;
-            Triangolo[NumTriangoli++].v[0] = a, Triangolo[NumTriangoli - 1].v[1] = d, Triangolo[NumTriangoli - 1].v[2] = c;
-        }
-}
+double FileSize(const std::string& path) { return bench::FileSize(path.c_str()); }
 
 // The bare loop: values with decimals each, one per line, CR-ended, fwrite in 1 MB blocks.
 template <typename Values>
@@ -61,14 +41,6 @@ double BareLoop(const std::string& path, int decimals, Values values) {
     return Seconds(t0);
 }
 
-double FileSize(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    std::fseek(f, 0, SEEK_END);
-    const double n = static_cast<double>(std::ftell(f));
-    std::fclose(f);
-    return n;
-}
-
 template <typename Run>
 double Export(const std::string& path, Run run) {
     platform::headless::FileDialogs().answers.push_back(path);
@@ -82,7 +54,7 @@ double Export(const std::string& path, Run run) {
 int main() {
     const std::string folder = platform::MakePrivateTempFolder();
     if (!AllocateSurveyTables({kMaxPuntiLimite, 20000, 100})) return 1;
-    GridModel(707);
+    bench::GridPlan(707);
     VediSup[0] = 1, VediSup[1] = 0;
     nomed = "bench";
     const std::string out = folder + "/out", bare = folder + "/bare";

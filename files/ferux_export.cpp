@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/block_io.h"
+#include "files/le_bytes.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
 #include "foundation/number_format.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr int kRecordBytes = 134;
 
-void PutLE(unsigned char* p, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-void PutLE64(unsigned char* p, double v) { PutLE(p, std::bit_cast<uint64_t>(v), 8); }
 void PutBE64(unsigned char* p, double v) {
     const uint64_t b = std::bit_cast<uint64_t>(v);
     for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(b >> (56 - 8 * i));
@@ -33,10 +30,10 @@ void PutBE64(unsigned char* p, double v) {
 // The record's first 62 bytes, the same for every triangle.
 void RecordHead(unsigned char* r) {
     std::memset(r, 0, 62);
-    PutLE(r + 6, 3, 2);
+    le::PutI16(r + 6, 3);
     r[44] = 7;
     std::memcpy(r + 45, "Kelvo C", 7);
-    PutLE(r + 58, 2, 2);
+    le::PutI16(r + 58, 2);
     r[60] = 1;
 }
 
@@ -60,8 +57,8 @@ void DatiCmWrite() {
         std::memcpy(r, head, 62);
         for (int k = 0; k < 3; ++k) {
             const puntotNew& p = *punto[Triangolo[i].v[k]];
-            PutLE64(r + 62 + 16 * k, 100 * (North(p) - north0));
-            PutLE64(r + 70 + 16 * k, 100 * (East(p) - east0));
+            le::PutF64(r + 62 + 16 * k, 100 * (North(p) - north0));
+            le::PutF64(r + 70 + 16 * k, 100 * (East(p) - east0));
             PutBE64(r + 110 + 8 * k, 100 * (WidenedElevation(p.z[s]) - ZrifGlob));
         }
     });

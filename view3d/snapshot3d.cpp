@@ -59,6 +59,14 @@ platform::Picture* CreaPictQD3D(Rect& frame) {
     return picture;
 }
 
+bool SnapshotPicture(std::vector<uint8_t>& pict, platform::Bitmap& raster, double& ppi) {
+    Rect frame{};
+    if (!Snapshot(frame, raster)) return false;
+    ppi = 72;
+    pict = platform::WritePixelPict(raster, ppi, ppi);
+    return true;
+}
+
 void PutQD3DScrap() {
     platform::System().SetCursor(platform::kClockCursor);
     Rect frame{};

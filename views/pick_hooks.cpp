@@ -26,9 +26,5 @@ void FaiTrasformaModello(int16_t model) {
 void DisegnaIngombroModello() {
     if (ModelHooks().drawFootprints) ModelHooks().drawFootprints();
 }
-bool AttaccaSez(const puntotBase&, int16_t&, int16_t&) { return Note("AttaccaSez"), false; }
-void MuoviVertSez(const platform::EventRecord&, int16_t, int16_t) { Note("MuoviVertSez"); }
-bool AttaccaSezione(const puntotBase&, int16_t&) { return Note("AttaccaSezione"), false; }
 void PoniTesti(int16_t, float, float) { Note("PoniTesti"); }
-bool MyDoStartDrag(const platform::EventRecord&, int16_t) { return Note("MyDoStartDrag"), true; }
 void PremutoMouseSu3D(Point) { Note("PremutoMouseSu3D"); }

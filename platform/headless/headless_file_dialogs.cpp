@@ -4,6 +4,7 @@ namespace platform::headless {
 
 bool HeadlessFileDialogs::Run(const FileDialogRequest& request, std::string& path) {
     shown.push_back(request);
+    if (whileShown) whileShown(request);
     path.clear();
     if (answers.empty()) return false;
     path = answers.front();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,14 @@ public:
 
     std::vector<FileDialogRequest> shown;
     std::deque<std::string> answers;
+    // Runs while a dialog is up, before it answers (a test looks at the
+    // program's state then).
+    std::function<void(const FileDialogRequest&)> whileShown;
 
     void Reset() {
         shown.clear();
         answers.clear();
+        whileShown = nullptr;
     }
 };
 

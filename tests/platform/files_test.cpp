@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "tests/support/startup_state.h"
 
@@ -66,6 +68,26 @@ TEST_F(FilesTest, AFullDiskIsDiskFull) {
     int32_t count = sizeof bytes;
     FSWriteBytes(ref, count, bytes);
     EXPECT_EQ(FSCloseFile(ref), dskFulErr);
+}
+
+// A file being replaced can be written back into: bytes at a place set
+// after the fact overwrite those there, and the file keeps its length.
+TEST_F(FilesTest, AReplaceFileIsPatchedInPlace) {
+    const std::string path = folder_ + "/drawing.skt";
+    std::ofstream(path) << "old";
+    int16_t ref = 0;
+    ASSERT_EQ(FSOpenFile(path, FileMode::Replace, ref), noErr);
+    std::string body(5000, 'a');
+    int32_t count = int32_t(body.size());
+    ASSERT_EQ(FSWriteBytes(ref, count, body.data()), noErr);
+    ASSERT_EQ(FSSetFilePos(ref, 95), noErr);
+    count = 4;
+    ASSERT_EQ(FSWriteBytes(ref, count, "WXYZ"), noErr);
+    ASSERT_EQ(FSCloseFile(ref), noErr);
+    std::ifstream in(path, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), {});
+    body.replace(95, 4, "WXYZ");
+    EXPECT_EQ(got, body);
 }
 
 }  // namespace

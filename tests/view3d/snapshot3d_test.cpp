@@ -4,7 +4,10 @@
 #include "platform/pict.h"
 #include "shell/shell_services.h"
 #include "tests/view3d/engine3d_test_support.h"
+#include "platform/drag.h"
 #include "views/clipboard_pictures.h"
+#include "views/drag_out.h"
+#include "views/pick_hooks.h"
 
 namespace {
 
@@ -104,4 +107,23 @@ TEST_F(Snapshot3DTest, NothingWhileTheWindowIsClosed) {
     PutQD3DScrap();
     EXPECT_EQ(platform::HeadlessClipboardStore().image.Width(), 0);
     EXPECT_TRUE(platform::HeadlessClipboardStore().data.empty());
+}
+
+TEST_F(Snapshot3DTest, DragOutOfTheWindowCarriesTheSnapshot) {
+    CameraAbove(1020, 2020, 80);
+    OpenWindow(64, 48);
+    platform::HeadlessDragStore() = platform::HeadlessDrag();
+    DragSources().view3D = SnapshotPicture;
+    ASSERT_TRUE(MyDoStartDrag(platform::EventRecord{}, k3DWindow));
+    ASSERT_TRUE(platform::HeadlessDragStore().last.picture);
+    std::vector<uint8_t> pict;
+    platform::Bitmap raster;
+    double ppi = 0;
+    // Made when the receiver asks, like the window's picture.
+    ASSERT_TRUE(platform::HeadlessDragStore().last.picture(pict, raster, ppi));
+    EXPECT_TRUE(raster == DirectRender(64, 78));
+    EXPECT_EQ(ppi, 72);
+    EXPECT_FALSE(pict.empty());
+    DragSources().view3D = nullptr;
+    platform::HeadlessDragStore() = platform::HeadlessDrag();
 }
