@@ -8,9 +8,9 @@
 #include "foundation/file_errors.h"
 #include "platform/scene3d/scene_export.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
-#include "view3d/added_models.h"
-#include "view3d/view3d_services.h"
+#include "terrain/shell_services.h"
+#include "files/added_models.h"
+#include "terrain/view3d_services.h"
 
 using namespace scene3d;
 

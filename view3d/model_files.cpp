@@ -12,9 +12,9 @@
 #include "platform/scene3d/metafile_reader.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
-#include "view3d/added_models.h"
-#include "view3d/view3d_services.h"
+#include "terrain/shell_services.h"
+#include "files/added_models.h"
+#include "terrain/view3d_services.h"
 
 using namespace scene3d;
 namespace fs = std::filesystem;

@@ -9,16 +9,16 @@
 #include "platform/drawing.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
-#include "view3d/added_models.h"
+#include "terrain/shell_services.h"
+#include "files/added_models.h"
 #include "view3d/engine3d.h"
 #include "view3d/model_files.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 #include "views/selection.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 
 using namespace scene3d;
 
@@ -94,7 +94,7 @@ void DrawModelFootprints() {
     platform::ForeColor(platform::kBlackColor);
 }
 
-void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY) {
+void ModelsExtent(double& maxX, double& maxY, double& minX, double& minY) {
     for (int i = 0; i < Models(); ++i) {
         if (AddModel[i].bounds.isEmpty && !AddModelScenes[i].group) continue;  // never had a box
         const PlanBox b = PlanOf(AddModel[i].bounds);

@@ -19,6 +19,8 @@
 void DrawModelFootprints();
 // One footprint between two pixel corners: the rectangle, then the diagonals.
 void DrawIngombro(const Point& a, const Point& b);
+// ControllaModelli's body: widens the plan extent by every footprint.
+void ModelsExtent(double& maxX, double& maxY, double& minX, double& minY);
 // The model whose footprint border (a band of 2 x intcerca) holds the press
 // p, tried in table order, dragged while the button is held; -1 for none.
 int16_t PickAndDragModel(const puntotBase& p);

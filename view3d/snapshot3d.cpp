@@ -3,9 +3,9 @@
 #include "platform/clipboard.h"
 #include "platform/pict.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
+#include "terrain/shell_services.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 
 using namespace scene3d;
 

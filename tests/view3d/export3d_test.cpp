@@ -10,7 +10,7 @@
 #include "platform/headless/headless_file_dialogs.h"
 #include "platform/scene3d/metafile_reader.h"
 #include "platform/scene3d/scene_export.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "tests/files/export_test_support.h"
 #include "tests/view3d/engine3d_test_support.h"
 #include "view3d/model_files.h"

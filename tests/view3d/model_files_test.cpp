@@ -11,9 +11,9 @@
 #include "platform/resources.h"
 #include "platform/scene3d/scene_export.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "tests/view3d/engine3d_test_support.h"
-#include "view3d/view3d_services.h"
+#include "terrain/view3d_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/headless/headless_tracking.h"
 #include "tests/view3d/engine3d_test_support.h"
 #include "tests/views/pick_fixture.h"
-#include "view3d/added_models.h"
+#include "files/added_models.h"
 #include "view3d/model_files.h"
 #include "views/pick_hooks.h"
 #include "views/selection.h"
@@ -109,7 +109,7 @@ TEST_F(ModelPlanTest, ZoomExtentTakesFootprintsBeyondTheSurveyOnEverySide) {
         AddModel[0].bounds = {{-500, -400, 0}, {-450, -350, 1}, 0};
         AddModel[1].bounds = {{900, 800, 0}, {950, 850, 1}, 0};
         double maxX = 250, maxY = 150, minX = 200, minY = 50;
-        ControllaModelli(maxX, maxY, minX, minY);
+        ModelsExtent(maxX, maxY, minX, minY);
         EXPECT_EQ(minX, o == 0 ? -400 : -500) << int(o);
         EXPECT_EQ(minY, o == 0 ? -500 : -400) << int(o);
         EXPECT_EQ(maxX, o == 0 ? 850 : 950) << int(o);

@@ -2,7 +2,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/pict.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "tests/view3d/engine3d_test_support.h"
 #include "platform/drag.h"
 #include "views/clipboard_pictures.h"

@@ -16,7 +16,19 @@ void AggiornaFinestraQD3D();
 // Redraws the 3D window: the scene, then its strip.
 void UpdateVistaQD3D();
 
-// Widens the box by the added models' footprints (view3d/model_placement.cpp).
+// The 3D view's side of the three above, installed at start-up
+// (InstallView3DServices of view3d/view3d_wiring.h); unset, they do nothing.
+struct View3DParts {
+    void (*RicreaModello3D)() = nullptr;
+    void (*AggiornaFinestraQD3D)() = nullptr;
+    void (*UpdateVistaQD3D)() = nullptr;
+    // ControllaModelli below.
+    void (*ControllaModelli)(double& maxX, double& maxY, double& minX, double& minY) = nullptr;
+};
+View3DParts& InstalledView3DParts();
+
+// Widens the box by the added models' footprints (the 3D view's part; unset,
+// the box stays).
 void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
 // Not built yet: they leave the box unchanged, and the 3D window's wheel and
 // scroll do nothing.
