@@ -8,6 +8,8 @@
 #include "tests/views/pick_fixture.h"
 #include "files/added_models.h"
 #include "view3d/model_files.h"
+#include "terrain/view3d_services.h"
+#include "view3d/view3d_wiring.h"
 #include "views/pick_hooks.h"
 #include "views/selection.h"
 
@@ -109,7 +111,8 @@ TEST_F(ModelPlanTest, ZoomExtentTakesFootprintsBeyondTheSurveyOnEverySide) {
         AddModel[0].bounds = {{-500, -400, 0}, {-450, -350, 1}, 0};
         AddModel[1].bounds = {{900, 800, 0}, {950, 850, 1}, 0};
         double maxX = 250, maxY = 150, minX = 200, minY = 50;
-        ModelsExtent(maxX, maxY, minX, minY);
+        InstallView3DServices();
+        ControllaModelli(maxX, maxY, minX, minY);  // as the zoom calls it
         EXPECT_EQ(minX, o == 0 ? -400 : -500) << int(o);
         EXPECT_EQ(minY, o == 0 ? -500 : -400) << int(o);
         EXPECT_EQ(maxX, o == 0 ? 850 : 950) << int(o);
