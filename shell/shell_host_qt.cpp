@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QSignalBlocker>
 #include <QLayout>
 #include <QMenu>
@@ -389,8 +388,6 @@ private:
         for (int16_t id : AllProgramMenus()) {
             MenuDef def;
             if (!LoadMenuDef(id, def)) continue;
-            if (id == 100)  // the Font menu lists the installed fonts
-                for (const QString& family : QFontDatabase::families()) def.items.push_back({family.toStdString(), "", 0});
             auto* menu = new QMenu(QString::fromStdString(def.title));
             menu->setObjectName(QString("menu%1").arg(id));
             menu->setSeparatorsCollapsible(true);

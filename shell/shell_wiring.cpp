@@ -31,7 +31,6 @@
 #include "params/units.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
-#include "platform/text_encoding.h"
 #include "shell/calculator.h"
 #include "shell/delete_selection.h"
 #include "shell/printing.h"
@@ -47,6 +46,7 @@
 #include "views/drag_out.h"
 #include "views/data_text.h"
 #include "terrain/graphic_elements.h"
+#include "views/free_texts.h"
 #include "views/picture_import.h"
 #include "views/polygon_tools.h"
 #include "terrain/view_services.h"
@@ -186,6 +186,11 @@ void WireSubsystems() {
     h.ScegliMarker = ScegliMarker;
     h.ModificaRuotaImmagine = ModificaRuotaImmagine;
     h.ScalaImmagine = ScalaImmagine;
+    h.TextCommand = TextCommand;
+    h.PoniTesti = [] { PoniTesti(1, 0, 0); };
+    h.CheckFontMac = CheckFontMac;
+    h.CheckDimFMac = CheckDimFMac;
+    h.CheckStile = CheckStile;
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;
@@ -194,11 +199,7 @@ void WireSubsystems() {
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;
     h.PutPicScrap = PutPicScrap;
-    DragSources().dataText = [] {
-        std::string text;
-        for (const PStr255& line : DataTextLines()) text += platform::ToUtf8(line) + "\n";
-        return text;
-    };
+    DragSources().dataText = DataTextUtf8;
     h.DropPictureFile = DropPictureFile;
     h.DropPicture = [](const std::vector<uint8_t>& pict, Point at) { MyInsertPICT(pict, at); };
     h.DropTexture = [](const std::vector<uint8_t>& pict) { MyInsertTexture(pict); };

@@ -21,6 +21,7 @@
 #include "terrain/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/graphic_elements.h"
+#include "views/free_texts.h"
 #include "views/graphic_picking.h"
 
 uint8_t OKArchivioFss = 0;
@@ -136,9 +137,7 @@ int initialize(bool memoryDialog) {
     OKArchivioFss = 0;
     gInBackground = 0;
     platform::System().SetCursor(platform::kClockCursor);
-    ChkOnOffItem(100, 1, 1, 1);
-    ChkOnOffItem(102, 1, 1, 7);
-    ChkOnOffItem(101, 2, 1, 7);
+    SetUpTextMenus();
     const uint64_t freeBytes = platform::System().FreeMemoryBytes();
     // The parameter folder is known before anything is read from it.
     platform::ParameterFolder(false);

@@ -7,6 +7,7 @@
 #include "terrain/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "views/free_texts.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void RunTool(int16_t tool, int16_t variant) {
         SetToolMenuValue(tool, variant);
     }
     const bool second = gVariant[tool] == 2;
+    if (tool <= 9) LeaveTextPlacement();
     switch (tool) {
         case 1:
             if (variant >= 1 && variant <= kMaxSezioni && variant != SezCorrente) scegliSezione(variant);

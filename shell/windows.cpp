@@ -13,6 +13,7 @@
 #include "shell/strip3d.h"
 #include "terrain/survey_tables.h"
 #include "terrain/view_state.h"
+#include "views/free_texts.h"
 
 Rect destrect = {0, 0, 0, 0}, srect = {0, 0, 0, 0};
 Rect qd3dRect = {45, 0, 350, 0};
@@ -72,6 +73,7 @@ void wind1() {
     numsegm = segmfissi = 0;
     ColorCorrente = 1;
     colorCorrenteLinea = 2;
+    LeaveTextPlacement();
     if (Hooks().ResetDocumentModel) Hooks().ResetDocumentModel();
     DisableItem(kFileMenu, 1);
     EnableItem(kFileMenu, 3);

@@ -93,7 +93,6 @@ std::vector<std::string>& ViewCalls() {
 
 void drawCameraOsserv() {}
 void faidati() {}
-void MarkGraphicElement(int32_t) {}
 
 SelezioneT puntoSel;
 double xspezz[kMaxVerticiPol + 1] = {};

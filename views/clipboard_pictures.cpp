@@ -10,8 +10,9 @@
 #include "platform/clipboard.h"
 #include "platform/pict.h"
 #include "platform/system.h"
-#include "terrain/shell_services.h"
+#include "platform/text_encoding.h"
 #include "terrain/graphic_elements.h"
+#include "terrain/shell_services.h"
 #include "views/picture_import.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
@@ -120,6 +121,12 @@ bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& ras
     return true;
 }
 
+std::string DataTextUtf8() {
+    std::string text;
+    for (const PStr255& line : DataTextLines()) text += platform::ToUtf8(line) + "\n";
+    return text;
+}
+
 void PutPicScrap() {
     platform::System().SetCursor(platform::kClockCursor);
     okscrap = 1;
@@ -139,6 +146,7 @@ void PutPicScrap() {
         PutQD3DScrapHook();
     } else {
         clip.Clear();
+        if (front == kDataWindow) clip.PutText(DataTextUtf8());
         clip.Commit();
     }
     okscrap = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/drawing.h"
@@ -46,8 +47,12 @@ platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi);
 // picture bytes; false for another view.
 bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& raster, double& ppi);
 
+// The data window's text as the clipboard and drags carry it: UTF-8, each
+// line ended by LF.
+std::string DataTextUtf8();
 // Copy: the front view's picture as PNG and as the program's own picture
-// bytes; with the 3D window in front, its snapshot through the hook below.
+// bytes; the data window's text; the 3D window's snapshot through the hook
+// below; with another window in front the clipboard is only cleared.
 void PutPicScrap();
 // The 3D window's Copy (filled in at start-up; none: the clipboard is cleared).
 extern void (*PutQD3DScrapHook)();

@@ -26,5 +26,4 @@ void FaiTrasformaModello(int16_t model) {
 void DisegnaIngombroModello() {
     if (ModelHooks().drawFootprints) ModelHooks().drawFootprints();
 }
-void PoniTesti(int16_t, float, float) { Note("PoniTesti"); }
 void PremutoMouseSu3D(Point) { Note("PremutoMouseSu3D"); }

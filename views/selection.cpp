@@ -16,6 +16,7 @@
 #include "terrain/geometry.h"
 #include "terrain/undo.h"
 #include "terrain/graphic_elements.h"
+#include "views/free_texts.h"
 #include "views/label_drag.h"
 #include "views/pick_hooks.h"
 #include "views/pick_index.h"
@@ -284,12 +285,15 @@ void modificaPunto() {
     invalfinestre();
 }
 
-int32_t sceglinum(int32_t largest) {
+int32_t sceglinum(int32_t largest) { return ChooseNumber(2014, largest, 0); }
+
+int32_t ChooseNumber(int16_t dialogId, int32_t largest, int32_t current) {
     const PStr255 text = formatint(largest, 0);
     platform::ParamText(text, PStr255(""), PStr255(""), PStr255(""));
-    std::unique_ptr<platform::Dialog> dialog = platform::GetNewDialog(2014);
+    std::unique_ptr<platform::Dialog> dialog = platform::GetNewDialog(dialogId);
     if (!dialog) return 0;
     dialog->SetDefaultItem(1);
+    if (current > 0) dialog->SetItemText(4, formatint(current, 0));
     dialog->SelectText(4, 0, 100);
     for (;;) {
         int16_t item = 0;

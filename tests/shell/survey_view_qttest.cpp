@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWheelEvent>
 #include <filesystem>
 
@@ -55,8 +56,11 @@ protected:
         ResetShellGlobals();
         QCoreApplication::processEvents();
     }
+    // Runs the loop long enough for a redraw put off by a poll to be made.
     static void Settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     PortWindow* Plan() { return static_cast<PortWindow*>(QtWindow(kPlanWindow)); }
 

@@ -183,9 +183,10 @@ TEST_F(Precedence, ADoubleClickOpensThePointClickedNotTheIndex) {
 
 TEST_F(Precedence, TextPlacementModeOpensTheTextDialogAtSheetCentimetres) {
     OperazCorrGraf = 1;
+    headless::Dialogs().Reset();
     Click(PixelOf(250, 50));
-    auto& calls = ViewServiceCalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "PoniTesti"), calls.end());
+    ASSERT_EQ(headless::Dialogs().shown.size(), 1u);
+    EXPECT_EQ(headless::Dialogs().shown[0].id, 131);
     EXPECT_EQ(puntoSel.selected, 0);
 }
 
