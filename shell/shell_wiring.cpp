@@ -5,6 +5,7 @@
 #include "files/dxf_import.h"
 #include "files/ferux_export.h"
 #include "files/file_commands.h"
+#include "files/file_menu_items.h"
 #include "shell/icon_strip.h"
 #include "shell/palette.h"
 #include "shell/tool_column.h"
@@ -133,7 +134,7 @@ void WireSubsystems() {
 
     h.archivia = [] { archivia(); };
     h.SaveDocument = [] {
-        theitem = 4;
+        theitem = kItemFileSave;
         return archivia();
     };
     h.ChooseDocument = AskForDocument;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "files/files_resources.h"
 #include "foundation/number_format.h"
 #include "params/surface_settings.h"
 #include "platform/alerts.h"
@@ -65,6 +66,29 @@ UVMapping MappingFor(int16_t s) {
     return m;
 }
 
+// The triangle's normal from the survey's doubles, (b - a) x (c - a), and its
+// vertices in the order that winds counter-clockwise seen from above (b and c
+// exchanged, normal negated, when the stored order is clockwise). The table
+// keeps either winding; the scene needs up-facing triangles so that removing
+// back faces leaves the terrain whole.
+struct UpwardTriangle {
+    int32_t v[3];
+    double n[3];
+};
+
+UpwardTriangle Upward(const TriangoloT& t, int16_t s) {
+    UpwardTriangle u{{t.v[0], t.v[1], t.v[2]}, {}};
+    const Vec3 pa = ScenePoint(t.v[0], s), pb = ScenePoint(t.v[1], s), pc = ScenePoint(t.v[2], s);
+    const double ux = pb.x - pa.x, uy = pb.y - pa.y, uz = pb.z - pa.z;
+    const double vx = pc.x - pa.x, vy = pc.y - pa.y, vz = pc.z - pa.z;
+    u.n[0] = uy * vz - uz * vy, u.n[1] = uz * vx - ux * vz, u.n[2] = ux * vy - uy * vx;
+    if (u.n[2] < 0) {
+        for (double& d : u.n) d = -d;
+        std::swap(u.v[1], u.v[2]);
+    }
+    return u;
+}
+
 void PutPositions(TriangleSet& set, int16_t s) {
     set.origin = TerrainOrigin(s);
     set.positions.resize(size_t(numpunti) * 3);
@@ -119,7 +143,7 @@ void NuoviPolyQD3D(Group& group, int16_t s) {
         for (int32_t i = 0; i < NumTriangoli; ++i) {
             const TriangoloT& t = Triangolo[i];
             if (!ValidTriangle(t)) continue;
-            for (int32_t v : t.v) {
+            for (int32_t v : Upward(t, s).v) {
                 set->indices.push_back(static_cast<uint32_t>(v - 1));
                 if (OKTexture) {
                     const Vec3 p = ScenePoint(v, s);
@@ -134,7 +158,7 @@ void NuoviPolyQD3D(Group& group, int16_t s) {
         set->attributes->surfaceShader = shader;
         group.Add(set);
     } catch (const std::bad_alloc&) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
     }
 }
 
@@ -151,16 +175,9 @@ void TriMeshQD3D(Group& group, int16_t s) {
         for (int32_t j = 0; j < NumTriangoli; ++j) {
             const TriangoloT& t = Triangolo[j];
             if (!ValidTriangle(t)) continue;
-            uint32_t a = t.v[0] - 1, b = t.v[1] - 1, c = t.v[2] - 1;
-            // Normals from the survey's doubles: (b - a) x (c - a).
-            const Vec3 pa = ScenePoint(t.v[0], s), pb = ScenePoint(t.v[1], s), pc = ScenePoint(t.v[2], s);
-            const double ux = pb.x - pa.x, uy = pb.y - pa.y, uz = pb.z - pa.z;
-            const double vx = pc.x - pa.x, vy = pc.y - pa.y, vz = pc.z - pa.z;
-            double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-            if (n[2] < 0) {
-                for (double& d : n) d = -d;
-                std::swap(b, c);
-            }
+            const UpwardTriangle u = Upward(t, s);
+            const double* n = u.n;
+            const uint32_t a = uint32_t(u.v[0] - 1), b = uint32_t(u.v[1] - 1), c = uint32_t(u.v[2] - 1);
             mesh->indices.insert(mesh->indices.end(), {a, b, c});
             for (uint32_t k : {a, b, c})
                 for (int i = 0; i < 3; ++i) sums[size_t(k) * 3 + i] += n[i];
@@ -194,7 +211,7 @@ void TriMeshQD3D(Group& group, int16_t s) {
         TriMesh_ComputeBounds(*mesh, s);
         group.Add(mesh);
     } catch (const std::bad_alloc&) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "files/files_resources.h"
 #include "foundation/number_format.h"
 #include "params/section_settings.h"
 #include "platform/alerts.h"
@@ -172,14 +173,14 @@ void IncollaPict() {
         case platform::ClipboardImage::None:
             return;  // nothing to paste: silence
         case platform::ClipboardImage::TooLarge:
-            platform::StopAlert(130);
+            platform::StopAlert(kAlertNoMemoryForPicture);
             return;
         case platform::ClipboardImage::Ok:
             break;
     }
     std::vector<uint8_t> pict = platform::WritePixelPict(image, hRes, vRes);
     if (pict.empty()) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
         return;
     }
     AddPictureElement(std::move(pict), image.Width(), image.Height(), hRes, vRes);

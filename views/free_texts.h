@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/menu_items.h"
 #include "foundation/pascal_string.h"
 
 struct ElemGrafT;
 
-// Menus and their items.
-enum : int16_t { kFontMenu = 100, kSizeMenu = 101, kStyleMenu = 102 };
+// Items of the Font, Size and Style menus (foundation/menu_items.h).
 enum : int16_t { kOtherSizeItem = 9, kPlainItem = 1, kFirstFaceItem = 3, kLastFaceItem = 7 };
 
 // The text dialog (DLOG 131): edit 0 makes a new text at sheet centimetres

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/point_entry.h"
@@ -28,6 +29,7 @@
 #include "views/snapping.h"
 #include "views/transforms.h"
 #include "terrain/view_state.h"
+#include "views/views_resources.h"
 #include "views/zoom_scroll.h"
 
 uint32_t Tempo = 0;
@@ -333,7 +335,7 @@ void DrawCoordinate() {
 bool ScegliVista(puntotBase& centre, puntotBase& eye) {
     using namespace platform;
     System().SetCursor(kCentreCursor);
-    StrOperCorr = GetIndString(129, 67);
+    StrOperCorr = GetIndString(kStrTexts, kStrClickViewCentre);
     DrawOperazCorr();
     WindowCorrente = 1;
     SaveRecord state;
@@ -352,7 +354,7 @@ bool ScegliVista(puntotBase& centre, puntotBase& eye) {
         if (taken && e.what == mouseDown) break;
     }
     System().SetCursor(kEyeCursor);
-    StrOperCorr = GetIndString(129, 68);
+    StrOperCorr = GetIndString(kStrTexts, kStrDragEyePoint);
     DrawOperazCorr();
     PenMode(kPatXor);
     PenPat(kGrayPat);

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <filesystem>
 
+#include "foundation/menu_items.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_file_dialogs.h"
@@ -92,7 +93,7 @@ TEST_F(SurveyView, ImportedTriangulatedContouredSurveyIsDrawnInThePlan) {
     // The sheet fitted to the survey in the drawing settings, then the view.
     platform::headless::Dialogs().Click(38);
     platform::headless::Dialogs().Click(1);
-    docommand(MakeCommand(4, 4));
+    docommand(MakeCommand(kDrawMenu, kItemDrawSettings));
     docommand(MakeCommand(kZoomMenu, 8));
     Settle();
     const int points = DrawnPixels();

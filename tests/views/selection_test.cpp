@@ -8,6 +8,7 @@
 #include "platform/text_encoding.h"
 #include "terrain/triangulation.h"
 #include "tests/views/pick_fixture.h"
+#include "views/views_resources.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(PickTest, TheNumberDialogTakesThirtyTwoBitNumbersUpToTheLargest) {
         EXPECT_EQ(sceglinum(400000), c.expected);
         EXPECT_EQ(int(headless::Alerts().shown.size()), c.alerts);
         ASSERT_FALSE(d.shown.empty());
-        EXPECT_EQ(d.shown[0].id, 2014);
+        EXPECT_EQ(d.shown[0].id, kDialogChooseNumber);
         EXPECT_EQ(d.shown[0].params[0], "400000");
     }
 }
