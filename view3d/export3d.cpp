@@ -11,12 +11,11 @@
 #include "terrain/shell_services.h"
 #include "files/added_models.h"
 #include "terrain/view3d_services.h"
+#include "view3d/view3d_resources.h"
 
 using namespace scene3d;
 
 namespace {
-
-constexpr int16_t kStrExportTitle = 114;  // STR# 129
 
 // The export file's bytes in blocks; false once a write failed (alerted).
 bool ToExportFile(const uint8_t* bytes, size_t count) {
@@ -112,7 +111,7 @@ void FaiQD3DMetafile(int16_t kind) {
     if (!gQuickDraw3DOk || nowindow[k3DWindow]) return;
     Flush3DRebuild();
     ExportFileRequest request;
-    request.titleItem = kStrExportTitle;
+    request.titleItem = kStrExport3DTitle;
     request.suggestedName = ExportName3D(kind);
     request.type = kind == kExport3DText ? "TEXT" : kind == kExport3DBinary ? "3DMF" : "3DS ";
     request.creator = "????";

@@ -14,6 +14,8 @@
 #include "platform/text_encoding.h"
 #include "terrain/shell_services.h"
 #include "files/added_models.h"
+#include "foundation/foundation_resources.h"
+#include "view3d/view3d_resources.h"
 #include "terrain/view3d_services.h"
 
 using namespace scene3d;
@@ -23,10 +25,6 @@ int64_t ModelFileByteLimit = int64_t(512) << 20;
 
 namespace {
 
-constexpr int16_t kStrModelMissing = 30, kStrModelUnreadable = 31, kStrModelsFull = 32;  // STR# 130
-constexpr int16_t kStrChooseModel = 144;  // STR# 129
-constexpr int16_t kAlertModelMissing = 131, kItemLocate = 1;
-constexpr int16_t kMessageAlert = 128;
 constexpr unsigned char kMagic[4] = {'K', 'C', 'F', 'R'};
 
 void PutPath(std::vector<unsigned char>& out, const std::string& s) {
@@ -52,8 +50,8 @@ bool IsFile(const std::string& path) {
 
 // The model file's reason for failing, shown with item 31.
 void SayUnreadable(const std::string& name, const std::string& why) {
-    platform::ParamTextUtf8(platform::ToUtf8(platform::GetIndString(130, kStrModelUnreadable)), "“" + name + "”", why);
-    platform::StopAlert(kMessageAlert);
+    platform::ParamTextUtf8(platform::ToUtf8(platform::GetIndString(kStr3DMessages, kMsgModelUnreadable)), "“" + name + "”", why);
+    platform::StopAlert(kAlert3DMessage);
 }
 
 // The whole file, opened for reading only; the file error alerted.
@@ -98,7 +96,7 @@ platform::FileDialogRequest ModelDialog() {
     platform::FileDialogRequest r;
     r.kind = platform::FileDialogRequest::Kind::Open;
     r.clientName = "Kelvo C";
-    r.title = platform::ToUtf8(platform::GetIndString(129, kStrChooseModel));
+    r.title = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrChooseModel));
     r.flags = platform::kNoTypePopup | platform::kAllReadableFiles;
     return r;
 }
@@ -220,7 +218,7 @@ int16_t MyOpenFile(const std::string& path, _documentRecord* doc) {
 
 void MyLeggiModello() {
     if (NumAddModel > kMaxAddModels - 1) {
-        MessaggioQD3D(kStrModelsFull);
+        MessaggioQD3D(kMsgModelsFull);
         return;
     }
     std::string path;
@@ -240,7 +238,7 @@ void LoadAddModels() {
             continue;
         }
         platform::ParamTextUtf8(name.empty() ? "?" : name);
-        if (platform::CautionAlert(kAlertModelMissing) == kItemLocate &&
+        if (platform::CautionAlert(kAlertModelMissing) == kItemLocateModel &&
             platform::FileDialogs().Run(ModelDialog(), path)) {
             AddModel[i].alias = MakeModelReference(path, base);
             LoadModelAt(i, path);
@@ -248,7 +246,7 @@ void LoadAddModels() {
         }
         // Kept with its reference and its stored box: found again when the
         // file is back, and not lost at the next save.
-        MessaggioQD3D(kStrModelMissing);
+        MessaggioQD3D(kMsgModelMissing);
         AddModelScenes[i] = AddModelScene();
     }
     AddModelsLoaded = 1;

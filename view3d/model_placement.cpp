@@ -13,6 +13,7 @@
 #include "files/added_models.h"
 #include "view3d/engine3d.h"
 #include "view3d/model_files.h"
+#include "view3d/view3d_resources.h"
 #include "files/view3d_records.h"
 #include "terrain/view3d_services.h"
 #include "views/selection.h"
@@ -24,9 +25,6 @@ using namespace scene3d;
 
 namespace {
 
-constexpr int16_t kPlacementDialog = 136;
-constexpr int16_t kItemOK = 1, kItemCancel = 2, kItemDelete = 27;
-constexpr int16_t kItemTranslation = 4, kItemRotation = 10, kItemScale = 16;  // x; y and z 2 and 4 after
 constexpr int16_t kNoDialogBeep = 40;
 
 int Models() { return std::clamp<int>(NumAddModel, 0, kMaxAddModels); }
@@ -212,31 +210,31 @@ void TFaiTrasforma::Display() {
         rotation[k] = radtoang(r[k]);
         scale[k] = s[k];
         const UnitaT& u = k < 2 ? len : elev;
-        ShowReal(k, int16_t(kItemTranslation + 2 * k), t[k], FattoreLunghezza(u.tipo), u.decimali);
-        ShowReal(3 + k, int16_t(kItemRotation + 2 * k), rotation[k], 1.0, 4);
-        ShowReal(6 + k, int16_t(kItemScale + 2 * k), s[k], 1.0, 3);
+        ShowReal(k, int16_t(kItemPlaceTranslation + 2 * k), t[k], FattoreLunghezza(u.tipo), u.decimali);
+        ShowReal(3 + k, int16_t(kItemPlaceRotation + 2 * k), rotation[k], 1.0, 4);
+        ShowReal(6 + k, int16_t(kItemPlaceScale + 2 * k), s[k], 1.0, 3);
     }
 }
 
 void TFaiTrasforma::inggene(uint8_t) {
     status = 1;
-    FetchFields(kItemTranslation, 2, 9);
+    FetchFields(kItemPlaceTranslation, 2, 9);
     double t[3], r[3], s[3];
     const UnitaT& len = UnitaMCorrente.lunghezza;
     const UnitaT& elev = UnitaMCorrente.quota;
     for (int k = 0; k < 3; ++k) t[k] = translation[k], s[k] = scale[k];
     for (int k = 0; k < 3; ++k) {
         const UnitaT& u = k < 2 ? len : elev;
-        if (!ParseReal(k, int16_t(kItemTranslation + 2 * k), -1e8, 1e8, FattoreLunghezza(u.tipo), t[k])) return;
+        if (!ParseReal(k, int16_t(kItemPlaceTranslation + 2 * k), -1e8, 1e8, FattoreLunghezza(u.tipo), t[k])) return;
     }
     for (int k = 0; k < 3; ++k) {
         double shown = rotation[k];
-        if (!ParseReal(3 + k, int16_t(kItemRotation + 2 * k), -400, 400, 1.0, shown)) return;
+        if (!ParseReal(3 + k, int16_t(kItemPlaceRotation + 2 * k), -400, 400, 1.0, shown)) return;
         // A text left as shown keeps the stored angle to the last bit.
         r[k] = Edited(3 + k) ? angtorad(shown) : double((&AddModel[model].rotation.x)[k]);
     }
     for (int k = 0; k < 3; ++k)
-        if (!ParseReal(6 + k, int16_t(kItemScale + 2 * k), -1e8, 1e8, 1.0, s[k])) return;
+        if (!ParseReal(6 + k, int16_t(kItemPlaceScale + 2 * k), -1e8, 1e8, 1.0, s[k])) return;
     AddModelT& m = AddModel[model];
     m.translation = {float(t[0]), float(t[1]), float(t[2])};
     m.rotation = {float(r[0]), float(r[1]), float(r[2])};
@@ -274,10 +272,10 @@ void PlaceModelDialog(int16_t n) {
         platform::SysBeep(kNoDialogBeep);
         return;
     }
-    d.poni(kItemOK, kItemCancel, kItemDelete, 0, kPlacementDialog);
+    d.poni(kItemPlaceOK, kItemPlaceCancel, kItemPlaceDelete, 0, kDialogPlaceModel);
     d.Trasf(n);
     DrawOperazCorr();
-    if (d.itemHit == kItemOK || d.itemHit == kItemDelete) {
+    if (d.itemHit == kItemPlaceOK || d.itemHit == kItemPlaceDelete) {
         InvalWind(kPlanWindow);
         AggiornaFinestraQD3D();
     }
