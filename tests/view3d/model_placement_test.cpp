@@ -32,14 +32,17 @@ protected:
     void SetUp() override {
         PickTest::SetUp();
         ClearAddModels();
+        savedOrient_ = orientcorrente;
         orientcorrente = 0;
         ModelHooks() = ModelPlanHooks{DrawModelFootprints, PickAndDragModel, PlaceModelDialog};
     }
     void TearDown() override {
         ModelHooks() = ModelPlanHooks{};
         ClearAddModels();
+        orientcorrente = savedOrient_;
         PickTest::TearDown();
     }
+    uint8_t savedOrient_ = 0;
 };
 
 }  // namespace
@@ -152,6 +155,7 @@ protected:
             AddModel[i].translation = {float(i * 10), 0, 0};
         }
         NumAddModel = 3;
+        savedGrad_ = gradcorrente;
         OpenWindow();
         ModelHooks() = ModelPlanHooks{DrawModelFootprints, PickAndDragModel, PlaceModelDialog};
     }
@@ -159,8 +163,10 @@ protected:
         ModelHooks() = ModelPlanHooks{};
         headless::Dialogs().Reset();
         ClearAddModels();
+        gradcorrente = savedGrad_;
         Engine3DTest::TearDown();
     }
+    uint8_t savedGrad_ = 0;
 };
 
 }  // namespace
