@@ -28,7 +28,9 @@ void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY) {
     if (InstalledView3DParts().ControllaCamera) InstalledView3DParts().ControllaCamera(maxX, maxY, minX, minY);
 }
 
-void ControllaModelli(double&, double&, double&, double&) {}
+void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY) {
+    if (InstalledView3DParts().ControllaModelli) InstalledView3DParts().ControllaModelli(maxX, maxY, minX, minY);
+}
 
 void ZoomFinestra3D(int32_t delta) {
     if (InstalledView3DParts().ZoomFinestra3D) InstalledView3DParts().ZoomFinestra3D(delta);

@@ -29,13 +29,15 @@ struct View3DParts {
     void (*drawCameraOsserv)() = nullptr;
     // A document's 3D records were taken: the plan's camera marks follow.
     void (*CameraRecordsTaken)() = nullptr;
+    // ControllaModelli below.
+    void (*ControllaModelli)(double& maxX, double& maxY, double& minX, double& minY) = nullptr;
 };
 View3DParts& InstalledView3DParts();
 
 // Widens the box by the camera and its target (when the camera is shown).
 void ControllaCamera(double& maxX, double& maxY, double& minX, double& minY);
-// Not built yet: it leaves the box unchanged.
-// Widens the box by the added models' boxes.
+// Widens the box by the added models' footprints (the 3D view's part; unset,
+// the box stays).
 void ControllaModelli(double& maxX, double& maxY, double& minX, double& minY);
 // The Command wheel and scrolling in the 3D window move the camera.
 void ZoomFinestra3D(int32_t delta);

@@ -109,7 +109,6 @@ std::vector<std::string>& ViewCalls() {
     return calls;
 }
 
-void DisegnaIngombroModello() {}
 void drawCameraOsserv() {
     if (InstalledView3DParts().drawCameraOsserv) InstalledView3DParts().drawCameraOsserv();
 }

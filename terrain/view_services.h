@@ -89,10 +89,9 @@ void SetViewHost(ViewHost* host);  // null: the recording stand-in
 // Calls met by the recording stand-in, e.g. "FaiZoom 1", "drawdisplay 2".
 std::vector<std::string>& ViewCalls();
 
-// Layers not built yet (texts and pictures, the added
-// models' footprints, the camera, the data window): they draw nothing.
+// Layers not built yet (texts and pictures, the camera, the data window):
+// they draw nothing.
 void DispGrafElem();
-void DisegnaIngombroModello();
 void drawCameraOsserv();
 void faidati();
 // The highlight of graphic element index (views/graphic_drawing.cpp).

@@ -522,26 +522,3 @@ void DeinizializzaLavoro3D() {
     DeinizializzaAddModels();
     ClearTexturePicture();
 }
-
-// Added models.
-
-void ModelTrasformCreate() {
-    for (int i = 0; i < std::clamp<int>(NumAddModel, 0, kMaxAddModels); ++i) {
-        const AddModelT& m = AddModel[i];
-        AddModelScene& s = AddModelScenes[i];
-        s.transforms = {NewTranslateTransform({m.translation.x, m.translation.y, m.translation.z}),
-                        NewRotateTransform(0, m.rotation.x), NewRotateTransform(1, m.rotation.y),
-                        NewRotateTransform(2, m.rotation.z), NewScaleTransform({m.scale.x, m.scale.y, m.scale.z})};
-    }
-}
-
-void LoadAddModels() {
-    // The model files are read by the added-models reader; until then no
-    // model has a group.
-    AddModelsLoaded = 1;
-}
-
-void DeinizializzaAddModels() {
-    for (AddModelScene& s : AddModelScenes) s = AddModelScene();
-    ClearAddModels();
-}

@@ -12,6 +12,9 @@
 #include "view3d/camera_plan.h"
 #include "files/added_models.h"
 #include "view3d/engine3d.h"
+#include "view3d/export3d.h"
+#include "view3d/snapshot3d.h"
+#include "views/clipboard_pictures.h"
 #include "files/view3d_records.h"
 #include "terrain/view3d_services.h"
 #include "views/transforms.h"
@@ -367,7 +370,13 @@ void SistemaCamera3D(int16_t kind) {
 
 void Kelvo3DStripAction(int16_t button) {
     static const int16_t kPreset[8] = {0, 1, 2, 3, 4, 11, 6, 5};
-    if (button >= 1 && button <= 7) SistemaCamera3D(kPreset[button]);
-    // Buttons 8 to 10 (snapshot, snapshot pasted into the plan, export) belong
-    // to the 3D export.
+    if (button >= 1 && button <= 7) {
+        SistemaCamera3D(kPreset[button]);
+    } else if (button == 8 || button == 9) {
+        // A snapshot on the clipboard; 9 pastes it into the plan as well.
+        PutQD3DScrap();
+        if (button == 9) IncollaPict();
+    } else if (button == 10) {
+        FaiQD3DMetafile(CheckKey(58) ? 1 : 2);  // Option: binary 3DMF, else 3DS
+    }
 }

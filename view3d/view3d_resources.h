@@ -7,6 +7,17 @@
 // Alerts.
 constexpr int16_t kAlert3DMessage = 128;      // ^0 to ^3: the message
 constexpr int16_t kAlertNoMemoryFor3D = 129;  // a 3D window of this size
+constexpr int16_t kAlertModelMissing = 131;   // ^0 the model file's name
+constexpr int16_t kItemLocateModel = 1;
+
+// The added model's placement dialog.
+constexpr int16_t kDialogPlaceModel = 136;
+constexpr int16_t kItemPlaceOK = 1, kItemPlaceCancel = 2, kItemPlaceDelete = 27;
+constexpr int16_t kItemPlaceTranslation = 4, kItemPlaceRotation = 10, kItemPlaceScale = 16;  // x; y, z 2 and 4 on
+
+// STR# 129 items of the 3D view.
+constexpr int16_t kStrExport3DTitle = 114;
+constexpr int16_t kStrChooseModel = 144;
 
 // String list of the 3D engine's messages.
 constexpr int16_t kStr3DMessages = 130;
@@ -19,6 +30,9 @@ constexpr int16_t kMsgNoView = 23;
 constexpr int16_t kMsgNotDrawn = 24;
 constexpr int16_t kMsgCannotStartDrawing = 25;
 constexpr int16_t kMsgNoCameraAfterResize = 27;
+constexpr int16_t kMsgModelMissing = 30;
+constexpr int16_t kMsgModelUnreadable = 31;
+constexpr int16_t kMsgModelsFull = 32;
 constexpr int16_t kMsgEngineTooOld = 33;
 
 // The 3D settings dialogs and their items.

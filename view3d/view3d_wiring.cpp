@@ -6,9 +6,15 @@
 #include "view3d/defaults_files_3d.h"
 #include "view3d/dialogs3d.h"
 #include "view3d/engine3d.h"
+#include "view3d/export3d.h"
+#include "view3d/model_files.h"
+#include "view3d/model_placement.h"
 #include "view3d/navigation.h"
 #include "view3d/renderer_menu.h"
+#include "view3d/snapshot3d.h"
 #include "view3d/texture_image.h"
+#include "views/clipboard_pictures.h"
+#include "views/drag_out.h"
 #include "views/pick_hooks.h"
 
 void InstallView3DServices() {
@@ -24,6 +30,7 @@ void InstallView3DServices() {
         CalculateYonLine();
         CalculateMaxLine();
     };
+    parts.ControllaModelli = ModelsExtent;
 }
 
 void WireView3D() {
@@ -54,4 +61,9 @@ void WireView3D() {
     camera.premutoMouseSu3D = view3d::PremutoMouseSu3D;
     camera.paramCamera = view3d::paramCamera;
     camera.moveTexture = view3d::MoveTexture;
+    h.FaiQD3DMetafile = FaiQD3DMetafile;
+    h.MyLeggiModello = MyLeggiModello;
+    PutQD3DScrapHook = PutQD3DScrap;
+    DragSources().view3D = SnapshotPicture;
+    ModelHooks() = ModelPlanHooks{DrawModelFootprints, PickAndDragModel, PlaceModelDialog};
 }

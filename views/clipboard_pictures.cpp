@@ -110,6 +110,7 @@ platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi) {
     return std::move(port.Pixels());
 }
 
+void (*PutQD3DScrapHook)() = nullptr;
 bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& raster, double& ppi) {
     Rect frame{};
     std::unique_ptr<platform::Picture, void (*)(platform::Picture*)> picture(CreaPict(view, frame),
@@ -142,6 +143,8 @@ void PutPicScrap() {
             clip.Put(platform::kPictMime, pict);
             clip.Commit();
         }
+    } else if (front == k3DWindow && PutQD3DScrapHook) {
+        PutQD3DScrapHook();
     } else {
         clip.Clear();
         if (front == kDataWindow) clip.PutText(DataTextUtf8());

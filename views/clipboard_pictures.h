@@ -51,8 +51,10 @@ bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& ras
 // line ended by LF.
 std::string DataTextUtf8();
 // Copy: the front view's picture as PNG and as the program's own picture
-// bytes; the data window's text; with another window in front the clipboard
-// is only cleared.
+// bytes; the data window's text; the 3D window's snapshot through the hook
+// below; with another window in front the clipboard is only cleared.
 void PutPicScrap();
+// The 3D window's Copy (filled in at start-up; none: the clipboard is cleared).
+extern void (*PutQD3DScrapHook)();
 // Paste: the clipboard's picture as a picture element at the sheet origin.
 void IncollaPict();

@@ -22,8 +22,21 @@ bool AttaccaMax(const puntotBase& p) {
 }
 void paramCamera() { CameraPicks().paramCamera ? CameraPicks().paramCamera() : Note("paramCamera"); }
 void MoveTexture() { CameraPicks().moveTexture ? CameraPicks().moveTexture() : Note("MoveTexture"); }
-int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
-void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
+ModelPlanHooks& ModelHooks() {
+    static ModelPlanHooks h;
+    return h;
+}
+int16_t AttaccaModelli(const puntotBase& P) {
+    if (ModelHooks().pick) return ModelHooks().pick(P);
+    return Note("AttaccaModelli"), -1;
+}
+void FaiTrasformaModello(int16_t model) {
+    if (ModelHooks().placement) return ModelHooks().placement(model);
+    Note("FaiTrasformaModello");
+}
+void DisegnaIngombroModello() {
+    if (ModelHooks().drawFootprints) ModelHooks().drawFootprints();
+}
 void PremutoMouseSu3D(Point where) {
     CameraPicks().premutoMouseSu3D ? CameraPicks().premutoMouseSu3D(where) : Note("PremutoMouseSu3D");
 }

@@ -30,6 +30,16 @@ void MoveTexture();
 // The added model whose footprint was hit (and dragged), -1 when none.
 int16_t AttaccaModelli(const puntotBase& P);
 void FaiTrasformaModello(int16_t model);
+// The added models' footprints into the current port (after the plan's layers).
+void DisegnaIngombroModello();
+// What the three above run: the 3D view's, filled in at start-up; while
+// one is null the call is only recorded and nothing is hit.
+struct ModelPlanHooks {
+    void (*drawFootprints)() = nullptr;
+    int16_t (*pick)(const puntotBase& P) = nullptr;
+    void (*placement)(int16_t model) = nullptr;
+};
+ModelPlanHooks& ModelHooks();
 // A graphic element under P (dragged while the button is held).
 bool AttaccaGraf(const puntotBase& P, int32_t& element);
 // Starts a drag of window's picture (or text) out of the program (views/drag_out.cpp).

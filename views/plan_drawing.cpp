@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "terrain/shell_services.h"
 #include "views/contour_drawing.h"
+#include "views/pick_hooks.h"
 #include "views/point_marks.h"
 #include "views/section_sheet.h"
 #include "views/transforms.h"

@@ -11,6 +11,7 @@
 #include "platform/headless/headless_tracking.h"
 #include "terrain/contours.h"
 #include "tests/views/view_fixture.h"
+#include "views/pick_hooks.h"
 #include "views/pick_index.h"
 #include "views/selection.h"
 
@@ -65,6 +66,7 @@ protected:
         ShellRecorder().scrollMax[kPlanWindow][1] = 842;
         headless::Tracking().Reset();
         headless::Dialogs().Reset();
+        ModelHooks() = ModelPlanHooks{};  // the stand-ins, whatever start-up filled in
         ResetPickIndexes();
         TablesChanged();
         SetPort(&port);
