@@ -197,8 +197,10 @@ void TriMeshQD3D(Group& group, int16_t s) {
             }
             index[0] = a, index[1] = b, index[2] = c;
             index += 3;
-            for (uint32_t k : {a, b, c})
-                for (int i = 0; i < 3; ++i) sum[size_t(k) * 3 + i] += n[i];
+            for (uint32_t k : {a, b, c}) {
+                double* to = sum + size_t(k) * 3;
+                to[0] += n[0], to[1] += n[1], to[2] += n[2];
+            }
             const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
             for (int i = 0; i < 3; ++i) face[i] = len > 0 ? static_cast<float>(n[i] / len) : (i == 2 ? 1.0f : 0.0f);
             face += 3;
