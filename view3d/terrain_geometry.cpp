@@ -71,9 +71,10 @@ class ScenePoints {
 public:
     explicit ScenePoints(int16_t s) : s_(s), count_(numpunti), swap_(orientcorrente == 0) {}
     int32_t Count() const { return count_; }
+    // Every vertex number within 1..count (one unsigned compare each).
     bool Valid(const TriangoloT& t) const {
-        return t.v[0] >= 1 && t.v[0] <= count_ && t.v[1] >= 1 && t.v[1] <= count_ && t.v[2] >= 1 &&
-               t.v[2] <= count_;
+        const uint32_t n = uint32_t(std::max(count_, 0));
+        return (uint32_t(t.v[0]) - 1u < n) & (uint32_t(t.v[1]) - 1u < n) & (uint32_t(t.v[2]) - 1u < n);
     }
     Vec3 operator[](int32_t p) const {
         const puntotNew& q = *punto[p];
