@@ -356,6 +356,9 @@ void ScriviEntitiesDXF(DxfWriter& w, int16_t kind) {
         if (plan && oklineasez) FaiLineeSezDXF(w);
         if (plan && okpunti) GrafpuntiDXF(w);
         FaiTestiLiberiDXF(w);
+    } else if (kind == kSectionWindow) {
+        FaiGrigliaDXF(w, kind);
+        if (GrafSezDXFHook) GrafSezDXFHook(w);
     }
     w.Pair(0, "ENDSEC");
 }
@@ -374,9 +377,21 @@ void ScriviDXF2D(DxfWriter& w, int16_t kind) {
     numwind = 1;
 }
 
+void (*GrafSezDXFHook)(DxfWriter& w) = nullptr;
+
+namespace {
+
+// The section sheet in front can be written: a section with a vertex.
+bool SheetExportable() {
+    if (!GrafSezDXFHook || SezCorrente < 1 || SezCorrente > kMaxSezioni) return false;
+    return NumVerticiSez(Puntosez[SezCorrente - 1]) >= 1;
+}
+
+}  // namespace
+
 bool FaiDXF2D() {
     const int16_t kind = CercaWindowFront();
-    if (kind != kPlanWindow && kind != kAxonWindow) {
+    if (kind != kPlanWindow && kind != kAxonWindow && !(kind == kSectionWindow && SheetExportable())) {
         platform::SysBeep(1);
         return false;
     }
@@ -390,7 +405,8 @@ bool FaiDXF2D() {
 }
 
 void AdjustDXF2DItem(int16_t frontWindow) {
-    if ((frontWindow == kPlanWindow || frontWindow == kAxonWindow) && numpunti > 0)
+    if (((frontWindow == kPlanWindow || frontWindow == kAxonWindow) && numpunti > 0) ||
+        (frontWindow == kSectionWindow && GrafSezDXFHook))
         EnableItem(kExportMenu, 8);
     else
         DisableItem(kExportMenu, 8);

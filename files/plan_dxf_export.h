@@ -10,14 +10,17 @@
 #include "terrain/survey_tables.h"
 
 // The command: the front window's drawing; true when a file was written.
-// Only the plan and the axonometric view are written; with another window
-// in front it beeps.
+// The plan, the axonometric view and the section sheet (of a section with a
+// vertex) are written; with another window in front it beeps.
 bool FaiDXF2D();
+// The section sheet's entities, written by the views, which lay the sheet
+// out (filled in at start-up); null, no sheet can be exported.
+extern void (*GrafSezDXFHook)(DxfWriter& w);
 // The whole file of window kind (1 plan, 3 axonometric view) on an open
 // writer; sets numwind and RappPunti.
 void ScriviDXF2D(DxfWriter& w, int16_t kind);
 // Export item 8 follows the front window: enabled for the plan and the
-// axonometric view while there are points.
+// axonometric view while there are points, and for the section sheet.
 void AdjustDXF2DItem(int16_t frontWindow);
 
 void ScriviEntitiesDXF(DxfWriter& w, int16_t kind);

@@ -19,15 +19,14 @@ namespace {
 constexpr const char* kFile = "SezParC3";
 constexpr double kPointsPerCm = 28.346456;
 constexpr double kMile = 1609.344;  // the largest unit factor
-// Paper distances of the sheet's layout, metres.
-constexpr double kLayout[12] = {0.02,  0.074, 0.001, 0.019, 0.037, 0.055,
-                                0.095, 0.12,  0.145, 0.01,  0.015, 0.003175000078};
-
 bool Within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
 int16_t Pixels(double v) { return int16_t(int32_t(std::trunc(v + 0.5))); }
 
 }  // namespace
+
+const double kSezLayout[12] = {0.02,  0.074, 0.001, 0.019, 0.037, 0.055,
+                               0.095, 0.12,  0.145, 0.01,  0.015, 0.003175000078};
 
 void SectionSettingsDefaults() {
     oklineasez = 1;
@@ -39,7 +38,7 @@ void SectionSettingsDefaults() {
 }
 
 void ComputeSectionLayout() {
-    for (int i = 0; i < 12; ++i) grsez[i] = Pixels(scaladis[1] * kLayout[i] * scalavid[1]);
+    for (int i = 0; i < 12; ++i) grsez[i] = Pixels(scaladis[1] * kSezLayout[i] * scalavid[1]);
 }
 
 void Tparamsezioni::psez() {

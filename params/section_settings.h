@@ -13,6 +13,8 @@ extern double RisolSez;     // smallest distance between two profile records, me
 extern uint8_t oklineasez;  // 1: section traces drawn on the plan
 extern uint8_t OKPendSez;   // 1: the sheet shows slopes, 0: running areas
 extern int16_t grsez[12];   // section sheet layout, pixels (entry 11 the text size); view state
+// The section sheet's layout on paper, metres: grsez before the scale.
+extern const double kSezLayout[12];
 
 // The built-in values of the six settings of "SezParC3".
 void SectionSettingsDefaults();

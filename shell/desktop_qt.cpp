@@ -142,8 +142,13 @@ void ListenForDesktopRequests(const std::vector<std::string>& files) {
     }
 }
 
-void DropFilesOnPlan(const std::vector<std::string>& paths) {
-    PostDroppedFiles(paths);
+void DropFiles(const std::vector<std::string>& paths, int16_t window, Point at) {
+    PostDroppedFiles(paths, window, at);
+    Schedule();
+}
+
+void DropPicture(std::vector<uint8_t> pict, int16_t window, Point at) {
+    PostDroppedPicture(std::move(pict), window, at);
     Schedule();
 }
 

@@ -3,8 +3,11 @@
 // logout, and the idle runner of the request queue. Qt-free to include.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/qd_types.h"
 
 // The files named on the command line, made absolute (options skipped).
 std::vector<std::string> CommandLineFiles(int argc, char** argv);
@@ -17,8 +20,10 @@ void ListenForDesktopRequests(const std::vector<std::string>& files);
 // Once start-up has finished: the queue runs whenever the program is idle.
 // Needs the Qt shell installed.
 void RunDesktopRequestsFromNowOn();
-// Files dropped on the plan: queued, and run once the program is idle.
-void DropFilesOnPlan(const std::vector<std::string>& paths);
+// Files or picture bytes dropped on a window at a position of it: queued,
+// and run once the program is idle.
+void DropFiles(const std::vector<std::string>& paths, int16_t window, Point at);
+void DropPicture(std::vector<uint8_t> pict, int16_t window, Point at);
 // Stops listening (tests).
 void StopDesktopRequests();
 // The local socket's full name for this user.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/image_files.h"
 #include "platform/tracking.h"
 #include "shell/command_dispatcher.h"
 #include "shell/document_close.h"
@@ -16,8 +17,11 @@
 namespace {
 
 struct Request {
-    enum class Kind { Open, Drop, OpenApplication } kind;
+    enum class Kind { Open, Drop, DropPicture, OpenApplication } kind;
     std::vector<std::string> paths;
+    int16_t window = kPlanWindow;
+    Point at{0, 0};
+    std::vector<uint8_t> pict;
 };
 
 std::deque<Request>& Queue() {
@@ -64,22 +68,38 @@ void OpenFile(const std::string& path) {
     }
 }
 
-void OpenDropped(const std::vector<std::string>& paths) {
+// Documents and text files dropped on the 3D view count while the plan is in front.
+bool TakesSurveyFiles(int16_t window) {
+    return window == kPlanWindow || CercaWindowFront() == kPlanWindow;
+}
+
+void OpenDropped(const Request& r) {
     bool documentOpened = false;
-    for (const std::string& path : paths) {
+    for (const std::string& path : r.paths) {
         switch (KindOfDesktopFile(path)) {
             case DesktopFileKind::Document:
-                if (documentOpened) break;
+                if (documentOpened || !TakesSurveyFiles(r.window)) break;
                 documentOpened = true;
                 OpenDocument(path);
                 break;
             case DesktopFileKind::Text:
-                ImportText(path);
+                if (TakesSurveyFiles(r.window)) ImportText(path);
+                break;
+            case DesktopFileKind::Image:
+                if (r.window == kPlanWindow && Hooks().DropPictureFile)
+                    Hooks().DropPictureFile(path, r.at);
+                else if (r.window == k3DWindow && Hooks().DropTextureFile)
+                    Hooks().DropTextureFile(path);
                 break;
             case DesktopFileKind::Other:
                 break;
         }
     }
+}
+
+void DropPicture(const Request& r) {
+    if (r.window == kPlanWindow && Hooks().DropPicture) Hooks().DropPicture(r.pict, r.at);
+    if (r.window == k3DWindow && Hooks().DropTexture) Hooks().DropTexture(r.pict);
 }
 
 void OpenApplication() {
@@ -92,7 +112,10 @@ void Run(const Request& r) {
             if (!r.paths.empty()) OpenFile(r.paths.front());
             break;
         case Request::Kind::Drop:
-            OpenDropped(r.paths);
+            OpenDropped(r);
+            break;
+        case Request::Kind::DropPicture:
+            DropPicture(r);
             break;
         case Request::Kind::OpenApplication:
             OpenApplication();
@@ -106,6 +129,8 @@ DesktopFileKind KindOfDesktopFile(const std::string& path) {
     const std::string ext = LowerExtension(path);
     if (ext == ".xyz" || ext == ".txt" || ext == ".csv" || ext == ".asc") return DesktopFileKind::Text;
     if (ext == ".kec" || platform::GetFileType(path) == "KECD") return DesktopFileKind::Document;
+    for (const std::string& image : platform::ImageFiles().Extensions())
+        if (ext == image) return DesktopFileKind::Image;
     return DesktopFileKind::Other;
 }
 
@@ -114,18 +139,39 @@ void PostOpenDocuments(const std::vector<std::string>& paths) {
         PostOpenApplication();
         return;
     }
-    Queue().push_back({Request::Kind::Open, {paths.front()}});
+    Queue().push_back({Request::Kind::Open, {paths.front()}, kPlanWindow, {0, 0}, {}});
 }
 
-void PostDroppedFiles(const std::vector<std::string>& paths) {
-    if (AcceptsDroppedFiles(paths)) Queue().push_back({Request::Kind::Drop, paths});
+void PostDroppedFiles(const std::vector<std::string>& paths, int16_t window, Point at) {
+    if (AcceptsDroppedFiles(paths, window)) Queue().push_back({Request::Kind::Drop, paths, window, at, {}});
 }
 
-void PostOpenApplication() { Queue().push_back({Request::Kind::OpenApplication, {}}); }
+void PostDroppedPicture(std::vector<uint8_t> pict, int16_t window, Point at) {
+    if (AcceptsDroppedPicture(window))
+        Queue().push_back({Request::Kind::DropPicture, {}, window, at, std::move(pict)});
+}
 
-bool AcceptsDroppedFiles(const std::vector<std::string>& paths) {
-    return std::any_of(paths.begin(), paths.end(),
-                       [](const std::string& p) { return KindOfDesktopFile(p) != DesktopFileKind::Other; });
+void PostOpenApplication() { Queue().push_back({Request::Kind::OpenApplication, {}, kPlanWindow, {0, 0}, {}}); }
+
+bool AcceptsDroppedFiles(const std::vector<std::string>& paths, int16_t window) {
+    if (window != kPlanWindow && window != k3DWindow) return false;
+    if (nowindow[window]) return false;
+    return std::any_of(paths.begin(), paths.end(), [window](const std::string& p) {
+        switch (KindOfDesktopFile(p)) {
+            case DesktopFileKind::Document:
+            case DesktopFileKind::Text:
+                return TakesSurveyFiles(window);
+            case DesktopFileKind::Image:
+                return true;
+            case DesktopFileKind::Other:
+                break;
+        }
+        return false;
+    });
+}
+
+bool AcceptsDroppedPicture(int16_t window) {
+    return (window == kPlanWindow || window == k3DWindow) && !nowindow[window];
 }
 
 bool QuitRequest() {

@@ -115,8 +115,13 @@ void ContentClick(int16_t window, int16_t front, int16_t h, int16_t v) {
         return;
     }
     const Rect& r = myviewrect[window];
-    if (window <= 3 && (h < r.left || h >= r.right || v < r.top || v >= r.bottom)) {
+    const bool outside = h < r.left || h >= r.right || v < r.top || v >= r.bottom;
+    if (window <= 3 && outside) {
         Do_Kelvo(window, Point{v, h}, myevent.modifiers);
+        return;
+    }
+    if (window == kDataWindow && outside) {
+        if (Hooks().Do_DatiCorr) Hooks().Do_DatiCorr();
         return;
     }
     if (Hooks().CercaSelezione) Hooks().CercaSelezione(window, h, v, myevent);

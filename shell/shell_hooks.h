@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/qd_types.h"
@@ -48,6 +49,12 @@ struct ShellHooks {
     Fn MyLeggiModello, ImportaPict, LeggiXYZ, GetPICTTextFile, LeggiDXF, LeggiDEM;
     // Imports a given XYZ file as the Import menu does after its dialog.
     std::function<bool(const std::string&)> ImportXYZFile;
+    // Drops: an image file or picture bytes at a position of the plan window,
+    // and the 3D view's texture.
+    std::function<void(const std::string&, Point)> DropPictureFile;
+    std::function<void(const std::vector<uint8_t>&, Point)> DropPicture;
+    std::function<void(const std::string&)> DropTextureFile;
+    std::function<void(const std::vector<uint8_t>&)> DropTexture;
     Fn DoPageSetupDialog;
     std::function<int16_t()> DoPrintSetup;
     FnInt DoPrint;
@@ -74,6 +81,7 @@ struct ShellHooks {
     std::function<int32_t(int32_t)> sceglinum;  // number chosen up to the maximum, 0 none
     std::function<int16_t()> VerticesOfCurrentSection;
     Fn faitedati;
+    Fn Do_DatiCorr;  // the data window's page selector
     Fn paramgen, paramSuperfici, paramsezioni, OpzioniUnitaDialog;
     Fn paramIlluminazione, paramCamera, paramVista3D, paramTexture, LightWorkSetting;
 

@@ -71,6 +71,9 @@ QFont StripFont() {
     return f;
 }
 
+// A redraw that falls inside a poll is tried again after this long.
+constexpr int kRedrawRetryMs = 20;
+
 class QtShellHost : public QObject, public ShellHost {
 public:
     QtShellHost() {
@@ -229,6 +232,9 @@ public:
                 swatch.fill(QColor(e.colore.red >> 8, e.colore.green >> 8, e.colore.blue >> 8));
                 items.push_back(menu.addAction(QIcon(swatch), Text(PStr255(e.nome))));
             }
+        } else if (id == kMenuPagineDati) {  // the data window's pages, made at run time
+            for (const std::string& page : MenuPagineDati())
+                items.push_back(menu.addAction(QString::fromStdString(page)));
         } else {
             MenuDef def;
             if (LoadMenuDef(id, def))
@@ -355,6 +361,10 @@ public:
 
     void SetWindowTitle(int16_t k, const std::string& utf8) override {
         if (PortWindow* w = Window(k)) w->setWindowTitle(QString::fromStdString(utf8));
+    }
+    std::string WindowTitle(int16_t k) override {
+        PortWindow* w = Window(k);
+        return w ? w->windowTitle().toStdString() : std::string();
     }
 
     void AfterEvent() {
@@ -492,11 +502,17 @@ private:
             ContentClick(k, FrontWindow(), static_cast<int16_t>(h), static_cast<int16_t>(vv));
             AfterEvent();
         };
-        if (k == kPlanWindow) {
-            v->acceptsFiles = [](const std::vector<std::string>& paths) {
-                return !nowindow[kPlanWindow] && AcceptsDroppedFiles(paths);
+        if (k == kPlanWindow || k == k3DWindow) {
+            v->acceptsFiles = [k](const std::vector<std::string>& paths) {
+                return AcceptsDroppedFiles(paths, k);
             };
-            v->onDropFiles = DropFilesOnPlan;
+            v->onDropFiles = [k](const std::vector<std::string>& paths, int h, int vv) {
+                DropFiles(paths, k, Point{int16_t(vv), int16_t(h)});
+            };
+            v->acceptsPicture = [k] { return AcceptsDroppedPicture(k); };
+            v->onDropPicture = [k](std::vector<uint8_t> pict, int h, int vv) {
+                DropPicture(std::move(pict), k, Point{int16_t(vv), int16_t(h)});
+            };
         }
         v->onMouseMove = [this, k, v](int h, int vv) {
             StripTag(k, v, QPoint(h, vv));
@@ -593,7 +609,18 @@ private:
     // The drawing of an update: strips, the erased drawing area, the view.
     void Redraw(int16_t k) {
         PortWindow* w = Window(k);
-        if (!w || nowindow[k] || platform::qt::QtEvents::Polling()) return;
+        if (!w || nowindow[k]) return;
+        if (platform::qt::QtEvents::Polling()) {
+            // A dialog or a wait is letting events through: the window is
+            // drawn once the program is back in its own loop, not dropped.
+            if (redrawPending_[k]) return;
+            redrawPending_[k] = true;
+            QTimer::singleShot(kRedrawRetryMs, this, [this, k] {
+                redrawPending_[k] = false;
+                Redraw(k);
+            });
+            return;
+        }
         if (platform::qt::QtTracking::Running()) {
             // A tool draws into the backing image: nothing else may until it ends.
             deferred_[k] = true;

@@ -144,8 +144,15 @@ void SizeWindow(int16_t window, int16_t width, int16_t height) {
     Host().SizeWindow(window, width, height);
 }
 
+namespace {
+std::vector<PStr255> gDataText;
+}
+
+const std::vector<PStr255>& DataTextLines() { return gDataText; }
+
 void homevid(int16_t window) {
     if (nowindow[kDataWindow] && !Recording()) return;
+    gDataText.clear();
     if (Recording()) ShellRecorder().dataText.clear();
     Host().ClearDataText();
     yvideo = 15;
@@ -153,6 +160,7 @@ void homevid(int16_t window) {
 
 void writelnvid(PStr255 const& s) {
     if (nowindow[kDataWindow] && !Recording()) return;
+    gDataText.push_back(s);
     if (Recording()) ShellRecorder().dataText.push_back(platform::ToUtf8(s));
     Host().AppendDataText(s);
     yvideo += 12;
@@ -177,6 +185,8 @@ void SetWTitleText(int16_t window, const std::string& utf8) {
     Host().SetWindowTitle(window, utf8);
 }
 
+std::string WindowTitleText(int16_t window) { return Host().WindowTitle(window); }
+
 void SetDocumentName(const std::string& utf8) {
     documentName = utf8;
     nomed = platform::FromUtf8(utf8);
@@ -200,6 +210,7 @@ StatusText::~StatusText() {
 
 void ResetShellGlobals() {
     StrOperCorr = "";
+    gDataText.clear();
     for (auto& w : thewindow) w = nullptr;
     for (auto& n : nowindow) n = 1;
     LarghIcone = 36;

@@ -87,6 +87,7 @@ public:
     virtual void SetCalcItemText(int16_t item, const PStr255& text) {}
     virtual void SetScrollValue(int16_t window, bool vertical, int32_t value) {}
     virtual void SetWindowTitle(int16_t window, const std::string& utf8) {}
+    virtual std::string WindowTitle(int16_t window) { return {}; }
     virtual void CloseWindow(int16_t window) {}
     virtual void DisablePalette() {}
     // The backing port of window 1..5 (null while closed).
@@ -166,10 +167,13 @@ void AppendMenuItem(int16_t menu, const std::string& text);
 void SizeWindow(int16_t window, int16_t width, int16_t height);
 void homevid(int16_t window);
 void writelnvid(PStr255 const& s);
+// The data window's text as written since the last homevid, line by line.
+const std::vector<PStr255>& DataTextLines();
 void SetScrollMax(int16_t window, bool vertical, int32_t max);
 void SetScrollValue(int16_t window, bool vertical, int32_t value);
 void SetWTitle(int16_t window, const PStr255& title);
 void SetWTitleText(int16_t window, const std::string& utf8);
+std::string WindowTitleText(int16_t window);  // empty without a window
 // Names the document: documentName as given, nomed its Mac Roman form.
 void SetDocumentName(const std::string& utf8);
 

@@ -27,27 +27,34 @@
 #include "params/units.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
+#include "platform/text_encoding.h"
 #include "shell/calculator.h"
 #include "shell/delete_selection.h"
+#include "shell/printing.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
+#include "terrain/areas_volumes.h"
 #include "terrain/contours.h"
 #include "terrain/model_edit.h"
 #include "terrain/point_deletion.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/clipboard_pictures.h"
+#include "views/drag_out.h"
 #include "views/data_text.h"
 #include "views/graphic_elements.h"
 #include "views/picture_import.h"
 #include "views/polygon_tools.h"
 #include "views/view_services.h"
 #include "views/rect_selection.h"
+#include "views/section_sheet_dxf.h"
+#include "views/section_tools.h"
 #include "views/selection.h"
 #include "views/zoom_scroll.h"
 #include "view3d/defaults_files_3d.h"
 #include "view3d/engine3d.h"
 #include "view3d/renderer_menu.h"
+#include "view3d/texture.h"
 #include "view3d/view3d_services.h"
 
 namespace {
@@ -165,6 +172,21 @@ void WireSubsystems() {
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;
     h.PutPicScrap = PutPicScrap;
+    DragSources().dataText = [] {
+        std::string text;
+        for (const PStr255& line : DataTextLines()) text += platform::ToUtf8(line) + "\n";
+        return text;
+    };
+    h.DropPictureFile = DropPictureFile;
+    h.DropPicture = [](const std::vector<uint8_t>& pict, Point at) { MyInsertPICT(pict, at); };
+    h.DropTexture = [](const std::vector<uint8_t>& pict) { MyInsertTexture(pict); };
+    h.DropTextureFile = [](const std::string& path) {
+        platform::ImportedImage image;
+        MyInsertTexture(ReadPictureFile(path, image) ? std::move(image.pict) : std::vector<uint8_t>());
+    };
+    h.DoPageSetupDialog = [] { DoPageSetupDialog(); };
+    h.DoPrintSetup = DoPrintSetup;
+    h.DoPrint = [](int16_t n) { DoPrint(n); };
     h.IncollaPict = IncollaPict;
     h.FaiXYZAsci = FaiXYZAsci;
     h.SovrapponiRilievo = SovrapponiRilievo;
@@ -203,8 +225,15 @@ void WireSubsystems() {
     h.ScegliVista = [] { return ScegliVista(xyz1, xyz2); };
     h.DoMouseWheelMoved = DoMouseWheelMoved;
     h.faitedati = faitedati;
+    h.Do_DatiCorr = [] { Do_DatiCorr(); };
     h.aggtesti = [] { ::aggtesti(); };
     h.NumDatiCorr = [] { return NumDatiCorr; };
     h.DisPolCalc = [](int16_t restart) { DisPolCalc(uint8_t(restart)); };
     h.SelRettCalc = [](int16_t restart) { SelRettCalc(uint8_t(restart)); };
+    h.FaiSezioneCorrente = [] { FaiSezione(SezCorrente); };
+    GrafSezDXFHook = GrafSezDXF;
+    h.FaiAreaECalcolo = [] {
+        FaiArea();
+        CalcoloArea();
+    };
 }

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "shell/menu_table.h"
+#include "shell/printing.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_services.h"
 #include "shell/windows.h"
@@ -84,6 +85,7 @@ void INIZIALIZE2() {
     SurfaceColoursStartUp();
     Run(Hooks().InizializzaViste3D);
     Run(Hooks().RenderersMenu);
+    setupprport();
     for (int16_t k = 1; k <= 5; ++k) nowindow[k] = 1;
     setupwindow(1000, kPlanWindow);
     Run(Hooks().ReadPalette);

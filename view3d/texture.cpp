@@ -3,6 +3,8 @@
 #include "files/be_bytes.h"
 #include "files/block_io.h"
 #include "foundation/field_codec.h"
+#include "platform/system.h"
+#include "view3d/view3d_services.h"
 
 uint8_t OKTexture = 0;
 std::vector<unsigned char> thePicture;
@@ -45,4 +47,15 @@ void SetTexture(TextureSection&& t) {
 void ClearTexturePicture() {
     OKTexture = 0;
     thePicture.clear();
+}
+
+void MyInsertTexture(std::vector<unsigned char> pict) {
+    if (pict.empty()) {
+        platform::SysBeep(50);
+        OKTexture = 0;
+        return;
+    }
+    thePicture = std::move(pict);
+    OKTexture = 1;
+    AggiornaFinestraQD3D();
 }

@@ -25,3 +25,6 @@ void LeggiTexture(TextureSection& t);
 void SetTexture(TextureSection&& t);
 // No picture; scale and offsets kept (a closed document).
 void ClearTexturePicture();
+// A picture dropped on the 3D view becomes its texture, and the view is
+// rebuilt; no picture beeps and leaves none.
+void MyInsertTexture(std::vector<unsigned char> pict);

@@ -21,49 +21,52 @@ namespace {
 
 constexpr int kMaxCopySide = 8192;
 
-// The view settings a picture of view k changes.
-struct KeptView {
-    explicit KeptView(int k)
-        : k(k),
-          scalavid(::scalavid[k]),
-          origleft(::origleft[k]),
-          origtop(::origtop[k]),
-          altpunti(::altpunti[k]),
-          largpunti(::largpunti[k]),
-          larggriglia(::larggriglia[k]),
-          altgriglia(::altgriglia[k]),
-          rectgriglia(::rectgriglia[k]) {
-        std::copy(std::begin(::grsez), std::end(::grsez), grsez);
-    }
-    ~KeptView() {
-        ::scalavid[k] = scalavid;
-        ::origleft[k] = origleft;
-        ::origtop[k] = origtop;
-        ::altpunti[k] = altpunti;
-        ::largpunti[k] = largpunti;
-        ::larggriglia[k] = larggriglia;
-        ::altgriglia[k] = altgriglia;
-        ::rectgriglia[k] = rectgriglia;
-        std::copy(std::begin(grsez), std::end(grsez), ::grsez);
-        DerivePlanQuantities();
-    }
-    int k;
-    double scalavid;
-    int64_t origleft, origtop;
-    int16_t altpunti, largpunti, larggriglia, altgriglia;
-    Rect rectgriglia;
-    int16_t grsez[12];
-};
-
 }  // namespace
+
+KeptView::KeptView(int k)
+    : k(k),
+      scalavid(::scalavid[k]),
+      origleft(::origleft[k]),
+      origtop(::origtop[k]),
+      altpunti(::altpunti[k]),
+      largpunti(::largpunti[k]),
+      larggriglia(::larggriglia[k]),
+      altgriglia(::altgriglia[k]),
+      rectgriglia(::rectgriglia[k]) {
+    std::copy(std::begin(::grsez), std::end(::grsez), grsez);
+}
+
+KeptView::~KeptView() {
+    ::scalavid[k] = scalavid;
+    ::origleft[k] = origleft;
+    ::origtop[k] = origtop;
+    ::altpunti[k] = altpunti;
+    ::largpunti[k] = largpunti;
+    ::larggriglia[k] = larggriglia;
+    ::altgriglia[k] = altgriglia;
+    ::rectgriglia[k] = rectgriglia;
+    std::copy(std::begin(grsez), std::end(grsez), ::grsez);
+    DerivePlanQuantities();
+}
+
+void PrintScaleSheet(int k) {
+    scalavid[k] = Puntiml / scaladis[k];
+    largpunti[k] = int16_t(std::trunc(0.5 + largfoglio[k] * punticm));
+    altpunti[k] = int16_t(std::trunc(0.5 + altfoglio[k] * punticm));
+}
+
+void SheetOriginAtPrintScale(int k, int64_t& top, int64_t& left) {
+    const double c1 = orientcorrente == 0 ? xfoglio[k] : yfoglio[k];
+    const double c2 = orientcorrente == 0 ? yfoglio[k] : xfoglio[k];
+    top = altpunti[k] + int64_t(std::trunc(0.5 + c1 * scalavid[k]));
+    left = int64_t(std::trunc(0.5 + c2 * scalavid[k]));
+}
 
 platform::Picture* CreaPict(int16_t view, Rect& frame) {
     if (view < 1 || view > 3) return nullptr;
     const int k = view - 1;
     KeptView kept(k);
-    scalavid[k] = Puntiml / scaladis[k];
-    largpunti[k] = int16_t(std::trunc(0.5 + largfoglio[k] * punticm));
-    altpunti[k] = int16_t(std::trunc(0.5 + altfoglio[k] * punticm));
+    PrintScaleSheet(k);
     larggriglia[k] = largpunti[k];
     altgriglia[k] = altpunti[k];
     rectgriglia[k] = Rect{0, 0, altgriglia[k], larggriglia[k]};
@@ -72,10 +75,7 @@ platform::Picture* CreaPict(int16_t view, Rect& frame) {
         ComputeSectionLayout();
         origtop[k] = origleft[k] = 0;
     } else {
-        const double c1 = orientcorrente == 0 ? xfoglio[k] : yfoglio[k];
-        const double c2 = orientcorrente == 0 ? yfoglio[k] : xfoglio[k];
-        origtop[k] = altpunti[k] + int64_t(std::trunc(0.5 + c1 * scalavid[k]));
-        origleft[k] = int64_t(std::trunc(0.5 + c2 * scalavid[k]));
+        SheetOriginAtPrintScale(k, origtop[k], origleft[k]);
     }
     frame = Rect{0, 0, altpunti[k], largpunti[k]};
     // Recorded on a port of its own: nothing reaches the screen.
@@ -108,21 +108,30 @@ platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi) {
     return std::move(port.Pixels());
 }
 
+bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& raster, double& ppi) {
+    Rect frame{};
+    std::unique_ptr<platform::Picture, void (*)(platform::Picture*)> picture(CreaPict(view, frame),
+                                                                            platform::KillPicture);
+    if (!picture) return false;
+    ppi = CopyResolution(frame);
+    raster = RasterOfPicture(*picture, ppi);
+    pict = platform::WritePixelPict(raster, ppi, ppi);
+    return true;
+}
+
 void PutPicScrap() {
     platform::System().SetCursor(platform::kClockCursor);
     okscrap = 1;
     const int16_t front = CercaWindowFront();
     platform::ClipboardService& clip = platform::Clipboard();
     if (front >= 1 && front <= 3) {
-        Rect frame{};
-        std::unique_ptr<platform::Picture, void (*)(platform::Picture*)> picture(
-            CreaPict(front, frame), platform::KillPicture);
-        if (picture) {
-            const double ppi = CopyResolution(frame);
-            const platform::Bitmap raster = RasterOfPicture(*picture, ppi);
+        std::vector<uint8_t> pict;
+        platform::Bitmap raster;
+        double ppi = 0;
+        if (ViewPicture(front, pict, raster, ppi)) {
             clip.Clear();
             clip.PutImage(raster, ppi);
-            clip.Put(platform::kPictMime, platform::WritePixelPict(raster, ppi, ppi));
+            clip.Put(platform::kPictMime, pict);
             clip.Commit();
         }
     } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/number_format.h"
+#include "platform/drawing.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/shell_services.h"
@@ -89,9 +90,23 @@ void aggtesti() {
     aggdati = 0;
 }
 
-void Do_DatiCorr(int16_t item) {
+void MostraPaginaDati(int16_t item) {
     if (item < 1 || item > int32_t(gMenu.size())) return;
     NumDatiCorr = item;
-    faitedati();
+    aggdati = 1;
+    aggtesti();
     SetScrollValue(kDataWindow, true, 0);
+}
+
+void Do_DatiCorr() {
+    if (CalcWindow || nowindow[kDataWindow] || numpunti <= kPuntiPagina) return;
+    platform::Port* port = WindowPort(kDataWindow);
+    if (!port) return;
+    platform::Port* before = platform::GetPort();
+    platform::SetPort(port);
+    const Point global = platform::LocalToGlobal(Point{myviewrect[kDataWindow].bottom, 0});
+    platform::SetPort(before);
+    const int16_t chosen = PopUpMenuAt(kMenuPagineDati, global, NumDatiCorr);
+    if (chosen > 0) MostraPaginaDati(chosen);
+    DrawDatiCorr();
 }

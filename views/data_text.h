@@ -9,6 +9,7 @@
 #include "foundation/pascal_string.h"
 
 constexpr int32_t kPuntiPagina = 500;
+constexpr int16_t kMenuPagineDati = 32;  // the page pop-up, filled at run time
 
 extern int16_t NumDatiCorr;  // the page shown, from 1
 
@@ -26,5 +27,10 @@ std::string TitoloPaginaDati();
 void faitedati();
 // Rebuilds when the data window is open and the text is stale; clears aggdati.
 void aggtesti();
-// The page selector's choice: shows page item (1-based) of the menu.
-void Do_DatiCorr(int16_t item);
+// Shows page item (1-based) of the page menu from its top.
+void MostraPaginaDati(int16_t item);
+// The page selector, on a click in the data window outside its text: the
+// page menu pops up at the page box with the page shown marked; a choice
+// lists that page. Nothing with 500 points or fewer, or while the
+// calculator is open.
+void Do_DatiCorr();

@@ -13,9 +13,5 @@ void paramCamera() { Note("paramCamera"); }
 void MoveTexture() { Note("MoveTexture"); }
 int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
 void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
-bool AttaccaSez(const puntotBase&, int16_t&, int16_t&) { return Note("AttaccaSez"), false; }
-void MuoviVertSez(const platform::EventRecord&, int16_t, int16_t) { Note("MuoviVertSez"); }
-bool AttaccaSezione(const puntotBase&, int16_t&) { return Note("AttaccaSezione"), false; }
 void PoniTesti(int16_t, float, float) { Note("PoniTesti"); }
-bool MyDoStartDrag(const platform::EventRecord&, int16_t) { return Note("MyDoStartDrag"), true; }
 void PremutoMouseSu3D(Point) { Note("PremutoMouseSu3D"); }

@@ -66,6 +66,8 @@ Point Local(const EventRecord& e) { return GlobalToLocal(Point{e.where.v, e.wher
 
 const Pattern& TDisPolCalc::BandPattern() const { return kDkGrayPat; }
 
+int32_t TDisPolCalc::BandColour() const { return kBlackColor; }
+
 bool TDisPolCalc::CancelKey(const EventRecord& e) {
     if (e.what != keyDown && e.what != autoKey) return false;
     const char c = char(e.message & 0xFF);
@@ -171,7 +173,8 @@ void TDisPolCalc::Protocol() {
     primopunto(p);
     if (annullato || finito) return;
     tempoClic = 0;
-    while (!finito && !annullato) {
+    while (!finito && !annullato && Room()) {
+        ForeColor(BandColour());
         AggiungiPunto(p);
         corrente = ancora;
         ultimoDisegnato = ancora;
@@ -184,7 +187,7 @@ void TDisPolCalc::Protocol() {
         Band(corrente);
         ancora = ultimoDisegnato = corrente;
         PenMode(kPatXor);
-        ForeColor(kBlackColor);
+        ForeColor(BandColour());
     }
 }
 

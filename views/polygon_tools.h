@@ -42,8 +42,12 @@ protected:
     // The vertex loop of the protocol after set-up; descendants call it with
     // their own first and next vertex waits through the virtuals.
     void Protocol();
-    // The pattern of the rubber band (dark grey here).
+    // The pattern of the rubber band (dark grey here) and its colour (black).
     virtual const platform::Pattern& BandPattern() const;
+    virtual int32_t BandColour() const;
+    // The vertex loop goes on while the tool's table has room for another
+    // vertex; a tool that beeps when full says so in AggiungiPunto instead.
+    virtual bool Room() const { return true; }
     // A key that cancels: Z, or z with Ctrl.
     static bool CancelKey(const platform::EventRecord& e);
     // The next queued event; a cancel key, or no more input, sets annullato.

@@ -96,7 +96,7 @@ SezStationValues SezStation(double dist, double prevDist, double z1, double z2, 
     return r;
 }
 
-std::vector<SezHeaderCell> SezHeader() {
+std::vector<SezHeaderCell> SezHeader(const char* sidesLabel) {
     const bool both = VediSup[0] && VediSup[1];
     const UnitaMisuraT& u = UnitaMCorrente;
     std::vector<SezHeaderCell> cells;
@@ -120,7 +120,7 @@ std::vector<SezHeaderCell> SezHeader() {
     add(kRiga5, 1, Coordinate("X  ", n >= 1 ? first.x : 0));
     add(kRiga5, 2, Coordinate("Y  ", n >= 1 ? first.y : 0));
     add(kRiga6, 1, GetIndString(128, SezCorrente));
-    PStr255 sides = GetIndString(129, 23);
+    PStr255 sides = sidesLabel ? PStr255(sidesLabel) : GetIndString(129, 23);
     sides += formatint(std::max(0, n - 1), 3);
     add(kRiga6, 2, sides);
     return cells;

@@ -57,8 +57,9 @@ struct SezHeaderCell {
     PStr255 text;
 };
 // The header of the current section (whose first vertex gives the start
-// coordinates); empty texts are left out.
-std::vector<SezHeaderCell> SezHeader();
+// coordinates); empty texts are left out. The side count follows sidesLabel,
+// STR# 129 item 23 when none is given.
+std::vector<SezHeaderCell> SezHeader(const char* sidesLabel = nullptr);
 
 // A plan vertex of the current section along the sheet: vertices 2 to n.
 struct SezVertexMark {

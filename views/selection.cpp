@@ -22,6 +22,7 @@
 #include "views/pick_index.h"
 #include "views/point_marks.h"
 #include "views/rect_selection.h"
+#include "views/section_tools.h"
 #include "views/sheet_drag.h"
 #include "views/snapping.h"
 #include "views/transforms.h"

@@ -133,15 +133,8 @@ void QtClipboard::Put(const std::string& mime, const std::vector<uint8_t>& bytes
 
 void QtClipboard::PutImage(const Bitmap& image, double ppi) {
     if (!pending_) Clear();
-    QImage qimage = ImageFromBitmap(image);
-    const int dpm = int(std::lround(ppi / 0.0254));
-    qimage.setDotsPerMeterX(dpm);
-    qimage.setDotsPerMeterY(dpm);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (writer.write(qimage)) pending_->setData("image/png", png);
+    const QByteArray png = PngOf(image, ppi);
+    if (!png.isEmpty()) pending_->setData("image/png", png);
 }
 
 void QtClipboard::Commit() {
@@ -163,7 +156,23 @@ bool QtClipboard::Get(const std::string& mime, std::vector<uint8_t>& bytes) {
 
 ClipboardImage QtClipboard::GetImage(Bitmap& out, double& hRes, double& vRes) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return ImageOfMime(clipboard ? clipboard->mimeData() : nullptr, out, hRes, vRes);
+}
+
+QByteArray PngOf(const Bitmap& image, double ppi) {
+    QImage qimage = ImageFromBitmap(image);
+    const int dpm = int(std::lround(ppi / 0.0254));
+    qimage.setDotsPerMeterX(dpm);
+    qimage.setDotsPerMeterY(dpm);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(qimage)) return {};
+    return png;
+}
+
+ClipboardImage ImageOfMime(const QMimeData* data, Bitmap& out, double& hRes, double& vRes) {
     if (!data) return ClipboardImage::None;
     for (const QString& format : data->formats()) {
         if (!format.startsWith("image/")) continue;

@@ -42,6 +42,11 @@ private:
 // A 32-bit bitmap of a QImage, composed over white; empty when too large.
 Bitmap BitmapFromImage(const QImage& image);
 QImage ImageFromBitmap(const Bitmap& bitmap);
+// PNG bytes of a bitmap with its resolution (pixels per inch); empty on failure.
+QByteArray PngOf(const Bitmap& image, double ppi);
+// The first image of the data (any image/ type) with its resolution, as the
+// clipboard and drops read it.
+ClipboardImage ImageOfMime(const QMimeData* data, Bitmap& out, double& hRes, double& vRes);
 
 // The image decoder, the image-file reader and the clipboard.
 void InstallQtImageCodec();

@@ -8,6 +8,10 @@
 #include <QStackedWidget>
 #include <algorithm>
 
+#include "platform/clipboard.h"
+#include "platform/image_files.h"
+#include "platform/pict.h"
+#include "platform/qt/qt_images.h"
 #include "platform/qt/qt_services.h"
 
 namespace platform::qt {
@@ -46,13 +50,42 @@ void PortView::paintEvent(QPaintEvent* e) {
     }
 }
 
-bool PortView::TakesDrop(const QDropEvent* e, std::vector<std::string>& files) const {
+PortView::Drop PortView::TakesDrop(const QDropEvent* e, std::vector<std::string>& files) const {
     files.clear();
-    if (!acceptsFiles || e->source() == this || !e->mimeData()->hasUrls()) return false;
+    if (e->source() == this) return Drop::None;
+    const QMimeData* data = e->mimeData();
     // The file list wins over the plain text a file manager sends beside it.
-    for (const QUrl& url : e->mimeData()->urls())
-        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
-    return !files.empty() && acceptsFiles(files);
+    if (data->hasUrls()) {
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+        if (!files.empty()) return acceptsFiles && acceptsFiles(files) ? Drop::Files : Drop::None;
+    }
+    const QStringList formats = data->formats();
+    const bool picture =
+        data->hasFormat(QString::fromLatin1(kPictMime)) || data->hasImage() ||
+        std::any_of(formats.begin(), formats.end(), [](const QString& f) { return f.startsWith("image/"); });
+    if (picture && acceptsPicture && acceptsPicture()) return Drop::Picture;
+    return Drop::None;
+}
+
+// The program's own picture bytes, or an image made into them; empty when neither.
+std::vector<uint8_t> DroppedPicture(const QMimeData* data) {
+    const QString own = QString::fromLatin1(kPictMime);
+    if (data->hasFormat(own)) {
+        const QByteArray b = data->data(own);
+        return std::vector<uint8_t>(b.begin(), b.end());
+    }
+    Bitmap image;
+    double h = 72, v = 72;
+    if (ImageOfMime(data, image, h, v) == ClipboardImage::Ok) return WritePixelPict(image, h, v);
+    // An image handed over inside this process (or by another Qt program).
+    const QImage qimage = qvariant_cast<QImage>(data->imageData());
+    if (qimage.isNull()) return {};
+    image = BitmapFromImage(qimage);
+    if (image.Width() == 0) return {};
+    h = UsableResolution(qimage.dotsPerMeterX() * 0.0254);
+    v = UsableResolution(qimage.dotsPerMeterY() * 0.0254);
+    return WritePixelPict(image, h, v);
 }
 
 void PortView::SetDropHighlight(bool on) {
@@ -63,7 +96,7 @@ void PortView::SetDropHighlight(bool on) {
 
 void PortView::dragEnterEvent(QDragEnterEvent* e) {
     std::vector<std::string> files;
-    if (TakesDrop(e, files)) {
+    if (TakesDrop(e, files) != Drop::None) {
         e->setDropAction(Qt::CopyAction);
         e->accept();
         SetDropHighlight(true);
@@ -86,13 +119,26 @@ void PortView::dragLeaveEvent(QDragLeaveEvent*) { SetDropHighlight(false); }
 void PortView::dropEvent(QDropEvent* e) {
     SetDropHighlight(false);
     std::vector<std::string> files;
-    if (!TakesDrop(e, files) || !onDropFiles) {
-        e->ignore();
-        return;
+    const QPoint at = e->position().toPoint();
+    switch (TakesDrop(e, files)) {
+        case Drop::Files:
+            if (!onDropFiles) break;
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            onDropFiles(files, at.x(), at.y());
+            return;
+        case Drop::Picture: {
+            std::vector<uint8_t> pict = DroppedPicture(e->mimeData());
+            if (pict.empty() || !onDropPicture) break;
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            onDropPicture(std::move(pict), at.x(), at.y());
+            return;
+        }
+        case Drop::None:
+            break;
     }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
-    onDropFiles(files);
+    e->ignore();
 }
 
 void PortView::resizeEvent(QResizeEvent*) {

@@ -30,11 +30,16 @@ public:
     std::function<void(uint16_t modifiers, int16_t axis, int delta)> onWheel;
     std::function<void(char c, uint16_t modifiers)> onKey;
     std::function<void()> onResized;
-    // Local files dragged over the view: taken (highlighted) when acceptsFiles
-    // says so; onDropFiles gets them at the drop. Remote URLs and plain text
-    // are never taken, nor a drag that started in this view.
+    // Local files, or a picture (the program's own picture type or any
+    // image), dragged over the view: taken (highlighted) when acceptsFiles or
+    // acceptsPicture says so; onDropFiles and onDropPicture get them at the
+    // drop with its position. A file list wins over anything beside it;
+    // remote URLs and plain text are never taken, nor a drag that started in
+    // this view.
     std::function<bool(const std::vector<std::string>&)> acceptsFiles;
-    std::function<void(const std::vector<std::string>&)> onDropFiles;
+    std::function<void(const std::vector<std::string>&, int h, int v)> onDropFiles;
+    std::function<bool()> acceptsPicture;
+    std::function<void(std::vector<uint8_t> pict, int h, int v)> onDropPicture;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -50,7 +55,8 @@ protected:
     void dropEvent(QDropEvent*) override;
 
 private:
-    bool TakesDrop(const QDropEvent* e, std::vector<std::string>& files) const;
+    enum class Drop { None, Files, Picture };
+    Drop TakesDrop(const QDropEvent* e, std::vector<std::string>& files) const;
     void SetDropHighlight(bool on);
     platform::RasterPort port_{16, 16};
     bool dropHighlight_ = false;

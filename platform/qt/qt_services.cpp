@@ -1,5 +1,8 @@
 #include "platform/qt/qt_services.h"
 
+#include "platform/qt/qt_printing.h"
+
+#include "platform/qt/qt_drag.h"
 #include "platform/qt/qt_images.h"
 
 #include <QApplication>
@@ -339,6 +342,8 @@ void InstallQtServices() {
     SetSystemService(gSystem);
     SetEventService(gEvents);
     InstallQtImageCodec();
+    InstallQtPrinting();
+    InstallQtDrags();
 }
 
 void RemoveQtServices() {
@@ -349,6 +354,8 @@ void RemoveQtServices() {
     SetImageCodecService(nullptr);
     SetImageFileService(nullptr);
     SetClipboardService(nullptr);
+    SetPrintService(nullptr);
+    SetDragService(nullptr);
     delete gAlerts;
     delete gSystem;
     delete gEvents;

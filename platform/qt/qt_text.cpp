@@ -14,6 +14,23 @@
 
 namespace platform::qt {
 
+QFont FontOf(int16_t number, int16_t size, uint8_t face) {
+    QFont font;
+    if (number == 4) {
+        font.setFamily("monospace");
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    } else {
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(std::max<int>(1, size));
+    font.setBold(face & 1);
+    font.setItalic(face & 2);
+    font.setUnderline(face & 4);
+    font.setKerning(false);
+    return font;
+}
+
 struct QtText::Fonts {
     std::map<std::tuple<int16_t, int16_t, uint8_t>, QFont> byStyle;
 
@@ -22,18 +39,7 @@ struct QtText::Fonts {
                                    uint8_t(style.face & 3));
         auto it = byStyle.find(key);
         if (it != byStyle.end()) return it->second;
-        QFont font;
-        if (style.font == 4) {
-            font.setFamily("monospace");
-            font.setStyleHint(QFont::TypeWriter);
-            font.setFixedPitch(true);
-        } else {
-            font.setStyleHint(QFont::SansSerif);
-        }
-        font.setPixelSize(std::max<int>(1, style.size));
-        font.setBold(style.face & 1);
-        font.setItalic(style.face & 2);
-        font.setKerning(false);
+        QFont font = FontOf(style.font, style.size, uint8_t(style.face & 3));
         font.setStyleStrategy(QFont::NoAntialias);
         font.setHintingPreference(QFont::PreferFullHinting);
         return byStyle.emplace(key, font).first->second;

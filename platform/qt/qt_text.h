@@ -3,11 +3,18 @@
 // Needs a QGuiApplication.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/text_renderer.h"
 
+class QFont;
+
 namespace platform::qt {
+
+// The Qt font of a font number (4 monospaced, any other the default sans),
+// a size in pixels and the bold, italic and underline bits of a face.
+QFont FontOf(int16_t number, int16_t size, uint8_t face);
 
 class QtText : public TextRenderer {
 public:

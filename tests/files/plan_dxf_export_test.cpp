@@ -253,11 +253,17 @@ TEST_F(PlanDxfExportTest, ItemFollowsTheFrontWindow) {
         AdjustDXF2DItem(front);
         return ShellRecorder().menuChanges.empty() ? "" : ShellRecorder().menuChanges.back();
     };
+    GrafSezDXFHook = nullptr;
     EXPECT_EQ(last(kPlanWindow), "41/8 off");  // no points
     survey_fixture::AddPoint(1, 2);
     EXPECT_EQ(last(kPlanWindow), "41/8 on");
     EXPECT_EQ(last(kAxonWindow), "41/8 on");
     for (int16_t w : {int16_t(kSectionWindow), int16_t(kDataWindow), int16_t(k3DWindow), int16_t(-1)}) EXPECT_EQ(last(w), "41/8 off") << w;
+    // The section sheet once its writer is there.
+    GrafSezDXFHook = [](DxfWriter&) {};
+    EXPECT_EQ(last(kSectionWindow), "41/8 on");
+    EXPECT_EQ(last(kDataWindow), "41/8 off");
+    GrafSezDXFHook = nullptr;
 }
 
 // The fixture: 5 points, 2 fixed lines, 4 triangles, contours, two sections

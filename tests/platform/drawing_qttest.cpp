@@ -7,6 +7,7 @@
 #include "foundation/pascal_string.h"
 #include "platform/drawing.h"
 #include "platform/qt/qt_text.h"
+#include "tests/support/qt_app.h"
 #include "tests/support/startup_state.h"
 
 using namespace platform;
@@ -15,14 +16,8 @@ namespace {
 
 class QtTextTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "kelvo_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QApplication(argc, argv);
-        qt::InstallQtText();
-    }
-    static void TearDownTestSuite() { SetTextRenderer(nullptr); }
+    static void SetUpTestSuite() { qt_app::StartWithQtText(); }
+    static void TearDownTestSuite() { qt_app::StopQtText(); }
     void SetUp() override {
         test_state::ResetToStartUpState();
         SetPort(&port);

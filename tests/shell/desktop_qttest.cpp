@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -24,6 +25,7 @@
 #include "shell/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
+#include "views/graphic_elements.h"
 #include "tests/support/startup_state.h"
 
 namespace {
@@ -128,6 +130,25 @@ TEST_F(DesktopQt, PlainTextRemoteFilesAndUnknownFilesAreRefusedOnEntry) {
     EXPECT_FALSE(Drop(FileManagerData({"/tmp/survey.pdf"})));
     QCoreApplication::processEvents();
     EXPECT_EQ(numpunti, 0);
+}
+
+TEST_F(DesktopQt, DroppedImagesAndImageFilesBecomePictureElements) {
+    ASSERT_TRUE(Drop(FileManagerData({SamplePath()})));  // a survey to drop onto
+    ASSERT_TRUE(WaitFor([] { return numpunti > 0; }));
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    ASSERT_TRUE(Drop(data));
+    ASSERT_TRUE(WaitFor([] { return IndElemGraf == 1; }));
+    const std::string png = runtime.filePath("photo.png").toStdString();
+    ASSERT_TRUE(image.save(QString::fromStdString(png)));
+    ASSERT_TRUE(Drop(FileManagerData({png})));
+    ASSERT_TRUE(WaitFor([] { return IndElemGraf == 2; }));
+    // Both at the drop point, the centre of the view.
+    EXPECT_EQ(+ArrElemGraf[0]->pict.x, +ArrElemGraf[1]->pict.x);
+    EXPECT_EQ(+ArrElemGraf[0]->pict.y, +ArrElemGraf[1]->pict.y);
+    EXPECT_GT(+ArrElemGraf[1]->pict.larghezza, 0);
 }
 
 TEST_F(DesktopQt, ASecondLaunchHandsItsDocumentToTheRunningCopy) {

@@ -1,5 +1,6 @@
 #include "shell/desktop_requests.h"
 
+#include "platform/image_files.h"
 #include "platform/tracking.h"
 #include "shell/document_close.h"
 #include "tests/shell/shell_fixture.h"
@@ -124,6 +125,49 @@ TEST_F(DesktopRequests, ADropOpensTheFirstDocumentAndImportsEveryTextFile) {
         EXPECT_TRUE(RunDesktopRequests());
         EXPECT_EQ(log, c.log);
     }
+}
+
+// Reads nothing; names the image endings.
+class ImageEndings : public platform::ImageFileService {
+public:
+    std::vector<std::string> Extensions() override { return {".png", ".jpg"}; }
+    platform::ImageReadResult Read(const std::string&, platform::ImportedImage&, short&) override {
+        return platform::ImageReadResult::FileError;
+    }
+};
+
+TEST_F(DesktopRequests, ImagesAndPicturesGoToThePlanOrTheTexture) {
+    ImageEndings images;
+    platform::SetImageFileService(&images);
+    Hooks().DropPictureFile = [this](const std::string& path, Point at) {
+        log.push_back("picture " + path + " " + std::to_string(at.v) + "," + std::to_string(at.h));
+    };
+    Hooks().DropTextureFile = [this](const std::string& path) { log.push_back("texture " + path); };
+    Hooks().DropPicture = [this](const std::vector<uint8_t>& p, Point) {
+        log.push_back("picture bytes " + std::to_string(p.size()));
+    };
+    Hooks().DropTexture = [this](const std::vector<uint8_t>& p) {
+        log.push_back("texture bytes " + std::to_string(p.size()));
+    };
+    nowindow[kPlanWindow] = nowindow[k3DWindow] = 0;
+    ShellRecorder().frontWindow = k3DWindow;
+    EXPECT_EQ(KindOfDesktopFile("/s/photo.PNG"), DesktopFileKind::Image);
+    PostDroppedFiles({"/s/a.png", "/s/b.jpg", "/s/c.xyz"}, kPlanWindow, Point{30, 40});
+    // The 3D view takes images; survey files only while the plan is in front.
+    EXPECT_FALSE(AcceptsDroppedFiles({"/s/c.xyz", "/s/d.kec"}, k3DWindow));
+    PostDroppedFiles({"/s/a.png", "/s/c.xyz", "/s/d.kec"}, k3DWindow, Point{1, 1});
+    PostDroppedPicture({1, 2, 3}, kPlanWindow, Point{5, 6});
+    PostDroppedPicture({1, 2}, k3DWindow, Point{5, 6});
+    PostDroppedPicture({1}, kDataWindow, Point{5, 6});
+    EXPECT_TRUE(RunDesktopRequests());
+    EXPECT_EQ(log, (std::vector<std::string>{"picture /s/a.png 30,40", "picture /s/b.jpg 30,40",
+                                             "import /s/c.xyz", "texture /s/a.png",
+                                             "picture bytes 3", "texture bytes 2"}));
+    // A closed window takes nothing.
+    nowindow[k3DWindow] = 1;
+    EXPECT_FALSE(AcceptsDroppedPicture(k3DWindow));
+    EXPECT_FALSE(AcceptsDroppedFiles({"/s/a.png"}, k3DWindow));
+    platform::SetImageFileService(nullptr);
 }
 
 TEST_F(DesktopRequests, LaunchingAgainReopensAClosedPlan) {

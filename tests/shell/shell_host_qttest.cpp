@@ -215,6 +215,23 @@ TEST_F(QtShell, CtrlPeriodStopsALongComputationWhileWindowsRepaint) {
     view->removeEventFilter(&counter);
 }
 
+// A window invalidated just before a poll lets events through (a dialog's
+// or a computation's) is not drawn from inside the poll, and not lost: it
+// is drawn once the poll is over.
+TEST_F(QtShell, ARedrawDueInsideAPollIsMadeAfterIt) {
+    int draws = 0;
+    Hooks().drawdisplay = [&](int16_t k) { draws += k == kPlanWindow; };
+    InvalWind(kPlanWindow);
+    platform::EventRecord e;
+    while (platform::Events().GetNextEvent(platform::everyEvent, e)) {
+    }
+    EXPECT_EQ(draws, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (draws == 0 && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(draws, 1);
+}
+
 TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
     platform::qt::QtAlerts alerts;
     platform::AlertResource a;

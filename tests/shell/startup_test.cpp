@@ -8,7 +8,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "files/plan_dxf_export.h"
 #include "shell/command_dispatcher.h"
+#include "shell/tool_column.h"
 #include "shell/windows.h"
 #include <cmath>
 
@@ -112,6 +114,18 @@ namespace {
 TEST_F(StartUpTest, ModelExportsAreInTheExportMenu) {
     WireSubsystems();
     for (int16_t item : {3, 4, 5, 6, 7, 8, 12}) EXPECT_TRUE(CommandAvailable(41, item)) << item;
+}
+
+// Drawing a section, the area command, the section sheet's DXF and the data
+// window's page selector are wired.
+TEST_F(StartUpTest, SectionAndAreaToolsAreWired) {
+    WireSubsystems();
+    EXPECT_TRUE(CommandAvailable(4, 2));
+    EXPECT_TRUE(CommandAvailable(6, 16));
+    EXPECT_TRUE(ToolAvailable(1));
+    EXPECT_TRUE(bool(Hooks().Do_DatiCorr));
+    EXPECT_NE(GrafSezDXFHook, nullptr);
+    GrafSezDXFHook = nullptr;
 }
 
 TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {

@@ -109,6 +109,14 @@ TEST_F(Keys, BackgroundClickOnlyBringsTheWindowForward) {
     EXPECT_EQ(picks, 1);
     ContentClick(kPlanWindow, kPlanWindow, 10, 200);  // the tool column is not the drawing
     EXPECT_EQ(picks, 1);
+    // The data window: its text picks, the page line below it pops the pages up.
+    int pages = 0;
+    Hooks().Do_DatiCorr = [&] { ++pages; };
+    myviewrect[kDataWindow] = Rect{0, 0, 300, 400};
+    ContentClick(kDataWindow, kDataWindow, 50, 100);
+    ContentClick(kDataWindow, kDataWindow, 50, 305);
+    EXPECT_EQ(picks, 2);
+    EXPECT_EQ(pages, 1);
 }
 
 }  // namespace

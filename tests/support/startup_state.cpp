@@ -34,6 +34,7 @@
 #include "platform/drawing.h"
 #include "platform/drawing_glyphs.h"
 #include "platform/files.h"
+#include "platform/printing.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_events.h"
@@ -43,6 +44,7 @@
 #include "shell/event_dispatch.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
+#include "shell/printing.h"
 #include "shell/shell_services.h"
 #include "shell/startup.h"
 #include "shell/windows.h"
@@ -171,6 +173,7 @@ StartValues Capture() {
     s.Keep(gQuickDraw3DOk), s.Keep(View3DRecorder());
     s.Keep(gDocumento3D), s.Keep(gVista3D), s.Keep(rendererObjectType), s.Keep(AddModelScenes);
     // Views.
+    s.Keep(hPageFormat), s.Keep(hPrintSettings);
     s.Keep(OriginPuntoSel), s.Keep(okscrap), s.Keep(okstampa), s.Keep(gViewCulling), s.Keep(CoefRotV);
     s.Keep(xpolc), s.Keep(ypolc), s.Keep(PuntiPolc), s.Keep(PolMuoviZ), s.Keep(WindowCorrente);
     s.Keep(Rotxx), s.Keep(Rotxy), s.Keep(Rotyx), s.Keep(Rotyy), s.Keep(puntoSel);
@@ -206,6 +209,7 @@ void ResetToStartUpState(const TableSizes& sizes) {
     scene3d::SetRendererClasses({});
     scene3d::SetReportedVersion(0, 0);
     platform::SetPort(nullptr);
+    platform::HeadlessPrintingStore() = platform::HeadlessPrinting();
     ASSERT_TRUE(AllocateSurveyTables(sizes));
     ASSERT_TRUE(AllocateGraphicElements(sizes.maxElementiGraf));
     std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/drawing.h"
 #include "shell/shell_services.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/point_deletion.h"
@@ -140,15 +141,40 @@ TEST_F(DataTextTest, DeletedPointsLeaveTheTextStale) {
 }
 
 TEST_F(DataTextTest, ThePageSelectorShowsThePageChosenFromTheTop) {
+    platform::PicturePort port(Rect{0, 0, 300, 400});
+    ShellRecorder().ports[kDataWindow] = &port;
     Points(1234);
     faitedati();
     ShellRecorder().scrollValue[kDataWindow][1] = 500;
-    Do_DatiCorr(2);
+    ShellRecorder().popUpAnswer = 2;
+    Do_DatiCorr();
+    EXPECT_EQ(ShellRecorder().popUps, std::vector<int16_t>{kMenuPagineDati});
     EXPECT_EQ(NumDatiCorr, 2);
     EXPECT_EQ(Text()[3].substr(0, 4), " 501");
     EXPECT_EQ(ShellRecorder().scrollValue[kDataWindow][1], 0);
-    Do_DatiCorr(4);  // no such page
-    EXPECT_EQ(NumDatiCorr, 2);
+    EXPECT_EQ(TitoloPaginaDati(), "501...1000");
+    // Dismissed, or a page the menu does not hold: the page stays.
+    for (int16_t answer : {0, 4}) {
+        ShellRecorder().popUpAnswer = answer;
+        Do_DatiCorr();
+        EXPECT_EQ(NumDatiCorr, 2);
+    }
+    // No menu with the calculator open, with 500 points or fewer, or the window closed.
+    ShellRecorder().popUps.clear();
+    ShellRecorder().popUpAnswer = 1;
+    CalcWindow = 1;
+    Do_DatiCorr();
+    CalcWindow = 0;
+    nowindow[kDataWindow] = 1;
+    Do_DatiCorr();
+    nowindow[kDataWindow] = 0;
+    survey_fixture::ResetAll(12000);
+    Points(500);
+    faitedati();
+    Do_DatiCorr();
+    EXPECT_TRUE(ShellRecorder().popUps.empty());
+    EXPECT_EQ(NumDatiCorr, 1);  // clamped to the one page
+    ShellRecorder().ports[kDataWindow] = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/pict.h"
 #include "tests/views/view_fixture.h"
 #include "views/graphic_elements.h"
+#include "views/transforms.h"
 
 namespace {
 
@@ -113,6 +114,33 @@ TEST_F(PictureImportTest, RefusedFilesAddNothing) {
     ImportPictureFile("/tmp/ok.png");
     EXPECT_TRUE(images.paths.empty());
     EXPECT_EQ(IndElemGraf, 3);
+}
+
+TEST_F(PictureImportTest, DroppedFilesAndPicturesLandAtTheDropPoint) {
+    const Point at{300, 200};
+    puntotBase world;
+    vidToReal(1, at, world);
+    DropPictureFile("/tmp/a.png", at);
+    DropPictureFile("/tmp/b.png", at);
+    ASSERT_EQ(IndElemGraf, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(+ArrElemGraf[i]->pict.x, world.x) << i;
+        EXPECT_EQ(+ArrElemGraf[i]->pict.y, world.y) << i;
+    }
+    // Picture bytes are sized as a paste: 288 pixels at 144 per inch are 2
+    // inches, 25.4 m at 1:500.
+    MyInsertPICT(platform::WritePixelPict(Bitmap(288, 144), 144, 144), at);
+    ASSERT_EQ(IndElemGraf, 3);
+    EXPECT_NEAR(+ArrElemGraf[2]->pict.larghezza, 25.4, 1e-3);
+    EXPECT_NEAR(+ArrElemGraf[2]->pict.altezza, 12.7, 1e-3);
+    EXPECT_EQ(+ArrElemGraf[2]->pict.x, world.x);
+    // A full table takes nothing, and says nothing.
+    images.paths.clear();
+    DropPictureFile("/tmp/c.png", at);
+    MyInsertPICT(platform::WritePixelPict(Bitmap(8, 8), 72, 72), at);
+    EXPECT_EQ(IndElemGraf, 3);
+    EXPECT_TRUE(images.paths.empty());
+    EXPECT_TRUE(platform::headless::Alerts().shown.empty());
 }
 
 TEST_F(PictureImportTest, MemorizzaTable) {

@@ -12,6 +12,7 @@
 #include "files/plan_dxf_export.h"
 #include "platform/qt/qt_text.h"
 #include "tests/views/view_fixture.h"
+#include "tests/support/qt_app.h"
 
 using namespace platform;
 using namespace view_fixture;
@@ -20,14 +21,8 @@ namespace {
 
 class PlanPictureTest : public ViewTest {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "kelvo_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) new QApplication(argc, argv);
-        qt::InstallQtText();
-    }
-    static void TearDownTestSuite() { SetTextRenderer(nullptr); }
+    static void SetUpTestSuite() { qt_app::StartWithQtText(); }
+    static void TearDownTestSuite() { qt_app::StopQtText(); }
 
     // A hill on a jittered 12 x 9 grid, with a ridge of fixed lines, a
     // section, a measuring polyline and a selected point.

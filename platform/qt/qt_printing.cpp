@@ -1,0 +1,329 @@
+#include "platform/qt/qt_printing.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/qt/qt_text.h"
+#include "platform/text_encoding.h"
+
+namespace platform::qt {
+
+namespace {
+
+QColor ColorOf(const RGBColor& c) { return QColor(c.red >> 8, c.green >> 8, c.blue >> 8); }
+
+bool Solid(const Pattern& p) {
+    return std::all_of(std::begin(p.pat), std::end(p.pat), [](uint8_t b) { return b == 0xFF; });
+}
+
+bool Empty(const Pattern& p) {
+    return std::all_of(std::begin(p.pat), std::end(p.pat), [](uint8_t b) { return b == 0; });
+}
+
+// The pattern's 1 bits in the colour, its 0 bits clear.
+QBrush PatternBrush(const Pattern& p, const QColor& color) {
+    if (Solid(p)) return QBrush(color);
+    QImage tile(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tile.setPixel(x, y, (p.pat[y] >> (7 - x)) & 1 ? color.rgba() : 0u);
+    return QBrush(tile);
+}
+
+}  // namespace
+
+PainterPort::PainterPort(QPainter& painter, int width, int height)
+    : Port(Rect{0, 0, int16_t(std::clamp(height, 0, 32767)), int16_t(std::clamp(width, 0, 32767))}),
+      painter_(painter) {}
+
+bool PainterPort::Prepare() {
+    const int mode = pen_.pnMode & 3;
+    if (mode == kSrcXor) return false;  // the selection highlight is never printed
+    painter_.save();
+    painter_.translate(-origin_.h, -origin_.v);
+    const Rect wide = Region::WideOpen().Bounds();
+    const Rect b = clip_.Bounds();
+    if (clip_.Empty()) {
+        painter_.setClipRect(QRect(0, 0, 0, 0));
+    } else if (!(b.top == wide.top && b.left == wide.left && b.bottom == wide.bottom &&
+                 b.right == wide.right)) {
+        QRegion region;
+        for (const Rect& r : clip_.Rects())
+            region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        painter_.setClipRegion(region);
+    }
+    painter_.setBrushOrigin(0, 0);
+    return true;
+}
+
+void PainterPort::Fill(int verb, const QPainterPath& path) {
+    const bool bic = (pen_.pnMode & 3) == kSrcBic;
+    if (verb == kErase || bic) {
+        painter_.fillPath(path, ColorOf(back_));
+        return;
+    }
+    // Copy paints the pattern's 0 bits in the back colour; or leaves them.
+    if ((pen_.pnMode & 3) == kSrcCopy && !Solid(pen_.pnPat)) painter_.fillPath(path, ColorOf(back_));
+    if (!Empty(pen_.pnPat)) painter_.fillPath(path, PatternBrush(pen_.pnPat, ColorOf(fore_)));
+}
+
+void PainterPort::DoLine(Point from, Point to) {
+    if (pen_.pnSize.h <= 0 || pen_.pnSize.v <= 0 || !Prepare()) return;
+    const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
+    const double width = std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_);
+    const bool bic = (pen_.pnMode & 3) == kSrcBic;
+    QPen pen(bic ? QBrush(ColorOf(back_)) : PatternBrush(pen_.pnPat, ColorOf(fore_)), width,
+             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    if (!Empty(pen_.pnPat) || bic) {
+        painter_.setPen(pen);
+        painter_.drawLine(QPointF(from.h + dx, from.v + dy), QPointF(to.h + dx, to.v + dy));
+    }
+    painter_.restore();
+}
+
+void PainterPort::Shape(int verb, const Rect& r, bool oval) {
+    if (verb == kInvert || r.right <= r.left || r.bottom <= r.top || !Prepare()) return;
+    const QRectF box(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (verb == kFrame) {
+        // The pen lies inside the shape.
+        const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
+        painter_.setPen(QPen(PatternBrush(pen_.pnPat, ColorOf(fore_)),
+                             std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_),
+                             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter_.setBrush(Qt::NoBrush);
+        if (oval)
+            painter_.drawEllipse(box.adjusted(dx, dy, -dx, -dy));
+        else
+            painter_.drawRect(box.adjusted(dx, dy, -dx, -dy));
+    } else {
+        QPainterPath path;
+        if (oval)
+            path.addEllipse(box);
+        else
+            path.addRect(box);
+        Fill(verb, path);
+    }
+    painter_.restore();
+}
+
+void PainterPort::DoRect(int verb, const Rect& r) { Shape(verb, r, false); }
+
+void PainterPort::DoOval(int verb, const Rect& r) { Shape(verb, r, true); }
+
+void PainterPort::DoPoly(int verb, const Point* pts, int n) {
+    if (n < 2 || verb == kInvert) return;
+    if (verb == kFrame) {
+        for (int i = 1; i < n; ++i) DoLine(pts[i - 1], pts[i]);
+        return;
+    }
+    if (!Prepare()) return;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.moveTo(pts[0].h, pts[0].v);
+    for (int i = 1; i < n; ++i) path.lineTo(pts[i].h, pts[i].v);
+    path.closeSubpath();
+    Fill(verb, path);
+    painter_.restore();
+}
+
+void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
+    if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return;
+    if (!Prepare()) return;
+    painter_.setFont(FontOf(text_.font, text_.size, text_.face));
+    painter_.setPen(ColorOf((text_.mode & 3) == kSrcBic ? back_ : fore_));
+    const std::string utf8 = MacRomanToUtf8(std::string_view(reinterpret_cast<const char*>(chars), n));
+    painter_.drawText(QPointF(at.h, at.v), QString::fromStdString(utf8));
+    painter_.restore();
+}
+
+void PainterPort::DoComment(int16_t kind, const uint8_t* data, int size) {
+    // Line width: a numerator and a denominator, big-endian.
+    if (kind != 182 || size < 4 || !data) return;
+    const int num = int16_t(data[0] << 8 | data[1]), den = int16_t(data[2] << 8 | data[3]);
+    if (num > 0 && den > 0) widthScale_ = double(num) / den;
+}
+
+void PainterPort::DoBitmap(const Bitmap& src, const Rect& s, const Rect& d, int16_t mode) {
+    if (src.Width() <= 0 || src.Height() <= 0 || d.right <= d.left || d.bottom <= d.top) return;
+    const QImage whole(reinterpret_cast<const uchar*>(src.Data()), src.Width(), src.Height(),
+                       src.Width() * 4, QImage::Format_RGB32);
+    QImage part = whole.copy(QRect(s.left, s.top, s.right - s.left, s.bottom - s.top));
+    if (mode == kSrcOr || mode == kTransparent) {
+        // White source pixels leave the page as it is.
+        part = part.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < part.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(part.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                if ((row[x] & 0xFFFFFF) == 0xFFFFFF) row[x] = 0;
+        }
+    }
+    painter_.save();
+    painter_.translate(-origin_.h, -origin_.v);
+    painter_.drawImage(QRectF(d.left, d.top, d.right - d.left, d.bottom - d.top), part);
+    painter_.restore();
+}
+
+struct QtPrinting::Printer {
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+namespace {
+
+PageFormat FormatOf(const QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    PageFormat f;
+    f.paperWidth = full.width();
+    f.paperHeight = full.height();
+    f.left = paint.left();
+    f.top = paint.top();
+    f.right = paint.right();
+    f.bottom = paint.bottom();
+    f.landscape = layout.orientation() == QPageLayout::Landscape;
+    f.paperName = layout.pageSize().name().toStdString();
+    return f;
+}
+
+void ApplyFormat(QPrinter& printer, const PageFormat& f) {
+    const QPageLayout::Orientation orientation =
+        f.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QSizeF portrait = f.landscape ? QSizeF(f.paperHeight, f.paperWidth)
+                                        : QSizeF(f.paperWidth, f.paperHeight);
+    const QPageSize size(portrait, QPageSize::Point, QString::fromStdString(f.paperName),
+                         QPageSize::FuzzyMatch);
+    const QMarginsF margins(f.left, f.top, std::max(0.0, f.paperWidth - f.right),
+                            std::max(0.0, f.paperHeight - f.bottom));
+    printer.setPageLayout(QPageLayout(size, orientation, margins, QPageLayout::Point));
+}
+
+void ApplySettings(QPrinter& printer, const PrintSettings& s) {
+    if (!s.pdfFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(s.pdfFile));
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        if (!s.printer.empty()) printer.setPrinterName(QString::fromStdString(s.printer));
+    }
+    printer.setCopyCount(std::max<int>(1, s.copies));
+}
+
+class QtJob : public PrintJob {
+public:
+    QtJob(QPrinter& printer, const PageFormat& format) : printer_(printer), format_(format) {}
+    bool Begin() {
+        if (!painter_.begin(&printer_)) return false;
+        scale_ = printer_.resolution() / 72.0;
+        return true;
+    }
+    Port* BeginPage() override {
+        if (pages_++ > 0) printer_.newPage();
+        painter_.resetTransform();
+        painter_.scale(scale_, scale_);
+        port_ = std::make_unique<PainterPort>(painter_, int(format_.right - format_.left),
+                                              int(format_.bottom - format_.top));
+        return port_.get();
+    }
+    void EndPage() override { port_.reset(); }
+    int16_t EndDocument() override {
+        port_.reset();
+        return painter_.end() ? kPrintOk : kPrintFailed;
+    }
+
+private:
+    QPrinter& printer_;
+    PageFormat format_;
+    QPainter painter_;
+    double scale_ = 1.0;
+    int pages_ = 0;
+    std::unique_ptr<PainterPort> port_;
+};
+
+}  // namespace
+
+QtPrinting::QtPrinting() = default;
+QtPrinting::~QtPrinting() = default;
+
+QPrinter& QtPrinting::Kept() {
+    // Made on first use, once the application runs; kept to the end of the
+    // process, since a printer must not outlive the application object.
+    if (!printer_) printer_ = new Printer;
+    return printer_->printer;
+}
+
+int16_t QtPrinting::DefaultFormat(PageFormat& format) {
+    QPrinter fresh(QPrinter::HighResolution);
+    format = FormatOf(fresh);
+    return kPrintOk;
+}
+
+int16_t QtPrinting::DefaultSettings(PrintSettings& settings) {
+    settings = PrintSettings();
+    return kPrintOk;
+}
+
+int16_t QtPrinting::PageSetupDialog(PageFormat& format) {
+    QPrinter& printer = Kept();
+    ApplyFormat(printer, format);
+    QPageSetupDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted) return kPrintCancelled;
+    format = FormatOf(printer);
+    return kPrintOk;
+}
+
+int16_t QtPrinting::PrintDialog(const PageFormat& format, PrintSettings& settings) {
+    QPrinter& printer = Kept();
+    ApplyFormat(printer, format);
+    ApplySettings(printer, settings);
+    QPrintDialog dialog(&printer);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, 9999);
+    if (dialog.exec() != QDialog::Accepted) return kPrintCancelled;
+    PrintSettings s;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        s.firstPage = printer.fromPage();
+        s.lastPage = std::max(printer.fromPage(), printer.toPage());
+    }
+    s.copies = int16_t(std::clamp(printer.copyCount(), 1, 999));
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        s.pdfFile = printer.outputFileName().toStdString();
+    else
+        s.printer = printer.printerName().toStdString();
+    settings = s;
+    return kPrintOk;
+}
+
+std::unique_ptr<PrintJob> QtPrinting::BeginDocument(const std::string& jobName,
+                                                    const PageFormat& format,
+                                                    const PrintSettings& settings, int16_t& err) {
+    QPrinter& printer = Kept();
+    ApplyFormat(printer, format);
+    ApplySettings(printer, settings);
+    // The pages are chosen by the program; the printer takes every one it gets.
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    printer.setDocName(QString::fromStdString(jobName));
+    printer.setFullPage(false);
+    auto job = std::make_unique<QtJob>(printer, format);
+    if (!job->Begin()) {
+        err = kPrintFailed;
+        return nullptr;
+    }
+    err = kPrintOk;
+    return job;
+}
+
+void InstallQtPrinting() {
+    static QtPrinting printing;
+    SetPrintService(&printing);
+}
+
+}  // namespace platform::qt
