@@ -130,12 +130,13 @@ void FaiRettP(int16_t h, int16_t v) {
     PenMode(kPatCopy);
 }
 
-void faimarker(const puntotNew& p, int16_t kind) {
+namespace {
+
+// The marker of p at its pixel q.
+void MarkerAt(const puntotNew& p, int16_t kind, Point q) {
     if (kind < 1 || kind > 7) return;
     RGBForeColor(ColorOf(p.colore));
     PenPat(kBlackPat);
-    Point q{0, 0};
-    realtovid(1, p, q);
     switch (kind) {
         case 1:
             faiAsterisco(q.h, q.v);
@@ -162,14 +163,28 @@ void faimarker(const puntotNew& p, int16_t kind) {
     }
 }
 
-void faicoord(const puntotBase& p, int32_t number) {
+// The label of p, its offset from p's pixel q.
+void LabelAt(const puntotBase& p, int32_t number, Point q) {
     const PStr255 text = PointLabel(p, number);
     if (text.Lengthp() == 0) return;
-    Point q{0, 0};
-    realtovid(1, p, q);
     ForeColor(PointLabelRed(p) ? kRedColor : kBlackColor);
     MoveTo(int16_t(q.h + p.pos[1]), int16_t(q.v + p.pos[0]));
     DrawString(text);
+}
+
+}  // namespace
+
+void faimarker(const puntotNew& p, int16_t kind) {
+    if (kind < 1 || kind > 7) return;
+    Point q{0, 0};
+    realtovid(1, p, q);
+    MarkerAt(p, kind, q);
+}
+
+void faicoord(const puntotBase& p, int32_t number) {
+    Point q{0, 0};
+    realtovid(1, p, q);
+    LabelAt(p, number, q);
 }
 
 namespace {
@@ -204,13 +219,14 @@ void grafpunti() {
     for (int32_t i = 1; i <= numpunti; ++i) {
         const puntotNew& p = puntoBlock[i];
         int64_t h, v;
-        realtovid64(p.x, p.y, p.z[0], h, v);
-        if (!cull.OutsidePixels(h, v, h, v, 6)) faimarker(p, p.marker);
+        // The pixel realtovid gives the marker and the label, worked out once.
+        const Point q = realtovid64(p.x, p.y, p.z[0], h, v) ? ClampedPixel(h, v) : Point{0, 0};
+        if (!cull.OutsidePixels(h, v, h, v, 6)) MarkerAt(p, p.marker, q);
         if (!labels) continue;
         // The label starts at its offset and runs right of it, less than reach.
         const int64_t lh = h + p.pos[1], lv = v + p.pos[0];
         if (cull.OutsidePixels(lh, lv, lh + reach, lv, 16)) continue;
-        faicoord(p, i);
+        LabelAt(p, i, q);
     }
     ForeColor(kBlackColor);
 }

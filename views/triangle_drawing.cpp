@@ -264,9 +264,11 @@ void GrafNumTria() {
     const int64_t reach = TextReach();
     for (int32_t i = 0; i < NumTriangoli; ++i) {
         const TriangoloT& tr = Triangolo[i];
-        if (TextOffView(cull, reach, tr.xc, tr.yc)) continue;
-        Point c{0, 0};
-        realtovid2(tr.xc, tr.yc, 0, c);
+        // TextOffView and realtovid2 from one transform of the centre.
+        int64_t h, v;
+        const bool placed = realtovid64(tr.xc, tr.yc, 0, h, v);
+        if (cull.active && cull.OutsidePixels(h - reach, v, h + reach, v, int(reach))) continue;
+        const Point c = placed ? ClampedPixel(h, v) : Point{0, 0};
         MoveTo(c.h, c.v);
         DrawString(formatint(i, 1));
     }
