@@ -262,8 +262,11 @@ void GrafNumTria() {
     ForeColor(kMagentaColor);
     const ViewCull& cull = CurrentCull();
     const int64_t reach = TextReach();
+    // The cull below: h + reach < left - reach and so on.
+    const ViewCull::Reach far = cull.PixelReach(2 * reach, reach);
     for (int32_t i = 0; i < NumTriangoli; ++i) {
         const TriangoloT& tr = Triangolo[i];
+        if (far.Beyond(tr.xc, tr.yc)) continue;
         // TextOffView and realtovid2 from one transform of the centre.
         int64_t h, v;
         const bool placed = realtovid64(tr.xc, tr.yc, 0, h, v);
