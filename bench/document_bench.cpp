@@ -18,8 +18,8 @@
 #include "params/drawing_settings.h"
 #include "platform/files.h"
 #include "terrain/survey_tables.h"
-#include "views/graphic_elements.h"
-#include "views/view_state.h"
+#include "terrain/graphic_elements.h"
+#include "terrain/view_state.h"
 
 namespace {
 

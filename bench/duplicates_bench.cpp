@@ -10,7 +10,7 @@
 
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/geometry.h"
 #include "terrain/point_deletion.h"
 #include "terrain/survey_tables.h"

@@ -27,13 +27,13 @@
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_file_dialogs.h"
 #include "platform/headless/headless_system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/model_edit.h"
 #include "terrain/model_lookup.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

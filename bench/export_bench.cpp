@@ -14,7 +14,7 @@
 #include "files/text_report.h"
 #include "platform/files.h"
 #include "platform/headless/headless_file_dialogs.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "params/xyz_format.h"
 #include "platform/files.h"
 #include "platform/headless/headless_system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/model_lookup.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"

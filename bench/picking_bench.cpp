@@ -14,7 +14,7 @@
 #include "params/units.h"
 #include "platform/drawing.h"
 #include "platform/headless/headless_tracking.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"

@@ -13,7 +13,7 @@
 #include "params/surface_settings.h"
 #include "params/units.h"
 #include "platform/drawing.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"

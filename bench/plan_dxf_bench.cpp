@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "bench/bench_grid.h"
-#include "files/plan_dxf_export.h"
+#include "views/plan_dxf_export.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
 #include "platform/files.h"
 #include "platform/headless/headless_file_dialogs.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "params/general_settings.h"
 #include "params/section_settings.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/profiles.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"

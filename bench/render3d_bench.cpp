@@ -11,10 +11,10 @@
 
 #include "params/surface_settings.h"
 #include "platform/scene3d/scene3d.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "view3d/terrain_geometry.h"
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
 
 using namespace scene3d;
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "bench/bench_grid.h"
-#include "files/sketra_export.h"
+#include "views/sketra_export.h"
 #include "params/colour_table.h"
 #include "params/drawing_settings.h"
 #include "params/section_settings.h"
 #include "params/surface_settings.h"
 #include "platform/files.h"
 #include "platform/headless/headless_file_dialogs.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/hole_closing.h"

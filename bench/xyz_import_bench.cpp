@@ -14,7 +14,7 @@
 #include "params/xyz_format.h"
 #include "platform/files.h"
 #include "platform/headless/headless_system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"

@@ -10,7 +10,7 @@
 #include "platform/alerts.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
 

@@ -12,14 +12,14 @@
 #include "files/parameter_block.h"
 #include "foundation/field_codec.h"
 #include "platform/alerts.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
-#include "view3d/added_models.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
-#include "views/graphic_elements.h"
-#include "views/view_state.h"
+#include "files/added_models.h"
+#include "files/texture.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
+#include "terrain/graphic_elements.h"
+#include "terrain/view_state.h"
 
 uint8_t RicalcTria = 0;
 

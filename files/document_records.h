@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "terrain/survey_tables.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
 constexpr int16_t kDocumentVersion = 14;
 constexpr int kElemBytes = 106, kLabelBytes = 24, kSectionVertexBytes = 16;

@@ -9,8 +9,8 @@
 #include "params/section_settings.h"
 #include "params/surface_settings.h"
 #include "params/units.h"
-#include "view3d/view3d_records.h"
-#include "views/view_state.h"
+#include "files/view3d_records.h"
+#include "terrain/view_state.h"
 
 namespace {
 

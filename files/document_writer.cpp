@@ -5,13 +5,13 @@
 #include "files/document_settings.h"
 #include "files/parameter_block.h"
 #include "foundation/field_codec.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/survey_tables.h"
-#include "view3d/added_models.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_records.h"
-#include "views/graphic_elements.h"
+#include "files/added_models.h"
+#include "files/texture.h"
+#include "files/view3d_records.h"
+#include "terrain/graphic_elements.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/model_edit.h"
 #include "terrain/model_lookup.h"
 #include "terrain/survey_tables.h"

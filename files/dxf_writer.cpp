@@ -8,7 +8,7 @@
 #include "params/units.h"
 #include "platform/resources.h"
 #include "terrain/survey_tables.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 int16_t numwind = 1;
 double RappPunti = 0;

@@ -7,7 +7,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 
 std::string SuggestedExportName(PStr255 const& untitled, const char* extension) {
     if (RelString(nomed, untitled) == 0) return extension;

@@ -13,10 +13,10 @@
 #include "params/general_settings.h"
 #include "platform/alerts.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/model_lookup.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
-#include "views/view_state.h"
-#include "views/zoom_scroll.h"
+#include "terrain/view_state.h"
 
 namespace {
 

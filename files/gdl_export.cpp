@@ -10,7 +10,7 @@
 #include "foundation/number_format.h"
 #include "params/units.h"
 #include "platform/resources.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 
 namespace {

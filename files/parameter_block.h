@@ -7,7 +7,7 @@
 
 #include "params/surface_settings.h"
 #include "platform/qd_types.h"
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
 
 // Sheet and screen state of one view (1 plan, 2 sections, 3 axonometric).
 struct DocViewState {

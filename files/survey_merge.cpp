@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"

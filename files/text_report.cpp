@@ -4,7 +4,7 @@
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
 #include "platform/resources.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/survey_tables.h"
 

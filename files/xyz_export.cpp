@@ -22,7 +22,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
 

@@ -19,14 +19,14 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/geometry.h"
 #include "terrain/model_edit.h"
 #include "terrain/model_lookup.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
-#include "view3d/view3d_services.h"
-#include "views/view_state.h"
+#include "terrain/view3d_services.h"
+#include "terrain/view_state.h"
 
 XyzSearchPath gXyzSearchPath = XyzSearchPath::kIndexed;
 

@@ -5,7 +5,6 @@
 
 #include "foundation/pas_utils.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
 
 uint8_t gradcorrente = 0;
 uint8_t orientcorrente = 0;
@@ -49,16 +48,6 @@ PStr255 formatstr(PStr255 const& s, short width) {
     for (int i = 1; i <= L; ++i) b[pad + i] = s[i];
     b[0] = static_cast<unsigned char>(pad + L);
     return r;
-}
-
-void MettiDisplay(double const& value, short item) {
-    if (calcdialog == nullptr) {
-        platform::SysBeep(100);
-        return;
-    }
-    PStr255 s;
-    rtostr(value, 5, s);
-    SetCalcItemText(item, s);
 }
 
 void polarcart(double const& x0, double const& y0, double const& bearing, double const& dist,

@@ -20,8 +20,6 @@ PStr255 formatint(long value, short width);
 double WidenedElevation(float z);
 // s with at most 30 blanks in front, up to width; never cut.
 PStr255 formatstr(PStr255 const& s, short width);
-// Writes value into item of the open calculator; beeps when it is closed.
-void MettiDisplay(double const& value, short item);
 
 // The point at bearing and distance from station (x0, y0); bearings from
 // north, clockwise, radians.

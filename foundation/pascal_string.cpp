@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/resources.h"
 
 namespace {
 
@@ -232,5 +231,3 @@ char* GetCStringRef(const PString& s) {
 void CopyPString(const PString& s, unsigned char* dest) {
     std::memcpy(dest, static_cast<const unsigned char*>(s), s.Lengthp() + 1);
 }
-
-PStr255 GetPString(short id) { return platform::GetStringResource(id); }

@@ -208,6 +208,3 @@ PStr255 ConCat8(PStr255 a, PStr255 b, PStr255 c, PStr255 d, PStr255 e, PStr255 f
 char* GetCStringRef(const PString& s);
 // Copies length byte and characters into a raw buffer of at least L + 1 bytes.
 void CopyPString(const PString& s, unsigned char* dest);
-// The string resource of that number (from the compiled resources), empty when
-// there is none.
-PStr255 GetPString(short id);

@@ -4,9 +4,9 @@
 
 #include "foundation/number_format.h"
 #include "params/units.h"
-#include "shell/shell_services.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/shell_services.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 
 double RotAng = 0;
 double CentroXRot = 0, CentroYRot = 0;

@@ -8,11 +8,11 @@
 #include "platform/color_picker.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "terrain/undo.h"
-#include "views/graphic_elements.h"
-#include "views/view_services.h"
+#include "terrain/graphic_elements.h"
+#include "terrain/view_services.h"
 
 int16_t PennaColorNum[kMaxColori] = {};
 int16_t IndiceColore = 1;

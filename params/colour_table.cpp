@@ -5,7 +5,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/resources.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 
 // Black only, until the colour settings are read.

@@ -5,16 +5,9 @@
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
 #include "params/units.h"
-#include "shell/shell_services.h"
-#include "views/view_state.h"
+#include "terrain/shell_services.h"
+#include "terrain/view_state.h"
 
-uint8_t okgrafnum = 1, okgrafcoord = 0, okgrafz = 1, okRiferimento = 1, oktriangoli = 1,
-        okisoipse = 1, okretini = 0, okpunti = 1, okgriglia = 1, okGrigCroci = 1, OKBezier = 1,
-        OKFisse = 1, OKNumTria = 0;
-uint8_t okTestiPunti = 1;
-double intgriglia = 200;
-double xinigri = 0, yinigri = 0;
-int32_t numgrix = 0, numgriy = 0;
 
 namespace {
 

@@ -1,21 +1,12 @@
 // Drawing and sheet settings: the display switches of the plan, the drawing
 // scale, the sheet's size and origin, the grid interval; and the derivation
-// of the screen and sheet quantities the views use (views/view_state.h).
+// of the screen and sheet quantities the views use (terrain/view_state.h).
 #pragma once
 
 #include <cstdint>
 
 #include "params/parameter_dialog.h"
-
-// Display switches, 1 on, in dialog and file order.
-extern uint8_t okgrafnum, okgrafcoord, okgrafz, okRiferimento, oktriangoli, okisoipse, okretini,
-    okpunti, okgriglia, okGrigCroci, OKBezier, OKFisse, OKNumTria;
-// okpunti and at least one of the four label switches.
-extern uint8_t okTestiPunti;
-
-extern double intgriglia;      // grid interval, metres
-extern double xinigri, yinigri;  // first grid line beyond the sheet origin, metres
-extern int32_t numgrix, numgriy;  // grid lines below the far sheet corner
+#include "terrain/settings.h"  // the switches, the grid
 
 class Tparamgraf : public Tparametri {
 public:

@@ -5,13 +5,13 @@
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/profiles.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
-#include "view3d/view3d_services.h"
-#include "views/view_services.h"
+#include "terrain/view3d_services.h"
+#include "terrain/view_services.h"
 
 MovimentoZT MovimentoZ;
 double deltaZ = 0;

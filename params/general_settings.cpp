@@ -5,15 +5,9 @@
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
 #include "params/units.h"
-#include "shell/shell_services.h"
-#include "views/view_services.h"
+#include "terrain/shell_services.h"
+#include "terrain/view_services.h"
 
-double Equidist = 10.0;
-double Intorno = 1000.0;
-double ZrifGlob = 0.0;
-int16_t NumIsoPrinc = 5;
-uint8_t BezierPreciso = 0;
-double coeffBezier = 0.7;
 
 void GeneralSettingsDefaults() {
     Equidist = 10.0;

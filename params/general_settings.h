@@ -5,12 +5,7 @@
 
 #include <cstdint>
 
-extern double Equidist;       // contour interval, metres
-extern double Intorno;        // half-width of the triangulation's neighbourhood, metres
-extern double ZrifGlob;       // reference elevation, metres
-extern int16_t NumIsoPrinc;   // every n-th level is a major contour
-extern uint8_t BezierPreciso;  // 1: nine points per smoothed span, 0: five
-extern double coeffBezier;
+#include "terrain/settings.h"  // the globals themselves
 
 // The built-in defaults of these globals (not of the angle unit and orientation).
 void GeneralSettingsDefaults();

@@ -1,10 +1,10 @@
 #include "params/marker_choice.h"
 
 #include "params/parameter_dialog.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "terrain/undo.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "foundation/field_codec.h"
 #include "platform/alerts.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 static_assert(kMaxPunti == kMaxPuntiLimite && kMaxRecPol == kMaxRecPolLimit);
 

@@ -9,8 +9,8 @@
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
-#include "views/view_services.h"
+#include "terrain/shell_services.h"
+#include "terrain/view_services.h"
 
 platform::Dialog* thedialog = nullptr;
 PStr255 stdato[18];

@@ -4,10 +4,13 @@
 #include "platform/alerts.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
-#include "views/graphic_elements.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/shell_services.h"
+#include "terrain/graphic_elements.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
+
+PictRotT pictRot;
+RuotaPictFn RuotaPict = nullptr;
 
 namespace {
 
@@ -116,7 +119,7 @@ void ModificaRuotaImmagine() {
     pictRot.result = 0;
     pictRot.width = SheetCm(e->pict.larghezza);
     pictRot.height = SheetCm(e->pict.altezza);
-    RuotaPict();
+    if (RuotaPict) RuotaPict();
     platform::System().SetCursor(platform::kArrowCursor);
     if (!pictRot.result) return;
     if (pictRot.replace) {

@@ -9,13 +9,13 @@
 #include "params/units.h"
 #include "platform/alerts.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/model_edit.h"
 #include "terrain/point_deletion.h"
 #include "terrain/triangulation.h"
-#include "view3d/view3d_services.h"
-#include "views/view_services.h"
+#include "terrain/view3d_services.h"
+#include "terrain/view_services.h"
 
 namespace {
 

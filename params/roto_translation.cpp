@@ -6,14 +6,14 @@
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
 #include "params/units.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/profiles.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 
 // The centre is defined with the shell's globals (shell/shell_services.cpp).
 double RoTraAng = 0;

@@ -4,15 +4,10 @@
 
 #include "foundation/field_codec.h"
 #include "params/units.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/profiles.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
-double ScalaSezAlt = 10;
-double Zrifsez = 0;
-double RisolSez = 0.2;
-uint8_t oklineasez = 1;
-uint8_t OKPendSez = 1;
 
 namespace {
 

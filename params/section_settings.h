@@ -6,13 +6,8 @@
 #include <cstdint>
 
 #include "params/parameter_dialog.h"
+#include "terrain/settings.h"  // the six settings, grsez
 
-extern double ScalaSezAlt;  // vertical exaggeration of the section sheet and the axonometric view
-extern double Zrifsez;      // reference elevation of the profiles, metres
-extern double RisolSez;     // smallest distance between two profile records, metres
-extern uint8_t oklineasez;  // 1: section traces drawn on the plan
-extern uint8_t OKPendSez;   // 1: the sheet shows slopes, 0: running areas
-extern int16_t grsez[12];   // section sheet layout, pixels (entry 11 the text size); view state
 // The section sheet's layout on paper, metres: grsez before the scale.
 extern const double kSezLayout[12];
 

@@ -8,15 +8,10 @@
 #include "params/units.h"
 #include "platform/color_picker.h"
 #include "platform/resources.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/triangulation.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
-ClassePendT Pendtria[6] = {};
-uint8_t RetiniPend = 0;
-uint8_t OKPendenze = 1, OKSpigPend = 1, OKPendTratteggio = 1, OKTestiPend = 1;
-RGBColor ColoreSup[2] = {{10000, 25000, 55535}, {33535, 47535, 0}};
-RGBColor ColoreSupPend[2][7];
 
 namespace {
 

@@ -5,21 +5,7 @@
 #include <cstdint>
 
 #include "platform/qd_types.h"
-
-#pragma pack(push, 2)
-struct ClassePendT {
-    double limite;  // largest slope of the class, radians
-    double passo;   // hatch spacing, centimetres on the sheet
-    double angolo;  // hatch angle, radians
-};
-#pragma pack(pop)
-static_assert(sizeof(ClassePendT) == 24);
-
-extern ClassePendT Pendtria[6];
-extern uint8_t RetiniPend;  // 0 patterns, 1 hatching, 2 colour fill
-extern uint8_t OKPendenze, OKSpigPend, OKPendTratteggio, OKTestiPend;
-extern RGBColor ColoreSup[2];
-extern RGBColor ColoreSupPend[2][7];
+#include "terrain/settings.h"  // ClassePendT, the classes, switches and colours
 
 // Default classes in the angle unit now in force: limits 10 x (i + 1),
 // spacing 0.3 / (i + 1) cm, angle 50; the switches on, patterns. Colours are

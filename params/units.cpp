@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "foundation/field_codec.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 
-UnitaMisuraT UnitaMCorrente = {{1, 3, 2}, {1, 3, 2}, {1, 3, 2}, {1, 3, 2}, 1};
 
 namespace {
 

@@ -7,24 +7,7 @@
 #include <cstdint>
 
 #include "params/parameter_dialog.h"
-
-#pragma pack(push, 2)
-struct UnitaT {
-    double fattore;    // metres (m2, m3) per unit
-    int16_t tipo;      // 1 mm, 2 cm, 3 m, 4 km, 5 inch, 6 foot, 7 mile
-    int16_t decimali;  // decimals shown
-};
-struct UnitaMisuraT {
-    UnitaT lunghezza;  // plan distances and coordinates
-    UnitaT quota;      // elevations and contour intervals
-    UnitaT area;
-    UnitaT volume;
-    double fattoreFoglio;  // centimetres per sheet unit: 1, or 2.5400508 (inches)
-};
-#pragma pack(pop)
-static_assert(sizeof(UnitaMisuraT) == 56);
-
-extern UnitaMisuraT UnitaMCorrente;
+#include "terrain/settings.h"  // UnitaMisuraT, UnitaMCorrente
 
 constexpr double kInchCm = 2.5400508;
 constexpr int16_t kMaxDecimali = 8;  // the decimals menu offers 0 to 8

@@ -2,7 +2,7 @@
 
 #include "foundation/field_codec.h"
 #include "platform/alerts.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 
 int16_t TipoForm = kFormRiga;
 int16_t DatoP[16] = {kColX, kColY, kColZ, kColNessuna};

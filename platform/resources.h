@@ -49,3 +49,7 @@ struct AlertResource {
 bool GetAlertResource(int16_t id, AlertResource& out);
 
 }  // namespace platform
+
+// The string resource of that number (from the compiled resources), empty when
+// there is none.
+inline PStr255 GetPString(short id) { return platform::GetStringResource(id); }

@@ -10,7 +10,7 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/tool_column.h"
 #include "terrain/areas_volumes.h"
 
@@ -275,4 +275,14 @@ void ResetCalculator() {
     operazione = 4;
     modifcalc = 0;
     CalculatorRecorder() = CalculatorRecord();
+}
+
+void MettiDisplay(double const& value, short item) {
+    if (calcdialog == nullptr) {
+        platform::SysBeep(100);
+        return;
+    }
+    PStr255 s;
+    rtostr(value, 5, s);
+    SetCalcItemText(item, s);
 }

@@ -72,3 +72,5 @@ void CalcItemHit(int16_t item, bool option);
 bool CalcKey(char c);
 // Registers and state as at start-up (tests, start-up).
 void ResetCalculator();
+// Writes value into item of the open calculator; beeps when it is closed.
+void MettiDisplay(double const& value, short item);

@@ -11,9 +11,10 @@
 #include "shell/document_close.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "views/graphic_picking.h"
 
 namespace {
 

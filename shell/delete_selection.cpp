@@ -5,11 +5,11 @@
 #include "platform/alerts.h"
 #include "platform/system.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/point_deletion.h"
 #include "terrain/survey_tables.h"
-#include "views/graphic_elements.h"
-#include "views/view_services.h"
+#include "terrain/graphic_elements.h"
+#include "terrain/view_services.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "shell/command_dispatcher.h"
 #include "shell/document_close.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/windows.h"
 
 namespace {

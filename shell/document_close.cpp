@@ -5,7 +5,7 @@
 #include "platform/text_encoding.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
 

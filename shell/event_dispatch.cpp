@@ -7,8 +7,9 @@
 #include "shell/icon_strip.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/windows.h"
+#include "views/graphic_picking.h"
 
 char thechar = 0;
 

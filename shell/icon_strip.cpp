@@ -11,7 +11,7 @@
 #include "shell/command_dispatcher.h"
 #include "shell/palette.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 namespace {
 

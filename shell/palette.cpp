@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/tracking.h"
 #include "shell/icon_strip.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/tool_column.h"
 
 tPalette palette;

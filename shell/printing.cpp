@@ -5,11 +5,11 @@
 
 #include "params/section_settings.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "views/clipboard_pictures.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 std::optional<platform::PageFormat> hPageFormat;
 std::optional<platform::PrintSettings> hPrintSettings;

@@ -156,7 +156,11 @@ struct DisplaySwitches {
 
 DisplaySwitches& Switches();
 
-// Wires in the operations of the subsystems present in the program.
+// Wires in the operations of the subsystems present in the program (the 3D
+// view's: WireView3D of view3d/view3d_wiring.h).
 void WireSubsystems();
+// Puts the shell's own parts behind the services the lower folders call
+// (terrain/shell_services.h's ShellParts, views/shell_calls.h); start-up, tests.
+void InstallShellServices();
 // Empties every hook and switch (tests).
 void ResetHooks();

@@ -36,12 +36,14 @@
 #include "shell/event_dispatch.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/strip3d.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
 #include "params/colour_table.h"
+#include "view3d/view3d_wiring.h"
 #include "views/data_text.h"
+#include "views/view_wiring.h"
 #include "views/zoom_scroll.h"
 
 using platform::qt::PortView;
@@ -701,7 +703,11 @@ void InstallQtShell() {
     platform::qt::InstallFileDialogs();
     platform::qt::InstallQtText();
     platform::qt::InstallQtTracking();
+    InstallShellServices();
+    InstallViewServices();
+    InstallView3DServices();
     WireSubsystems();
+    WireView3D();
     Hooks().AboutKelvo = AboutKelvoQt;
     InstallQtCalculator();
     InstallQtTools();

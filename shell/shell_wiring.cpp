@@ -5,8 +5,12 @@
 #include "files/dxf_import.h"
 #include "files/ferux_export.h"
 #include "files/file_commands.h"
-#include "files/plan_dxf_export.h"
-#include "files/sketra_export.h"
+#include "shell/icon_strip.h"
+#include "shell/palette.h"
+#include "shell/tool_column.h"
+#include "shell/windows.h"
+#include "views/plan_dxf_export.h"
+#include "views/sketra_export.h"
 #include "files/gdl_export.h"
 #include "files/survey_merge.h"
 #include "files/text_report.h"
@@ -32,7 +36,7 @@
 #include "shell/delete_selection.h"
 #include "shell/printing.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/contours.h"
 #include "terrain/model_edit.h"
@@ -42,20 +46,18 @@
 #include "views/clipboard_pictures.h"
 #include "views/drag_out.h"
 #include "views/data_text.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "views/picture_import.h"
 #include "views/polygon_tools.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 #include "views/rect_selection.h"
 #include "views/section_sheet_dxf.h"
 #include "views/section_tools.h"
 #include "views/selection.h"
+#include "views/shell_calls.h"
 #include "views/zoom_scroll.h"
-#include "view3d/defaults_files_3d.h"
-#include "view3d/engine3d.h"
-#include "view3d/renderer_menu.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_services.h"
+#include "files/texture.h"
+#include "terrain/view3d_services.h"
 
 namespace {
 
@@ -86,6 +88,26 @@ void TriangulateAll() {
 }
 
 }  // namespace
+
+void InstallShellServices() {
+    ShellParts& parts = InstalledShellParts();
+    parts.DrawIconStrip = DrawIconStrip;
+    parts.HideToolButtons = [] { SetToolButtonsVisible(false); };
+    parts.PaletteOpen = PaletteOpen;
+    parts.EnablePaletteTools = EnablePaletteTools;
+    parts.DisablePaletteTools = DisablePaletteTools;
+    parts.SetCalcField = [](int16_t item, const PStr255& text) { Calculator().SetFieldText(item, text); };
+    parts.Reset = [] {
+        ResetCalculator();
+        ResetToolColumn();
+        palette = tPalette();
+        PaletteRecorder() = PaletteRecord();
+    };
+    ViewShellCalls& calls = ShellCalls();
+    calls.Ridisegna = Ridisegna;
+    calls.zoomfinestra = zoomfinestra;
+    calls.scegliSezione = scegliSezione;
+}
 
 void WireSubsystems() {
     WireSwitches();
@@ -193,18 +215,6 @@ void WireSubsystems() {
     h.IngressoPunti = IngressoPunti;
     h.IngressoSezioni = IngressoSezioni;
     h.VerticesOfCurrentSection = [] { return NumVerticiSez(Puntosez[SezCorrente - 1]); };
-
-    h.InizializzaViste3D = [] { InizializzaViste3D(); };
-    h.DeinizializzaViste3D = DeinizializzaViste3D;
-    h.RenderersMenu = [] { RenderersMenu(kRendererMenu); };
-    h.SetRenderer = [](int16_t item) { SetRenderer(item, kRendererMenu); };
-    h.LightWorkSetting = LightWorkSetting;
-    h.ComandoCreaVista3D = ComandoCreaVista3D;
-    h.UpdateVistaQD3D = UpdateVistaQD3D;
-    h.DeinizializzaLavoro3D = DeinizializzaLavoro3D;
-    h.DeinizializzaFinestra3D = DeinizializzaFinestra3D;
-    h.Window3DResized = Window3DResized;
-    h.Settings3DAtStartUp = Settings3DAtStartUp;
 
     h.drawdisplay = [](int16_t window) { Views().drawdisplay(window); };
     h.FaiZoom = [](int16_t mode) { Views().FaiZoom(mode); };

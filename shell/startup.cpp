@@ -18,9 +18,10 @@
 #include "shell/menu_table.h"
 #include "shell/printing.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/windows.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
+#include "views/graphic_picking.h"
 
 uint8_t OKArchivioFss = 0;
 uint8_t runningOnX = 1, gHasAppleEvents = 1;

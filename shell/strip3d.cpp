@@ -1,7 +1,7 @@
 #include "shell/strip3d.h"
 
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 
 Strip3DState palette3DControl;
 

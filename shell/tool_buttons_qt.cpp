@@ -28,7 +28,7 @@
 #include "shell/event_dispatch.h"
 #include "shell/palette.h"
 #include "shell/shell_host_qt.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/strip3d.h"
 #include "shell/tool_buttons_qt.h"
 #include "shell/tool_column.h"

@@ -4,7 +4,7 @@
 #include "shell/letter_dialog.h"
 #include "platform/resources.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
 

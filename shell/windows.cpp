@@ -2,21 +2,20 @@
 
 #include <algorithm>
 
-#include "files/plan_dxf_export.h"
+#include "views/plan_dxf_export.h"
 #include "params/axonometric_settings.h"
 #include "params/colour_table.h"
 #include "platform/drawing.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/strip3d.h"
 #include "terrain/survey_tables.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 Rect destrect = {0, 0, 0, 0}, srect = {0, 0, 0, 0};
 Rect qd3dRect = {45, 0, 350, 0};
-uint8_t blockedGraphic = 1;
 
 namespace {
 

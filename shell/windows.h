@@ -10,7 +10,6 @@
 
 extern Rect destrect, srect;  // the data window's text rectangles
 extern Rect qd3dRect;         // global rectangle of the 3D window
-extern uint8_t blockedGraphic;  // 1: graphic elements can be picked
 
 struct ScrollBarRects {
     Rect vertical;

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "foundation/number_format.h"
-#include "params/general_settings.h"
-#include "params/units.h"
+#include "terrain/settings.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 namespace {
 

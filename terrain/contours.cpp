@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "foundation/number_format.h"
-#include "params/general_settings.h"
-#include "params/units.h"
+#include "terrain/settings.h"
 #include "platform/alerts.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 
 unsigned char* PuntaPol[2] = {nullptr, nullptr};
 int32_t NumReCPol[2] = {0, 0};

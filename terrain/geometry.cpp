@@ -4,12 +4,11 @@
 #include <cstdlib>
 
 #include "foundation/number_format.h"
-#include "params/drawing_settings.h"
-#include "params/general_settings.h"
+#include "terrain/settings.h"
 #include "terrain/model_lookup.h"
 #include "terrain/triangulation.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 
 namespace {
 

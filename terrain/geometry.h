@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "foundation/number_format.h"
-#include "params/general_settings.h"
+#include "terrain/settings.h"
 #include "terrain/survey_tables.h"
 
 // Side tests: true when k lies to the right of i->j as drawn on the plan;

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "foundation/number_format.h"
-#include "params/drawing_settings.h"
+#include "terrain/settings.h"
 #include "platform/alerts.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/model_lookup.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 namespace {
 

@@ -5,10 +5,11 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "params/drawing_settings.h"
+#include "platform/system.h"
+#include "terrain/settings.h"
 #include "terrain/geometry.h"
 #include "terrain/model_index.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 LookupPath gLookupPath = LookupPath::kIndexed;
 
@@ -603,4 +604,22 @@ void LookupTriangleChanged(int32_t index) {
     // The same id (its place in the order); the entries of its old box stay,
     // a superset the test sorts out.
     gLookup->AddTriangle(t.Select(index));
+}
+
+void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,
+                 double& extY) {
+    maxX = maxY = -1e100;
+    minX = minY = 1e100;
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        const double x = punto[i]->x, y = punto[i]->y;  // packed fields: copies
+        maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+        minX = std::min(minX, x), minY = std::min(minY, y);
+    }
+    if (minX >= 1e99) {
+        extX = extY = -1;
+        platform::SysBeep(30);
+        return;
+    }
+    extX = 1.1 * (maxX - minX);
+    extY = 1.1 * (maxY - minY);
 }

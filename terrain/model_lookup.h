@@ -62,3 +62,7 @@ void LookupEdgeRemoved(int32_t index);               // later edges moved down o
 void LookupEdgeMoved(int32_t from, int32_t to);      // the edges between shifted by one
 void LookupTrianglesRemoved(const std::vector<int32_t>& ascending);  // the rest closed up
 void LookupTriangleChanged(int32_t index);           // its vertices changed in place
+
+// The survey's box and extents (1.1 x the box); no points: extents -1 and a beep.
+void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,
+                 double& extY);

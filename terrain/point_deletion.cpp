@@ -7,10 +7,10 @@
 #include "foundation/number_format.h"
 #include "platform/alerts.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "terrain/undo.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 DuplicatePath gDuplicatePath = DuplicatePath::kIndexed;
 

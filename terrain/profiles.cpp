@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "params/section_settings.h"
+#include "terrain/settings.h"
 #include "terrain/geometry.h"
 #include "terrain/triangulation.h"
 

@@ -189,7 +189,7 @@ extern int32_t* PuntoInt;
 extern int32_t* SegmInt;
 
 // Counts the changes of the tables. Every change of the survey ends with an
-// invalidation of the windows, which counts one (shell/shell_services.h);
+// invalidation of the windows, which counts one (terrain/shell_services.h);
 // the indexes of the plan's picking are rebuilt when it has moved.
 extern uint32_t gTablesGeneration;
 inline void TablesChanged() { ++gTablesGeneration; }

@@ -2,11 +2,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "params/surface_settings.h"
-#include "shell/shell_services.h"
+#include "terrain/settings.h"
+#include "terrain/shell_services.h"
 #include "terrain/model_index.h"
 #include "terrain/triangulation.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "foundation/number_format.h"
-#include "params/general_settings.h"
+#include "terrain/settings.h"
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/hole_closing.h"
 #include "terrain/model_index.h"
 #include "terrain/model_lookup.h"
 #include "terrain/undo.h"
-#include "view3d/view3d_services.h"
-#include "views/view_services.h"
+#include "terrain/view3d_services.h"
+#include "terrain/view_services.h"
 
 int32_t NumPuntiInt = 0;
 int32_t NumSegmInt = 0;

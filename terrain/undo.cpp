@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/triangulation.h"
-#include "view3d/view3d_services.h"
+#include "terrain/view3d_services.h"
 
 UndoT undo[kUndoSlots];
 int16_t indexUndo = 0;

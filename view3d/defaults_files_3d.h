@@ -2,7 +2,7 @@
 // record's own layout with its own mix of byte orders, field by field.
 #pragma once
 
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
 
 // The files' bytes of a record, and back.
 void EncodeIllumPar(const IlluminazioneT& r, unsigned char out[kLightingBytes]);

@@ -10,12 +10,12 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
-#include "view3d/added_models.h"
+#include "terrain/shell_services.h"
+#include "files/added_models.h"
 #include "view3d/terrain_geometry.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
+#include "files/texture.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 
 using namespace scene3d;
 
@@ -348,6 +348,8 @@ void ComandoCreaVista3D() {
     SubCreaVistaTridimensionale(1);
 }
 
+namespace view3d {
+
 void AggiornaFinestraQD3D() {
     ++View3DRecorder().aggiornaFinestra;
     if (!gQuickDraw3DOk || !Window3DOpen()) return;
@@ -355,12 +357,15 @@ void AggiornaFinestraQD3D() {
     InvalWind(k3DWindow);
 }
 
+
 void RicreaModello3D() {
     ++View3DRecorder().ricreaModello;
     if (!gQuickDraw3DOk || !Window3DOpen()) return;
     if (gPending == Pending::kNone) gPending = Pending::kModel;
     InvalWind(k3DWindow);
 }
+
+}  // namespace view3d
 
 void Flush3DRebuild() {
     const Pending p = gPending;
@@ -432,6 +437,8 @@ void PaintStrip(platform::Bitmap& pixels) {
 
 }  // namespace
 
+namespace view3d {
+
 void UpdateVistaQD3D() {
     ++View3DRecorder().updateVista;
     if (!gQuickDraw3DOk || !Window3DOpen()) return;
@@ -442,6 +449,8 @@ void UpdateVistaQD3D() {
     if (auto* raster = dynamic_cast<platform::RasterPort*>(port)) PaintStrip(raster->Pixels());
     if (port && Hooks().DrawStrip3DControls) Hooks().DrawStrip3DControls(*port);
 }
+
+}  // namespace view3d
 
 void AggiornaCamera3D(uint8_t renderNow) {
     if (!gQuickDraw3DOk || !Window3DOpen()) return;

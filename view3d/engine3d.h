@@ -94,3 +94,10 @@ void DeinizializzaAddModels();
 // The camera's frame for a pane of W x H pixels: the view-angle aspect ratio
 // and the orthographic frame height h = orthoWidth x H / W.
 void FrameForPane(scene3d::Camera& c, double W, double H);
+
+namespace view3d {
+// The 3D view's side of the entry points of terrain/view3d_services.h.
+void RicreaModello3D();
+void AggiornaFinestraQD3D();
+void UpdateVistaQD3D();
+}  // namespace view3d

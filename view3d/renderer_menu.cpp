@@ -1,8 +1,8 @@
 #include "view3d/renderer_menu.h"
 
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "view3d/engine3d.h"
-#include "view3d/view3d_services.h"
+#include "terrain/view3d_services.h"
 
 using namespace scene3d;
 

@@ -7,11 +7,11 @@
 #include "foundation/number_format.h"
 #include "params/surface_settings.h"
 #include "platform/alerts.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "view3d/engine3d.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_records.h"
+#include "files/texture.h"
+#include "files/view3d_records.h"
 
 using namespace scene3d;
 

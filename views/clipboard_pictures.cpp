@@ -10,12 +10,12 @@
 #include "platform/clipboard.h"
 #include "platform/pict.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
-#include "views/graphic_elements.h"
+#include "terrain/shell_services.h"
+#include "terrain/graphic_elements.h"
 #include "views/picture_import.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

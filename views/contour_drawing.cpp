@@ -6,7 +6,7 @@
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "platform/drawing.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"

@@ -6,7 +6,7 @@
 #include "platform/drawing.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/survey_tables.h"
 

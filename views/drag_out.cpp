@@ -4,7 +4,7 @@
 #include "views/clipboard_pictures.h"
 #include "views/pick_hooks.h"
 #include "views/plan_drawing.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 DragOutSources& DragSources() {
     static DragOutSources sources;

@@ -5,7 +5,7 @@
 
 #include "foundation/number_format.h"
 #include "params/colour_table.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "views/transforms.h"
 
 namespace {

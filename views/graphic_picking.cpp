@@ -5,12 +5,13 @@
 #include "foundation/number_format.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
-#include "shell/windows.h"
-#include "views/graphic_elements.h"
+#include "terrain/shell_services.h"
+#include "terrain/graphic_elements.h"
 #include "views/label_drag.h"
 #include "views/selection.h"
 #include "views/transforms.h"
+
+uint8_t blockedGraphic = 1;
 
 namespace {
 

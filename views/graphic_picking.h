@@ -7,6 +7,8 @@
 #include "terrain/survey_tables.h"
 #include "views/graphic_drawing.h"
 
+extern uint8_t blockedGraphic;  // 1: graphic elements can be picked
+
 // The pick box of a free text in plan pixels: from 70 % of its size above the
 // baseline to 30 % below, as wide as its stored width, at the present zoom.
 PixelBox TextPickBox(const ElemGrafT& e);

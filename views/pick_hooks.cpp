@@ -1,6 +1,6 @@
 #include "views/pick_hooks.h"
 
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 namespace {
 void Note(const char* name) { ViewServiceCalls().push_back(name); }

@@ -7,7 +7,7 @@
 #include "params/drawing_settings.h"
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 PickPath gPickPath = PickPath::kIndexed;
 

@@ -10,10 +10,10 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
-#include "views/graphic_elements.h"
+#include "terrain/shell_services.h"
+#include "terrain/graphic_elements.h"
 #include "views/transforms.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 void PictureSizeOnPlan(int pxWidth, int pxHeight, double hRes, double vRes, double& width,
                        double& height) {

@@ -8,9 +8,8 @@
 #include "platform/drawing.h"
 #include "platform/pict.h"
 #include "views/graphic_drawing.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
-PictRotT pictRot;
 
 namespace {
 
@@ -170,5 +169,3 @@ void RuotaImmagine() {
 void RuotaPictImmagine() {
     if (pictRot.source) RuotaImmagine();
 }
-
-RuotaPictFn RuotaPict = RuotaPictImmagine;

@@ -5,20 +5,8 @@
 
 #include <cstdint>
 
+#include "params/picture_dialogs.h"  // PictRotT, pictRot, RuotaPict
 #include "platform/bitmap.h"
-
-struct PictRotT {
-    uint32_t source = 0;      // picture handle to turn
-    uint32_t result = 0;      // the turned picture, 0 until a rotation succeeded
-    double angle = 0;         // radians; 0 re-renders without turning
-    int16_t resolution = 300; // pixels per inch of the working bitmaps
-    int16_t depthCode = 3;    // 1, 2, 3, 4: 1, 8, 16, 32 bits per pixel
-    int16_t modeCode = 1;     // 2 or, 3 transparent, other copy
-    uint8_t replace = 0;      // read by the rotation dialog
-    double width = 0;         // sheet centimetres; after a rotation, of the result
-    double height = 0;
-};
-extern PictRotT pictRot;
 
 // The working bitmaps hold at most this many pixels (400 MB at 32 bits).
 constexpr int64_t kMaxRotationPixels = 100'000'000;
@@ -42,8 +30,6 @@ void ReduceDepth(platform::Bitmap& bitmap, int16_t depthCode);
 // Turns pictRot's source into its result; on failure (ALRT 130 for a size
 // the working bitmaps cannot hold) the result stays 0.
 void RuotaImmagine();
-// What the rotation dialog calls: RuotaImmagine when pictRot has a source.
-// Tests may put a renderer of their own here.
-using RuotaPictFn = void (*)();
-extern RuotaPictFn RuotaPict;
+// What the rotation dialog calls (RuotaPict): RuotaImmagine when pictRot has
+// a source.
 void RuotaPictImmagine();

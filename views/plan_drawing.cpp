@@ -10,7 +10,7 @@
 #include "params/units.h"
 #include "platform/events.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "views/contour_drawing.h"
 #include "views/point_marks.h"
 #include "views/section_sheet.h"

@@ -9,7 +9,7 @@
 #include "params/general_settings.h"
 #include "params/units.h"
 #include "platform/drawing.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
 

@@ -8,7 +8,7 @@
 #include "platform/qd_types.h"
 #include "terrain/survey_tables.h"
 
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 #include "params/colour_table.h"
 

@@ -5,14 +5,14 @@
 #include "platform/drawing.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
-#include "shell/windows.h"
+#include "terrain/shell_services.h"
 #include "terrain/triangulation.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
+#include "views/shell_calls.h"
 #include "views/snapping.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;
@@ -328,10 +328,14 @@ void TDisArea::DisPol(uint8_t) {
     Run();
 }
 
+namespace views {
+
 void DisArea() {
     TDisArea tool;
     tool.DisPol(1);
 }
+
+}  // namespace views
 
 void DisPolCalc(uint8_t restart) {
     // Started from a palette with another window current, the tool still
@@ -352,7 +356,7 @@ void DisPolCalc(uint8_t restart) {
             TriangPol = 1;
             Triangoli();
         }
-        Ridisegna();
+        if (ShellCalls().Ridisegna) ShellCalls().Ridisegna();
         System().SetCursor(kArrowCursor);
     }
 }

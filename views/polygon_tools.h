@@ -92,3 +92,8 @@ double ElevationShown(const puntotBase& p);
 void DisPolCalc(uint8_t restart);
 // The calculation rectangle, dragged on the plan when it is in front.
 void SelRettCalc(uint8_t restart);
+
+namespace views {
+// The measuring-polygon tool behind DisArea (terrain/view_services.h).
+void DisArea();
+}  // namespace views

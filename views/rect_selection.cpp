@@ -6,12 +6,12 @@
 #include "platform/drawing.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/geometry.h"
 #include "terrain/triangulation.h"
 #include "views/selection.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 #include "views/zoom_scroll.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "params/section_settings.h"
 #include "params/units.h"
 #include "platform/resources.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/profiles.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "files/plan_dxf_export.h"
+#include "views/plan_dxf_export.h"
 #include "foundation/number_format.h"
 #include "params/section_settings.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/profiles.h"
 #include "views/section_sheet.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/geometry.h"
 #include "terrain/profiles.h"
 #include "views/selection.h"
 #include "views/snapping.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;

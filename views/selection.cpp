@@ -12,11 +12,10 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
-#include "shell/shell_services.h"
-#include "shell/windows.h"
+#include "terrain/shell_services.h"
 #include "terrain/geometry.h"
 #include "terrain/undo.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "views/label_drag.h"
 #include "views/pick_hooks.h"
 #include "views/pick_index.h"
@@ -24,9 +23,10 @@
 #include "views/rect_selection.h"
 #include "views/section_tools.h"
 #include "views/sheet_drag.h"
+#include "views/shell_calls.h"
 #include "views/snapping.h"
 #include "views/transforms.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 #include "views/zoom_scroll.h"
 
 uint32_t Tempo = 0;
@@ -157,7 +157,7 @@ void PlanClick(const platform::EventRecord& event) {
         puntoSel.index = s;
         puntoSel.selected = 1;
         MarkSelect2(kPlanWindow);
-        scegliSezione(s);
+        if (ShellCalls().scegliSezione) ShellCalls().scegliSezione(s);
         return;
     }
     if (!extend) DeselezionaTutto();

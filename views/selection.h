@@ -1,4 +1,4 @@
-// The plan's selection (puntoSel, views/view_services.h) and the mouse-down
+// The plan's selection (puntoSel, terrain/view_services.h) and the mouse-down
 // dispatcher of the views' content, with the services around them: clearing
 // the point marks, editing the selection, the number dialog, the status
 // read-out of the mouse and the viewing line of the axonometric view.

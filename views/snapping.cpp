@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "params/drawing_settings.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "views/pick_index.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 bool AttaccaPunto(const puntotBase& position, int32_t& number) {
     number = okpunti ? PickFirstPoint(position.x, position.y, intcerca) : 0;

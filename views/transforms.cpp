@@ -7,12 +7,9 @@
 #include "platform/events.h"
 #include "platform/tracking.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 
-int16_t WindowCorrente = 1;
 double CoefRotV = 0.5;
-double Rotxx = 1, Rotxy = 0, Rotyx = 0, Rotyy = 1;
-int16_t grsez[12] = {};
 
 namespace {
 
@@ -29,10 +26,6 @@ int64_t R(double t) {
 
 int16_t Clamp16(int64_t v) { return int16_t(std::clamp<int64_t>(v, -kPixelLimit, kPixelLimit)); }
 
-platform::NullPort& ClosedPlanPort() {
-    static platform::NullPort port;
-    return port;
-}
 
 }  // namespace
 
@@ -131,34 +124,6 @@ void DerivePlanQuantities() {
         LungTesto = 20 / scalavid[0];
         AltezTesto = 6 / scalavid[0];
     }
-}
-
-void SaveStato(SaveRecord& r) {
-    r.port = platform::GetPort();
-    r.fore = platform::GetForeColor();
-    r.text = platform::GetTextState();
-    platform::Port* plan = nowindow[kPlanWindow] ? nullptr : WindowPort(kPlanWindow);
-    // With the plan closed the bracket draws into a null port, not into
-    // whatever port happens to be current.
-    platform::SetPort(plan ? plan : &ClosedPlanPort());
-    r.origin = platform::GetOrigin();
-    r.pen = platform::GetPenState();
-    r.clip = platform::GetClip();
-    r.saved = true;
-    ViewServiceCalls().push_back("SaveStato");
-}
-
-void RestoreStato(SaveRecord& r) {
-    if (!r.saved) return;
-    platform::SetClip(r.clip);
-    r.clip = platform::Region();
-    platform::SetOrigin(r.origin.h, r.origin.v);
-    platform::SetPenState(r.pen);
-    platform::SetPort(r.port);
-    platform::RGBForeColor(r.fore);
-    platform::SetTextState(r.text);
-    r.saved = false;
-    ViewServiceCalls().push_back("RestoreStato");
 }
 
 void GetMouseQD3D(Point& pt, uint8_t& option, uint8_t& command, uint8_t& shift) {

@@ -10,8 +10,8 @@
 #include "params/section_settings.h"      // ScalaSezAlt, Zrifsez, grsez
 #include "platform/drawing.h"
 #include "terrain/survey_tables.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 
 constexpr double punticm = 28.346456;     // screen points per centimetre of paper
 

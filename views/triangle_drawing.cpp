@@ -8,7 +8,7 @@
 #include "params/surface_settings.h"
 #include "platform/drawing.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/geometry.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
@@ -292,6 +292,8 @@ void vedicomeTria(int32_t t) {
     WindowCorrente = saved;
 }
 
+namespace views {
+
 void OrdinaTria() {
     ViewServiceCalls().push_back("OrdinaTria");
     const int16_t window = WindowCorrente;
@@ -312,3 +314,5 @@ void OrdinaTria() {
     WindowCorrente = window;
     System().SetCursor(kArrowCursor);
 }
+
+}  // namespace views

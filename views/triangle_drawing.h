@@ -41,3 +41,8 @@ RGBColor SlopeShade(const RGBColor& classColour, double slope);
 
 // The depth key of a centroid in the axonometric view.
 double DepthKey(double xc, double yc);
+
+namespace views {
+// The sort behind OrdinaTria (terrain/view_services.h).
+void OrdinaTria();
+}  // namespace views

@@ -6,13 +6,14 @@
 #include "foundation/number_format.h"
 #include "platform/drawing.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
-#include "shell/windows.h"
+#include "terrain/model_lookup.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "views/data_text.h"
 #include "views/plan_drawing.h"
+#include "views/shell_calls.h"
 #include "views/transforms.h"
-#include "view3d/view3d_services.h"
+#include "terrain/view3d_services.h"
 
 using namespace platform;
 
@@ -117,24 +118,6 @@ double MinScalaVid(int k) {
     return m > 0 ? std::min(kMinSheetPixels / m, MaxScalaVid(k)) : 1e-9;
 }
 
-void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,
-                 double& extY) {
-    maxX = maxY = -1e100;
-    minX = minY = 1e100;
-    for (int32_t i = 1; i <= numpunti; ++i) {
-        const double x = punto[i]->x, y = punto[i]->y;  // packed fields: copies
-        maxX = std::max(maxX, x), maxY = std::max(maxY, y);
-        minX = std::min(minX, x), minY = std::min(minY, y);
-    }
-    if (minX >= 1e99) {
-        extX = extY = -1;
-        SysBeep(30);
-        return;
-    }
-    extX = 1.1 * (maxX - minX);
-    extY = 1.1 * (maxY - minY);
-}
-
 void ZoomRilievo() {
     double maxX, maxY, minX, minY, extX, extY;
     ContrMaxMin(maxX, maxY, minX, minY, extX, extY);
@@ -202,7 +185,7 @@ void FaiZoom(int16_t mode) {
             break;
         case 7:
             // Scrolls to the dragged rectangle at the old scale and sets the new one.
-            zoomfinestra();
+            if (ShellCalls().zoomfinestra) ShellCalls().zoomfinestra();
             scale = scalavid[k];
             break;
         case 8:

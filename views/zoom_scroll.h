@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/qd_types.h"
-#include "view3d/view3d_services.h"
-#include "views/view_services.h"
+#include "terrain/view3d_services.h"
+#include "terrain/view_services.h"
 
 extern int16_t originalpart;  // the scroll-bar part first hit by the current click
 
@@ -49,9 +49,6 @@ void Autoscroll2(int16_t window, Point& pt, Point& p2, Point& p3);
 void Autoscroll(int16_t window, Point& pt, Point& p2);
 
 void ZoomRilievo();
-// The survey's box and extents (1.1 x the box); no points: extents -1 and a beep.
-void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,
-                 double& extY);
 
 // The ViewHost of the program: zoom and redraw by the functions above, the
 // 3D window by the 3D view's own. The shell derives from it for the rest.

@@ -20,7 +20,7 @@
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_file_dialogs.h"
 #include "tests/support/survey_fixture.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace export_test {
 

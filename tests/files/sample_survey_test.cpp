@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_file_dialogs.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/triangulation.h"
 #include "tests/support/survey_fixture.h"

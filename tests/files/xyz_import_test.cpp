@@ -19,7 +19,7 @@
 #include "platform/text_encoding.h"
 #include "terrain/model_lookup.h"
 #include "../support/survey_fixture.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/headless/headless_system.h"
-#include "shell/shell_services.h"
 #include "tests/support/startup_state.h"
 
 namespace {
@@ -37,23 +35,6 @@ TEST_F(NumberFormat, PaddingAndFixedPoint) {
     PStr255 s;
     rtostr(-0.0004, 3, s);
     EXPECT_EQ(Str(s), "0.000");
-}
-
-TEST_F(NumberFormat, MettiDisplayWritesTheCalculatorOrBeeps) {
-    auto& sys = platform::headless::System();
-    sys.Reset();
-    CalcItemTexts().clear();
-    calcdialog = nullptr;
-    MettiDisplay(1.5, 3);
-    EXPECT_EQ(sys.beeps, std::vector<int16_t>{100});
-    EXPECT_TRUE(CalcItemTexts().empty());
-    int calculator = 0;
-    calcdialog = &calculator;
-    MettiDisplay(1.5, 3);
-    calcdialog = nullptr;
-    EXPECT_EQ(sys.beeps.size(), 1u);
-    ASSERT_EQ(CalcItemTexts().size(), 1u);
-    EXPECT_EQ(CalcItemTexts()[0], (std::pair<int16_t, std::string>{3, "1.50000"}));
 }
 
 TEST_F(NumberFormat, CartpolarBearingsInBothOrientations) {

@@ -2,8 +2,8 @@
 
 #include "params/drawing_settings.h"
 #include "settings_fixture.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 
 namespace {
 

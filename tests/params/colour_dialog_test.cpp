@@ -8,7 +8,8 @@
 #include "shell/shell_hooks.h"
 #include "terrain/undo.h"
 #include "tests/support/survey_fixture.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
+#include "view3d/view3d_wiring.h"
 
 namespace {
 
@@ -348,6 +349,7 @@ TEST_F(ColourDialogTest, RecolouringTheSelection) {
 
 TEST_F(ColourDialogTest, TheColourMenuRecoloursTheSelectionOrSetsTheCurrentColour) {
     WireSubsystems();
+    WireView3D();
     SceltaColori(1);
     for (int i = 0; i < 3; ++i) survey_fixture::AddPoint(i, i);
     docommand(MakeCommand(kMenuColori, 4));

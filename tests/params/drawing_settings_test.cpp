@@ -4,7 +4,7 @@
 
 #include "settings_fixture.h"
 #include "terrain/survey_tables.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "settings_fixture.h"
 #include "terrain/contours.h"
 #include "terrain/undo.h"
-#include "view3d/view3d_services.h"
-#include "views/view_services.h"
+#include "terrain/view3d_services.h"
+#include "terrain/view_services.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "params/surface_settings.h"
 #include "settings_fixture.h"
 #include "terrain/survey_tables.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "params/picture_dialogs.h"
 
 #include "settings_fixture.h"
-#include "views/graphic_elements.h"
-#include "views/view_state.h"
+#include "terrain/graphic_elements.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "settings_fixture.h"
 #include "terrain/contours.h"
 #include "terrain/undo.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "../support/survey_fixture.h"
 #include "settings_fixture.h"
 #include "terrain/profiles.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

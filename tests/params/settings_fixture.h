@@ -21,9 +21,9 @@
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "tests/support/startup_state.h"
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 class SettingsTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
 #include "params/units.h"
+#include "platform/headless/headless_system.h"
 #include "shell/tool_column.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/survey_fixture.h"
@@ -257,6 +258,23 @@ TEST(CalculatorOnASection, ARectangleOfOneHundredByFiftyMetres) {
               "300.00000");
     ChiudiCalcolatrice();
     ResetShellGlobals();
+}
+
+TEST(Calculator, MettiDisplayWritesTheCalculatorOrBeeps) {
+    auto& sys = platform::headless::System();
+    sys.Reset();
+    CalcItemTexts().clear();
+    calcdialog = nullptr;
+    MettiDisplay(1.5, 3);
+    EXPECT_EQ(sys.beeps, std::vector<int16_t>{100});
+    EXPECT_TRUE(CalcItemTexts().empty());
+    int calculator = 0;
+    calcdialog = &calculator;
+    MettiDisplay(1.5, 3);
+    calcdialog = nullptr;
+    EXPECT_EQ(sys.beeps.size(), 1u);
+    ASSERT_EQ(CalcItemTexts().size(), 1u);
+    EXPECT_EQ(CalcItemTexts()[0], (std::pair<int16_t, std::string>{3, "1.50000"}));
 }
 
 }  // namespace

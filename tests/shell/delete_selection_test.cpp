@@ -11,7 +11,7 @@
 #include "shell/shell_hooks.h"
 #include "terrain/point_deletion.h"
 #include "tests/support/survey_fixture.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "shell/document_close.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_host_qt.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "tests/support/startup_state.h"
 
 namespace {

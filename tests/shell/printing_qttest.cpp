@@ -11,7 +11,7 @@
 #include "platform/qt/qt_printing.h"
 #include "platform/qt/qt_text.h"
 #include "shell/printing.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "tests/views/view_fixture.h"
 #include "tests/support/qt_app.h"
 

@@ -2,9 +2,9 @@
 
 #include "platform/printing.h"
 #include "platform/text_encoding.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "tests/views/view_fixture.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

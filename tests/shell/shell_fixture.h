@@ -11,7 +11,7 @@
 #include "platform/text_encoding.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "tests/support/startup_state.h"
 

@@ -22,14 +22,14 @@
 #include "shell/document_close.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
 #include "shell/windows.h"
 #include "tests/support/startup_state.h"
 #include "view3d/engine3d.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
 #include "views/transforms.h"
 
 namespace {

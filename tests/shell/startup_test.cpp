@@ -5,16 +5,19 @@
 #include "params/surface_settings.h"
 #include "platform/files.h"
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "files/plan_dxf_export.h"
+#include "views/plan_dxf_export.h"
 #include "shell/command_dispatcher.h"
 #include "shell/tool_column.h"
 #include "shell/windows.h"
 #include <cmath>
 
 #include "tests/shell/shell_fixture.h"
+#include "view3d/view3d_wiring.h"
+#include "views/graphic_picking.h"
 
 namespace {
 
@@ -113,6 +116,7 @@ namespace {
 // The exports of the model are wired: their Export menu rows are enabled.
 TEST_F(StartUpTest, ModelExportsAreInTheExportMenu) {
     WireSubsystems();
+    WireView3D();
     for (int16_t item : {3, 4, 5, 6, 7, 8, 12}) EXPECT_TRUE(CommandAvailable(41, item)) << item;
 }
 
@@ -137,6 +141,7 @@ TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {
         std::fclose(f);
     }
     WireSubsystems();
+    WireView3D();
     Hooks().AboutKelvo = [] {};
     EXPECT_EQ(StartUp(false), 0);
     EXPECT_GE(MaxPunti, 10);
@@ -161,6 +166,18 @@ TEST_F(StartUpTest, AllocationFailureShowsTheAlertThenTheMemoryDialog) {
     if (child == 0) {
         rlimit limit{64u << 20, 64u << 20};
         setrlimit(RLIMIT_AS, &limit);
+        // Memory the earlier tests freed stays in the heap and could hold the
+        // tables under the limit: take it all, then give back a small reserve.
+        void* held = nullptr;
+        while (void* block = std::malloc(64u << 10)) {
+            *static_cast<void**>(block) = held;
+            held = block;
+        }
+        for (int i = 0; i < 64 && held; ++i) {
+            void* next = *static_cast<void**>(held);
+            std::free(held);
+            held = next;
+        }
         bool dialog = false;
         Hooks().ParamMemoria = [&] { dialog = !inizio; };
         MaxPunti = 500000;

@@ -14,11 +14,11 @@
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_host_qt.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/contours.h"
 #include "terrain/survey_tables.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 #include "views/zoom_scroll.h"
 #include "tests/support/startup_state.h"
 

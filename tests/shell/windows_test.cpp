@@ -1,10 +1,11 @@
 #include "shell/windows.h"
 
 #include "shell/event_dispatch.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 #include <cmath>
 
 #include "tests/shell/shell_fixture.h"
+#include "views/graphic_picking.h"
 
 namespace {
 

@@ -45,7 +45,7 @@
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
 #include "shell/printing.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/startup.h"
 #include "shell/windows.h"
 #include "terrain/areas_volumes.h"
@@ -57,22 +57,27 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "platform/scene3d/scene3d.h"
-#include "view3d/added_models.h"
+#include "files/added_models.h"
 #include "view3d/engine3d.h"
 #include "view3d/renderer_menu.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_records.h"
-#include "view3d/view3d_services.h"
+#include "files/texture.h"
+#include "files/view3d_records.h"
+#include "terrain/view3d_services.h"
+#include "view3d/view3d_wiring.h"
 #include "views/data_text.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "files/dxf_import.h"
 #include "files/xyz_export.h"
+#include "views/graphic_picking.h"
 #include "views/pick_index.h"
+#include "views/picture_rotation.h"
 #include "views/plan_drawing.h"
 #include "views/selection.h"
+#include "views/shell_calls.h"
 #include "views/transforms.h"
-#include "views/view_services.h"
-#include "views/view_state.h"
+#include "terrain/view_services.h"
+#include "terrain/view_state.h"
+#include "views/view_wiring.h"
 #include "views/zoom_scroll.h"
 
 namespace test_state {
@@ -154,7 +159,8 @@ StartValues Capture() {
     s.Keep(OKArchivioFss), s.Keep(runningOnX), s.Keep(gHasAppleEvents);
     s.Keep(destrect), s.Keep(srect), s.Keep(qd3dRect), s.Keep(blockedGraphic);
     s.Keep(Hooks()), s.Keep(Switches()), s.Keep(Menus()), s.Keep(ShellRecorder());
-    s.Keep(CalcItemTexts());
+    s.Keep(CalcItemTexts()), s.Keep(InstalledShellParts()), s.Keep(ShellCalls());
+    s.Keep(InstalledViewParts()), s.Keep(InstalledView3DParts());
     // Terrain.
     s.Keep(gAreaPath), s.Keep(PuntaPol), s.Keep(NumReCPol), s.Keep(Pol), s.Keep(NumCurve), s.Keep(NumPuntiPol);
     s.Keep(MinZ), s.Keep(MaxZ), s.Keep(MaxDeltaZ), s.Keep(DeftestoIso), s.Keep(RicalcTestiIso);
@@ -200,6 +206,10 @@ StartValues Capture() {
 void ResetToStartUpState() { ResetToStartUpState({2000, 20000, 100}); }
 
 void ResetToStartUpState(const TableSizes& sizes) {
+    // The upper folders' parts behind the lower folders' services, as at start-up.
+    InstallShellServices();
+    InstallViewServices();
+    InstallView3DServices();
     // The first call, before the first test, sees the values of a program just loaded.
     static const StartValues start = Capture();
     ClearGraphicElements();

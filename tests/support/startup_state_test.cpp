@@ -4,10 +4,10 @@
 
 #include "params/general_settings.h"
 #include "platform/headless/headless_alerts.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 #include "params/units.h"
 #include "platform/headless/headless_events.h"
 #include "platform/headless/headless_system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/survey_tables.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "tests/support/startup_state.h"
-#include "view3d/view3d_services.h"
-#include "views/view_services.h"
+#include "terrain/view3d_services.h"
+#include "terrain/view_services.h"
 
 namespace survey_fixture {
 

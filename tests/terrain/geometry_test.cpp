@@ -4,7 +4,7 @@
 
 #include "params/drawing_settings.h"
 #include "tests/support/survey_fixture.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

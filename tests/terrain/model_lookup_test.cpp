@@ -16,7 +16,7 @@
 #include "terrain/geometry.h"
 #include "terrain/model_edit.h"
 #include "../support/survey_fixture.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "tests/view3d/engine3d_test_support.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
-#include "view3d/view3d_services.h"
+#include "terrain/view3d_services.h"
 #include "views/zoom_scroll.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "params/surface_settings.h"
 #include "shell/windows.h"
 #include "tests/support/survey_fixture.h"
-#include "view3d/added_models.h"
+#include "files/added_models.h"
 #include "view3d/engine3d.h"
 #include "view3d/renderer_menu.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_records.h"
+#include "files/texture.h"
+#include "files/view3d_records.h"
 
 class Engine3DTest : public ::testing::Test {
 protected:

@@ -1,7 +1,7 @@
 #include "view3d/renderer_menu.h"
 
 #include "tests/view3d/engine3d_test_support.h"
-#include "view3d/view3d_services.h"
+#include "terrain/view3d_services.h"
 
 namespace {
 

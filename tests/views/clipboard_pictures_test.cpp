@@ -3,9 +3,9 @@
 #include "platform/clipboard.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/pict.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "tests/views/view_fixture.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
 namespace {
 

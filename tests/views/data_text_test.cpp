@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/drawing.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/point_deletion.h"
 #include "tests/support/survey_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "platform/pict.h"
 #include "tests/views/view_fixture.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
 namespace {
 

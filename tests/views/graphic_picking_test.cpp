@@ -3,7 +3,7 @@
 #include "platform/pict.h"
 #include "shell/windows.h"
 #include "tests/views/pick_fixture.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "views/selection.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/image_files.h"
 #include "platform/pict.h"
 #include "tests/views/view_fixture.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "views/transforms.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/headless/headless_alerts.h"
 #include "platform/pict.h"
 #include "tests/views/view_fixture.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
 namespace {
 

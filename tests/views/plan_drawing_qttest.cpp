@@ -9,7 +9,7 @@
 #include <random>
 
 #include "files/export_file.h"
-#include "files/plan_dxf_export.h"
+#include "views/plan_dxf_export.h"
 #include "platform/qt/qt_text.h"
 #include "tests/views/view_fixture.h"
 #include "tests/support/qt_app.h"

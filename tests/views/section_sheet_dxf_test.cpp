@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "files/plan_dxf_export.h"
+#include "views/plan_dxf_export.h"
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "params/section_settings.h"
 #include "platform/headless/headless_system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/profiles.h"
 #include "tests/files/export_test_support.h"
 #include "tests/views/view_fixture.h"

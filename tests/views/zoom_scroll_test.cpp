@@ -1,6 +1,7 @@
 #include "views/zoom_scroll.h"
 
 #include "platform/headless/headless_system.h"
+#include "terrain/model_lookup.h"
 #include "tests/views/view_fixture.h"
 
 using namespace platform;

@@ -17,7 +17,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_host_qt.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "shell/startup.h"
 #include "tests/support/startup_state.h"
 

@@ -1,4 +1,4 @@
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
 
 #include "files/be_bytes.h"
 #include "files/block_io.h"

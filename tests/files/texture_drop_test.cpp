@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_system.h"
-#include "view3d/texture.h"
-#include "view3d/view3d_services.h"
+#include "files/texture.h"
+#include "terrain/view3d_services.h"
 
 namespace {
 

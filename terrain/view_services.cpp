@@ -1,13 +1,15 @@
-#include "views/view_services.h"
+#include "terrain/view_services.h"
 
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/model_edit.h"
 
 double xpolc[kMaxVerticiPol + 1] = {};
 double ypolc[kMaxVerticiPol + 1] = {};
 int16_t PuntiPolc = 0;
 int32_t PolMuoviZ[kMaxVerticiPol + 1] = {};
+int16_t WindowCorrente = 1;
+double Rotxx = 1, Rotxy = 0, Rotyx = 0, Rotyy = 1;
 
 std::vector<std::string>& ViewServiceCalls() {
     static std::vector<std::string> calls;
@@ -29,7 +31,53 @@ public:
 
 ViewHost* gViewHost = nullptr;
 
+platform::NullPort& ClosedPlanPort() {
+    static platform::NullPort port;
+    return port;
+}
+
 }  // namespace
+
+void SaveStato(SaveRecord& r) {
+    r.port = platform::GetPort();
+    r.fore = platform::GetForeColor();
+    r.text = platform::GetTextState();
+    platform::Port* plan = nowindow[kPlanWindow] ? nullptr : WindowPort(kPlanWindow);
+    // With the plan closed the bracket draws into a null port, not into
+    // whatever port happens to be current.
+    platform::SetPort(plan ? plan : &ClosedPlanPort());
+    r.origin = platform::GetOrigin();
+    r.pen = platform::GetPenState();
+    r.clip = platform::GetClip();
+    r.saved = true;
+    ViewServiceCalls().push_back("SaveStato");
+}
+
+void RestoreStato(SaveRecord& r) {
+    if (!r.saved) return;
+    platform::SetClip(r.clip);
+    r.clip = platform::Region();
+    platform::SetOrigin(r.origin.h, r.origin.v);
+    platform::SetPenState(r.pen);
+    platform::SetPort(r.port);
+    platform::RGBForeColor(r.fore);
+    platform::SetTextState(r.text);
+    r.saved = false;
+    ViewServiceCalls().push_back("RestoreStato");
+}
+
+ViewParts& InstalledViewParts() {
+    static ViewParts parts;
+    return parts;
+}
+
+void OrdinaTria() {
+    if (InstalledViewParts().OrdinaTria) InstalledViewParts().OrdinaTria();
+}
+
+void DisArea() {
+    if (InstalledViewParts().DisArea) InstalledViewParts().DisArea();
+}
 
 ViewHost& Views() {
     static RecordingViews recorder;

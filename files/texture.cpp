@@ -1,10 +1,10 @@
-#include "view3d/texture.h"
+#include "files/texture.h"
 
 #include "files/be_bytes.h"
 #include "files/block_io.h"
 #include "foundation/field_codec.h"
 #include "platform/system.h"
-#include "view3d/view3d_services.h"
+#include "terrain/view3d_services.h"
 
 uint8_t OKTexture = 0;
 std::vector<unsigned char> thePicture;

@@ -1,4 +1,4 @@
-#include "files/plan_dxf_export.h"
+#include "views/plan_dxf_export.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +14,13 @@
 #include "params/units.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "views/contour_drawing.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "views/point_marks.h"
 #include "views/triangle_drawing.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 
 #include "terrain/survey_tables.h"
 
@@ -8,10 +8,6 @@
 
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
-#include "shell/calculator.h"
-#include "shell/icon_strip.h"
-#include "shell/palette.h"
-#include "shell/tool_column.h"
 
 PStr255 StrOperCorr("");
 void* thewindow[6] = {};
@@ -58,6 +54,11 @@ std::string MenuChange(int16_t menu, int16_t item, const char* what) {
 }  // namespace
 
 void SetShellHost(ShellHost* host) { gHost = host; }
+
+ShellParts& InstalledShellParts() {
+    static ShellParts parts;
+    return parts;
+}
 
 ShellRecord& ShellRecorder() {
     static ShellRecord r;
@@ -106,13 +107,17 @@ int16_t CercaWindowFront() {
 void SelectNFWindow(int16_t window) { Host().SelectWindow(window); }
 void DoActivate(int16_t window, bool active) { Host().DoActivate(window, active); }
 void DrawPallette(int16_t window) {
-    DrawIconStrip(window);
+    if (InstalledShellParts().DrawIconStrip) InstalledShellParts().DrawIconStrip(window);
     Host().DrawPalette(window);
 }
 void AddPalletteControl(int16_t window) { Host().AddPaletteControl(window); }
-void HidePaletteControls() { SetToolButtonsVisible(false); }
-bool PaletteIsOpen() { return PaletteOpen(); }
-void EnablePalette() { EnablePaletteTools(); }
+void HidePaletteControls() {
+    if (InstalledShellParts().HideToolButtons) InstalledShellParts().HideToolButtons();
+}
+bool PaletteIsOpen() { return InstalledShellParts().PaletteOpen && InstalledShellParts().PaletteOpen(); }
+void EnablePalette() {
+    if (InstalledShellParts().EnablePaletteTools) InstalledShellParts().EnablePaletteTools();
+}
 
 void EnableItem(int16_t menu, int16_t item) {
     if (Recording()) ShellRecorder().menuChanges.push_back(MenuChange(menu, item, "on"));
@@ -225,10 +230,7 @@ void ResetShellGlobals() {
     calcdialog = nullptr;
     CalcWindow = 0;
     std::memset(&RisCalc, 0, sizeof RisCalc);
-    ResetCalculator();
-    ResetToolColumn();
-    palette = tPalette();
-    PaletteRecorder() = PaletteRecord();
+    if (InstalledShellParts().Reset) InstalledShellParts().Reset();
     myevent = platform::EventRecord();
     gInBackground = 0;
     inizio = 0;
@@ -246,7 +248,7 @@ std::vector<std::pair<int16_t, std::string>>& CalcItemTexts() {
 
 void SetCalcItemText(int16_t item, const PStr255& text) {
     if (Recording()) CalcItemTexts().emplace_back(item, std::string(text.Chars(), text.Lengthp()));
-    Calculator().SetFieldText(item, text);
+    if (InstalledShellParts().SetCalcField) InstalledShellParts().SetCalcField(item, text);
     Host().SetCalcItemText(item, text);
 }
 
@@ -295,7 +297,9 @@ void CloseWindow(int16_t window) {
     nowindow[window] = 1;
 }
 
-void DisablePalette() { DisablePaletteTools(); }
+void DisablePalette() {
+    if (InstalledShellParts().DisablePaletteTools) InstalledShellParts().DisablePaletteTools();
+}
 
 int16_t PopUpMenuAt(int16_t menu, Point global, int16_t marked) {
     if (Recording()) {

@@ -1,4 +1,4 @@
-#include "view3d/view3d_records.h"
+#include "files/view3d_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 #include <algorithm>
 

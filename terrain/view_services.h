@@ -47,6 +47,14 @@ void PlanClipReset();
 // descending key (axonometric order; ties keep their order).
 void OrdinaTria();
 
+// The views' side of OrdinaTria and DisArea, installed at start-up
+// (InstallViewServices of views/view_wiring.h); unset, those do nothing.
+struct ViewParts {
+    void (*OrdinaTria)() = nullptr;
+    void (*DisArea)() = nullptr;
+};
+ViewParts& InstalledViewParts();
+
 // Calls met, e.g. "SaveStato", "PlanClip visible", "OrdinaTria".
 std::vector<std::string>& ViewServiceCalls();
 

@@ -1,4 +1,4 @@
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
 #include <gtest/gtest.h>
 

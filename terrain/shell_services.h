@@ -1,5 +1,5 @@
-// What the terrain model, the settings and the file formats use of the
-// application shell: its globals and operations. The Qt shell installs a
+// What the terrain model, the settings, the file formats and the views use of
+// the application shell: its globals and operations. The Qt shell installs a
 // ShellHost; without one (tests) the operations are recorded and do nothing.
 #pragma once
 
@@ -107,6 +107,20 @@ public:
 };
 
 void SetShellHost(ShellHost* host);  // null: the recording stand-in
+
+// The shell's own parts behind some of these operations (the icon strip, the
+// tool column and palette, the calculator), installed by the shell at
+// start-up (InstallShellServices); unset, those operations do nothing.
+struct ShellParts {
+    void (*DrawIconStrip)(int16_t window) = nullptr;
+    void (*HideToolButtons)() = nullptr;
+    bool (*PaletteOpen)() = nullptr;
+    void (*EnablePaletteTools)() = nullptr;
+    void (*DisablePaletteTools)() = nullptr;
+    void (*SetCalcField)(int16_t item, const PStr255& text) = nullptr;
+    void (*Reset)() = nullptr;  // the calculator, tool column and palette as at start-up
+};
+ShellParts& InstalledShellParts();
 
 // Recording stand-in, for tests.
 struct ShellRecord {

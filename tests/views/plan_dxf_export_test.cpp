@@ -1,4 +1,4 @@
-#include "files/plan_dxf_export.h"
+#include "views/plan_dxf_export.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,10 +9,10 @@
 #include "params/drawing_settings.h"
 #include "terrain/contours.h"
 #include "params/section_settings.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "tests/files/export_test_support.h"
 #include "tests/views/view_fixture.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 
 using namespace export_test;
 

@@ -1,4 +1,4 @@
-#include "view3d/added_models.h"
+#include "files/added_models.h"
 
 #include "files/be_bytes.h"
 #include "files/block_io.h"

@@ -1,4 +1,4 @@
-#include "files/sketra_export.h"
+#include "views/sketra_export.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +15,14 @@
 #include "params/units.h"
 #include "params/xyz_format.h"
 #include "platform/headless/headless_system.h"
-#include "shell/shell_services.h"
+#include "terrain/model_lookup.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "terrain/triangulation.h"
 #include "tests/files/export_test_support.h"
 #include "tests/views/view_fixture.h"
 #include "platform/text_encoding.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "views/point_marks.h"
 #include "views/zoom_scroll.h"
 

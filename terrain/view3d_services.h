@@ -16,6 +16,15 @@ void AggiornaFinestraQD3D();
 // Redraws the 3D window: the scene, then its strip.
 void UpdateVistaQD3D();
 
+// The 3D view's side of the three above, installed at start-up
+// (InstallView3DServices of view3d/view3d_wiring.h); unset, they do nothing.
+struct View3DParts {
+    void (*RicreaModello3D)() = nullptr;
+    void (*AggiornaFinestraQD3D)() = nullptr;
+    void (*UpdateVistaQD3D)() = nullptr;
+};
+View3DParts& InstalledView3DParts();
+
 // Not built yet: they leave the box unchanged, and the 3D window's wheel and
 // scroll do nothing.
 // Widens the box by the camera and its target.

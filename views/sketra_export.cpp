@@ -1,4 +1,4 @@
-#include "files/sketra_export.h"
+#include "views/sketra_export.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,14 +20,14 @@
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "platform/system.h"
-#include "shell/shell_services.h"
+#include "terrain/shell_services.h"
 #include "terrain/contours.h"
 #include "views/contour_drawing.h"
-#include "views/graphic_elements.h"
+#include "terrain/graphic_elements.h"
 #include "views/point_marks.h"
 #include "views/transforms.h"
 #include "views/triangle_drawing.h"
-#include "views/view_state.h"
+#include "terrain/view_state.h"
 
 namespace {
 

@@ -1,0 +1,6 @@
+#include "views/shell_calls.h"
+
+ViewShellCalls& ShellCalls() {
+    static ViewShellCalls calls;
+    return calls;
+}
