@@ -17,6 +17,7 @@
 #include "files/dem_import.h"
 #include "files/dxf_import.h"
 #include "files/file_commands.h"
+#include "files/files_resources.h"
 #include "files/survey_merge.h"
 #include "files/xyz_export.h"
 #include "foundation/field_codec.h"
@@ -151,7 +152,7 @@ void DemBench(const std::string& folder) {
         Reset();
         TLeggiDEM reader;
         const auto t0 = Clock::now();
-        ImportTextFile(path, reader, 148);
+        ImportTextFile(path, reader, kStrImportingDem);
         best = std::min(best, Seconds(t0));
         bare = std::min(bare, BareValues(path, sum));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
 #include "platform/alerts.h"
@@ -55,7 +56,7 @@ bool FileHolds(int64_t count, int64_t size) {
 void DocumentDamaged(const char* what) {
     if (uscita) return;
     platform::ParamText(what);
-    platform::StopAlert(142);
+    platform::StopAlert(kAlertDocumentDamaged);
     uscita = 1;
 }
 
@@ -82,7 +83,7 @@ bool ReadHeldBlock(int64_t count, std::vector<unsigned char>& out, bool alert) {
     if (!held) {
         out.clear();
         out.shrink_to_fit();
-        if (alert) platform::StopAlert(130);
+        if (alert) platform::StopAlert(kAlertNoMemoryForPicture);
         SkipBytes(count);
         return false;
     }

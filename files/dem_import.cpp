@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "platform/alerts.h"
@@ -52,7 +54,7 @@ bool TLeggiDEM::CellValue(PStr255& line, double& value) {
         if (!askedOnBadCell_) {
             askedOnBadCell_ = true;
             platform::ParamText(std::to_string(lineCount).c_str());
-            if (platform::CautionAlert(3052) == 2) stop = 1;
+            if (platform::CautionAlert(kAlertDemCellUnreadable) == kAnswerStop) stop = 1;
         }
         return false;
     }
@@ -92,7 +94,7 @@ bool TLeggiDEM::ReadHeader() {
         PStr255 shown;
         rtostr(cellSize, 3, shown);
         platform::ParamText(shown, PStr255(""), PStr255(""), PStr255(""));
-        platform::StopAlert(3053);
+        platform::StopAlert(kAlertDemCellSize);
         return false;
     }
     LeggiRiga(line);
@@ -137,7 +139,7 @@ void TLeggiDEM::LEGGI() {
         }
         if (full) {
             platform::ParamText(std::to_string(numpunti).c_str());
-            platform::StopAlert(3041);
+            platform::StopAlert(kAlertPointTableFull);
         }
     }
     ShowCounts(true);
@@ -146,7 +148,7 @@ void TLeggiDEM::LEGGI() {
 
 void LeggiDEM() {
     std::string path;
-    if (!AskImportFile(147, path)) return;
+    if (!AskImportFile(kStrImportDemTitle, path)) return;
     TLeggiDEM reader;
-    ImportTextFile(path, reader, 148);
+    ImportTextFile(path, reader, kStrImportingDem);
 }

@@ -9,8 +9,10 @@
 #include "files/block_io.h"
 #include "files/document_records.h"
 #include "files/document_settings.h"
+#include "files/files_resources.h"
 #include "files/parameter_block.h"
 #include "foundation/field_codec.h"
+#include "foundation/menu_items.h"
 #include "platform/alerts.h"
 #include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
@@ -53,7 +55,7 @@ bool Damaged(const char* what, int64_t i) {
 void TooMany(int64_t count, const char* what, int64_t capacity) {
     if (uscita) return;
     platform::ParamText(std::to_string(count).c_str(), what, std::to_string(capacity).c_str());
-    platform::StopAlert(143);
+    platform::StopAlert(kAlertTablesTooSmall);
     uscita = 1;
 }
 
@@ -84,14 +86,14 @@ void ReadCounts(bool wide) {
     }
     if (uscita) return;
     if (npunti > kMaxPuntiLimite) {
-        platform::StopAlert(139);
+        platform::StopAlert(kAlertTooManyPoints);
         uscita = 1;
         return;
     }
     if (npunti > MaxPunti) {
         const auto& p = platform::CurrentParamText();
         platform::ParamText(PStr255(std::to_string(npunti).c_str()), p[1], p[2], p[3]);
-        platform::StopAlert(140);
+        platform::StopAlert(kAlertPointsOverLimit);
         uscita = 1;
         return;
     }
@@ -155,8 +157,8 @@ void ReadSections(int16_t version) {
         if (uscita) return;
         if (n < 0 || n > kMaxVerticiSez) {
             platform::ParamText(std::to_string(s + 1).c_str(), std::to_string(n).c_str());
-            if (s < 6) platform::StopAlert(36);
-            else platform::NoteAlert(36);
+            if (s < 6) platform::StopAlert(kAlertSectionVertices);
+            else platform::NoteAlert(kAlertSectionVertices);
             uscita = 1;
             return;
         }
@@ -308,7 +310,7 @@ void leggidati() {
     const int16_t version = leggii();
     if (!uscita && (version < 1 || version > kDocumentVersion)) {
         platform::ParamText(std::to_string(version).c_str());
-        platform::StopAlert(141);
+        platform::StopAlert(kAlertDocumentVersion);
         uscita = 1;
     }
     if (!uscita) {
@@ -342,13 +344,14 @@ void registra() {
     leggidati();
     if (uscita) return;
     aggdati = 1;
-    for (int16_t item : {3, 4, 5, 15}) EnableItem(kFileMenu, item);
-    DisableItem(kFileMenu, 1);
+    for (int16_t item : {kItemFileClose, kItemFileSave, kItemFileSaveAs, kItemFilePrint})
+        EnableItem(kFileMenu, item);
+    DisableItem(kFileMenu, kItemFileNew);
     for (int16_t item = 1; item <= 8; ++item) EnableItem(kExportMenu, item);
     EnableItem(kMenu5, 0);
-    EnableItem(kMenu5, 2);
+    EnableItem(kMenu5, kItemDataEditPoint);
     EnableItem(kMenu6, 0);
-    if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
+    if (!gQuickDraw3DOk) DisableItem(kMenu6, kItemCompute3DView);
     SetScrollMax(kPlanWindow, false, larggriglia[0]);
     SetScrollValue(kPlanWindow, false, pagecorner[0].h);
     SetScrollMax(kPlanWindow, true, altgriglia[0]);

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "files/export_file.h"
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "params/units.h"
 #include "platform/resources.h"
@@ -82,8 +84,8 @@ void ScriviDXF3D(DxfWriter& w, bool polylines) {
 
 bool FaiDXF(unsigned char polylines) {
     ExportFileRequest r;
-    r.titleItem = 43;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(129, 83), ".dxf");
+    r.titleItem = kStrExportDxf3dTitle;
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrUntitled), ".dxf");
     r.dialogCreator = "KELC";
     std::string path;
     const bool ok = RunExport(

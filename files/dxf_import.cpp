@@ -6,11 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "files/files_resources.h"
 #include "files/xyz_import.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
+#include "params/params_resources.h"
 #include "params/units.h"
 #include "platform/alerts.h"
 #include "platform/file_dialogs.h"
@@ -388,7 +391,7 @@ private:
 bool ReadDxf() {
     DxfPairs in(RefNum);
     if (in.Binary()) {
-        platform::StopAlert(3054);
+        platform::StopAlert(kAlertDxfBinary);
         return false;
     }
     platform::System().SetCursor(platform::kClockCursor);
@@ -412,12 +415,12 @@ bool ReadDxf() {
     case Outcome::kDamaged:
         if (!uscita) {  // a read error has had its alert
             platform::ParamText(std::to_string(in.line).c_str());
-            platform::StopAlert(3055);
+            platform::StopAlert(kAlertDxfTruncated);
         }
         return false;
     case Outcome::kFull:
         platform::ParamText(std::to_string(numpunti).c_str());
-        platform::StopAlert(3041);
+        platform::StopAlert(kAlertPointTableFull);
         return true;
     case Outcome::kRead:
         return true;
@@ -428,22 +431,22 @@ bool ReadDxf() {
 
 void TparamDXF::Display() {
     const UnitaMisuraT& u = UnitaMCorrente;
-    ShowReal(0, 4, filtroDXF, u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(0, kDxfFilterItem, filtroDXF, u.lunghezza.fattore, u.lunghezza.decimali);
 }
 
 void TparamDXF::inggene(uint8_t) {
-    FetchFields(4, 2, 1);
-    ParseReal(0, 4, 0, 1e99, UnitaMCorrente.lunghezza.fattore, filtroDXF);
+    FetchFields(kDxfFilterItem, 2, 1);
+    ParseReal(0, kDxfFilterItem, 0, 1e99, UnitaMCorrente.lunghezza.fattore, filtroDXF);
 }
 
 void ParamDXF() {
     TparamDXF p;
-    p.poni(1, 2, 0, 0, 134);
+    p.poni(kItemOk, kItemCancel, 0, 0, kDialogDxfImport);
     p.pass();
 }
 
 bool ImportDxfFile(const std::string& path) {
-    return RunImport(path, 116, [] {
+    return RunImport(path, kStrImportDxfTitle, [] {
         // The import goes on after OK and after Cancel alike.
         ParamDXF();
         uscita = 0;
@@ -456,7 +459,7 @@ void LeggiDXF() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.clientName = "Kelvo C";
-    request.title = platform::ToUtf8(platform::GetIndString(129, 116));
+    request.title = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrImportDxfTitle));
     request.extensions = {".dxf"};
     request.flags = platform::kNoTypePopup | platform::kAllReadableFiles;
     std::string path;

@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "files/export_file.h"
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "params/units.h"
 #include "platform/resources.h"
@@ -45,8 +47,8 @@ void DxfWriter::Text(int code, PString const& value) {
 
 void ApriDXFScr(std::string& path) {
     ExportFileRequest r;
-    r.titleItem = 123;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(129, 1), ".dxf");
+    r.titleItem = kStrExportDxfTitle;
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrExportUntitled), ".dxf");
     if (AskExportFile(r, path)) BeginExportFile(path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/resources.h"
@@ -20,7 +21,7 @@ bool AskExportFile(const ExportFileRequest& request, std::string& path) {
         platform::FileDialogRequest r;
         r.kind = platform::FileDialogRequest::Kind::Save;
         r.clientName = "Kelvo C";
-        r.title = platform::ToUtf8(platform::GetIndString(129, request.titleItem));
+        r.title = platform::ToUtf8(platform::GetIndString(kStrTexts, request.titleItem));
         r.defaultName = request.suggestedName;
         r.type = request.type;
         r.creator = request.dialogCreator ? request.dialogCreator : request.creator;

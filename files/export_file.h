@@ -9,7 +9,7 @@
 #include "foundation/pascal_string.h"
 
 struct ExportFileRequest {
-    int16_t titleItem = 0;       // dialog title, STR# 129
+    int16_t titleItem = 0;       // dialog title, item of kStrTexts
     std::string suggestedName;   // UTF-8
     const char* type = "TEXT";   // of the file written
     const char* creator = "ttxt";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/block_io.h"
+#include "files/files_resources.h"
 #include "files/le_bytes.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
@@ -76,7 +77,7 @@ void ScriviFerux() {
         PStr255 count;
         rtostr(NumTriangoli, 0, count);
         platform::ParamText(count, PStr255(), PStr255(), PStr255());
-        platform::StopAlert(3060);
+        platform::StopAlert(kAlertFeruxTooManyTriangles);
         uscita = 1;
         return;
     }

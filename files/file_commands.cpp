@@ -6,8 +6,11 @@
 #include "files/document_writer.h"
 #include "files/export_file.h"
 #include "files/ferux_export.h"
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/resources.h"
@@ -25,7 +28,7 @@ constexpr const char* kDocType = "KECD";
 constexpr const char* kDocCreator = "KELC";
 constexpr const char* kClientName = "Kelvo C";
 
-std::string Str129(int16_t item) { return platform::ToUtf8(platform::GetIndString(129, item)); }
+std::string Str129(int16_t item) { return platform::ToUtf8(platform::GetIndString(kStrTexts, item)); }
 
 // The file types the open dialog shows (type list 300).
 std::vector<std::string> OpenTypes() {
@@ -63,7 +66,7 @@ bool AskSave(int16_t titleItem, const std::string& defaultName, std::string& pat
 // The Ferux export: the document's name, file and title stay as they are.
 bool ExportFerux() {
     ExportFileRequest r;
-    r.titleItem = 50;
+    r.titleItem = kStrExportFeruxTitle;
     r.suggestedName = documentName + ".frx";
     r.type = "ZUVJ";
     r.creator = "ZUVG";
@@ -98,7 +101,7 @@ bool ReadDocumentFrom(const std::string& path) {
     return ok;
 }
 
-PStr255 UntitledName() { return platform::GetIndString(129, 83); }
+PStr255 UntitledName() { return platform::GetIndString(kStrTexts, kStrUntitled); }
 
 void NameDocument(const std::string& path) {
     std::string name = platform::ToUtf8(UntitledName());
@@ -144,26 +147,29 @@ bool Carry(bool save, bool chosen, const std::string& path, const PStr255& saved
 
 PStr255 StartStatus() {
     const PStr255 saved = StrOperCorr;
-    if (theitem == 4 || theitem == 5) StrOperCorr = platform::GetIndString(129, 46);
-    else if (theitem == 2) StrOperCorr = platform::GetIndString(129, 47);
-    else if (theitem == 22) StrOperCorr = platform::GetIndString(129, 48);
+    if (theitem == kItemFileSave || theitem == kItemFileSaveAs)
+        StrOperCorr = platform::GetIndString(kStrTexts, kStrSavingDocument);
+    else if (theitem == kItemFileOpen)
+        StrOperCorr = platform::GetIndString(kStrTexts, kStrOpeningDocument);
+    else if (theitem == kArchiviaFerux)
+        StrOperCorr = platform::GetIndString(kStrTexts, kStrWritingFerux);
     uscita = 0;
     return saved;
 }
 
 }  // namespace
 
-bool AskForDocument(std::string& path) { return AskOpen(51, path); }
+bool AskForDocument(std::string& path) { return AskOpen(kStrOpenTitle, path); }
 
 bool OpenChosenDocument(const std::string& path) {
-    theitem = 2;
+    theitem = kItemFileOpen;
     const PStr255 saved = StartStatus();
     return Carry(false, true, path, saved);
 }
 
 bool archivia() {
     const PStr255 saved = StartStatus();
-    if (theitem == 22) {
+    if (theitem == kArchiviaFerux) {
         DrawOperazCorr();
         const bool ok = ExportFerux();
         StrOperCorr = saved;
@@ -173,24 +179,24 @@ bool archivia() {
     std::string path;
     bool chosen = false, save = false;
     switch (theitem) {
-        case 2:
+        case kItemFileOpen:
             chosen = AskForDocument(path);
             break;
-        case 4:
+        case kItemFileSave:
             save = true;
             if (nomed == UntitledName()) {
-                theitem = 5;
-                chosen = AskSave(52, "", path);
+                theitem = kItemFileSaveAs;
+                chosen = AskSave(kStrSaveUntitledTitle, "", path);
             } else {
                 path = myFSS;
                 chosen = !path.empty();
             }
             break;
-        case 5:
+        case kItemFileSaveAs:
             save = true;
-            chosen = AskSave(49, documentName + ".kec", path);
+            chosen = AskSave(kStrSaveAsTitle, documentName + ".kec", path);
             break;
-        case 21:
+        case kArchiviaOpenMyFSS:
             path = myFSS;
             chosen = IsDocument(path);
             break;

@@ -1,6 +1,6 @@
 // The file commands: Open, Save, Save As and opening a given file, selected
-// by theitem (2 open, 4 save, 5 save as, 20 nothing, 21 open myFSS, 22
-// export a Ferux file).
+// by theitem (the File menu's kItemFileOpen, kItemFileSave, kItemFileSaveAs, or
+// kArchiviaStartUp, kArchiviaOpenMyFSS, kArchiviaFerux: see file_menu_items.h).
 #pragma once
 
 #include <string>

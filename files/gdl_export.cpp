@@ -6,7 +6,9 @@
 
 #include "files/dxf3d_export.h"
 #include "files/export_file.h"
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "params/units.h"
 #include "platform/resources.h"
@@ -64,8 +66,8 @@ void ScriviGDL(ExportText& out) {
 
 bool FaiGDL() {
     ExportFileRequest r;
-    r.titleItem = 128;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(129, 83), ".gdl");
+    r.titleItem = kStrExportGdlTitle;
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrUntitled), ".gdl");
     std::string path;
     const bool ok = RunExport(
         r,

@@ -6,10 +6,13 @@
 
 #include "files/document_reader.h"
 #include "files/file_commands.h"
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
 #include "files/xyz_export.h"
 #include "files/xyz_import.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "params/drawing_settings.h"
 #include "params/units.h"
 #include "params/xyz_format.h"
@@ -75,7 +78,7 @@ void MergeState(int16_t column4) {
     VediSup[0] = 1;
     VediSup[1] = 0;
     okisoipse = 0;
-    theitem = 12;
+    theitem = kItemFileMerge;
     DatoP[0] = kColX;
     DatoP[1] = kColY;
     DatoP[2] = kColZ;
@@ -158,7 +161,7 @@ void SovrapponiRilievo() {
     std::string second;
     if (AskForDocument(second)) {
         const PStr255 status = StrOperCorr;
-        StrOperCorr = platform::GetIndString(129, 150);
+        StrOperCorr = platform::GetIndString(kStrTexts, kStrMergingSurvey);
         DrawOperazCorr();
         platform::System().SetCursor(platform::kClockCursor);
         SetUndo(1);
@@ -200,7 +203,7 @@ void SovrapponiRilievo() {
             // The survey is read back from its copy, named as it was.
             const bool back = copied && ReadDocument(copy);
             names.Restore();
-            if (back) platform::StopAlert(3056);
+            if (back) platform::StopAlert(kAlertMergeFailed);
         }
         aggdati = 1;
         platform::RemoveFolder(folder);

@@ -1,7 +1,9 @@
 #include "files/text_report.h"
 
 #include "files/export_file.h"
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "platform/resources.h"
 #include "terrain/shell_services.h"
@@ -22,7 +24,7 @@ void Number(ExportText& out, double value, int width) {
 
 void ScriviListaPunti(ExportText& out) {
     out.Line(kRule66);
-    out.AddUtf8(platform::GetIndString(129, 82));
+    out.AddUtf8(platform::GetIndString(kStrTexts, kStrPointListHeader));
     out.EndLine();
     out.Line(kRule66);
     char buf[24];
@@ -50,8 +52,8 @@ void EsportaArea(ExportText& out) {
 
 bool EsportaTesto() {
     ExportFileRequest r;
-    r.titleItem = 139;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(129, 1), ".txt");
+    r.titleItem = kStrExportTextTitle;
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrExportUntitled), ".txt");
     r.dialogCreator = "KELC";
     return RunExport(r, [] {
         ExportText out;

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "files/export_file.h"
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
 #include "files/xyz_import.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "params/units.h"
 #include "params/xyz_format.h"
@@ -118,7 +121,7 @@ bool Misread(const char* line, size_t n) {
     return true;
 }
 
-bool Written(int32_t n) { return theitem != 2 || punto[n]->selected; }
+bool Written(int32_t n) { return theitem != kItemExportXyzSelected || punto[n]->selected; }
 
 void PollAbort(int32_t n) {
     if ((n & 1023) == 0 && checkuscita()) uscita = 1;
@@ -171,7 +174,7 @@ void EsportaFisse(uint8_t namesFlag) {
     // by name, the first written point of that name.
     std::vector<int32_t> place;
     std::unordered_map<std::string, int32_t> firstNamed;
-    if (theitem == 2 && !namesFlag) {
+    if (theitem == kItemExportXyzSelected && !namesFlag) {
         place.assign(size_t(numpunti) + 1, 0);
         int32_t k = 0;
         for (int32_t n = 1; n <= numpunti; ++n)
@@ -226,7 +229,7 @@ bool ApriXYZ(std::string& path) {
     platform::FileDialogRequest r;
     r.kind = platform::FileDialogRequest::Kind::Save;
     r.clientName = "Kelvo C";
-    r.title = platform::ToUtf8(platform::GetIndString(129, 44));
+    r.title = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrExportXyzTitle));
     // An untitled survey has no XYZ name yet: its document name with ".xyz".
     r.defaultName = filexyz.empty() ? documentName + ".xyz" : filexyz;
     r.type = kTextType;
@@ -239,7 +242,7 @@ bool ApriXYZ(std::string& path) {
 
 void FaiXYZAsci() {
     const PStr255 saved = StrOperCorr;
-    StrOperCorr = platform::GetIndString(129, 45);
+    StrOperCorr = platform::GetIndString(kStrTexts, kStrWritingXyz);
     DrawOperazCorr();
     uscita = 0;
     std::string path;
@@ -249,11 +252,11 @@ void FaiXYZAsci() {
         platform::System().SetCursor(platform::kArrowCursor);
         if (ok && gXyzExportWarnings.unreachableLines > 0) {
             platform::ParamText(std::to_string(gXyzExportWarnings.unreachableLines).c_str());
-            platform::NoteAlert(3050);
+            platform::NoteAlert(kAlertXyzLinesByName);
         }
         if (ok && gXyzExportWarnings.misreadNames > 0) {
             platform::ParamText(std::to_string(gXyzExportWarnings.misreadNames).c_str());
-            platform::NoteAlert(3051);
+            platform::NoteAlert(kAlertXyzNamesMisread);
         }
     }
     StrOperCorr = saved;

@@ -22,12 +22,12 @@ struct XyzExportWarnings {
 extern XyzExportWarnings gXyzExportWarnings;
 
 // Writes the points to RefNum in the current layout: every point, or only the
-// selected ones when theitem is 2. namesFlag: a column holds the names. A TAB
+// selected ones when theitem is kItemExportXyzSelected. namesFlag: a column holds the names. A TAB
 // in a name is written as a blank in layout 13. Stops at the first failed
 // write (uscita set).
 void ScriviXYZ(uint8_t& namesFlag, XyzNumbers numbers = XyzNumbers::kDisplay);
 // Writes each fixed line as a "POLY" block of two references: the end points'
-// names when namesFlag is set, else their numbers; when theitem is 2 only the
+// names when namesFlag is set, else their numbers; when theitem is kItemExportXyzSelected only the
 // lines between selected points, numbered by their places in the file.
 void EsportaFisse(uint8_t namesFlag);
 
@@ -37,8 +37,8 @@ void EsportaFisse(uint8_t namesFlag);
 // the file-error alert (the old file is left as it was).
 bool WriteXyzFile(const std::string& path, XyzNumbers numbers = XyzNumbers::kDisplay);
 
-// Asks for the file (title STR# 129 item 44, proposed name filexyz); false
+// Asks for the file (title kStrExportXyzTitle, proposed name filexyz); false
 // when cancelled. The chosen name becomes filexyz.
 bool ApriXYZ(std::string& path);
-// Export items 1 (all points) and 2 (selected points), by theitem.
+// Export items kItemExportXyzAll and kItemExportXyzSelected, by theitem.
 void FaiXYZAsci();

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <functional>
 
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
@@ -348,7 +351,7 @@ void TLeggiXYZ::LeggiRigaPoly(PStr255& line) {
 void TLeggiXYZ::ContrErr(short st) {
     if (st > 0) return;
     platform::ParamText(std::to_string(lineCount).c_str());
-    if (platform::CautionAlert(3008) == 2) {
+    if (platform::CautionAlert(kAlertLineUnreadable) == kAnswerStop) {
         stop = 1;
         platform::System().SetCursor(platform::kArrowCursor);
     }
@@ -364,7 +367,7 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
             valid = gXyzSearchPath == XyzSearchPath::kIndexed ? nameIndex_.Find(name, n) : Rif_Punto(name, n);
         if (!valid) {
             platform::ParamText(name, PStr255(""), PStr255(""), PStr255(""));
-            platform::NoteAlert(35);
+            platform::NoteAlert(kAlertPolylineNoPoint);
         }
         return valid;
     }
@@ -375,7 +378,7 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
     if (stop) return false;
     if (status != 1) {
         platform::ParamText(line, PStr255(""), PStr255(""), PStr255(""));
-        platform::NoteAlert(35);
+        platform::NoteAlert(kAlertPolylineNoPoint);
         return false;
     }
     n = int32_t(value);
@@ -573,7 +576,7 @@ void TLeggiXYZ::LEGGI() {
     }
     if (numpunti >= MaxPunti && !endOfFile && !stop && !OnlyLineEndsLeft()) {
         platform::ParamText(std::to_string(numpunti).c_str());
-        platform::StopAlert(3041);
+        platform::StopAlert(kAlertPointTableFull);
     }
     ShowCounts(true);
 }
@@ -593,19 +596,22 @@ void OpenPlanForImport() {
 
 void EnableAfterImport() {
     aggdati = 1;
-    for (int16_t item : {3, 4, 5, 15}) EnableItem(kFileMenu, item);
-    DisableItem(kFileMenu, 1);
-    for (int16_t item : {1, 2, 3, 4, 6}) EnableItem(kExportMenu, item);
+    for (int16_t item : {kItemFileClose, kItemFileSave, kItemFileSaveAs, kItemFilePrint})
+        EnableItem(kFileMenu, item);
+    DisableItem(kFileMenu, kItemFileNew);
+    for (int16_t item : {kItemExportXyzAll, kItemExportXyzSelected, kItemExportSketra, kItemExportFerux,
+                         kItemExportDxfPolylines})
+        EnableItem(kExportMenu, item);
     EnableItem(kMenu5, 0);
-    EnableItem(kMenu5, 2);
+    EnableItem(kMenu5, kItemDataEditPoint);
     EnableItem(kMenu6, 0);
-    if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
+    if (!gQuickDraw3DOk) DisableItem(kMenu6, kItemCompute3DView);
     invalfinestre();
 }
 
 bool RunImport(const std::string& path, int16_t statusItem, const std::function<void()>& read) {
     const PStr255 saved = StrOperCorr;
-    StrOperCorr = platform::GetIndString(129, statusItem);
+    StrOperCorr = platform::GetIndString(kStrTexts, statusItem);
     uscita = 0;
     int16_t ref = 0;
     const platform::OSErr e = platform::FSOpenFile(path, platform::FileMode::Read, ref);
@@ -635,7 +641,7 @@ bool ImportTextFile(const std::string& path, TLeggiXYZ& reader, int16_t statusIt
 
 bool ImportXYZFile(const std::string& path) {
     TLeggiXYZ reader;
-    return ImportTextFile(path, reader, 41);
+    return ImportTextFile(path, reader, kStrImportingXyz);
 }
 
 bool AskImportFile(int16_t titleItem, std::string& path) {
@@ -643,7 +649,7 @@ bool AskImportFile(int16_t titleItem, std::string& path) {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.clientName = "Kelvo C";
-    request.title = platform::ToUtf8(platform::GetIndString(129, titleItem));
+    request.title = platform::ToUtf8(platform::GetIndString(kStrTexts, titleItem));
     if (const platform::ResourceBlock* types = platform::FindResource("open", 302))
         for (const auto& l : types->lines)
             if (!l.empty()) request.types.push_back(l[0]);
@@ -653,5 +659,5 @@ bool AskImportFile(int16_t titleItem, std::string& path) {
 
 void LeggiXYZ() {
     std::string path;
-    if (AskImportFile(42, path)) ImportXYZFile(path);
+    if (AskImportFile(kStrImportXyzTitle, path)) ImportXYZFile(path);
 }

@@ -1,6 +1,7 @@
 #include "foundation/file_errors.h"
 
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
 
@@ -14,7 +15,7 @@ void FileAlert(const char* text) {
     stparam[0] = text;
     for (int i = 1; i < 4; ++i) stparam[i] = "";
     platform::ParamText(stparam[0], stparam[1], stparam[2], stparam[3]);
-    num = platform::StopAlert(1013);
+    num = platform::StopAlert(kAlertFileError);
 }
 
 // Reports result unless an earlier failure of this operation was alerted.
@@ -45,9 +46,9 @@ void ioerr2(short result) {
         {platform::dirNFErr, "-120 Folder not found"},
     };
     if (result == platform::nsvErr) {
-        num = platform::StopAlert(1007);
+        num = platform::StopAlert(kAlertVolumeNotFound);
     } else if (result == platform::fnfErr) {
-        num = platform::StopAlert(1006);
+        num = platform::StopAlert(kAlertFileNotFound);
     } else {
         const Named* named = nullptr;
         for (const Named& n : kNamed)
@@ -67,7 +68,7 @@ void ioerrtext(FILE* f) {
     std::snprintf(buf, sizeof buf, "%d", err);
     stparam[0] = buf;
     platform::ParamText(stparam[0], stparam[1], stparam[2], stparam[3]);
-    num = platform::StopAlert(1013);
+    num = platform::StopAlert(kAlertFileError);
     uscita = 1;
 }
 

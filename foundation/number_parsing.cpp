@@ -5,6 +5,7 @@
 
 #include "foundation/char_set.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "platform/alerts.h"
 
 namespace {
@@ -43,11 +44,11 @@ void sbaglio(short status) {
     if (status > 0) return;
     int16_t alert;
     switch (status) {
-        case 0: alert = 1012; break;
-        case -3: alert = 1008; break;
-        case -1: alert = 1009; break;
-        case -2: alert = 1010; break;
-        default: alert = 1005; break;
+        case 0: alert = kAlertWholeNumberBadCharacter; break;
+        case -3: alert = kAlertNumberBadCharacter; break;
+        case -1: alert = kAlertNumberTooLarge; break;
+        case -2: alert = kAlertNumberTooSmall; break;
+        default: alert = kAlertNumberUnreadable; break;
     }
     platform::StopAlert(alert);
     uscita = 1;

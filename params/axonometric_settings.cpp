@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
+#include "params/axonometric_dialog_items.h"
+#include "params/params_resources.h"
 #include "params/units.h"
 #include "terrain/shell_services.h"
 #include "terrain/view_services.h"
@@ -54,7 +57,7 @@ void DeriveAxonometricView() {
         xfinefoglio[2] = xfoglio[2] + largfoglio[2] / 100 * scaladis[2];
         yfinefoglio[2] = yfoglio[2] + altfoglio[2] / 100 * scaladis[2];
     }
-    ChkOnOffItem(kZoomMenu, 1, 1, 7);
+    ChkOnOffItem(kZoomMenu, kItemZoomScale1, kItemZoomScale1, kItemZoomRectangle);
     larggriglia[2] = int16_t(Round(largfoglio[2] / 100 * scaladis[2] * scalavid[2]));
     altgriglia[2] = int16_t(Round(altfoglio[2] / 100 * scaladis[2] * scalavid[2]));
     rectgriglia[2] = {0, 0, altgriglia[2], larggriglia[2]};
@@ -72,7 +75,7 @@ void TparamAssonom::pass() {
 
 void TparamAssonom::Display() {
     const UnitaMisuraT& u = UnitaMCorrente;
-    ShowReal(3, 10, scaladis[2], 1, 2);
+    ShowReal(3, kAxonometricScale, scaladis[2], 1, 2);
     CentroXRot = xyz1.x;
     CentroYRot = xyz1.y;
     double dist = 0, bearing = 0;
@@ -80,17 +83,19 @@ void TparamAssonom::Display() {
     // Proposed as the view from the eye point; within one turn, so that it
     // can be confirmed unchanged.
     DatoRotAng = radtoang(inanggiro(bearing + Pig));
-    ShowReal(0, 4, DatoRotAng, 1, 4);
-    ShowReal(1, 6, CentroXRot, u.lunghezza.fattore, u.lunghezza.decimali);
-    ShowReal(2, 8, CentroYRot, u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(0, kAxonometricAngle, DatoRotAng, 1, 4);
+    ShowReal(1, kAxonometricCentreX, CentroXRot, u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(2, kAxonometricCentreY, CentroYRot, u.lunghezza.fattore, u.lunghezza.decimali);
 }
 
 void TparamAssonom::inggene(uint8_t) {
     const double f = UnitaMCorrente.lunghezza.fattore;
-    FetchFields(4, 2, 4);
+    FetchFields(kAxonometricAngle, 2, 4);
     // A zero scale passes the parser unranged; it would divide the view.
-    ParseReal(0, 4, -400, 400, 1, DatoRotAng) && ParseReal(1, 6, -1e8, 1e8, f, CentroXRot) &&
-        ParseReal(2, 8, -1e8, 1e8, f, CentroYRot) && ParseReal(3, 10, 0.1, 1e6, 1, scaladis[2], true);
+    ParseReal(0, kAxonometricAngle, -400, 400, 1, DatoRotAng) &&
+        ParseReal(1, kAxonometricCentreX, -1e8, 1e8, f, CentroXRot) &&
+        ParseReal(2, kAxonometricCentreY, -1e8, 1e8, f, CentroYRot) &&
+        ParseReal(3, kAxonometricScale, 0.1, 1e6, 1, scaladis[2], true);
     if (status != 1) return;
     RotAng = angtorad(DatoRotAng);
     DeriveAxonometricView();
@@ -113,7 +118,7 @@ bool paramAssonom() {
     const double angle = RotAng, typed = DatoRotAng, cx = CentroXRot, cy = CentroYRot;
     const double scale = scaladis[2];
     TparamAssonom p;
-    p.poni(1, 2, 31, 32, 2016);
+    p.poni(kItemOk, kItemCancel, kAxonometricSave, kAxonometricDefaults, kDialogAxonometric);
     p.pass();
     if (p.itemHit != p.okItem) {
         RotAng = angle;

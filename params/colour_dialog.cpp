@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
+#include "params/params_resources.h"
 #include "platform/alerts.h"
 #include "platform/color_picker.h"
 #include "platform/resources.h"
@@ -21,7 +23,7 @@ int16_t OldIndiceColore = 1;
 namespace {
 
 constexpr const char* kFile = "ParamColor";
-constexpr int16_t kNameItem = 4, kColourPopUp = 7, kPenPopUp = 8, kSwatch = 13, kAdd = 14, kDelete = 15;
+constexpr int16_t kSaveItem = 9, kDefaultsItem = 10, kNameItem = 4, kColourPopUp = 7, kPenPopUp = 8, kSwatch = 13, kAdd = 14, kDelete = 15;
 
 TSceltaColori* gDialog = nullptr;  // the dialog the filter serves
 
@@ -214,7 +216,7 @@ void TSceltaColori::RenumberColours() const {
 void TSceltaColori::AggiungiColore() {
     ++conta;
     IndiceColore = conta;
-    const PStr255 name = platform::GetIndString(129, 137);
+    const PStr255 name = platform::GetIndString(kStrTexts, kStrNewColour);
     SetName(nomi[conta - 1], name);
     platform::AppendMenuItem(kMenuColori, PStr255(nomi[conta - 1]));
     colori[conta - 1] = RGBColor{0, 0, 0};
@@ -223,10 +225,10 @@ void TSceltaColori::AggiungiColore() {
 
 void TSceltaColori::CancellaColore() {
     if (IndiceColore <= kColoriFissi) {
-        platform::StopAlert(132);
+        platform::StopAlert(kAlertFixedColours);
         return;
     }
-    if (platform::CautionAlert(133) != 2) return;
+    if (platform::CautionAlert(kAlertDeleteColour) != kAnswerDelete) return;
     const int16_t gone = IndiceColore;
     cancellate_.push_back({gone, conta});
     if (gone == conta) {
@@ -256,7 +258,7 @@ void TSceltaColori::Dialogo() {
             itemHit = thedialog->ModalStep(MyFilterColor);
             if (itemHit == kSwatch) {
                 RGBColor chosen;
-                if (platform::GetColor(platform::GetIndString(129, 21), offerto, chosen)) {
+                if (platform::GetColor(platform::GetIndString(kStrTexts, kStrChooseColour), offerto, chosen)) {
                     colori[IndiceColore - 1] = chosen;
                     offerto = chosen;
                     DrawSwatch();
@@ -321,7 +323,7 @@ bool MyFilterColor(platform::Dialog& dialog, platform::EventRecord& event, int16
 
 void SceltaColori(uint8_t loadOnly) {
     TSceltaColori d;
-    d.poni(1, 2, 9, 10, 137);
+    d.poni(kItemOk, kItemCancel, kSaveItem, kDefaultsItem, kDialogColours);
     d.Scelta(loadOnly);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/foundation_resources.h"
+#include "params/params_resources.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "terrain/shell_services.h"
@@ -19,7 +21,7 @@ ColoreT ColoreFisso(int16_t n) {
         {2618, 65535, 64907}, {65535, 4114, 44860}, {64034, 65535, 5125}};
     n = std::clamp<int16_t>(n, 1, kColoriFissi);
     ColoreT c{};
-    const PStr255 name = platform::GetIndString(129, int16_t(129 + n));
+    const PStr255 name = platform::GetIndString(kStrTexts, int16_t(kStrFirstColourName - 1 + n));
     c.nome[0] = static_cast<unsigned char>(std::min<int>(name.Lengthp(), 21));
     std::memcpy(c.nome + 1, name.Chars(), c.nome[0]);
     c.colore = kTints[n - 1];

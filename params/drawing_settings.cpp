@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "foundation/field_codec.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
+#include "params/drawing_dialog_items.h"
+#include "params/params_resources.h"
 #include "params/units.h"
 #include "terrain/shell_services.h"
 #include "terrain/view_state.h"
@@ -99,7 +102,7 @@ void DeriveSheet(bool fromDialog) {
     largpunti[2] = largpunti[0];
     altpunti[2] = altpunti[0];
 
-    ChkOnOffItem(kZoomMenu, 1, 1, 7);
+    ChkOnOffItem(kZoomMenu, kItemZoomScale1, kItemZoomScale1, kItemZoomRectangle);
     for (int16_t w = kPlanWindow; w <= kAxonWindow; ++w) {
         if (nowindow[w]) continue;
         SetScrollMax(w, false, largpunti[w - 1]);
@@ -176,35 +179,35 @@ void Tparamgraf::scrivipar() {
 
 void Tparamgraf::Display() {
     const UnitaMisuraT& u = UnitaMCorrente;
-    ShowReal(0, 4, scaladis[0], 1, 2);
-    ShowReal(1, 6, largfoglio[0], u.fattoreFoglio, 2);
-    ShowReal(2, 8, altfoglio[0], u.fattoreFoglio, 2);
-    ShowReal(3, 10, xfoglio[0], u.lunghezza.fattore, u.lunghezza.decimali);
-    ShowReal(4, 12, yfoglio[0], u.lunghezza.fattore, u.lunghezza.decimali);
-    ShowReal(5, 14, intgriglia, u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(0, kDrawingScale, scaladis[0], 1, 2);
+    ShowReal(1, kDrawingWidth, largfoglio[0], u.fattoreFoglio, 2);
+    ShowReal(2, kDrawingHeight, altfoglio[0], u.fattoreFoglio, 2);
+    ShowReal(3, kDrawingOriginX, xfoglio[0], u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(4, kDrawingOriginY, yfoglio[0], u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(5, kDrawingGrid, intgriglia, u.lunghezza.fattore, u.lunghezza.decimali);
     for (int i = 0; i < 13; ++i) {
         switches[i] = *kSwitches[i] ? 1 : 0;
-        SetCheck(int16_t(15 + i), switches[i]);
+        SetCheck(int16_t(kDrawingFirstSwitch + i), switches[i]);
     }
-    PoniUnitaMisuraFoglio(*thedialog, 29);
-    PoniUnitaMisuraFoglio(*thedialog, 30);
-    for (int16_t item = 31; item <= 33; ++item) PoniUnitaMisura(*thedialog, item, u.lunghezza.tipo);
+    PoniUnitaMisuraFoglio(*thedialog, kDrawingWidthUnit);
+    PoniUnitaMisuraFoglio(*thedialog, kDrawingHeightUnit);
+    for (int16_t item = kDrawingFirstLengthUnit; item <= kDrawingLastLengthUnit; ++item) PoniUnitaMisura(*thedialog, item, u.lunghezza.tipo);
     thedialog->Draw();
 }
 
 void Tparamgraf::inggene(uint8_t silent) {
     if (!silent) {
         const UnitaMisuraT& u = UnitaMCorrente;
-        for (int i = 0; i < 13; ++i) switches[i] = GetCheck(int16_t(15 + i));
-        FetchFields(4, 2, 6);
+        for (int i = 0; i < 13; ++i) switches[i] = GetCheck(int16_t(kDrawingFirstSwitch + i));
+        FetchFields(kDrawingScale, 2, 6);
         // Parsed into copies: a refused value leaves every setting as it was.
         double v[6] = {scaladis[0], largfoglio[0], altfoglio[0], xfoglio[0], yfoglio[0], intgriglia};
-        const bool ok = ParseReal(0, 4, 0, 1e6, 1, v[0], true) &&
-                        ParseReal(1, 6, 1, 120, u.fattoreFoglio, v[1]) &&
-                        ParseReal(2, 8, 1, 120, u.fattoreFoglio, v[2]) &&
-                        ParseReal(3, 10, -kMaxOrigin, kMaxOrigin, u.lunghezza.fattore, v[3]) &&
-                        ParseReal(4, 12, -kMaxOrigin, kMaxOrigin, u.lunghezza.fattore, v[4]) &&
-                        ParseReal(5, 14, 10, 100000, u.lunghezza.fattore, v[5]);
+        const bool ok = ParseReal(0, kDrawingScale, 0, 1e6, 1, v[0], true) &&
+                        ParseReal(1, kDrawingWidth, 1, 120, u.fattoreFoglio, v[1]) &&
+                        ParseReal(2, kDrawingHeight, 1, 120, u.fattoreFoglio, v[2]) &&
+                        ParseReal(3, kDrawingOriginX, -kMaxOrigin, kMaxOrigin, u.lunghezza.fattore, v[3]) &&
+                        ParseReal(4, kDrawingOriginY, -kMaxOrigin, kMaxOrigin, u.lunghezza.fattore, v[4]) &&
+                        ParseReal(5, kDrawingGrid, 10, 100000, u.lunghezza.fattore, v[5]);
         if (!ok) {
             thedialog->Draw();
             return;
@@ -231,14 +234,14 @@ void Tparamgraf::Dialogo() {
     DialogLoop(
         MyMovableFilter,
         [this](int16_t item) {
-            if (item >= 4 && item <= 14 && item % 2 == 0) {
+            if (item >= kDrawingScale && item <= kDrawingGrid && item % 2 == 0) {
                 changed = 1;
-            } else if (item >= 15 && item <= 27) {
+            } else if (item >= kDrawingFirstSwitch && item <= kDrawingLastSwitch) {
                 CambiaCheck(item);
-            } else if (item == 38 || item == 40) {
+            } else if (item == kDrawingFit || item == kDrawingApply) {
                 inggene(0);
                 if (status == 1) {
-                    if (item == 38) {
+                    if (item == kDrawingFit) {
                         changed = 1;
                         Autoscala();
                     }
@@ -257,8 +260,8 @@ void Tparamgraf::Dialogo() {
 }
 
 void paramgraf() {
-    StatusText status(65);
+    StatusText status(kStrDrawingSettings);
     Tparamgraf g;
-    g.poni(1, 2, 36, 37, ParamGrafDia);
+    g.poni(kItemOk, kItemCancel, kDrawingSave, kDrawingDefaults, ParamGrafDia);
     g.pgraf();
 }

@@ -4,6 +4,8 @@
 
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
+#include "params/elevation_dialog_items.h"
+#include "params/params_resources.h"
 #include "params/units.h"
 #include "terrain/shell_services.h"
 #include "terrain/contours.h"
@@ -43,11 +45,11 @@ void TScegliMovimento::sceglimov() {
 
 void TScegliMovimento::Display() {
     const UnitaT& q = UnitaMCorrente.quota;
-    ShowReal(0, 17, copia.dZ, q.fattore, q.decimali);
-    ShowReal(1, 18, copia.slope, 1, 2);
-    ShowReal(2, 19, radtoang(copia.direction), 1, 2);
-    modeItem = copia.mode == 3 ? 26 : int16_t(copia.mode + 4);
-    elevItem = int16_t(copia.which + 6);
+    ShowReal(0, kMoveElevation, copia.dZ, q.fattore, q.decimali);
+    ShowReal(1, kMoveSlope, copia.slope, 1, 2);
+    ShowReal(2, kMoveDirection, radtoang(copia.direction), 1, 2);
+    modeItem = copia.mode == 3 ? kMoveKeeps : int16_t(copia.mode + kMoveTakes);
+    elevItem = int16_t(copia.which + kMoveSurface1 - 1);
     SetCheck(modeItem, 1);
     SetCheck(elevItem, 1);
 }
@@ -59,27 +61,27 @@ void TScegliMovimento::azzerabutton() {
 
 void TScegliMovimento::inggene(uint8_t silent) {
     MovimentoZT m = copia;
-    if (modeItem == 26) {
+    if (modeItem == kMoveKeeps) {
         status = 1;
         m.dZ = 0;
         m.slope = 0;
         m.direction = 0;
     } else {
-        stdato[0] = thedialog->GetItemText(17);
-        stdato[1] = thedialog->GetItemText(18);
-        stdato[2] = thedialog->GetItemText(19);
+        stdato[0] = thedialog->GetItemText(kMoveElevation);
+        stdato[1] = thedialog->GetItemText(kMoveSlope);
+        stdato[2] = thedialog->GetItemText(kMoveDirection);
         // Texts left as shown keep their values.
         double dz = m.dZ, direction = 0;
-        const bool ok = ParseReal(0, 17, -kMaxValue, kMaxValue, UnitaMCorrente.quota.fattore, dz) &&
-                        ParseReal(1, 18, -99, 99, 1, m.slope) &&
-                        ParseReal(2, 19, -400, 400, 1, direction);
+        const bool ok = ParseReal(0, kMoveElevation, -kMaxValue, kMaxValue, UnitaMCorrente.quota.fattore, dz) &&
+                        ParseReal(1, kMoveSlope, -99, 99, 1, m.slope) &&
+                        ParseReal(2, kMoveDirection, -400, 400, 1, direction);
         if (!ok) return;
         m.dZ = float(dz);
         if (Edited(2)) m.direction = angtorad(direction);
     }
     (void)silent;
-    m.mode = modeItem == 4 ? 0 : modeItem == 5 ? 1 : modeItem == 6 ? 2 : 3;
-    m.which = int16_t(elevItem - 6);
+    m.mode = modeItem == kMoveTakes ? 0 : modeItem == kMoveFirstPlus ? 1 : modeItem == kMoveAdds ? 2 : 3;
+    m.which = int16_t(elevItem - (kMoveSurface1 - 1));
     copia = m;
     MovimentoZ = m;
 }
@@ -94,9 +96,9 @@ void TScegliMovimento::Dialogo() {
     DialogLoop(
         nullptr,
         [this](int16_t item) {
-            if (item == 4 || item == 5 || item == 6 || item == 26)
+            if (item == kMoveTakes || item == kMoveFirstPlus || item == kMoveAdds || item == kMoveKeeps)
                 RadioBoxItem(modeItem);
-            else if (item == 7 || item == 8)
+            else if (item == kMoveSurface1 || item == kMoveSurface2)
                 RadioBoxItem(elevItem);
             return Reaction::Continue;
         },
@@ -107,9 +109,9 @@ void TScegliMovimento::Dialogo() {
 }
 
 bool ScegliMovimento() {
-    StatusText status(60);
+    StatusText status(kStrChangingElevations);
     TScegliMovimento m;
-    m.poni(1, 2, 3, 0, 130);
+    m.poni(kItemOk, kItemCancel, kMoveSave, 0, kDialogMoveElevations);
     m.sceglimov();
     if (ContoursExist()) isoipse();
     AggiornaFinestraQD3D();
@@ -122,23 +124,23 @@ int16_t TCambiaZeta::CambiaZ() {
     status = 1;
     itemHit = 0;
     Dialogo();
-    return int16_t(elevItem - 6);
+    return int16_t(elevItem - (kChangeSurface1 - 1));
 }
 
 void TCambiaZeta::Display() {
     const UnitaT& q = UnitaMCorrente.quota;
-    ShowReal(0, 4, deltaZ, q.fattore, q.decimali);
+    ShowReal(0, kChangeAmount, deltaZ, q.fattore, q.decimali);
     // With neither surface shown, surface 1.
-    elevItem = VediSup[0] && VediSup[1] ? 9 : VediSup[1] ? 8 : 7;
+    elevItem = VediSup[0] && VediSup[1] ? kChangeBoth : VediSup[1] ? kChangeSurface2 : kChangeSurface1;
     SetCheck(elevItem, 1);
 }
 
 void TCambiaZeta::azzerabutton() { SetCheck(elevItem, 0); }
 
 void TCambiaZeta::inggene(uint8_t) {
-    stdato[0] = thedialog->GetItemText(4);
+    stdato[0] = thedialog->GetItemText(kChangeAmount);
     valore = deltaZ;  // kept when the text is left as shown
-    if (ParseReal(0, 4, -kMaxValue, kMaxValue, UnitaMCorrente.quota.fattore, valore)) deltaZ = valore;
+    if (ParseReal(0, kChangeAmount, -kMaxValue, kMaxValue, UnitaMCorrente.quota.fattore, valore)) deltaZ = valore;
 }
 
 void TCambiaZeta::Dialogo() {
@@ -150,7 +152,7 @@ void TCambiaZeta::Dialogo() {
     DialogLoop(
         nullptr,
         [this](int16_t item) {
-            if (item >= 7 && item <= 9) RadioBoxItem(elevItem);
+            if (item >= kChangeSurface1 && item <= kChangeBoth) RadioBoxItem(elevItem);
             return Reaction::Continue;
         },
         [] {});
@@ -161,9 +163,9 @@ void TCambiaZeta::Dialogo() {
 }
 
 void CambiaZetaDialog() {
-    StatusText status(60);
+    StatusText status(kStrChangingElevations);
     TCambiaZeta z;
-    z.poni(1, 2, 3, 0, 156);
+    z.poni(kItemOk, kItemCancel, kChangeSave, 0, kDialogChangeElevations);
     const int16_t w = z.CambiaZ();
     if (w < 1 || PuntiSelezionati().empty()) return;
     SetUndo(1);
@@ -191,17 +193,17 @@ bool ParseItem(platform::Dialog& d, int16_t item, double& value) {
 }  // namespace
 
 bool SpostaPuntiDialog(double& dX, double& dY) {
-    std::unique_ptr<platform::Dialog> dialog = platform::GetNewDialog(158);
+    std::unique_ptr<platform::Dialog> dialog = platform::GetNewDialog(kDialogShiftPoints);
     if (!dialog) return false;
     thedialog = dialog.get();
-    if (gHasAppearence) dialog->SetDefaultItem(1);
+    if (gHasAppearence) dialog->SetDefaultItem(kItemOk);
     const UnitaT& l = UnitaMCorrente.lunghezza;
     const double measured[2] = {dX, dY};
     PStr255 shown[2];
     auto show = [&] {
         for (int k = 0; k < 2; ++k) {
             rtostr(measured[k] / l.fattore, l.decimali, shown[k]);
-            dialog->SetItemText(k == 0 ? 4 : 6, shown[k]);
+            dialog->SetItemText(k == 0 ? kShiftX : kShiftY, shown[k]);
         }
     };
     show();
@@ -209,9 +211,9 @@ bool SpostaPuntiDialog(double& dX, double& dY) {
     for (;;) {
         int16_t item = 0;
         do item = dialog->ModalStep(nullptr);
-        while (item != 1 && item != 2 && item != 5);
-        if (item == 2) break;  // nothing has changed yet, whatever was typed
-        if (item == 5) {
+        while (item != kItemOk && item != kItemCancel && item != kShiftReset);
+        if (item == kItemCancel) break;  // nothing has changed yet, whatever was typed
+        if (item == kShiftReset) {
             show();
             continue;
         }
@@ -219,7 +221,7 @@ bool SpostaPuntiDialog(double& dX, double& dY) {
         double v[2] = {0, 0};
         bool ok = true;
         for (int k = 0; k < 2 && ok; ++k) {
-            const int16_t it = k == 0 ? 4 : 6;
+            const int16_t it = k == 0 ? kShiftX : kShiftY;
             if (dialog->GetItemText(it) == shown[k]) {
                 v[k] = measured[k];
             } else {

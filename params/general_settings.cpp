@@ -4,6 +4,8 @@
 
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
+#include "params/general_dialog_items.h"
+#include "params/params_resources.h"
 #include "params/units.h"
 #include "terrain/shell_services.h"
 #include "terrain/view_services.h"
@@ -21,7 +23,6 @@ void GeneralSettingsDefaults() {
 namespace {
 
 constexpr const char* kFile = "GeneParC5";
-constexpr int16_t kFirstEdit = 21;
 
 bool InRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
 
@@ -55,14 +56,14 @@ void Tparamgen::leggipar() {
         CloseParameterFile();
     }
     if (!read || uscita) {
-        angleItem = 5;
-        orientItem = 8;
+        angleItem = kGeneralGrads;
+        orientItem = kGeneralFirstUpwards;
         GeneralSettingsDefaults();
     } else {
         // Values of the file are checked like typed ones (display ranges in
         // metres); a bad one gets its default.
-        if (angleItem < 5 || angleItem > 7) angleItem = 5;
-        if (orientItem != 8 && orientItem != 9) orientItem = 8;
+        if (angleItem < kGeneralGrads || angleItem > kGeneralSexagesimal) angleItem = kGeneralGrads;
+        if (orientItem != kGeneralFirstUpwards && orientItem != kGeneralSecondUpwards) orientItem = kGeneralFirstUpwards;
         if (!InRange(Equidist, 0.1 * 0.001, 500 * 1609.344)) Equidist = 10;
         if (!InRange(Intorno, 0.001, 10000 * 1609.344)) Intorno = 1000;
         if (!InRange(ZrifGlob, -5000 * 1609.344, 5000 * 1609.344)) ZrifGlob = 0;
@@ -88,14 +89,14 @@ void Tparamgen::scrivipar() {
 
 void Tparamgen::Display() {
     const UnitaMisuraT& u = UnitaMCorrente;
-    ShowReal(0, kFirstEdit, Equidist, u.quota.fattore, u.quota.decimali);
-    ShowReal(1, kFirstEdit + 1, Intorno, u.lunghezza.fattore, u.lunghezza.decimali);
-    ShowReal(2, kFirstEdit + 2, ZrifGlob, u.quota.fattore, u.quota.decimali);
-    ShowInt(3, kFirstEdit + 3, NumIsoPrinc);
-    ShowReal(4, kFirstEdit + 4, coeffBezier, 1, 2);
-    angleItem = int16_t(gradcorrente + 5);
-    orientItem = int16_t(orientcorrente + 8);
-    bezierItem = BezierPreciso ? 30 : 29;
+    ShowReal(0, kGeneralInterval, Equidist, u.quota.fattore, u.quota.decimali);
+    ShowReal(1, kGeneralNeighbourhood, Intorno, u.lunghezza.fattore, u.lunghezza.decimali);
+    ShowReal(2, kGeneralReference, ZrifGlob, u.quota.fattore, u.quota.decimali);
+    ShowInt(3, kGeneralMajorEvery, NumIsoPrinc);
+    ShowReal(4, kGeneralSmoothing, coeffBezier, 1, 2);
+    angleItem = int16_t(gradcorrente + kGeneralGrads);
+    orientItem = int16_t(orientcorrente + kGeneralFirstUpwards);
+    bezierItem = BezierPreciso ? kGeneralNinePoints : kGeneralFivePoints;
     SetCheck(angleItem, 1);
     SetCheck(orientItem, 1);
     SetCheck(bezierItem, 1);
@@ -110,14 +111,15 @@ void Tparamgen::azzerabutton() {
 void Tparamgen::inggene(uint8_t silent) {
     if (!silent) {
         const UnitaMisuraT& u = UnitaMCorrente;
-        FetchFields(kFirstEdit, 1, 5);
+        FetchFields(kGeneralInterval, 1, 5);
         // Parsed into copies: a refused value leaves every setting as it was.
         double interval = Equidist, neighbourhood = Intorno, zref = ZrifGlob, coeff = coeffBezier;
         int16_t major = NumIsoPrinc;
-        if (!(ParseReal(0, 21, 0.1, 500, u.quota.fattore, interval) &&
-              ParseReal(1, 22, 1, 10000, u.lunghezza.fattore, neighbourhood) &&
-              ParseReal(2, 23, -5000, 5000, u.quota.fattore, zref) && ParseInt(3, 24, 1, 5000, major) &&
-              ParseReal(4, 25, -10, 10, 1, coeff)))
+        if (!(ParseReal(0, kGeneralInterval, 0.1, 500, u.quota.fattore, interval) &&
+              ParseReal(1, kGeneralNeighbourhood, 1, 10000, u.lunghezza.fattore, neighbourhood) &&
+              ParseReal(2, kGeneralReference, -5000, 5000, u.quota.fattore, zref) &&
+              ParseInt(3, kGeneralMajorEvery, 1, 5000, major) &&
+              ParseReal(4, kGeneralSmoothing, -10, 10, 1, coeff)))
             return;
         Equidist = interval;
         Intorno = neighbourhood;
@@ -126,9 +128,10 @@ void Tparamgen::inggene(uint8_t silent) {
         coeffBezier = coeff;
     }
     if (status != 1) return;
-    if (angleItem >= 5 && angleItem <= 7) gradcorrente = uint8_t(angleItem - 5);
-    orientcorrente = orientItem == 8 ? 0 : 1;
-    if (!silent) BezierPreciso = bezierItem == 30 ? 1 : 0;
+    if (angleItem >= kGeneralGrads && angleItem <= kGeneralSexagesimal)
+        gradcorrente = uint8_t(angleItem - kGeneralGrads);
+    orientcorrente = orientItem == kGeneralFirstUpwards ? 0 : 1;
+    if (!silent) BezierPreciso = bezierItem == kGeneralNinePoints ? 1 : 0;
 }
 
 void Tparamgen::Dialogo() {
@@ -138,12 +141,12 @@ void Tparamgen::Dialogo() {
     DialogLoop(
         nullptr,
         [this](int16_t item) {
-            if (item >= 5 && item <= 7) {
+            if (item >= kGeneralGrads && item <= kGeneralSexagesimal) {
                 RadioBoxItem(angleItem);
-            } else if (item == 8 || item == 9) {
+            } else if (item == kGeneralFirstUpwards || item == kGeneralSecondUpwards) {
                 RadioBoxItem(orientItem);
                 orientChanged = 1;
-            } else if (item == 29 || item == 30) {
+            } else if (item == kGeneralFivePoints || item == kGeneralNinePoints) {
                 RadioBoxItem(bezierItem);
             }
             return Reaction::Continue;
@@ -167,8 +170,8 @@ void Tparamgen::Dialogo() {
 }
 
 void paramgen() {
-    StatusText status(59);
+    StatusText status(kStrGeneralSettings);
     Tparamgen p;
-    p.poni(1, 2, 4, 3, 2007);
+    p.poni(kItemOk, kItemCancel, kGeneralSave, kGeneralDefaults, kDialogGeneral);
     p.param();
 }

@@ -1,6 +1,7 @@
 #include "params/marker_choice.h"
 
 #include "params/parameter_dialog.h"
+#include "params/params_resources.h"
 #include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
 #include "terrain/undo.h"
@@ -25,7 +26,7 @@ bool MyFilterMarker(platform::Dialog&, platform::EventRecord& event, int16_t& it
 }
 
 void ScegliMarker() {
-    std::unique_ptr<platform::Dialog> d = platform::GetNewDialog(2005);
+    std::unique_ptr<platform::Dialog> d = platform::GetNewDialog(kDialogMarker);
     if (!d) return;
     platform::Dialog* outer = thedialog;
     thedialog = d.get();

@@ -1,6 +1,8 @@
 #include "params/memory_settings.h"
 
 #include "foundation/field_codec.h"
+#include "params/memory_dialog_items.h"
+#include "params/params_resources.h"
 #include "platform/alerts.h"
 #include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
@@ -57,18 +59,18 @@ void Tparammemoria::scrivipar() {
 
 void Tparammemoria::Display() {
     leggipar();
-    ShowInt(0, 4, elementiGraf);
-    ShowInt(1, 6, punti);
-    ShowInt(2, 8, recPol);
+    ShowInt(0, kMemoryElements, elementiGraf);
+    ShowInt(1, kMemoryPoints, punti);
+    ShowInt(2, kMemoryContourRecords, recPol);
     thedialog->Draw();
 }
 
 void Tparammemoria::inggene(uint8_t silent) {
     if (!silent) {
-        FetchFields(4, 2, 3);
-        bool ok = ParseLong(0, 4, kMinElementiGraf, kMaxElementiGraf, elementiGraf) &&
-                  ParseLong(1, 6, kMinPunti, kMaxPunti, punti) &&
-                  ParseLong(2, 8, kMinRecPol, kMaxRecPol, recPol);
+        FetchFields(kMemoryElements, 2, 3);
+        bool ok = ParseLong(0, kMemoryElements, kMinElementiGraf, kMaxElementiGraf, elementiGraf) &&
+                  ParseLong(1, kMemoryPoints, kMinPunti, kMaxPunti, punti) &&
+                  ParseLong(2, kMemoryContourRecords, kMinRecPol, kMaxRecPol, recPol);
         if (!ok) thedialog->Draw();
     }
     if (status == 1) scrivipar();
@@ -85,6 +87,6 @@ void Tparammemoria::Dialogo() {
 
 void ParamMemoria() {
     Tparammemoria m;
-    m.poni(1, 2, 0, 0, 148);
+    m.poni(kItemOk, kItemCancel, 0, 0, kDialogMemory);
     m.pmem();
 }

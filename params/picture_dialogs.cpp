@@ -1,6 +1,7 @@
 #include "params/picture_dialogs.h"
 
 #include "foundation/number_format.h"
+#include "params/params_resources.h"
 #include "platform/alerts.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -14,6 +15,7 @@ RuotaPictFn RuotaPict = nullptr;
 
 namespace {
 
+constexpr int16_t kFirstMethod = 11, kLastMethod = 13;  // radio buttons: modeCode 1 to 3
 constexpr int16_t kAngleItem = 4, kResolutionItem = 5, kDepthItem = 10, kReplaceItem = 20;
 constexpr int16_t kDepthMenu = 27;
 constexpr int16_t kXItem = 4, kYItem = 6;
@@ -58,7 +60,7 @@ void TModificaImmagine::Display() {
     ShowReal(0, kAngleItem, radtoang(lavoro.angle), 1.0, 4);
     SetCheck(kReplaceItem, lavoro.replace);
     SetCheck(radio, 0);
-    radio = int16_t(lavoro.modeCode + 10);
+    radio = int16_t(lavoro.modeCode + kFirstMethod - 1);
     SetCheck(radio, 1);
     if (thedialog) {
         DrawPopUpBox(*thedialog, kDepthItem, platform::GetMenuItemText(kDepthMenu, lavoro.depthCode));
@@ -73,7 +75,7 @@ void TModificaImmagine::inggene(uint8_t) {
     if (!ParseReal(0, kAngleItem, -360, 360, 1.0, angle)) return;
     if (!ParseInt(1, kResolutionItem, 10, 2000, lavoro.resolution)) return;
     lavoro.replace = GetCheck(kReplaceItem) == 1 ? 1 : 0;
-    lavoro.modeCode = int16_t(radio - 10);
+    lavoro.modeCode = int16_t(radio - (kFirstMethod - 1));
     lavoro.angle = Edited(0) ? angtorad(angle) : lavoro.angle;
     applicato = 1;
     pictRot = lavoro;
@@ -86,7 +88,7 @@ void TModificaImmagine::Dialogo() {
     Display();
     for (;;) {
         itemHit = thedialog->ModalStep(MyFilterRuota);
-        if (itemHit >= 11 && itemHit <= 13) {
+        if (itemHit >= kFirstMethod && itemHit <= kLastMethod) {
             RadioBoxItem(radio);
         } else if (itemHit == kReplaceItem) {
             CambiaCheck(0);
@@ -108,7 +110,7 @@ void ModificaRuotaImmagine() {
         return;
     }
     TModificaImmagine d;
-    d.poni(1, 2, 0, 0, 8000);
+    d.poni(kItemOk, kItemCancel, 0, 0, kDialogRotatePicture);
     d.Scelta(1);
     if (!d.applicato) {
         platform::SysBeep(100);
@@ -196,6 +198,6 @@ void TScalaImmagine::Dialogo() {
 
 void ScalaImmagine() {
     TScalaImmagine d;
-    d.Poni(1, 2, 154);
+    d.Poni(kItemOk, kItemCancel, kDialogScalePicture);
     d.Dialogo();
 }

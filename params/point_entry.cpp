@@ -4,8 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
+#include "params/params_resources.h"
 #include "params/units.h"
 #include "platform/alerts.h"
 #include "platform/system.h"
@@ -20,7 +23,8 @@
 namespace {
 
 constexpr int16_t kFirstEdit = 4;  // edit items 4, 6, 8, 10, 12
-constexpr int16_t kDeleteAlert = 3003;
+constexpr int16_t kPointOk = 14, kPointRevert = 17;    // the points dialog
+constexpr int16_t kVertexOk = 8, kVertexRevert = 11;   // the section vertices dialog
 
 int16_t EditItem(int field) { return int16_t(kFirstEdit + 2 * field); }
 
@@ -203,7 +207,7 @@ void TIngressoPunti::inserisciV(int32_t n) {
 }
 
 void TIngressoPunti::CancellaV(int32_t n) {
-    if (platform::CautionAlert(kDeleteAlert) != 2) return;
+    if (platform::CautionAlert(kAlertDeleteRecord) != kAnswerDelete) return;
     CancellaPunto(n);
     currentIndex = n;
     if (NumCurve[0] > 0 || NumCurve[1] > 0) isoipse();
@@ -218,14 +222,14 @@ void TIngressoPunti::Dialogo() {
 
 void IngressoPunti(int32_t n) {
     TIngressoPunti d;
-    d.poni(14, 2, 0, 17, 2003);
+    d.poni(kPointOk, kItemCancel, 0, kPointRevert, kDialogPoints);
     d.PoniV(n);
     d.Dialogo();
     if (numpunti <= 0) return;
     EnableItem(kMenu6, 0);
-    if (!gQuickDraw3DOk) DisableItem(kMenu6, 14);
-    EnableItem(kMenu5, 2);
-    for (int16_t item : {4, 5, 15}) EnableItem(kFileMenu, item);
+    if (!gQuickDraw3DOk) DisableItem(kMenu6, kItemCompute3DView);
+    EnableItem(kMenu5, kItemDataEditPoint);
+    for (int16_t item : {kItemFileSave, kItemFileSaveAs, kItemFilePrint}) EnableItem(kFileMenu, item);
     for (int16_t item = 1; item <= 8; ++item) EnableItem(kExportMenu, item);
     aggdati = 1;
     invalfinestre();
@@ -301,7 +305,7 @@ void TIngressoSezioni::inserisciV(int32_t k) {
 }
 
 void TIngressoSezioni::CancellaV(int32_t k) {
-    if (platform::CautionAlert(kDeleteAlert) != 2) return;
+    if (platform::CautionAlert(kAlertDeleteRecord) != kAnswerDelete) return;
     SezioneT& s = Puntosez[sectionIndex - 1];
     const int32_t count = NumVerticiSez(s);
     for (int32_t i = k; i < count; ++i) s[i] = s[i + 1];
@@ -318,11 +322,11 @@ void TIngressoSezioni::Dialogo() {
 void IngressoSezioni(int16_t k) {
     if (SezCorrente < 1 || SezCorrente > kMaxSezioni) return;  // no section chosen
     TIngressoSezioni d;
-    d.poni(8, 2, 0, 11, 2010);
+    d.poni(kVertexOk, kItemCancel, 0, kVertexRevert, kDialogSectionVertices);
     d.PoniVcorrenti(SezCorrente, k);
     d.Dialogo();
     if (NumVerticiSez(Puntosez[d.sectionIndex - 1]) <= 0) return;
-    for (int16_t item : {4, 5, 15}) EnableItem(kFileMenu, item);
+    for (int16_t item : {kItemFileSave, kItemFileSaveAs, kItemFilePrint}) EnableItem(kFileMenu, item);
     for (int16_t item = 1; item <= 8; ++item) EnableItem(kExportMenu, item);
     aggdati = 1;
     invalfinestre();

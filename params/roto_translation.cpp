@@ -5,6 +5,8 @@
 
 #include "foundation/field_codec.h"
 #include "foundation/number_format.h"
+#include "params/params_resources.h"
+#include "params/roto_translation_dialog_items.h"
 #include "params/units.h"
 #include "terrain/shell_services.h"
 #include "terrain/contours.h"
@@ -117,11 +119,11 @@ void TParamRotoTras::scrivipar() {
 
 void TParamRotoTras::Display() {
     const UnitaT& l = UnitaMCorrente.lunghezza;
-    ShowReal(0, 4, radtoang(RoTraAng), 1, 3);
-    ShowReal(1, 6, CentroXRotra, l.fattore, l.decimali);
-    ShowReal(2, 8, CentroYRotra, l.fattore, l.decimali);
-    ShowReal(3, 10, xtrasla, l.fattore, l.decimali);
-    ShowReal(4, 12, ytrasla, l.fattore, l.decimali);
+    ShowReal(0, kRotoAngle, radtoang(RoTraAng), 1, 3);
+    ShowReal(1, kRotoCentreX, CentroXRotra, l.fattore, l.decimali);
+    ShowReal(2, kRotoCentreY, CentroYRotra, l.fattore, l.decimali);
+    ShowReal(3, kRotoShiftX, xtrasla, l.fattore, l.decimali);
+    ShowReal(4, kRotoShiftY, ytrasla, l.fattore, l.decimali);
 }
 
 void TParamRotoTras::inggene(uint8_t silent) {
@@ -129,15 +131,15 @@ void TParamRotoTras::inggene(uint8_t silent) {
     if (itemHit != okItem && itemHit != saveItem) return;
     if (!silent) {
         const double f = UnitaMCorrente.lunghezza.fattore;
-        FetchFields(4, 2, 5);
+        FetchFields(kRotoAngle, 2, 5);
         // Texts left as shown keep their values (the angle in radians).
         double v[5] = {RoTraAng, CentroXRotra, CentroYRotra, xtrasla, ytrasla};
         double angle = 0;
-        if (!(ParseReal(0, 4, -401, 401, 1, angle) &&
-              ParseReal(1, 6, -kMaxValue, kMaxValue, f, v[1]) &&
-              ParseReal(2, 8, -kMaxValue, kMaxValue, f, v[2]) &&
-              ParseReal(3, 10, -kMaxValue, kMaxValue, f, v[3]) &&
-              ParseReal(4, 12, -kMaxValue, kMaxValue, f, v[4])))
+        if (!(ParseReal(0, kRotoAngle, -401, 401, 1, angle) &&
+              ParseReal(1, kRotoCentreX, -kMaxValue, kMaxValue, f, v[1]) &&
+              ParseReal(2, kRotoCentreY, -kMaxValue, kMaxValue, f, v[2]) &&
+              ParseReal(3, kRotoShiftX, -kMaxValue, kMaxValue, f, v[3]) &&
+              ParseReal(4, kRotoShiftY, -kMaxValue, kMaxValue, f, v[4])))
             return;
         if (Edited(0)) v[0] = angtorad(angle);
         RoTraAng = v[0];
@@ -146,7 +148,7 @@ void TParamRotoTras::inggene(uint8_t silent) {
         xtrasla = v[3];
         ytrasla = v[4];
     }
-    selectedOnly = GetCheck(18) == 1 ? 1 : 0;
+    selectedOnly = GetCheck(kRotoSelectedOnly) == 1 ? 1 : 0;
 }
 
 void TParamRotoTras::Dialogo() {
@@ -156,7 +158,7 @@ void TParamRotoTras::Dialogo() {
     DialogLoop(
         nullptr,
         [this](int16_t item) {
-            if (item == 18) CambiaCheck(item);
+            if (item == kRotoSelectedOnly) CambiaCheck(item);
             return Reaction::Continue;
         },
         [this] {
@@ -167,8 +169,8 @@ void TParamRotoTras::Dialogo() {
 }
 
 void ParamRotoTras(uint8_t load) {
-    StatusText status(53);
+    StatusText status(kStrRotoTranslation);
     TParamRotoTras p;
-    p.poni(1, 2, 13, 14, 129);
+    p.poni(kItemOk, kItemCancel, kRotoSave, kRotoDefaults, kDialogRotoTranslation);
     p.RotoTras(load);
 }

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "foundation/field_codec.h"
+#include "foundation/menu_items.h"
+#include "params/params_resources.h"
+#include "params/section_dialog_items.h"
 #include "params/units.h"
 #include "terrain/shell_services.h"
 #include "terrain/profiles.h"
@@ -92,34 +95,34 @@ void Tparamsezioni::scrivipar() {
 
 void Tparamsezioni::Display() {
     const UnitaMisuraT& u = UnitaMCorrente;
-    ShowReal(0, 6, scaladis[1], 1, 2);
-    ShowReal(1, 8, ScalaSezAlt, 1, 2);
-    ShowReal(2, 10, Zrifsez, u.quota.fattore, u.quota.decimali);
-    ShowReal(3, 12, RisolSez, u.lunghezza.fattore, u.quota.decimali);
+    ShowReal(0, kSectionScale, scaladis[1], 1, 2);
+    ShowReal(1, kSectionExaggeration, ScalaSezAlt, 1, 2);
+    ShowReal(2, kSectionReference, Zrifsez, u.quota.fattore, u.quota.decimali);
+    ShowReal(3, kSectionResolution, RisolSez, u.lunghezza.fattore, u.quota.decimali);
     tracesSwitch = oklineasez ? 1 : 0;
-    SetCheck(14, tracesSwitch);
-    slopeItem = OKPendSez ? 17 : 16;
+    SetCheck(kSectionTraces, tracesSwitch);
+    slopeItem = OKPendSez ? kSectionSlopes : kSectionRunningAreas;
     SetCheck(slopeItem, 1);
     if (thedialog) thedialog->Draw();
 }
 
 void Tparamsezioni::azzerabutton() {
-    SetCheck(17, 0);
-    SetCheck(16, 0);
+    SetCheck(kSectionSlopes, 0);
+    SetCheck(kSectionRunningAreas, 0);
 }
 
 void Tparamsezioni::inggene(uint8_t silent) {
     if (!silent) {
         const UnitaMisuraT& u = UnitaMCorrente;
-        tracesSwitch = GetCheck(14);
-        FetchFields(6, 2, 4);
+        tracesSwitch = GetCheck(kSectionTraces);
+        FetchFields(kSectionScale, 2, 4);
         // A zero scale passes the parser unranged; it would divide the sheet.
         // Parsed into copies: a refused value leaves every setting as it was.
         double scale = scaladis[1], exaggeration = ScalaSezAlt, zref = Zrifsez, resolution = RisolSez;
-        const bool ok = ParseReal(0, 6, 0.1, 1e6, 1, scale, true) &&
-                        ParseReal(1, 8, 0.1, 1e6, 1, exaggeration, true) &&
-                        ParseReal(2, 10, -5000, 5000, u.quota.fattore, zref) &&
-                        ParseReal(3, 12, 0, 1000, u.lunghezza.fattore, resolution);
+        const bool ok = ParseReal(0, kSectionScale, 0.1, 1e6, 1, scale, true) &&
+                        ParseReal(1, kSectionExaggeration, 0.1, 1e6, 1, exaggeration, true) &&
+                        ParseReal(2, kSectionReference, -5000, 5000, u.quota.fattore, zref) &&
+                        ParseReal(3, kSectionResolution, 0, 1000, u.lunghezza.fattore, resolution);
         if (!ok) {
             if (thedialog) thedialog->Draw();
             return;
@@ -131,14 +134,14 @@ void Tparamsezioni::inggene(uint8_t silent) {
     }
     if (status != 1) return;
     oklineasez = tracesSwitch == 1 ? 1 : 0;
-    if (!silent) OKPendSez = slopeItem == 17 ? 1 : 0;
+    if (!silent) OKPendSez = slopeItem == kSectionSlopes ? 1 : 0;
     scalavid[1] = Puntiml / scaladis[1];
     largpunti[1] = int16_t(int32_t(altfoglio[0] * kPointsPerCm + 0.5));
     altpunti[1] = int16_t(int32_t(largfoglio[0] * kPointsPerCm + 0.5));
     origtop[1] = 0;
     origleft[1] = 0;
     ComputeSectionLayout();
-    ChkOnOffItem(kZoomMenu, 1, 1, 7);
+    ChkOnOffItem(kZoomMenu, kItemZoomScale1, kItemZoomScale1, kItemZoomRectangle);
     larggriglia[1] = Pixels(largfoglio[1] / 100 * scaladis[1] * scalavid[1]);
     altgriglia[1] = Pixels(altfoglio[1] / 100 * scaladis[1] * scalavid[1]);
     rectgriglia[1] = {0, 0, altgriglia[1], larggriglia[1]};
@@ -156,11 +159,11 @@ void Tparamsezioni::Dialogo() {
     DialogLoop(
         MyMovableFilter,
         [this](int16_t item) {
-            if (item == 14) {
+            if (item == kSectionTraces) {
                 CambiaCheck(item);
-            } else if (item == 16 || item == 17) {
+            } else if (item == kSectionRunningAreas || item == kSectionSlopes) {
                 RadioBoxItem(slopeItem);
-            } else if (item == 19) {
+            } else if (item == kSectionApply) {
                 inggene(0);
                 return Reaction::Repeat;
             }
@@ -175,8 +178,8 @@ void Tparamsezioni::Dialogo() {
 }
 
 void paramsezioni() {
-    StatusText status(61);
+    StatusText status(kStrSectionSettings);
     Tparamsezioni p;
-    p.poni(1, 2, 4, 3, ParamSezDia);
+    p.poni(kItemOk, kItemCancel, kSectionSave, kSectionDefaults, ParamSezDia);
     p.psez();
 }

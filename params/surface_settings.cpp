@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
+#include "params/params_resources.h"
+#include "params/surface_dialog_items.h"
 #include "params/units.h"
 #include "platform/color_picker.h"
 #include "platform/resources.h"
@@ -39,6 +42,9 @@ void CopyColours(const T& from, T& to) {
 }
 
 bool Within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+// The colour picker's prompt for surface s.
+PStr255 ColourPrompt(int s) { return platform::GetIndString(kStrTexts, s == 0 ? kStrSurface1Colour : kStrSurface2Colour); }
 
 }  // namespace
 
@@ -120,7 +126,7 @@ void TparamSuperfici::leggipar() {
         CopyColours(sup, ColoreSup);
         CopyColours(pend, ColoreSupPend);
     }
-    retiniItem = int16_t(23 + RetiniPend);
+    retiniItem = int16_t(kSurfacePatterns + RetiniPend);
     status = 1;
 }
 
@@ -142,16 +148,16 @@ void TparamSuperfici::scrivipar() {
 void TparamSuperfici::Display() {
     double sheet = UnitaMCorrente.fattoreFoglio;
     for (int k = 0; k < 6; ++k) {
-        ShowReal(k, int16_t(5 + k), radtoang(double(Pendtria[k].limite)), 1, 2);
-        ShowReal(6 + k, int16_t(11 + k), Pendtria[k].passo, sheet, 2);
-        ShowReal(12 + k, int16_t(17 + k), radtoang(double(Pendtria[k].angolo)), 1, 2);
+        ShowReal(k, int16_t(kSurfaceFirstLimit + k), radtoang(double(Pendtria[k].limite)), 1, 2);
+        ShowReal(6 + k, int16_t(kSurfaceFirstSpacing + k), Pendtria[k].passo, sheet, 2);
+        ShowReal(12 + k, int16_t(kSurfaceFirstAngle + k), radtoang(double(Pendtria[k].angolo)), 1, 2);
     }
     for (int i = 0; i < 4; ++i) {
         checks[i] = *kSwitches[i] ? 1 : 0;
-        SetCheck(int16_t(26 + i), checks[i]);
+        SetCheck(int16_t(kSurfaceFirstSwitch + i), checks[i]);
     }
-    retiniItem = RetiniPend == 0 ? 23 : RetiniPend == 1 ? 24 : 25;
-    for (int16_t item = 23; item <= 25; ++item) SetCheck(item, item == retiniItem ? 1 : 0);
+    retiniItem = RetiniPend == 0 ? kSurfacePatterns : RetiniPend == 1 ? kSurfaceHatching : kSurfaceColourFill;
+    for (int16_t item = kSurfacePatterns; item <= kSurfaceColourFill; ++item) SetCheck(item, item == retiniItem ? 1 : 0);
     CopyColours(ColoreSup, coloriSup);
     DisplayColor();
     thedialog->Draw();
@@ -162,7 +168,7 @@ void TparamSuperfici::DisplayColor() {
     using Op = platform::DialogDrawOp;
     for (int i = 0; i < 6; ++i)
         for (int s = 0; s < 2; ++s) {
-            int16_t item = int16_t(50 + 2 * i + s);
+            int16_t item = int16_t(kSurfaceFirstSwatch + 2 * i + s);
             Rect r = thedialog->ItemRect(item);
             thedialog->SetItemDrawing(item, {Op{Op::Fill, r, coloriPend[s][i + 1], {}, {}, ""},
                                              Op{Op::Frame, r, {0, 0, 0}, {}, {}, ""}});
@@ -171,18 +177,18 @@ void TparamSuperfici::DisplayColor() {
 
 void TparamSuperfici::inggene(uint8_t silent) {
     if (!silent) {
-        for (int i = 0; i < 4; ++i) checks[i] = GetCheck(int16_t(26 + i));
-        FetchFields(5, 1, 18);
+        for (int i = 0; i < 4; ++i) checks[i] = GetCheck(int16_t(kSurfaceFirstSwitch + i));
+        FetchFields(kSurfaceFirstLimit, 1, 18);
         double sheet = UnitaMCorrente.fattoreFoglio;
         for (int k = 0; k < 6; ++k) {
             // Packed records: parsed into locals.
             double limit = 0, spacing = classi[k].passo, angle = 0;
-            if (!ParseReal(k, int16_t(5 + k), 0, 100, 1, limit)) break;
+            if (!ParseReal(k, int16_t(kSurfaceFirstLimit + k), 0, 100, 1, limit)) break;
             if (Edited(k)) classi[k].limite = angtorad(limit);
             // A zero spacing would hatch without end.
-            if (!ParseReal(6 + k, int16_t(11 + k), 0, 5, sheet, spacing, true)) break;
+            if (!ParseReal(6 + k, int16_t(kSurfaceFirstSpacing + k), 0, 5, sheet, spacing, true)) break;
             classi[k].passo = spacing;
-            if (!ParseReal(12 + k, int16_t(17 + k), -400, 400, 1, angle)) break;
+            if (!ParseReal(12 + k, int16_t(kSurfaceFirstAngle + k), -400, 400, 1, angle)) break;
             if (Edited(12 + k)) classi[k].angolo = angtorad(angle);
         }
         if (status != 1) thedialog->Draw();
@@ -190,7 +196,8 @@ void TparamSuperfici::inggene(uint8_t silent) {
     if (status != 1) return;
     for (int i = 0; i < 4; ++i) *kSwitches[i] = checks[i] == 1 ? 1 : 0;
     std::copy(&classi[0], &classi[6], Pendtria);
-    if (retiniItem >= 23 && retiniItem <= 25) RetiniPend = uint8_t(retiniItem - 23);
+    if (retiniItem >= kSurfacePatterns && retiniItem <= kSurfaceColourFill)
+        RetiniPend = uint8_t(retiniItem - kSurfacePatterns);
     CopyColours(coloriSup, ColoreSup);
     for (auto& s : coloriPend) s[0] = s[1];
     CopyColours(coloriPend, ColoreSupPend);
@@ -199,10 +206,10 @@ void TparamSuperfici::inggene(uint8_t silent) {
 }
 
 void TparamSuperfici::PickSwatch(int16_t item) {
-    int s = (item - 50) % 2;
-    int c = (item - 50 - s) / 2 + 1;
+    int s = (item - kSurfaceFirstSwatch) % 2;
+    int c = (item - kSurfaceFirstSwatch - s) / 2 + 1;
     RGBColor chosen;
-    if (platform::GetColor(platform::GetIndString(129, s == 0 ? 62 : 64), coloriPend[s][c], chosen))
+    if (platform::GetColor(ColourPrompt(s), coloriPend[s][c], chosen))
         coloriPend[s][c] = chosen;
     DisplayColor();
 }
@@ -210,7 +217,7 @@ void TparamSuperfici::PickSwatch(int16_t item) {
 void TparamSuperfici::PickSurface(int16_t s) {
     RGBColor chosen;
     // Cancel changes no colour.
-    if (platform::GetColor(platform::GetIndString(129, s == 0 ? 62 : 64), coloriSup[s], chosen)) {
+    if (platform::GetColor(ColourPrompt(s), coloriSup[s], chosen)) {
         coloriSup[s] = chosen;
         for (auto& c : coloriPend[s]) c = chosen;
     }
@@ -226,17 +233,17 @@ void TparamSuperfici::Dialogo() {
     DialogLoop(
         MyMovableFilter,
         [this](int16_t item) {
-            if (item >= 5 && item <= 22) {
+            if (item >= kSurfaceFirstLimit && item <= kSurfaceLastField) {
                 changed = 1;
-            } else if (item >= 50 && item <= 61) {
+            } else if (item >= kSurfaceFirstSwatch && item <= kSurfaceLastSwatch) {
                 PickSwatch(item);
-            } else if (item == 48 || item == 49) {
-                PickSurface(int16_t(item - 48));
-            } else if (item >= 23 && item <= 25) {
+            } else if (item == kSurfaceColour1 || item == kSurfaceColour2) {
+                PickSurface(int16_t(item - kSurfaceColour1));
+            } else if (item >= kSurfacePatterns && item <= kSurfaceColourFill) {
                 RadioBoxItem(retiniItem);
-            } else if (item >= 26 && item <= 29) {
+            } else if (item >= kSurfaceFirstSwitch && item <= kSurfaceLastSwitch) {
                 CambiaCheck(item);
-            } else if (item == 64) {
+            } else if (item == kSurfaceApply) {
                 inggene(0);
                 return Reaction::Repeat;
             }
@@ -254,8 +261,8 @@ void TparamSuperfici::Dialogo() {
 }
 
 void paramSuperfici() {
-    StatusText status(64);
+    StatusText status(kStrSurface2Colour);
     TparamSuperfici p;
-    p.poni(1, 2, 4, 3, 128);
+    p.poni(kItemOk, kItemCancel, kSurfaceSave, kSurfaceDefaults, kDialogSurfaces);
     p.psup();
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "foundation/field_codec.h"
+#include "params/params_resources.h"
+#include "params/units_dialog_items.h"
 #include "terrain/shell_services.h"
 
 
@@ -22,10 +24,10 @@ struct PopItem {
     int16_t menu;
     UnitaT UnitaMisuraT::*unit;
 };
-constexpr PopItem kPopItems[4] = {{4, 33, &UnitaMisuraT::lunghezza},
-                                  {8, 33, &UnitaMisuraT::quota},
-                                  {12, 34, &UnitaMisuraT::area},
-                                  {16, 35, &UnitaMisuraT::volume}};
+constexpr PopItem kPopItems[4] = {{kUnitsLength, 33, &UnitaMisuraT::lunghezza},
+                                  {kUnitsElevation, 33, &UnitaMisuraT::quota},
+                                  {kUnitsArea, 34, &UnitaMisuraT::area},
+                                  {kUnitsVolume, 35, &UnitaMisuraT::volume}};
 constexpr int16_t kDecimalsMenu = 36;
 
 }  // namespace
@@ -186,8 +188,8 @@ void PoniUnitaMisuraFoglio(platform::Dialog& dialog, int16_t item) {
 }
 
 void OpzioniUnita(uint8_t load) {
-    StatusText status(107);
+    StatusText status(kStrMeasuringUnits);
     TUnita u;
-    u.poni(1, 2, 19, 20, 133);
+    u.poni(kItemOk, kItemCancel, kUnitsSave, kUnitsDefaults, kDialogUnits);
     u.opz(load);
 }

@@ -1,6 +1,8 @@
 #include "params/xyz_format.h"
 
 #include "foundation/field_codec.h"
+#include "foundation/menu_items.h"
+#include "params/params_resources.h"
 #include "platform/alerts.h"
 #include "terrain/shell_services.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 constexpr const char* kFile = "FormParC5";
 constexpr int16_t kKindsMenu = 31;
+constexpr int16_t kDefaultsItem = 15, kSaveItem = 16;
 constexpr int16_t kFirstPopUp = 7;
 constexpr int16_t kMergeCheck = 20;
 constexpr int16_t kFixedLinesCheck = 21;
@@ -48,11 +51,11 @@ void TFormatoXYZ::Formato(uint8_t load) {
     for (int i = 0; i < 4; ++i)
         if (DatoP[i] != kColNessuna) columnInUse = 1;
     if (columnInUse) {
-        EnableItem(kImportMenu, 2);
-        if (!nowindow[kPlanWindow]) EnableItem(kExportMenu, 1);
+        EnableItem(kImportMenu, kItemImportXyz);
+        if (!nowindow[kPlanWindow]) EnableItem(kExportMenu, kItemExportXyzAll);
     } else {
-        DisableItem(kImportMenu, 2);
-        DisableItem(kExportMenu, 1);
+        DisableItem(kImportMenu, kItemImportXyz);
+        DisableItem(kExportMenu, kItemExportXyzAll);
     }
 }
 
@@ -115,7 +118,7 @@ void TFormatoXYZ::inggene(uint8_t silent) {
                 if (DatoPNum[i] != kColNessuna && DatoPNum[i] == DatoPNum[j]) status = 0;
     }
     if (status <= 0) {
-        platform::StopAlert(3013);
+        platform::StopAlert(kAlertColumnsRepeated);
         return;
     }
     for (int i = 0; i < 4; ++i) DatoP[i] = DatoPNum[i];
@@ -156,9 +159,9 @@ bool MyFilterForm(platform::Dialog& dialog, platform::EventRecord& event, int16_
 }
 
 uint8_t FormatoXYZ(uint8_t load) {
-    StatusText statusText(54);
+    StatusText statusText(kStrXyzFormat);
     TFormatoXYZ f;
-    f.poni(1, 2, 16, 15, 2017);
+    f.poni(kItemOk, kItemCancel, kSaveItem, kDefaultsItem, kDialogXyzFormat);
     f.Formato(load);
     if (load) return 1;
     return f.itemHit != f.cancelItem ? 1 : 0;

@@ -13,6 +13,7 @@
 namespace platform {
 
 constexpr const char* kPictMime = "application/x-kelvoc-pict";
+constexpr const char* kTextMime = "text/plain;charset=utf-8";
 
 enum class ClipboardImage { None, Ok, TooLarge };
 
@@ -22,6 +23,8 @@ public:
     virtual void Clear() = 0;
     virtual void Put(const std::string& mime, const std::vector<uint8_t>& bytes) = 0;
     virtual void PutImage(const Bitmap& image, double ppi) = 0;
+    // Plain text, UTF-8 with LF line ends.
+    virtual void PutText(const std::string& utf8) { Put(kTextMime, {utf8.begin(), utf8.end()}); }
     virtual void Commit() = 0;
     virtual bool Get(const std::string& mime, std::vector<uint8_t>& bytes) = 0;
     // Any image on the clipboard, with its resolution (72 when it has none).

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_placement.h"
 #include "platform/system.h"
 #include "shell/shell_host_qt.h"
+#include "shell/shell_resources.h"
 #include "terrain/survey_tables.h"
 
 namespace {
@@ -44,7 +45,7 @@ void AboutKelvoQt() {
                         PStr255(std::to_string(numpunti).c_str()), PStr255(" v.10.0.1"));
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("about");
-    const platform::ResourceBlock* b = platform::FindResource("DLOG", 1033);
+    const platform::ResourceBlock* b = platform::FindResource("DLOG", kDialogAbout);
     int width = 360, height = 150;
     if (b && b->header.size() >= 5) {
         height = std::stoi(b->header[2]) - std::stoi(b->header[0]);

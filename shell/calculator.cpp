@@ -3,16 +3,20 @@
 #include <cmath>
 
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
 #include "platform/alerts.h"
 #include "platform/resources.h"
 #include "platform/system.h"
+#include "shell/calculator_items.h"
 #include "shell/shell_hooks.h"
 #include "terrain/shell_services.h"
 #include "shell/tool_column.h"
 #include "terrain/areas_volumes.h"
+#include "terrain/terrain_resources.h"
 
 uint8_t operazione = 4;
 uint8_t modifcalc = 0;
@@ -23,38 +27,46 @@ CalculatorWindow* gWindow = nullptr;
 
 constexpr double kDisplayMax = 1e15;  // what field 1 accepts back
 constexpr double kFactorMax = 1e20;
-constexpr int16_t kLabelMemory = 88, kLabelRoot = 101, kLabelRefused = 102, kLabelResult = 105;
 
 enum class Unit { None, Length, Elevation, Area, Volume, Angle };
 
 struct Recall {
     int16_t button;
-    int16_t reg;  // -1: registers 15 + 16
+    int16_t reg;  // -1: the cut and fill volumes together
     int16_t label;
     Unit unit;
 };
 
 constexpr Recall kRecalls[] = {
-    {11, 3, 89, Unit::Area},      {12, 4, 90, Unit::Length},    {13, 5, 91, Unit::Length},
-    {14, 6, 92, Unit::Length},    {15, 7, 93, Unit::Length},    {16, 11, 94, Unit::Length},
-    {17, 13, 95, Unit::Angle},    {23, 8, 96, Unit::Elevation}, {25, 14, 97, Unit::None},
-    {26, 15, 98, Unit::Volume},   {27, 16, 99, Unit::Volume},   {28, -1, 100, Unit::Volume},
-    {30, 18, 103, Unit::Area},    {31, 17, 104, Unit::Volume},
+    {kCalcArea, kRegArea, kStrCalcArea, Unit::Area},
+    {kCalcPerimeter, kRegPerimeter, kStrCalcPerimeter, Unit::Length},
+    {kCalcLength, kRegLength, kStrCalcLength, Unit::Length},
+    {kCalcDeltaX, kRegDeltaX, kStrCalcDeltaX, Unit::Length},
+    {kCalcDeltaY, kRegDeltaY, kStrCalcDeltaY, Unit::Length},
+    {kCalcDistance, kRegDistance, kStrCalcDistance, Unit::Length},
+    {kCalcBearing, kRegBearing, kStrCalcBearing, Unit::Angle},
+    {kCalcDeltaZ, kRegDeltaZ, kStrCalcDeltaZ, Unit::Elevation},
+    {kCalcSlope, kRegSlope, kStrCalcSlope, Unit::None},
+    {kCalcCutVolume, kRegCutVolume, kStrCalcCutVolume, Unit::Volume},
+    {kCalcFillVolume, kRegFillVolume, kStrCalcFillVolume, Unit::Volume},
+    {kCalcNetVolume, -1, kStrCalcNetVolume, Unit::Volume},
+    {kCalcPlanArea, kRegPlanArea, kStrCalcPlanArea, Unit::Area},
+    {kCalcModelVolume, kRegModelVolume, kStrCalcModelVolume, Unit::Volume},
 };
 
 double* R() { return RisCalc.registro; }
 
 double UnitValue(const Recall& r) {
-    const double v = r.reg < 0 ? R()[15] + R()[16] : R()[r.reg];
+    const double v = r.reg < 0 ? R()[kRegCutVolume] + R()[kRegFillVolume] : R()[r.reg];
     switch (r.unit) {
-        case Unit::Length: return v * R()[12] / UnitaMCorrente.lunghezza.fattore;
-        case Unit::Elevation: return v * R()[12] / UnitaMCorrente.quota.fattore;
-        case Unit::Area: return v * R()[12] / UnitaMCorrente.area.fattore;
-        case Unit::Volume: return v * R()[12] / UnitaMCorrente.volume.fattore;
-        case Unit::Angle: return radtoang(v) * R()[12];
+        case Unit::Length: return v * R()[kRegFactor] / UnitaMCorrente.lunghezza.fattore;
+        case Unit::Elevation: return v * R()[kRegFactor] / UnitaMCorrente.quota.fattore;
+        case Unit::Area: return v * R()[kRegFactor] / UnitaMCorrente.area.fattore;
+        case Unit::Volume: return v * R()[kRegFactor] / UnitaMCorrente.volume.fattore;
+        case Unit::Angle: return radtoang(v) * R()[kRegFactor];
         case Unit::None: break;
     }
-    return v * R()[12];
+    return v * R()[kRegFactor];
 }
 
 // What field 1 can read back: finite and within the display's range.
@@ -64,16 +76,16 @@ bool Displayable(double v) { return std::isfinite(v) && std::fabs(v) <= kDisplay
 // shown and read back (a division by zero, an overflow) changes nothing.
 void Refuse() {
     platform::SysBeep(30);
-    ponidisp(R()[2], platform::GetIndString(129, kLabelRefused));
+    ponidisp(R()[kRegDisplay], platform::GetIndString(kStrTexts, kStrCalcNotValid));
 }
 
-// Shows value with label item of list 129, or refuses it.
+// Shows value with label item of list kStrTexts, or refuses it.
 void Show(double value, int16_t label) {
     if (!Displayable(value)) {
         Refuse();
         return;
     }
-    ponidisp(value, platform::GetIndString(129, label));
+    ponidisp(value, platform::GetIndString(kStrTexts, label));
 }
 
 // Reads field item into target within ±limit; on failure the parser has
@@ -95,8 +107,8 @@ bool ReadField(int16_t item, double limit, double& target) {
 }
 
 void Arithmetic(int16_t button) {
-    double r1 = R()[1];
-    const double r2 = R()[2];
+    double r1 = R()[kRegAccumulator];
+    const double r2 = R()[kRegDisplay];
     switch (operazione) {
         case 0: r1 += r2; break;
         case 1: r1 -= r2; break;
@@ -108,30 +120,30 @@ void Arithmetic(int16_t button) {
         Refuse();
         return;
     }
-    R()[1] = r1;
-    ponidisp(r1, platform::GetIndString(129, kLabelResult));
-    if (button == 22) {
+    R()[kRegAccumulator] = r1;
+    ponidisp(r1, platform::GetIndString(kStrTexts, kStrCalcResult));
+    if (button == kCalcEquals) {
         operazione = 4;
-        R()[1] = 0;
+        R()[kRegAccumulator] = 0;
     } else {
-        operazione = static_cast<uint8_t>(button - 18);
+        operazione = static_cast<uint8_t>(button - kCalcAdd);
     }
-    Calculator().SelectField(1, 0, 100);
+    Calculator().SelectField(kCalcDisplay, 0, 100);
 }
 
 void Memory(int16_t button) {
-    double m = R()[0];
+    double m = R()[kRegMemory];
     switch (button) {
-        case 7: m += R()[2]; break;
-        case 8: m -= R()[2]; break;
-        case 9: m *= R()[2]; break;
-        default: m /= R()[2]; break;
+        case kCalcMemoryAdd: m += R()[kRegDisplay]; break;
+        case kCalcMemorySubtract: m -= R()[kRegDisplay]; break;
+        case kCalcMemoryMultiply: m *= R()[kRegDisplay]; break;
+        default: m /= R()[kRegDisplay]; break;
     }
     if (!Displayable(m)) {
         Refuse();
         return;
     }
-    R()[0] = m;
+    R()[kRegMemory] = m;
 }
 
 void RunButton(int16_t button, bool option) {
@@ -141,24 +153,28 @@ void RunButton(int16_t button, bool option) {
             return;
         }
     switch (button) {
-        case 5: R()[0] = 0; break;
-        case 6: Show(R()[0], kLabelMemory); break;
-        case 7: case 8: case 9: case 10: Memory(button); break;
-        case 18: case 19: case 20: case 21: case 22: Arithmetic(button); break;
-        case 24:
+        case kCalcMemoryClear: R()[kRegMemory] = 0; break;
+        case kCalcMemoryRecall: Show(R()[kRegMemory], kStrCalcMemory); break;
+        case kCalcMemoryAdd: case kCalcMemorySubtract: case kCalcMemoryMultiply: case kCalcMemoryDivide:
+            Memory(button);
+            break;
+        case kCalcAdd: case kCalcSubtract: case kCalcMultiply: case kCalcDivide: case kCalcEquals:
+            Arithmetic(button);
+            break;
+        case kCalcNewPolygon:
             if (!option) FaiArea();
             CalcoloArea();
             break;
-        case 29:
-            if (R()[2] >= 0) {
-                Show(std::sqrt(R()[2]), kLabelRoot);
+        case kCalcSquareRoot:
+            if (R()[kRegDisplay] >= 0) {
+                Show(std::sqrt(R()[kRegDisplay]), kStrCalcSquareRoot);
             } else {
                 platform::SysBeep(30);
-                Show(R()[2], kLabelRefused);
+                Show(R()[kRegDisplay], kStrCalcNotValid);
             }
             break;
-        case 32: CalcoloArea(); break;
-        case 33:
+        case kCalcAgain: CalcoloArea(); break;
+        case kCalcCurrentSection:
             CopiaSezione();
             CalcoloArea();
             break;
@@ -167,7 +183,8 @@ void RunButton(int16_t button, bool option) {
 }
 
 bool ReadsDisplay(int16_t item) {
-    return (item >= 7 && item <= 10) || (item >= 18 && item <= 22) || item == 29;
+    return (item >= kCalcMemoryAdd && item <= kCalcMemoryDivide) || (item >= kCalcAdd && item <= kCalcEquals) ||
+           item == kCalcSquareRoot;
 }
 
 }  // namespace
@@ -179,7 +196,7 @@ bool CalculatorRecord::Create() {
 }
 
 void CalculatorRecord::SetFieldText(int16_t item, const PStr255& text) {
-    if (item == 1 || item == 2) fields[item] = text;
+    if (item == kCalcDisplay || item == kCalcFactor) fields[item] = text;
 }
 
 void CalculatorRecord::SelectField(int16_t item, int16_t start, int16_t end) {
@@ -196,12 +213,12 @@ void SetCalculatorWindow(CalculatorWindow* window) { gWindow = window; }
 CalculatorWindow& Calculator() { return gWindow ? *gWindow : CalculatorRecorder(); }
 
 void ponidisp(const double& value, const PStr255& label) {
-    R()[2] = value;
+    R()[kRegDisplay] = value;
     const int n = std::min<int>(label.Lengthp(), 20);
     RisCalc.etichetta[0] = static_cast<unsigned char>(n);
     for (int i = 1; i <= n; ++i) RisCalc.etichetta[i] = label[i];
     Calculator().SetLabel(PStr255(RisCalc.etichetta));
-    MettiDisplay(R()[2], 1);
+    MettiDisplay(R()[kRegDisplay], kCalcDisplay);
 }
 
 void FaiCalcolatrice() {
@@ -213,16 +230,16 @@ void FaiCalcolatrice() {
     operazione = 4;
     if (!Calculator().Create()) {
         platform::ParamText(PStr255("calcdialog = NULL"), PStr255(""), PStr255(""), PStr255(""));
-        platform::StopAlert(1013);
+        platform::StopAlert(kAlertFileError);
         return;
     }
     CalcWindow = 1;
     calcdialog = &Calculator();
     Calculator().SetLabel(PStr255(RisCalc.etichetta));
-    MettiDisplay(R()[2], 1);
-    MettiDisplay(R()[12], 2);
-    Calculator().SelectField(1, 0, 100);  // typing replaces the display
-    ChkOnOffItem(kMenu6, 17, 17, 17);
+    MettiDisplay(R()[kRegDisplay], kCalcDisplay);
+    MettiDisplay(R()[kRegFactor], kCalcFactor);
+    Calculator().SelectField(kCalcDisplay, 0, 100);  // typing replaces the display
+    ChkOnOffItem(kMenu6, kItemComputeCalculator, kItemComputeCalculator, kItemComputeCalculator);
     SetToolValue(7, 1);
     invalfinestre();
 }
@@ -232,7 +249,7 @@ void ChiudiCalcolatrice() {
     CalcWindow = 0;
     Calculator().Dispose();
     calcdialog = nullptr;
-    ChkOnOffItem(kMenu6, 0, 17, 17);
+    ChkOnOffItem(kMenu6, 0, kItemComputeCalculator, kItemComputeCalculator);
     SetToolValue(7, 0);
     aggdati = 1;
     invalfinestre();
@@ -241,30 +258,30 @@ void ChiudiCalcolatrice() {
 void CalcItemHit(int16_t item, bool option) {
     if (!CalcWindow) return;
     bool ok = true;
-    if (ReadsDisplay(item)) ok = ReadField(1, kDisplayMax, R()[2]);
-    if (item == 2) {
+    if (ReadsDisplay(item)) ok = ReadField(kCalcDisplay, kDisplayMax, R()[kRegDisplay]);
+    if (item == kCalcFactor) {
         modifcalc = 1;
         return;
     }
     if (ok && modifcalc) {
-        ok = ReadField(2, kFactorMax, R()[12]);
+        ok = ReadField(kCalcFactor, kFactorMax, R()[kRegFactor]);
         if (ok) modifcalc = 0;
     }
     uscita = 0;
-    if (ok && item >= 5 && item <= 33) RunButton(item, option);
+    if (ok && item >= kCalcMemoryClear && item <= kCalcCurrentSection) RunButton(item, option);
 }
 
 bool CalcKey(char c) {
     int16_t button = 0;
     switch (c) {
-        case '+': button = 18; break;
+        case '+': button = kCalcAdd; break;
         case '-':
             if (Calculator().FocusFieldReplaced()) return false;
-            button = 19;
+            button = kCalcSubtract;
             break;
-        case '*': button = 20; break;
-        case '/': button = 21; break;
-        case '=': case 13: case 3: button = 22; break;
+        case '*': button = kCalcMultiply; break;
+        case '/': button = kCalcDivide; break;
+        case '=': case 13: case 3: button = kCalcEquals; break;
         default: return false;
     }
     CalcItemHit(button, false);

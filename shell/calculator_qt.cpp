@@ -15,6 +15,7 @@
 #include "platform/system.h"
 #include "platform/text_encoding.h"
 #include "shell/calculator.h"
+#include "shell/calculator_items.h"
 #include "shell/calculator_qt.h"
 
 namespace {
@@ -37,7 +38,7 @@ class QtCalculator : public QObject, public CalculatorWindow {
 public:
     bool Create() override {
         platform::DialogSpec spec;
-        if (!platform::GetDialogResource(138, spec)) return false;
+        if (!platform::GetDialogResource(kCalcDialog, spec)) return false;
         dialog_ = new CalculatorDialog(QApplication::activeWindow());
         dialog_->setObjectName("calculator");
         dialog_->setAttribute(Qt::WA_DeleteOnClose, false);

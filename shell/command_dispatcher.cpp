@@ -6,11 +6,16 @@
 #include <string>
 #include <utility>
 
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
+#include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "shell/document_close.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "terrain/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
@@ -48,11 +53,11 @@ void RetraceContoursIfAny() {
 }
 
 // The untitled name (the document has never been saved).
-bool Untitled() { return PStr255(nomed) == platform::GetIndString(129, 83); }
+bool Untitled() { return PStr255(nomed) == platform::GetIndString(kStrTexts, kStrUntitled); }
 
 void FileNew() {
     if (!nowindow[kPlanWindow]) return;
-    setupwindow(1000, kPlanWindow);
+    setupwindow(kWindPlan, kPlanWindow);
     AddPalletteControl(kPlanWindow);
     if (PaletteIsOpen()) {
         EnablePalette();
@@ -114,14 +119,15 @@ void ToggleSurface(int s) {
     const int other = 1 - s;
     if (VediSup[s] && !VediSup[other]) return;  // the last shown surface stays shown
     VediSup[s] = !VediSup[s];
-    ChkOnOffItem(4, VediSup[s] ? static_cast<int16_t>(21 + s) : 0, static_cast<int16_t>(21 + s),
-                 static_cast<int16_t>(21 + s));
+    const int16_t item = static_cast<int16_t>(kItemDrawSurface1 + s);
+    ChkOnOffItem(kDrawMenu, VediSup[s] ? item : 0, item, item);
     invalfinestre();
 }
 
 void ToggleBlockedGraphic() {
     blockedGraphic = !blockedGraphic;
-    ChkOnOffItem(4, blockedGraphic ? 5 : 0, 5, 5);
+    ChkOnOffItem(kDrawMenu, blockedGraphic ? kItemDrawSelectable : 0, kItemDrawSelectable,
+                 kItemDrawSelectable);
 }
 
 void WithSelectionOrBeep(ShellHooks::Fn ShellHooks::*hook) {
@@ -132,7 +138,7 @@ void WithSelectionOrBeep(ShellHooks::Fn ShellHooks::*hook) {
 }
 
 void NewPoint() {
-    StatusText status(84);
+    StatusText status(kStrNewPoint);
     Hooks().SetUndo(1);
     Hooks().IngressoPunti(numpunti > 0 ? numpunti : 1);
 }
@@ -142,7 +148,7 @@ void EditPoint() {
         SysBeep(10);
         return;
     }
-    StatusText status(85);
+    StatusText status(kStrEditPoint);
     const int32_t n = Hooks().sceglinum(numpunti);
     if (n > 0) {
         Hooks().SetUndo(1);
@@ -151,7 +157,7 @@ void EditPoint() {
 }
 
 void SectionVertices() {
-    StatusText status(86);
+    StatusText status(kStrSectionVertices);
     const int16_t n = Hooks().VerticesOfCurrentSection();
     Hooks().IngressoSezioni(n > 0 ? n : 1);
 }
@@ -162,14 +168,14 @@ void EditVertex() {
         SysBeep(10);
         return;
     }
-    StatusText status(87);
+    StatusText status(kStrEditVertex);
     const int32_t v = Hooks().sceglinum(n);
     if (v > 0) Hooks().IngressoSezioni(static_cast<int16_t>(v));
 }
 
 void DataWindow() {
     if (nowindow[kDataWindow]) {
-        setupwindow(1003, kDataWindow);
+        setupwindow(kWindData, kDataWindow);
         if (Has(Hooks().faitedati)) Hooks().faitedati();
     } else if (CercaWindowFront() != kDataWindow) {
         SelectNFWindow(kDataWindow);
@@ -178,7 +184,7 @@ void DataWindow() {
 
 void SectionsWindow() {
     if (nowindow[kSectionWindow]) {
-        setupwindow(1001, kSectionWindow);
+        setupwindow(kWindSection, kSectionWindow);
         if (Has(Hooks().CalcSez)) Hooks().CalcSez(SezCorrente);
     } else if (CercaWindowFront() != kSectionWindow) {
         SelectNFWindow(kSectionWindow);
@@ -193,7 +199,7 @@ void AxonometricWindow() {
             chosen = Hooks().ScegliVista();
         }
         if (!chosen) return;
-        setupwindow(1002, kAxonWindow);
+        setupwindow(kWindAxonometric, kAxonWindow);
         Hooks().paramAssonom();
         if (Has(Hooks().SetCoefRotV)) Hooks().SetCoefRotV(0.5);
     } else if (CercaWindowFront() != kAxonWindow) {
@@ -211,8 +217,8 @@ void ChooseColour(int16_t item) {
     }
     ColorCorrente = item;
     MenuDef colours;
-    const int16_t listed = LoadMenuDef(103, colours) ? static_cast<int16_t>(colours.items.size()) : 0;
-    ChkOnOffItem(103, item, 1, std::max(listed, item));
+    const int16_t listed = LoadMenuDef(kColourMenu, colours) ? static_cast<int16_t>(colours.items.size()) : 0;
+    ChkOnOffItem(kColourMenu, item, 1, std::max(listed, item));
     DrawPallette(kPlanWindow);
 }
 
@@ -225,118 +231,135 @@ const std::map<Key, Row>& Rows() {
             return [=] { return (Has(Hooks().*members) && ...); };
         };
         using H = ShellHooks;
-        r[{1, 1}] = Call(&H::AboutKelvo);
+        r[{kAppMenu, kItemAbout}] = Call(&H::AboutKelvo);
         // File.
-        r[{2, 1}] = Always(FileNew);
-        r[{2, 2}] = {FileOpen, hooks(&H::ChooseDocument, &H::OpenChosenDocument)};
-        r[{2, 3}] = Always(FileClose);
-        r[{2, 4}] = {[] { FileSave(4); }, hooks(&H::archivia)};
-        r[{2, 5}] = {[] { FileSave(5); }, hooks(&H::archivia)};
-        r[{2, 7}] = Call(&H::FormatoXYZ);
-        r[{2, 12}] = Call(&H::SovrapponiRilievo);
-        r[{2, 14}] = Call(&H::DoPageSetupDialog);
-        r[{2, 15}] = {FilePrint, hooks(&H::DoPrintSetup, &H::DoPrint)};
-        r[{2, 17}] = Always(QuitCommand);
+        r[{kFileMenu, kItemFileNew}] = Always(FileNew);
+        r[{kFileMenu, kItemFileOpen}] = {FileOpen, hooks(&H::ChooseDocument, &H::OpenChosenDocument)};
+        r[{kFileMenu, kItemFileClose}] = Always(FileClose);
+        r[{kFileMenu, kItemFileSave}] = {[] { FileSave(kItemFileSave); }, hooks(&H::archivia)};
+        r[{kFileMenu, kItemFileSaveAs}] = {[] { FileSave(kItemFileSaveAs); }, hooks(&H::archivia)};
+        r[{kFileMenu, kItemFileXyzFormat}] = Call(&H::FormatoXYZ);
+        r[{kFileMenu, kItemFileMerge}] = Call(&H::SovrapponiRilievo);
+        r[{kFileMenu, kItemFilePageSetup}] = Call(&H::DoPageSetupDialog);
+        r[{kFileMenu, kItemFilePrint}] = {FilePrint, hooks(&H::DoPrintSetup, &H::DoPrint)};
+        r[{kFileMenu, kItemFileQuit}] = Always(QuitCommand);
         // Edit.
-        r[{3, 1}] = Call(&H::GetUndo);
-        r[{3, 2}] = Call(&H::GetRedo);
-        r[{3, 5}] = Call(&H::PutPicScrap);
-        r[{3, 6}] = Call(&H::IncollaPict);
-        r[{3, 7}] = Call(&H::CancellaSelezione);
-        r[{3, 9}] = {[] { RemoveTriangulation(false); }, hooks(&H::SetUndo)};
-        r[{3, 10}] = {[] { RemoveTriangulation(true); }, hooks(&H::SetUndo)};
-        r[{3, 11}] = {[] { Hooks().EliminaPuntiDoppi(), invalfinestre(); }, hooks(&H::EliminaPuntiDoppi)};
-        r[{3, 13}] = Call(&H::TrasformaInLineaFissa);
-        r[{3, 14}] = Call(&H::TrasformaInLineaTriangolazione);
-        r[{3, 15}] = Call(&H::TutteLineeFisse);
-        r[{3, 16}] = Call(&H::TutteLineeTriangolazione);
-        r[{3, 18}] = Call(&H::ModificaRuotaImmagine);
-        r[{3, 19}] = Call(&H::ScalaImmagine);
-        r[{3, 20}] = {[] { if (Selection()) Hooks().ModificaSelezione(); },
-                      hooks(&H::ModificaSelezione, &H::HasSelection)};
+        r[{kEditMenu, kItemEditUndo}] = Call(&H::GetUndo);
+        r[{kEditMenu, kItemEditRedo}] = Call(&H::GetRedo);
+        r[{kEditMenu, kItemEditCopy}] = Call(&H::PutPicScrap);
+        r[{kEditMenu, kItemEditPastePicture}] = Call(&H::IncollaPict);
+        r[{kEditMenu, kItemEditClear}] = Call(&H::CancellaSelezione);
+        r[{kEditMenu, kItemEditRemoveAll}] = {[] { RemoveTriangulation(false); }, hooks(&H::SetUndo)};
+        r[{kEditMenu, kItemEditRemoveTriangulation}] = {[] { RemoveTriangulation(true); },
+                                                        hooks(&H::SetUndo)};
+        r[{kEditMenu, kItemEditRemoveDuplicates}] = {[] { Hooks().EliminaPuntiDoppi(), invalfinestre(); },
+                                                     hooks(&H::EliminaPuntiDoppi)};
+        r[{kEditMenu, kItemEditEdgeToBreakLine}] = Call(&H::TrasformaInLineaFissa);
+        r[{kEditMenu, kItemEditBreakLineToEdge}] = Call(&H::TrasformaInLineaTriangolazione);
+        r[{kEditMenu, kItemEditAllEdgesToBreakLines}] = Call(&H::TutteLineeFisse);
+        r[{kEditMenu, kItemEditAllBreakLinesToEdges}] = Call(&H::TutteLineeTriangolazione);
+        r[{kEditMenu, kItemEditRotatePicture}] = Call(&H::ModificaRuotaImmagine);
+        r[{kEditMenu, kItemEditScalePicture}] = Call(&H::ScalaImmagine);
+        r[{kEditMenu, kItemEditSelection}] = {[] {
+                                                  if (Selection()) Hooks().ModificaSelezione();
+                                              },
+                                              hooks(&H::ModificaSelezione, &H::HasSelection)};
         // Drawing and editing.
-        r[{4, 1}] = Call(&H::DisSegmento);
-        r[{4, 2}] = {[] { Hooks().FaiSezioneCorrente(), invalfinestre(); }, hooks(&H::FaiSezioneCorrente)};
-        r[{4, 4}] = Call(&H::paramgraf);
-        r[{4, 5}] = Always(ToggleBlockedGraphic);
-        r[{4, 7}] = {[] { Hooks().TextCommand(), DrawPallette(kPlanWindow); }, hooks(&H::TextCommand)};
-        r[{4, 12}] = Call(&H::SceltaColoriDialog);
-        r[{4, 14}] = Call(&H::ScegliMarker);
-        r[{4, 16}] = Call(&H::ParamRotoTrasDialog);
-        r[{4, 17}] = {[] { WithSelectionOrBeep(&H::CambiaZetaDialog); }, hooks(&H::CambiaZetaDialog)};
-        r[{4, 18}] = {[] { WithSelectionOrBeep(&H::SpostaPunti); }, hooks(&H::SpostaPunti)};
-        r[{4, 19}] = {[] { WithSelectionOrBeep(&H::SpostaZpunti); }, hooks(&H::SpostaZpunti)};
-        r[{4, 21}] = Always([] { ToggleSurface(0); });
-        r[{4, 22}] = Always([] { ToggleSurface(1); });
+        r[{kDrawMenu, kItemDrawBreakLines}] = Call(&H::DisSegmento);
+        r[{kDrawMenu, kItemDrawSection}] = {[] { Hooks().FaiSezioneCorrente(), invalfinestre(); },
+                                            hooks(&H::FaiSezioneCorrente)};
+        r[{kDrawMenu, kItemDrawSettings}] = Call(&H::paramgraf);
+        r[{kDrawMenu, kItemDrawSelectable}] = Always(ToggleBlockedGraphic);
+        r[{kDrawMenu, kItemDrawPlaceText}] = {[] { Hooks().TextCommand(), DrawPallette(kPlanWindow); },
+                                              hooks(&H::TextCommand)};
+        r[{kDrawMenu, kItemDrawColourTable}] = Call(&H::SceltaColoriDialog);
+        r[{kDrawMenu, kItemDrawMarker}] = Call(&H::ScegliMarker);
+        r[{kDrawMenu, kItemDrawRotoTranslation}] = Call(&H::ParamRotoTrasDialog);
+        r[{kDrawMenu, kItemDrawChangeElevations}] = {[] { WithSelectionOrBeep(&H::CambiaZetaDialog); },
+                                                     hooks(&H::CambiaZetaDialog)};
+        r[{kDrawMenu, kItemDrawMovePoints}] = {[] { WithSelectionOrBeep(&H::SpostaPunti); },
+                                               hooks(&H::SpostaPunti)};
+        r[{kDrawMenu, kItemDrawMoveElevations}] = {[] { WithSelectionOrBeep(&H::SpostaZpunti); },
+                                                   hooks(&H::SpostaZpunti)};
+        r[{kDrawMenu, kItemDrawSurface1}] = Always([] { ToggleSurface(0); });
+        r[{kDrawMenu, kItemDrawSurface2}] = Always([] { ToggleSurface(1); });
         // Data entry and settings.
-        r[{5, 1}] = {NewPoint, hooks(&H::SetUndo, &H::IngressoPunti)};
-        r[{5, 2}] = {EditPoint, hooks(&H::SetUndo, &H::IngressoPunti, &H::sceglinum)};
-        r[{5, 4}] = {SectionVertices, hooks(&H::IngressoSezioni, &H::VerticesOfCurrentSection)};
-        r[{5, 5}] = {EditVertex, hooks(&H::IngressoSezioni, &H::VerticesOfCurrentSection, &H::sceglinum)};
-        r[{5, 7}] = Always(DataWindow);
-        r[{5, 9}] = Call(&H::paramgen);
-        r[{5, 10}] = Call(&H::paramSuperfici);
-        r[{5, 11}] = Call(&H::paramsezioni);
-        r[{5, 12}] = Call(&H::OpzioniUnitaDialog);
-        r[{5, 13}] = Call(&H::ParamMemoria);
-        r[{5, 15}] = Call(&H::paramIlluminazione);
-        r[{5, 16}] = Call(&H::paramCamera);
-        r[{5, 17}] = Call(&H::paramVista3D);
-        r[{5, 18}] = Call(&H::paramTexture);
-        r[{5, 20}] = Call(&H::LightWorkSetting);
+        r[{kMenu5, kItemDataNewPoint}] = {NewPoint, hooks(&H::SetUndo, &H::IngressoPunti)};
+        r[{kMenu5, kItemDataEditPoint}] = {EditPoint, hooks(&H::SetUndo, &H::IngressoPunti, &H::sceglinum)};
+        r[{kMenu5, kItemDataSectionVertices}] = {SectionVertices,
+                                                 hooks(&H::IngressoSezioni, &H::VerticesOfCurrentSection)};
+        r[{kMenu5, kItemDataEditVertex}] = {
+            EditVertex, hooks(&H::IngressoSezioni, &H::VerticesOfCurrentSection, &H::sceglinum)};
+        r[{kMenu5, kItemDataWindow}] = Always(DataWindow);
+        r[{kMenu5, kItemDataGeneral}] = Call(&H::paramgen);
+        r[{kMenu5, kItemDataSurfaces}] = Call(&H::paramSuperfici);
+        r[{kMenu5, kItemDataSections}] = Call(&H::paramsezioni);
+        r[{kMenu5, kItemDataUnits}] = Call(&H::OpzioniUnitaDialog);
+        r[{kMenu5, kItemDataMemory}] = Call(&H::ParamMemoria);
+        r[{kMenu5, kItemDataLighting}] = Call(&H::paramIlluminazione);
+        r[{kMenu5, kItemDataCamera}] = Call(&H::paramCamera);
+        r[{kMenu5, kItemData3DView}] = Call(&H::paramVista3D);
+        r[{kMenu5, kItemDataTexture}] = Call(&H::paramTexture);
+        r[{kMenu5, kItemDataRendererSettings}] = Call(&H::LightWorkSetting);
         // Computations.
-        r[{6, 1}] = {[] { Hooks().TriangolaTutto(), invalfinestre(); }, hooks(&H::TriangolaTutto)};
-        r[{6, 2}] = CallWith(&H::SelRettCalc, 1);
-        r[{6, 3}] = CallWith(&H::SelRettCalc, 0);
-        r[{6, 4}] = CallWith(&H::DisPolCalc, 1);
-        r[{6, 5}] = CallWith(&H::DisPolCalc, 0);
-        r[{6, 7}] = {[] { Hooks().ContourCommand(), invalfinestre(); }, hooks(&H::ContourCommand)};
-        r[{6, 8}] = {[] { Hooks().TriangolaEIsoipse(), invalfinestre(); }, hooks(&H::TriangolaEIsoipse)};
-        r[{6, 9}] = {[] {
-                         platform::System().SetCursor(platform::kClockCursor);
-                         Hooks().SetUndo(1);
-                         Hooks().ControTria();
-                         platform::System().SetCursor(platform::kArrowCursor);
-                     },
-                     hooks(&H::SetUndo, &H::ControTria)};
-        r[{6, 11}] = Always(SectionsWindow);
-        r[{6, 13}] = {AxonometricWindow, hooks(&H::ScegliVista, &H::paramAssonom)};
-        r[{6, 14}] = Call(&H::ComandoCreaVista3D);
-        r[{6, 16}] = Call(&H::FaiAreaECalcolo);
-        r[{6, 17}] = {[] { Hooks().FaiCalcolatrice(), DrawPallette(kPlanWindow); }, hooks(&H::FaiCalcolatrice)};
+        r[{kMenu6, kItemComputeTriangulate}] = {[] { Hooks().TriangolaTutto(), invalfinestre(); },
+                                                hooks(&H::TriangolaTutto)};
+        r[{kMenu6, kItemComputeRectangleFromScratch}] = CallWith(&H::SelRettCalc, 1);
+        r[{kMenu6, kItemComputeRectangleAdding}] = CallWith(&H::SelRettCalc, 0);
+        r[{kMenu6, kItemComputePolygonFromScratch}] = CallWith(&H::DisPolCalc, 1);
+        r[{kMenu6, kItemComputePolygonAdding}] = CallWith(&H::DisPolCalc, 0);
+        r[{kMenu6, kItemComputeContours}] = {[] { Hooks().ContourCommand(), invalfinestre(); },
+                                             hooks(&H::ContourCommand)};
+        r[{kMenu6, kItemComputeTriangulateAndContours}] = {
+            [] { Hooks().TriangolaEIsoipse(), invalfinestre(); }, hooks(&H::TriangolaEIsoipse)};
+        r[{kMenu6, kItemComputeCheck}] = {[] {
+                                              platform::System().SetCursor(platform::kClockCursor);
+                                              Hooks().SetUndo(1);
+                                              Hooks().ControTria();
+                                              platform::System().SetCursor(platform::kArrowCursor);
+                                          },
+                                          hooks(&H::SetUndo, &H::ControTria)};
+        r[{kMenu6, kItemComputeSectionsWindow}] = Always(SectionsWindow);
+        r[{kMenu6, kItemComputeAxonometric}] = {AxonometricWindow, hooks(&H::ScegliVista, &H::paramAssonom)};
+        r[{kMenu6, kItemCompute3DView}] = Call(&H::ComandoCreaVista3D);
+        r[{kMenu6, kItemComputeAreaVolume}] = Call(&H::FaiAreaECalcolo);
+        r[{kMenu6, kItemComputeCalculator}] = {[] { Hooks().FaiCalcolatrice(), DrawPallette(kPlanWindow); },
+                                               hooks(&H::FaiCalcolatrice)};
         // Zoom: fitting the survey is applied twice; the rectangle needs its drag.
-        for (int16_t i = 1; i <= 10; ++i)
+        for (int16_t i = kItemZoomScale1; i <= kItemZoomOut; ++i)
             r[{7, i}] = {[i] {
                              Hooks().FaiZoom(i);
-                             if (i == 8) Hooks().FaiZoom(i);
+                             if (i == kItemZoomFit) Hooks().FaiZoom(i);
                          },
-                         i == 7 ? std::function<bool()>(hooks(&H::FaiZoom, &H::SelRect2))
-                                : std::function<bool()>(hooks(&H::FaiZoom))};
-        for (int16_t i = 1; i <= kMaxSezioni; ++i) r[{40, i}] = Always([i] { scegliSezione(i); });
+                         i == kItemZoomRectangle ? std::function<bool()>(hooks(&H::FaiZoom, &H::SelRect2))
+                                                 : std::function<bool()>(hooks(&H::FaiZoom))};
+        for (int16_t i = 1; i <= kMaxSezioni; ++i) r[{kSectionMenu, i}] = Always([i] { scegliSezione(i); });
         // Export.
-        r[{41, 1}] = Call(&H::FaiXYZAsci);
-        r[{41, 2}] = Call(&H::FaiXYZAsci);
-        r[{41, 3}] = Call(&H::FaiSketra5);
-        r[{41, 4}] = {[] { theitem = 22, Hooks().archivia(); }, hooks(&H::archivia, &H::FaiFerux)};
-        r[{41, 5}] = Call(&H::FaiGDL);
-        r[{41, 6}] = Call(&H::FaiDXF3DPoly);
-        r[{41, 7}] = Call(&H::FaiDXF3DFaces);
-        r[{41, 8}] = Call(&H::FaiDXF2D);
-        r[{41, 9}] = {[] {
-                          const bool option = platform::System().Modifiers() & platform::optionKey;
-                          Hooks().FaiQD3DMetafile(option ? 0 : 1);
-                      },
-                      hooks(&H::FaiQD3DMetafile)};
-        r[{41, 10}] = CallWith(&H::FaiQD3DMetafile, 2);
-        r[{41, 11}] = Call(&H::MyLeggiModello);
-        r[{41, 12}] = Call(&H::EsportaTesto);
+        r[{kExportMenu, kItemExportXyzAll}] = Call(&H::FaiXYZAsci);
+        r[{kExportMenu, kItemExportXyzSelected}] = Call(&H::FaiXYZAsci);
+        r[{kExportMenu, kItemExportSketra}] = Call(&H::FaiSketra5);
+        r[{kExportMenu, kItemExportFerux}] = {[] { theitem = kArchiviaFerux, Hooks().archivia(); },
+                                              hooks(&H::archivia, &H::FaiFerux)};
+        r[{kExportMenu, kItemExportGdl}] = Call(&H::FaiGDL);
+        r[{kExportMenu, kItemExportDxfPolylines}] = Call(&H::FaiDXF3DPoly);
+        r[{kExportMenu, kItemExportDxfFaces}] = Call(&H::FaiDXF3DFaces);
+        r[{kExportMenu, kItemExportDxfFrontView}] = Call(&H::FaiDXF2D);
+        r[{kExportMenu, kItemExport3dmf}] = {[] {
+                                                 const bool option =
+                                                     platform::System().Modifiers() & platform::optionKey;
+                                                 Hooks().FaiQD3DMetafile(option ? 0 : 1);
+                                             },
+                                             hooks(&H::FaiQD3DMetafile)};
+        r[{kExportMenu, kItemExport3ds}] = CallWith(&H::FaiQD3DMetafile, 2);
+        r[{kExportMenu, kItemExportAddModel}] = Call(&H::MyLeggiModello);
+        r[{kExportMenu, kItemExportTextReport}] = Call(&H::EsportaTesto);
         // Import.
-        r[{42, 1}] = Call(&H::ImportaPict);
-        r[{42, 2}] = Call(&H::LeggiXYZ);
-        r[{42, 3}] = Call(&H::GetPICTTextFile);
-        r[{42, 4}] = Call(&H::LeggiDXF);
-        r[{42, 5}] = Call(&H::LeggiDEM);
-        r[{42, 6}] = Call(&H::MyLeggiModello);
+        r[{kImportMenu, kItemImportPicture}] = Call(&H::ImportaPict);
+        r[{kImportMenu, kItemImportXyz}] = Call(&H::LeggiXYZ);
+        r[{kImportMenu, kItemImportTexture}] = Call(&H::GetPICTTextFile);
+        r[{kImportMenu, kItemImportDxf}] = Call(&H::LeggiDXF);
+        r[{kImportMenu, kItemImportDem}] = Call(&H::LeggiDEM);
+        r[{kImportMenu, kItemImportAddModel}] = Call(&H::MyLeggiModello);
         return r;
     }();
     return rows;
@@ -346,12 +369,12 @@ const std::map<Key, Row>& Rows() {
 bool RunItemMenu(int16_t menu, int16_t item, bool run) {
     ShellHooks::FnInt ShellHooks::*hook = nullptr;
     switch (menu) {
-        case 43: hook = &ShellHooks::SetRenderer; break;
-        case 100: hook = &ShellHooks::CheckFontMac; break;
-        case 101: hook = &ShellHooks::CheckDimFMac; break;
-        case 102: hook = &ShellHooks::CheckStile; break;
-        case 44:
-        case 103:
+        case kRendererMenu: hook = &ShellHooks::SetRenderer; break;
+        case kFontMenu: hook = &ShellHooks::CheckFontMac; break;
+        case kSizeMenu: hook = &ShellHooks::CheckDimFMac; break;
+        case kStyleMenu: hook = &ShellHooks::CheckStile; break;
+        case kSwatchMenu:
+        case kColourMenu:
             if (run) ChooseColour(item);
             return item > 0;
         default: return false;
@@ -373,7 +396,7 @@ bool CommandAvailable(int16_t menu, int16_t item) {
     if (OpensSubmenu(menu, item)) return true;
     auto it = Rows().find({menu, item});
     if (it != Rows().end()) return it->second.available();
-    if (menu == 44 || menu == 103) return item > 0;
+    if (menu == kSwatchMenu || menu == kColourMenu) return item > 0;
     return RunItemMenu(menu, item, false);
 }
 

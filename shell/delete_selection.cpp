@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "platform/alerts.h"
 #include "platform/system.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "terrain/shell_services.h"
 #include "terrain/point_deletion.h"
 #include "terrain/survey_tables.h"
@@ -12,9 +14,6 @@
 #include "terrain/view_services.h"
 
 namespace {
-
-constexpr int16_t kAskDelete = 134;
-constexpr int16_t kDeletingPoints = 138;
 
 void Snapshot() {
     if (Hooks().SetUndo) Hooks().SetUndo(1);
@@ -30,11 +29,11 @@ void ModelChanged() {
 }
 
 void DeletePoints() {
-    if (platform::CautionAlert(kAskDelete) != 2) return;
+    if (platform::CautionAlert(kAlertAskDelete) != kAnswerDelete) return;
     Snapshot();
     platform::System().SetCursor(platform::kClockCursor);
     {
-        StatusText status(kDeletingPoints);
+        StatusText status(kStrDeletingPoints);
         DrawOperazCorr();
         std::vector<uint8_t> doomed(size_t(numpunti) + 1, 0);
         for (int32_t i : PuntiSelezionati()) doomed[size_t(i)] = 1;

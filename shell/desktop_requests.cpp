@@ -5,6 +5,7 @@
 #include <deque>
 #include <utility>
 
+#include "files/file_menu_items.h"
 #include "platform/files.h"
 #include "platform/image_files.h"
 #include "platform/tracking.h"
@@ -47,7 +48,7 @@ std::string LowerExtension(const std::string& path) {
 void OpenDocument(const std::string& path) {
     if (!TuttoChiuso()) return;
     myFSS = path;
-    theitem = 21;
+    theitem = kArchiviaOpenMyFSS;
     if (Hooks().archivia) Hooks().archivia();
     if (Hooks().AfterOpen) Hooks().AfterOpen(true);
 }

@@ -1,10 +1,14 @@
 #include "shell/document_close.h"
 
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
+#include "foundation/foundation_resources.h"
 #include "platform/alerts.h"
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "terrain/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
@@ -22,25 +26,29 @@ bool AskToSave(int16_t alertId) {
     const int16_t hit = platform::Alert(alertId);
     if (hit == kDontSave) return true;
     if (hit != kSave) return false;
-    theitem = 4;
+    theitem = kItemFileSave;
     return Hooks().SaveDocument && Hooks().SaveDocument();
 }
 
 uint8_t TuttoChiuso() {
     if (nowindow[kPlanWindow]) return 1;
-    if (numpunti > 0 && !AskToSave(3001)) return 0;
+    if (numpunti > 0 && !AskToSave(kAlertSaveBeforeClosing)) return 0;
     Run(Hooks().FreeGraphicPictures);
     Run(Hooks().RemoveDragHandlers);
     Run(Hooks().DeinizializzaLavoro3D);
     Run(Hooks().DisposeUndo);
     CloseAllWindows();
     if (PaletteIsOpen()) DisablePalette();
-    EnableItem(kFileMenu, 1);
-    for (int16_t item : {3, 4, 5, 15}) DisableItem(kFileMenu, item);
-    for (int16_t item : {4, 5, 6, 7, 8, 2, 3, 1, 9, 10}) DisableItem(kExportMenu, item);
+    EnableItem(kFileMenu, kItemFileNew);
+    for (int16_t item : {kItemFileClose, kItemFileSave, kItemFileSaveAs, kItemFilePrint})
+        DisableItem(kFileMenu, item);
+    for (int16_t item : {kItemExportFerux, kItemExportGdl, kItemExportDxfPolylines, kItemExportDxfFaces,
+                         kItemExportDxfFrontView, kItemExportXyzSelected, kItemExportSketra,
+                         kItemExportXyzAll, kItemExport3dmf, kItemExport3ds})
+        DisableItem(kExportMenu, item);
     DisableItem(kMenu6, 0);
-    DisableItem(kImportMenu, 6);
-    SetDocumentName(platform::ToUtf8(platform::GetIndString(129, 83)));
+    DisableItem(kImportMenu, kItemImportAddModel);
+    SetDocumentName(platform::ToUtf8(platform::GetIndString(kStrTexts, kStrUntitled)));
     return 1;
 }
 
@@ -49,7 +57,7 @@ void QuitCommand() {
         fine = 1;
         return;
     }
-    if (!AskToSave(3002)) return;
+    if (!AskToSave(kAlertSaveBeforeQuitting)) return;
     Run(Hooks().RemoveDragHandlers);
     Run(Hooks().DeinizializzaLavoro3D);
     CloseAllWindows();

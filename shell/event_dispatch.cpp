@@ -1,5 +1,6 @@
 #include "shell/event_dispatch.h"
 
+#include "foundation/menu_items.h"
 #include "shell/icon_strip.h"
 
 #include "platform/system.h"
@@ -50,7 +51,8 @@ void ProcessaTasto(char c) {
         case 'P': case 'p': Toggle(s.okpunti); break;
         case 'Q': case 'q':
             blockedGraphic = !blockedGraphic;
-            ChkOnOffItem(4, blockedGraphic ? 5 : 0, 5, 5);
+            ChkOnOffItem(kDrawMenu, blockedGraphic ? kItemDrawSelectable : 0, kItemDrawSelectable,
+                         kItemDrawSelectable);
             break;
         case 'R': case 'r':
             if (s.RetiniPend) *s.RetiniPend = static_cast<uint8_t>((*s.RetiniPend + 1) % 3);

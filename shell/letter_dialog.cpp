@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
+#include "shell/shell_resources.h"
 #include "terrain/view_services.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool D_SCELTA_OPE(const PStr255& title, int16_t count, int16_t maxPreset, int16_
     SaveRecord state;
     SaveStato(state);
     platform::ParamText(title, PStr255(""), PStr255(""), PStr255(""));
-    std::unique_ptr<platform::Dialog> d = platform::GetNewDialog(2025);
+    std::unique_ptr<platform::Dialog> d = platform::GetNewDialog(kDialogSectionLetter);
     if (!d) {
         RestoreStato(state);
         return false;

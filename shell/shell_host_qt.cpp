@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QSignalBlocker>
 #include <QLayout>
 #include <QMenu>
@@ -14,6 +13,8 @@
 #include <array>
 #include <map>
 
+#include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "platform/alerts.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
@@ -25,10 +26,12 @@
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "platform/text_encoding.h"
+#include "shell/calculator_items.h"
 #include "shell/calculator_qt.h"
 #include "shell/command_dispatcher.h"
 #include "shell/icon_strip.h"
 #include "shell/palette.h"
+#include "shell/shell_resources.h"
 #include "shell/tool_buttons_qt.h"
 #include "shell/desktop_qt.h"
 #include "shell/desktop_requests.h"
@@ -136,7 +139,7 @@ public:
         p.fillRect(box, Qt::white);
         QString text;
         if (CalcWindow) {
-            text = Text(platform::GetIndString(129, 1));
+            text = Text(platform::GetIndString(kStrTexts, kStrCalculation));
         } else if (numpunti > 0) {
             text = QString::fromStdString(TitoloPaginaDati());
         }
@@ -389,8 +392,6 @@ private:
         for (int16_t id : AllProgramMenus()) {
             MenuDef def;
             if (!LoadMenuDef(id, def)) continue;
-            if (id == 100)  // the Font menu lists the installed fonts
-                for (const QString& family : QFontDatabase::families()) def.items.push_back({family.toStdString(), "", 0});
             auto* menu = new QMenu(QString::fromStdString(def.title));
             menu->setObjectName(QString("menu%1").arg(id));
             menu->setSeparatorsCollapsible(true);
@@ -479,7 +480,8 @@ private:
             const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
             const bool longer = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
             QToolTip::showText(view->mapToGlobal(rect.bottomLeft()),
-                               Text(platform::GetIndString(132, int16_t(item + (longer ? 1 : 0)))), view, rect);
+                               Text(platform::GetIndString(kStrHelpTags, int16_t(item + (longer ? 1 : 0)))),
+                               view, rect);
             tagShown_ = true;
         };
         if (tagShown_) {
@@ -592,7 +594,7 @@ private:
         AfterEvent();
     }
 
-    void QuitFromFrame() { docommand(MakeCommand(kFileMenu, 17)); }
+    void QuitFromFrame() { docommand(MakeCommand(kFileMenu, kItemFileQuit)); }
     void TuttoChiusoFromFrame() { TuttoChiuso(); }
 
     void LayOut(int16_t k) {

@@ -5,6 +5,7 @@
 #include "files/dxf_import.h"
 #include "files/ferux_export.h"
 #include "files/file_commands.h"
+#include "files/file_menu_items.h"
 #include "shell/icon_strip.h"
 #include "shell/palette.h"
 #include "shell/tool_column.h"
@@ -31,7 +32,6 @@
 #include "params/units.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
-#include "platform/text_encoding.h"
 #include "shell/calculator.h"
 #include "shell/delete_selection.h"
 #include "shell/printing.h"
@@ -47,6 +47,7 @@
 #include "views/drag_out.h"
 #include "views/data_text.h"
 #include "terrain/graphic_elements.h"
+#include "views/free_texts.h"
 #include "views/picture_import.h"
 #include "views/polygon_tools.h"
 #include "terrain/view_services.h"
@@ -133,7 +134,7 @@ void WireSubsystems() {
 
     h.archivia = [] { archivia(); };
     h.SaveDocument = [] {
-        theitem = 4;
+        theitem = kItemFileSave;
         return archivia();
     };
     h.ChooseDocument = AskForDocument;
@@ -186,6 +187,11 @@ void WireSubsystems() {
     h.ScegliMarker = ScegliMarker;
     h.ModificaRuotaImmagine = ModificaRuotaImmagine;
     h.ScalaImmagine = ScalaImmagine;
+    h.TextCommand = TextCommand;
+    h.PoniTesti = [] { PoniTesti(1, 0, 0); };
+    h.CheckFontMac = CheckFontMac;
+    h.CheckDimFMac = CheckDimFMac;
+    h.CheckStile = CheckStile;
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
     h.LeggiXYZ = LeggiXYZ;
@@ -194,11 +200,7 @@ void WireSubsystems() {
     h.LeggiDXF = LeggiDXF;
     h.ImportaPict = ImportaPict;
     h.PutPicScrap = PutPicScrap;
-    DragSources().dataText = [] {
-        std::string text;
-        for (const PStr255& line : DataTextLines()) text += platform::ToUtf8(line) + "\n";
-        return text;
-    };
+    DragSources().dataText = DataTextUtf8;
     h.DropPictureFile = DropPictureFile;
     h.DropPicture = [](const std::vector<uint8_t>& pict, Point at) { MyInsertPICT(pict, at); };
     h.DropTexture = [](const std::vector<uint8_t>& pict) { MyInsertTexture(pict); };

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "files/file_menu_items.h"
 #include "foundation/number_format.h"
 #include "params/colour_dialog.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
+#include "params/params_resources.h"
 #include "params/roto_translation.h"
 #include "params/section_settings.h"
 #include "params/surface_settings.h"
@@ -18,9 +20,12 @@
 #include "shell/menu_table.h"
 #include "shell/printing.h"
 #include "shell/shell_hooks.h"
-#include "terrain/shell_services.h"
+#include "shell/shell_resources.h"
 #include "shell/windows.h"
 #include "terrain/graphic_elements.h"
+#include "terrain/shell_services.h"
+#include "terrain/terrain_resources.h"
+#include "views/free_texts.h"
 #include "views/graphic_picking.h"
 
 uint8_t OKArchivioFss = 0;
@@ -50,11 +55,11 @@ const TableSizes& StartUpTableSizes() { return gSizes; }
 int SizeAndAllocateTables(uint64_t freeBytes) {
     const TableSizes sizes = ClampTableSizes(MaxPunti, maxrecpol, freeBytes);
     if (sizes.maxPunti <= 9) {
-        platform::StopAlert(3006);
+        platform::StopAlert(kAlertNoMemoryForTables);
         return 1;
     }
     if (!AllocateSurveyTables(sizes) || !AllocateGraphicElements(sizes.maxElementiGraf)) {
-        platform::StopAlert(3006);
+        platform::StopAlert(kAlertNoMemoryForTables);
         inizio = 0;
         MemoryDialog();
         return 1;
@@ -88,7 +93,7 @@ void INIZIALIZE2() {
     Run(Hooks().RenderersMenu);
     setupprport();
     for (int16_t k = 1; k <= 5; ++k) nowindow[k] = 1;
-    setupwindow(1000, kPlanWindow);
+    setupwindow(kWindPlan, kPlanWindow);
     Run(Hooks().ReadPalette);
     if (PaletteIsOpen()) HidePaletteControls();
     destrect = myviewrect[kPlanWindow];
@@ -102,7 +107,7 @@ void INIZIALIZE2() {
     RetiniPend = 0;
     CrossHatch = 0;
     std::memset(&RisCalc, 0, sizeof RisCalc);
-    RisCalc.registro[12] = 1.0;
+    RisCalc.registro[kRegFactor] = 1.0;
     VediSup[0] = 1;
     VediSup[1] = 0;
     PosDefT[0] = PosDefT[1] = 4;
@@ -117,14 +122,16 @@ void INIZIALIZE2() {
     SezCorrente = 1;
     CalcWindow = 0;
     Run(Hooks().StartUpDefaults);
-    ChkOnOffItem(4, VediSup[0] ? 21 : 0, 21, 21);
-    ChkOnOffItem(4, blockedGraphic ? 5 : 0, 5, 5);
-    ChkOnOffItem(40, 1, 1, 20);
-    for (int16_t item : {1, 4, 5, 15}) DisableItem(kFileMenu, item);
+    ChkOnOffItem(kDrawMenu, VediSup[0] ? kItemDrawSurface1 : 0, kItemDrawSurface1, kItemDrawSurface1);
+    ChkOnOffItem(kDrawMenu, blockedGraphic ? kItemDrawSelectable : 0, kItemDrawSelectable,
+                 kItemDrawSelectable);
+    ChkOnOffItem(kSectionMenu, 1, 1, kMaxSezioni);
+    for (int16_t item : {kItemFileNew, kItemFileSave, kItemFileSaveAs, kItemFilePrint})
+        DisableItem(kFileMenu, item);
     for (int16_t item = 1; item <= 10; ++item) DisableItem(kExportMenu, item);
     DisableItem(kMenu6, 0);
-    DisableItem(kImportMenu, 6);
-    DisableItem(kMenu5, 20);
+    DisableItem(kImportMenu, kItemImportAddModel);
+    DisableItem(kMenu5, kItemDataRendererSettings);
     Run(Hooks().InitializeUndoRedo);
 }
 
@@ -136,9 +143,7 @@ int initialize(bool memoryDialog) {
     OKArchivioFss = 0;
     gInBackground = 0;
     platform::System().SetCursor(platform::kClockCursor);
-    ChkOnOffItem(100, 1, 1, 1);
-    ChkOnOffItem(102, 1, 1, 7);
-    ChkOnOffItem(101, 2, 1, 7);
+    SetUpTextMenus();
     const uint64_t freeBytes = platform::System().FreeMemoryBytes();
     // The parameter folder is known before anything is read from it.
     platform::ParameterFolder(false);
@@ -151,8 +156,8 @@ int initialize(bool memoryDialog) {
     Pig = kPi;
     DuePig = 2 * kPi;
     PigMezzi = kPi / 2;
-    ParamSezDia = 2008;
-    ParamGrafDia = 2013;
+    ParamSezDia = kDialogSections;
+    ParamGrafDia = kDialogDrawing;
     NumIsoPrinc = 5;
     LarghIcone = 36;
     scalaImmagineX = scalaImmagineY = 1.0;
@@ -169,7 +174,7 @@ int StartUp(bool memoryDialog) {
     Run(Hooks().AboutKelvo);
     RunSettingsFamiliesAtStartUp();
     inizio = 0;
-    theitem = 20;
+    theitem = kArchiviaStartUp;
     Run(Hooks().archivia);
     fine = 0;
     AddPalletteControl(kPlanWindow);

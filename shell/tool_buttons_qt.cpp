@@ -28,6 +28,7 @@
 #include "shell/event_dispatch.h"
 #include "shell/palette.h"
 #include "shell/shell_host_qt.h"
+#include "shell/shell_resources.h"
 #include "terrain/shell_services.h"
 #include "shell/strip3d.h"
 #include "shell/tool_buttons_qt.h"
@@ -35,7 +36,9 @@
 
 namespace {
 
-QString Str132(int16_t item) { return QString::fromStdString(platform::ToUtf8(platform::GetIndString(132, item))); }
+QString Str132(int16_t item) {
+    return QString::fromStdString(platform::ToUtf8(platform::GetIndString(kStrHelpTags, item)));
+}
 
 QIcon ToolIcon(int16_t id) {
     platform::Bitmap b;

@@ -1,12 +1,15 @@
 #include "shell/tool_column.h"
 
+#include "foundation/foundation_resources.h"
 #include "shell/calculator.h"
 #include "shell/letter_dialog.h"
 #include "platform/resources.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "terrain/shell_services.h"
 #include "shell/windows.h"
 #include "terrain/survey_tables.h"
+#include "views/free_texts.h"
 
 namespace {
 
@@ -73,6 +76,7 @@ void RunTool(int16_t tool, int16_t variant) {
         SetToolMenuValue(tool, variant);
     }
     const bool second = gVariant[tool] == 2;
+    if (tool <= 9) LeaveTextPlacement();
     switch (tool) {
         case 1:
             if (variant >= 1 && variant <= kMaxSezioni && variant != SezCorrente) scegliSezione(variant);
@@ -100,7 +104,8 @@ void RunTool(int16_t tool, int16_t variant) {
 void AskSectionAndRun() {
     if (!ToolAvailable(1)) return;
     int16_t chosen = 0;
-    const bool ok = D_SCELTA_OPE(platform::GetIndString(129, 10), 20, 20, SezCorrente, chosen);
+    const bool ok =
+        D_SCELTA_OPE(platform::GetIndString(kStrTexts, kStrSectionToDraw), 20, 20, SezCorrente, chosen);
     if (ok) scegliSezione(chosen);
     Ridisegna();
     if (!ok) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "views/plan_dxf_export.h"
 #include "params/axonometric_settings.h"
 #include "params/colour_table.h"
@@ -9,10 +11,12 @@
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "terrain/shell_services.h"
 #include "shell/strip3d.h"
 #include "terrain/survey_tables.h"
 #include "terrain/view_state.h"
+#include "views/free_texts.h"
 
 Rect destrect = {0, 0, 0, 0}, srect = {0, 0, 0, 0};
 Rect qd3dRect = {45, 0, 350, 0};
@@ -67,25 +71,26 @@ double ZoomToRectScale(double scalavid, const Rect& view, const Rect& r) {
 
 void wind1() {
     if (Hooks().InstallDragHandlers) Hooks().InstallDragHandlers();
-    SetDocumentName(platform::ToUtf8(platform::GetIndString(129, 38)));
+    SetDocumentName(platform::ToUtf8(platform::GetIndString(kStrTexts, kStrUntitledPlan)));
     StrOperCorr = "";
     numsegm = segmfissi = 0;
     ColorCorrente = 1;
     colorCorrenteLinea = 2;
+    LeaveTextPlacement();
     if (Hooks().ResetDocumentModel) Hooks().ResetDocumentModel();
-    DisableItem(kFileMenu, 1);
-    EnableItem(kFileMenu, 3);
+    DisableItem(kFileMenu, kItemFileNew);
+    EnableItem(kFileMenu, kItemFileClose);
     EnableItem(kMenu5, 0);
-    DisableItem(kMenu5, 2);
+    DisableItem(kMenu5, kItemDataEditPoint);
     DisableItem(kMenu6, 0);
-    EnableItem(4, 1);
-    EnableItem(4, 2);
-    EnableItem(4, 16);
-    DisableItem(kEditMenu, 1);
-    DisableItem(kEditMenu, 2);
-    EnableItem(kEditMenu, 5);
-    EnableItem(kEditMenu, 6);
-    EnableItem(kEditMenu, 7);
+    EnableItem(kDrawMenu, kItemDrawBreakLines);
+    EnableItem(kDrawMenu, kItemDrawSection);
+    EnableItem(kDrawMenu, kItemDrawRotoTranslation);
+    DisableItem(kEditMenu, kItemEditUndo);
+    DisableItem(kEditMenu, kItemEditRedo);
+    EnableItem(kEditMenu, kItemEditCopy);
+    EnableItem(kEditMenu, kItemEditPastePicture);
+    EnableItem(kEditMenu, kItemEditClear);
     const int16_t section = SezCorrente;
     ResetSurveyCounts();
     SezCorrente = section;
@@ -108,18 +113,18 @@ void WindowCreated(int16_t wind, int16_t k, const Rect& port) {
         wind1();
         return;
     }
-    DisableItem(4, 1);
-    DisableItem(4, 2);
-    DisableItem(4, 16);
+    DisableItem(kDrawMenu, kItemDrawBreakLines);
+    DisableItem(kDrawMenu, kItemDrawSection);
+    DisableItem(kDrawMenu, kItemDrawRotoTranslation);
     if (k == k3DWindow) {
         AddPallette3DControl(k);
         DoHelp3DTagControl();
-        EnableItem(kExportMenu, 9);
-        EnableItem(kExportMenu, 10);
-        EnableItem(kImportMenu, 6);
+        EnableItem(kExportMenu, kItemExport3dmf);
+        EnableItem(kExportMenu, kItemExport3ds);
+        EnableItem(kImportMenu, kItemImportAddModel);
     }
     if (k == kAxonWindow) WIND3();
-    if (k == kSectionWindow) SetWTitle(k, platform::GetIndString(128, SezCorrente));
+    if (k == kSectionWindow) SetWTitle(k, platform::GetIndString(kStrSectionNames, SezCorrente));
     if (k == kDataWindow) {
         htedati = thewindow[k];
         DrawDatiCorr();
@@ -131,9 +136,9 @@ void CloseDocWindow(int16_t k) {
     if (k == k3DWindow) {
         if (Hooks().DeinizializzaFinestra3D) Hooks().DeinizializzaFinestra3D();
         ForgetPallette3DControl();
-        DisableItem(kExportMenu, 9);
-        DisableItem(kExportMenu, 10);
-        DisableItem(kImportMenu, 6);
+        DisableItem(kExportMenu, kItemExport3dmf);
+        DisableItem(kExportMenu, kItemExport3ds);
+        DisableItem(kImportMenu, kItemImportAddModel);
     }
     CloseWindow(k);
     if (k == kDataWindow) htedati = nullptr;
@@ -158,12 +163,12 @@ void ActivateWindow(int16_t k) {
 
 void scegliSezione(int16_t n) {
     if (n < 1 || n > kMaxSezioni) return;
-    ChkOnOffItem(40, n, 1, 20);
+    ChkOnOffItem(kSectionMenu, n, 1, kMaxSezioni);
     SezCorrente = n;
     if (PaletteIsOpen() && Hooks().CheckMenuPalette) Hooks().CheckMenuPalette(n);
     if (!nowindow[kSectionWindow]) {
         if (Hooks().CalcSez) Hooks().CalcSez(n);
-        SetWTitle(kSectionWindow, platform::GetIndString(128, n));
+        SetWTitle(kSectionWindow, platform::GetIndString(kStrSectionNames, n));
         InvalWind(kSectionWindow);
     }
 }

@@ -6,12 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "terrain/settings.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
+#include "terrain/terrain_resources.h"
 #include "terrain/view_services.h"
 
 namespace {
@@ -94,13 +96,13 @@ AreaPath gAreaPath = AreaPath::kIndexed;
 bool TriangInArea(int32_t t) { return TriangleInside(t, nullptr); }
 
 void FaiArea() {
-    RisCalc.registro[9] = 0;
-    RisCalc.registro[10] = 0;
+    RisCalc.registro[kRegFirstElevation] = 0;
+    RisCalc.registro[kRegLastElevation] = 0;
     RisCalc.numVertici = 0;
     SaveRecord state;
     SaveStato(state);
     {
-        StatusText status(29);
+        StatusText status(kStrMeasuringPolygon);
         DisArea();
     }
     RestoreStato(state);
@@ -121,25 +123,25 @@ void CopiaSezione() {
 void CalcoloArea(const std::function<void(PStr255 const&)>& sink) {
     double* r = RisCalc.registro;
     const int32_t n = RisCalc.numVertici;
-    r[3] = r[4] = r[5] = 0;
+    r[kRegArea] = r[kRegPerimeter] = r[kRegLength] = 0;
     xspezz[0] = xspezz[n];
     yspezz[0] = yspezz[n];
     const double x1 = xspezz[1], y1 = yspezz[1];
     for (int32_t i = 0; i < n; ++i) {
         const double xa = xspezz[i] - x1, ya = yspezz[i] - y1;
         const double xb = xspezz[i + 1] - x1, yb = yspezz[i + 1] - y1;
-        r[3] += (xa * yb - xb * ya) / 2;
-        r[4] += std::sqrt((xb - xa) * (xb - xa) + (yb - ya) * (yb - ya));
+        r[kRegArea] += (xa * yb - xb * ya) / 2;
+        r[kRegPerimeter] += std::sqrt((xb - xa) * (xb - xa) + (yb - ya) * (yb - ya));
     }
-    r[6] = xspezz[n] - xspezz[1];
-    r[7] = yspezz[n] - yspezz[1];
-    r[8] = r[10] - r[9];
+    r[kRegDeltaX] = xspezz[n] - xspezz[1];
+    r[kRegDeltaY] = yspezz[n] - yspezz[1];
+    r[kRegDeltaZ] = r[kRegLastElevation] - r[kRegFirstElevation];
     const double zero = 0.0;
-    cartpolar(zero, zero, r[6], r[7], r[11], r[13]);
-    r[5] = r[4] - r[11];
-    r[3] = std::fabs(r[3]);
-    r[14] = r[8] / r[5] * 100;
-    for (int k = 15; k <= 19; ++k) r[k] = 0;
+    cartpolar(zero, zero, r[kRegDeltaX], r[kRegDeltaY], r[kRegDistance], r[kRegBearing]);
+    r[kRegLength] = r[kRegPerimeter] - r[kRegDistance];
+    r[kRegArea] = std::fabs(r[kRegArea]);
+    r[kRegSlope] = r[kRegDeltaZ] / r[kRegLength] * 100;
+    for (int k = kRegCutVolume; k <= kRegSurfaceArea; ++k) r[k] = 0;
 
     const bool window = !sink && !nowindow[kDataWindow];
     const bool report = window || sink;
@@ -154,9 +156,9 @@ void CalcoloArea(const std::function<void(PStr255 const&)>& sink) {
         platform::System().SetCursor(platform::kClockCursor);
         if (window) homevid(kDataWindow);
         writeln(HyphenLine());
-        writeln(platform::GetIndString(129, 30));
+        writeln(platform::GetIndString(kStrTexts, kStrTrianglesInPolygon));
         writeln(HyphenLine());
-        writeln(platform::GetIndString(129, 31));
+        writeln(platform::GetIndString(kStrTexts, kStrVolumesHeader));
         writeln(HyphenLine());
     }
     const bool s1 = VediSup[0] != 0, s2 = VediSup[1] != 0;
@@ -175,17 +177,17 @@ void CalcoloArea(const std::function<void(PStr255 const&)>& sink) {
         }
         // With no surface shown there is no volume (0, not a stale value).
         const double V = s1 && s2 ? Vs[0] - Vs[1] : s1 ? Vs[0] : s2 ? Vs[1] : 0.0;
-        r[17] += V;
+        r[kRegModelVolume] += V;
         if (!TriangleInside(k + 1, tests.get())) continue;
-        r[18] += a;
+        r[kRegPlanArea] += a;
         if (s1 || s2) {
             const float phi = s1 && s2 ? tr.pend[0] - tr.pend[1] : s1 ? tr.pend[0] : tr.pend[1];
-            r[19] += a / std::cos(double(phi));  // the difference in float, the cosine in double
+            r[kRegSurfaceArea] += a / std::cos(double(phi));  // the difference in float, the cosine in double
         }
         if (V > 0)
-            r[16] += V;
+            r[kRegFillVolume] += V;
         else
-            r[15] += V;
+            r[kRegCutVolume] += V;
         if (report) {
             PStr255 line = ConCat5(formatint(k, 6), formatint(tr.v[0], 7), formatint(tr.v[1], 6),
                                    formatint(tr.v[2], 6), formatreal(a / ua.fattore, 15, ua.decimali));
@@ -195,14 +197,14 @@ void CalcoloArea(const std::function<void(PStr255 const&)>& sink) {
     }
     if (report) {
         writeln(HyphenLine());
-        writeln(ConCat4(platform::GetIndString(129, 140), formatreal(r[18] / ua.fattore, 13, ua.decimali),
-                        formatreal(r[15] / uv.fattore, 13, uv.decimali),
-                        formatreal(r[16] / uv.fattore, 13, uv.decimali)));
+        writeln(ConCat4(platform::GetIndString(kStrTexts, kStrVolumeTotals), formatreal(r[kRegPlanArea] / ua.fattore, 13, ua.decimali),
+                        formatreal(r[kRegCutVolume] / uv.fattore, 13, uv.decimali),
+                        formatreal(r[kRegFillVolume] / uv.fattore, 13, uv.decimali)));
         writeln(HyphenLine());
-        writeln(ConCat2(platform::GetIndString(129, 32),
-                        formatreal((r[16] + r[15]) / uv.fattore, 13, uv.decimali)));
-        writeln(ConCat2(platform::GetIndString(129, 33), formatreal(r[17] / uv.fattore, 13, uv.decimali)));
-        writeln(ConCat2(platform::GetIndString(129, 146), formatreal(r[19] / ua.fattore, 13, ua.decimali)));
+        writeln(ConCat2(platform::GetIndString(kStrTexts, kStrVolumeBalance),
+                        formatreal((r[kRegFillVolume] + r[kRegCutVolume]) / uv.fattore, 13, uv.decimali)));
+        writeln(ConCat2(platform::GetIndString(kStrTexts, kStrWholeModelVolume), formatreal(r[kRegModelVolume] / uv.fattore, 13, uv.decimali)));
+        writeln(ConCat2(platform::GetIndString(kStrTexts, kStrSurfaceArea), formatreal(r[kRegSurfaceArea] / ua.fattore, 13, ua.decimali)));
     }
     if (window) {
         SetScrollMax(kDataWindow, true, yvideo);

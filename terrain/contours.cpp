@@ -11,6 +11,7 @@
 #include "platform/alerts.h"
 #include "platform/system.h"
 #include "terrain/shell_services.h"
+#include "terrain/terrain_resources.h"
 
 unsigned char* PuntaPol[2] = {nullptr, nullptr};
 int32_t NumReCPol[2] = {0, 0};
@@ -322,7 +323,7 @@ ContourLine LineOf(int16_t s, int32_t k) {
 void isoipse() {
     platform::System().SetCursor(platform::kClockCursor);
     {
-        StatusText status(37);
+        StatusText status(kStrTracingContours);
         MinMax();
         const double f = ElevationFactor();
         const double cMajor = std::trunc(Equidist / f * NumIsoPrinc * 100.0 + 0.5);
@@ -391,6 +392,6 @@ void isoipse() {
         if (!VediSup[si] || !Full(si)) continue;
         platform::ParamText(formatint(NumCurve[si], 0), formatint(si + 1, 0), PStr255(""), PStr255(""));
         const bool moreRecords = NumCurve[si] < kMaxCurve && maxrecpol < kMaxRecPolLimit;
-        platform::CautionAlert(moreRecords ? 3042 : 3043);
+        platform::CautionAlert(moreRecords ? kAlertContoursFull : kAlertContoursFullAtMost);
     }
 }

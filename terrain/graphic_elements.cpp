@@ -61,27 +61,6 @@ void ClearGraphicElements() {
     IndElemGraf = 0;
 }
 
-bool Memorizza(double x, double y, double width, double height) {
-    if (!ArrElemGraf || IndElemGraf >= MaxElementiGraf) {
-        platform::SysBeep(30);
-        return false;
-    }
-    ElemGrafT& e = *ArrElemGraf[IndElemGraf];
-    const uint32_t handle = e.pict.pict;
-    std::memset(&e, 0, sizeof e);
-    e.tipo = kElemPict;
-    static const char kCreatore[] = "Kelvo C";
-    std::memcpy(e.pict.creatore, kCreatore, sizeof kCreatore - 1);
-    e.pict.uno[0] = e.pict.uno[1] = 1;
-    e.pict.x = x;
-    e.pict.y = y;
-    e.pict.pict = handle;
-    e.pict.larghezza = width;
-    e.pict.altezza = height;
-    ++IndElemGraf;
-    return true;
-}
-
 uint32_t NewPictureHandle(std::vector<unsigned char> bytes) {
     while (gNextHandle == 0 || gPictures.count(gNextHandle)) ++gNextHandle;
     uint32_t h = gNextHandle++;

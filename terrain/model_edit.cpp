@@ -1,9 +1,12 @@
 #include "terrain/model_edit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "terrain/settings.h"
 #include "platform/alerts.h"
@@ -13,6 +16,7 @@
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/model_lookup.h"
+#include "terrain/terrain_resources.h"
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "terrain/view_services.h"
@@ -84,10 +88,14 @@ void Join(int32_t u, int32_t v, bool fixed, bool checked) {
         AggSegmenti(u, v);
 }
 
+// The pieces joined while a line is inserted.
+std::vector<std::pair<int32_t, int32_t>>* gPieces = nullptr;
+
 // A piece of the user's line: a fixed line, also where the two points are
 // joined already by a triangulation edge.
 void JoinPiece(int32_t u, int32_t v) {
     if (u == v || u == 0 || v == 0) return;
+    if (gPieces) gPieces->emplace_back(u, v);
     int32_t n = 0;
     uint8_t forward = 0;
     if (!attaccati2(u, v, n, forward)) {
@@ -104,6 +112,130 @@ int32_t AppendPoint(const puntotNew& X) {
     r = X;
     r.pad = 0;
     return numpunti;
+}
+
+// Point p within vic of the line through u and v: a flip onto u-v would
+// leave p on the new diagonal and a flat triangle beside it.
+bool NearLine(int32_t p, int32_t u, int32_t v) {
+    const double dx = P(v).x - P(u).x, dy = P(v).y - P(u).y;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0)) return true;
+    return std::fabs(dx * (P(p).y - P(u).y) - dy * (P(p).x - P(u).x)) / len < vic;
+}
+
+// The other ends of the edges at v.
+void Neighbours(int32_t v, std::vector<int32_t>& out) {
+    out.clear();
+    if (ModelLookupActive()) {
+        std::vector<int32_t> at;
+        LookupEdgesAt(v, v, at);
+        for (int32_t k : at) out.push_back(Segm[k].a == v ? Segm[k].b : Segm[k].a);
+        return;
+    }
+    for (int32_t k = 0; k < numsegm; ++k)
+        if (Segm[k].a == v || Segm[k].b == v) out.push_back(Segm[k].a == v ? Segm[k].b : Segm[k].a);
+}
+
+// The face on the left of u-v, traced by turning clockwise at each point
+// (at most kMaxFace points); empty when it does not close, repeats a point
+// or is not bounded (it runs clockwise around the model).
+constexpr size_t kMaxFace = 64;
+
+std::vector<int32_t> FaceLeftOf(int32_t u, int32_t v) {
+    std::vector<int32_t> face{u}, around;
+    int32_t from = u, at = v;
+    for (;;) {
+        Neighbours(at, around);
+        // The neighbour first met turning clockwise from the way back.
+        const double back = std::atan2(P(from).y - P(at).y, P(from).x - P(at).x);
+        int32_t next = 0;
+        double best = 0;
+        for (int32_t w : around) {
+            if (w == from) continue;  // a dead end closes no face
+            double turn = back - std::atan2(P(w).y - P(at).y, P(w).x - P(at).x);
+            while (turn <= 0) turn += 2 * std::numbers::pi;
+            while (turn > 2 * std::numbers::pi) turn -= 2 * std::numbers::pi;
+            if (next == 0 || turn < best) next = w, best = turn;
+        }
+        if (next == 0) return {};
+        if (at == u) {
+            // Back at the start: closed only where it goes on along u-v.
+            if (next != v) return {};
+            break;
+        }
+        if (face.size() >= kMaxFace || std::find(face.begin(), face.end(), at) != face.end()) return {};
+        face.push_back(at);
+        from = at, at = next;
+    }
+    double area = 0;
+    for (size_t k = 0; k < face.size(); ++k) {
+        const puntotNew &a = P(face[k]), &b = P(face[(k + 1) % face.size()]);
+        area += (a.x - P(u).x) * (b.y - P(u).y) - (a.y - P(u).y) * (b.x - P(u).x);
+    }
+    if (!(area > 0)) return {};
+    return face;
+}
+
+// Triangulates a bounded face with no triangle (counter-clockwise, no point
+// repeated) by cutting ears; each diagonal closes its triangles.
+// (b - a) x (c - a) in the plane: positive when c lies left of a-b.
+double Turn(int32_t a, int32_t b, int32_t c) {
+    return (P(b).x - P(a).x) * (P(c).y - P(a).y) - (P(b).y - P(a).y) * (P(c).x - P(a).x);
+}
+
+void FillFace(std::vector<int32_t> face) {
+    auto inside = [](int32_t q, int32_t a, int32_t b, int32_t c) {
+        return Turn(a, b, q) >= 0 && Turn(b, c, q) >= 0 && Turn(c, a, q) >= 0;
+    };
+    while (face.size() > 3) {
+        bool cut = false;
+        for (size_t k = 0; k < face.size() && !cut; ++k) {
+            const size_t n = face.size();
+            const int32_t a = face[(k + n - 1) % n], b = face[k], c = face[(k + 1) % n];
+            // A convex corner whose triangle holds no other point of the face.
+            if (!(Turn(a, b, c) > 0) || NearLine(b, a, c) || Joined(a, c)) continue;
+            bool empty = true;
+            for (int32_t q : face)
+                if (q != a && q != b && q != c && inside(q, a, b, c)) empty = false;
+            if (!empty) continue;
+            AggSegmenti(a, c);
+            face.erase(face.begin() + std::ptrdiff_t(k));
+            cut = true;
+        }
+        if (!cut) return;
+    }
+}
+
+// A face is a bay of the model when each of its sides is a piece of the
+// line or has a triangle on its far side: lines drawn where there is no
+// model yet (an import before the triangulation) close no bay.
+bool IsBay(const std::vector<int32_t>& face, const std::vector<std::pair<int32_t, int32_t>>& pieces) {
+    for (size_t k = 0; k < face.size(); ++k) {
+        const int32_t p = face[k], q = face[(k + 1) % face.size()];
+        if (std::find(pieces.begin(), pieces.end(), std::pair{p, q}) != pieces.end() ||
+            std::find(pieces.begin(), pieces.end(), std::pair{q, p}) != pieces.end())
+            continue;
+        int32_t n = 0;
+        uint8_t forward = 0;
+        if (!attaccati2(p, q, n, forward) || ApexCount(Segm[n - 1]) != 1) return false;
+    }
+    return true;
+}
+
+// A piece of the line that ran outside the model may close off a bay of it:
+// the bay, now bounded by the line, is filled so that no hole is left.
+void FillBaysBeside(int32_t u, int32_t v, const std::vector<std::pair<int32_t, int32_t>>& pieces) {
+    int32_t n = 0;
+    uint8_t forward = 0;
+    if (!attaccati2(u, v, n, forward)) return;
+    // Edges added by a fill go after it: n stays its place.
+    const SegmentoT e = Segm[n - 1];
+    if (e.sin != 0 && e.des != 0) return;
+    for (const auto& [from, to] : {std::pair{e.a, e.b}, std::pair{e.b, e.a}}) {
+        // A side with its triangle traces a face of three points.
+        const std::vector<int32_t> face = FaceLeftOf(from, to);
+        if (face.size() > 3 && IsBay(face, pieces)) FillFace(face);
+    }
 }
 
 // The edge scan of IntersSegmFissi; crossings counts down the resolved
@@ -133,7 +265,7 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
             return;
         }
         const bool fixed = n <= segmfissi;
-        if (!fixed && L != 0 && R != 0 && Intersezione(L, R, f, g)) {
+        if (!fixed && L != 0 && R != 0 && Intersezione(L, R, f, g) && !NearLine(f, L, R) && !NearLine(g, L, R)) {
             // Convex quadrilateral: flip the diagonal.
             CancellaLinea(n);
             if (!((L == a && R == b) || (L == b && R == a))) AggSegmenti(L, R);
@@ -202,7 +334,7 @@ bool TrasformaInLineaFissaNum(int32_t n) {
 
 void TrasformaInLineaFissa() {
     if (!puntoSel.selected || puntoSel.kind != 2) {
-        platform::StopAlert(145);
+        platform::StopAlert(kAlertSelectLineFirst);
         return;
     }
     const int32_t n = puntoSel.index;
@@ -218,7 +350,7 @@ void TrasformaInLineaFissa() {
 
 void TrasformaInLineaTriangolazione() {
     if (!puntoSel.selected || puntoSel.kind != 2) {
-        platform::StopAlert(146);
+        platform::StopAlert(kAlertSelectFixedLineFirst);
         return;
     }
     const int32_t n = puntoSel.index;
@@ -283,7 +415,11 @@ void IntersSegmFissi(int32_t a, int32_t b) {
     int64_t crossings = 4 * int64_t(numsegm) + 1000;
     DeferredContours contours;
     ModelLookupScope lookups;
+    std::vector<std::pair<int32_t, int32_t>> pieces;
+    gPieces = &pieces;
     InsertFixedLine(a, b, crossings);
+    gPieces = nullptr;
+    for (auto [u, v] : pieces) FillBaysBeside(u, v, pieces);
 }
 
 // ---- Deleting an edge ----
@@ -468,8 +604,8 @@ bool InsertPolygonVertex(int32_t i, int32_t x) {
 void TagliaTerreno() {
     if (PuntiPolc < 1) return;
     ModelLookupScope lookups;
-    StatusText status(26);
-    const PStr255 label = platform::GetIndString(129, 26);
+    StatusText status(kStrCuttingModel);
+    const PStr255 label = platform::GetIndString(kStrTexts, kStrCuttingModel);
     PolMuoviZ[PuntiPolc] = PolMuoviZ[0];
     int32_t percent = 0;
     for (int32_t i = 1; i <= PuntiPolc; ++i) {

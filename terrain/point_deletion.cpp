@@ -9,6 +9,7 @@
 #include "platform/system.h"
 #include "terrain/shell_services.h"
 #include "terrain/survey_tables.h"
+#include "terrain/terrain_resources.h"
 #include "terrain/undo.h"
 #include "terrain/view_services.h"
 
@@ -289,10 +290,10 @@ void EliminaPuntiDoppi() {
     platform::System().SetCursor(platform::kClockCursor);
     int32_t count = 0;
     {
-        StatusText status(149);
+        StatusText status(kStrDeletingDuplicates);
         count = RemoveDuplicatePoints();
     }
     platform::ParamText(formatint(count, 1), PStr255(""), PStr255(""), PStr255(""));
-    platform::Alert(155);
+    platform::Alert(kAlertDuplicatesDeleted);
     platform::System().SetCursor(platform::kArrowCursor);
 }

@@ -1,6 +1,8 @@
 #include "terrain/shell_services.h"
 
+#include "foundation/foundation_resources.h"
 #include "terrain/survey_tables.h"
+#include "terrain/terrain_resources.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -33,7 +35,7 @@ uint8_t gInBackground = 0, gHasWaitNextEvent = 1, gHasAppearence = 1, gHasColor 
 uint8_t inizio = 0;
 uint8_t fine = 0;
 double Puntiml = 2834.6456;
-int16_t ParamGrafDia = 2013, ParamSezDia = 2008;
+int16_t ParamGrafDia = kDialogDrawing, ParamSezDia = kDialogSections;
 uint8_t VediSup[2] = {1, 0};
 uint8_t CrossHatch = 0;
 int16_t retini[7] = {20, 22, 23, 4, 3, 2, 1};
@@ -198,7 +200,7 @@ void SetDocumentName(const std::string& utf8) {
 }
 
 StatusText::StatusText(int16_t str129Index) : saved_(StrOperCorr) {
-    Show(platform::GetIndString(129, str129Index));
+    Show(platform::GetIndString(kStrTexts, str129Index));
 }
 
 StatusText::StatusText(const PStr255& text) : saved_(StrOperCorr) { Show(text); }

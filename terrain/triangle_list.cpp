@@ -5,6 +5,7 @@
 #include "terrain/settings.h"
 #include "terrain/shell_services.h"
 #include "terrain/model_index.h"
+#include "terrain/terrain_resources.h"
 #include "terrain/triangulation.h"
 #include "terrain/view_services.h"
 
@@ -50,7 +51,7 @@ void AggiungiTriangolo(int32_t a, int32_t b, int32_t c) {
 }
 
 void CreaTriangoli() {
-    StatusText status(72);
+    StatusText status(kStrBuildingTriangleList);
     NumTriangoli = 0;
     const bool indexed = gTriangulationPath == TriangulationPath::kIndexed;
     static TriangleSet listed;  // the hash of InTriang on the indexed path
@@ -100,7 +101,7 @@ void CalcPend(int32_t t) {
 }
 
 void CalcPendenza() {
-    StatusText status(71);
+    StatusText status(kStrComputingSlopes);
     for (int32_t t = 0; t < NumTriangoli; ++t) CalcPend(t);
     if (!nowindow[kAxonWindow]) OrdinaTria();
     invalfinestre();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "terrain/settings.h"
 #include "platform/events.h"
@@ -17,6 +18,7 @@
 #include "terrain/hole_closing.h"
 #include "terrain/model_index.h"
 #include "terrain/model_lookup.h"
+#include "terrain/terrain_resources.h"
 #include "terrain/undo.h"
 #include "terrain/view3d_services.h"
 #include "terrain/view_services.h"
@@ -602,7 +604,7 @@ void Triangoli() {
         gInArea.assign(numpunti + 1, 0);
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
         LeaveOutTwins(gInArea);
-        const PStr255 prefix = platform::GetIndString(129, 74);
+        const PStr255 prefix = platform::GetIndString(kStrTexts, kStrTriangulatingPoint);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (gIndex) {
                 if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 0);
@@ -667,7 +669,7 @@ void ControTria() {
     bool aborted = false;
     {
         IndexScope scope;
-        StrOperCorr = platform::GetIndString(129, 73);
+        StrOperCorr = platform::GetIndString(kStrTexts, kStrCheckingTriangulation);
         DrawOperazCorr();
         for (int32_t i = 0; i < numsegm; ++i) {
             if (checkuscita()) {

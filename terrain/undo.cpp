@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/menu_items.h"
 #include "platform/system.h"
 #include "terrain/shell_services.h"
 #include "terrain/contours.h"
@@ -83,8 +84,8 @@ bool Push(TipoUndo kind) {
         for (int s = indexUndo; s < last; ++s) Empty(undo[s]);
         indexRedo = 0;
     }
-    EnableItem(kEditMenu, 1);
-    DisableItem(kEditMenu, 2);
+    EnableItem(kEditMenu, kItemEditUndo);
+    DisableItem(kEditMenu, kItemEditRedo);
     return taken;
 }
 
@@ -109,8 +110,8 @@ bool GetUndo() {
         --indexUndo;
         ++indexRedo;
     }
-    if (indexUndo == 0) DisableItem(kEditMenu, 1);
-    if (indexRedo > 0) EnableItem(kEditMenu, 2);
+    if (indexUndo == 0) DisableItem(kEditMenu, kItemEditUndo);
+    if (indexRedo > 0) EnableItem(kEditMenu, kItemEditRedo);
     invalfinestre();
     return true;
 }
@@ -123,8 +124,8 @@ bool GetRedo() {
     --indexRedo;
     ++indexUndo;
     if (indexUndo < kUndoSlots && undo[indexUndo].kind != 0) Restore(undo[indexUndo]);
-    if (indexUndo > 0) EnableItem(kEditMenu, 1);
-    if (indexRedo == 0) DisableItem(kEditMenu, 2);
+    if (indexUndo > 0) EnableItem(kEditMenu, kItemEditUndo);
+    if (indexRedo == 0) DisableItem(kEditMenu, kItemEditRedo);
     invalfinestre();
     return true;
 }

@@ -94,7 +94,6 @@ std::vector<std::string>& ViewCalls() {
 void DisegnaIngombroModello() {}
 void drawCameraOsserv() {}
 void faidati() {}
-void MarkGraphicElement(int32_t) {}
 
 SelezioneT puntoSel;
 double xspezz[kMaxVerticiPol + 1] = {};

@@ -89,7 +89,7 @@ void DispGrafElem();
 void DisegnaIngombroModello();
 void drawCameraOsserv();
 void faidati();
-// The highlight of graphic element index (texts and pictures).
+// The highlight of graphic element index (views/graphic_drawing.cpp).
 void MarkGraphicElement(int32_t index);
 
 // The plan selection. kind: 0 a point (or several), 1 a section vertex, 2 a

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/file_errors.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "platform/alerts.h"
 #include "platform/drawing.h"
@@ -16,6 +17,7 @@
 #include "files/texture.h"
 #include "files/view3d_records.h"
 #include "terrain/view3d_services.h"
+#include "view3d/view3d_resources.h"
 
 using namespace scene3d;
 
@@ -146,8 +148,8 @@ uint8_t InizializzaViste3D() {
     GetVersion(major, minor);
     if (major == 0 || (major == 1 && minor <= 4)) {
         gQuickDraw3DOk = 0;
-        MessaggioQD3D(33);
-        DisableItem(kMenu6, 14);
+        MessaggioQD3D(kMsgEngineTooOld);
+        DisableItem(kMenu6, kItemCompute3DView);
         return 0;
     }
     gQuickDraw3DOk = 1;
@@ -167,10 +169,10 @@ void DeinizializzaViste3D() {
 
 void MessaggioQD3D(const PStr255& text) {
     platform::ParamText(text, stparam[1], stparam[2], stparam[3]);
-    platform::StopAlert(128);
+    platform::StopAlert(kAlert3DMessage);
 }
 
-void MessaggioQD3D(int16_t item) { MessaggioQD3D(platform::GetIndString(130, item)); }
+void MessaggioQD3D(int16_t item) { MessaggioQD3D(platform::GetIndString(kStr3DMessages, item)); }
 
 int64_t MemoryFor3DWindow(const Rect& r) {
     return int64_t(r.bottom - r.top) * int64_t(r.right - r.left) * 8 + 100000;
@@ -178,7 +180,7 @@ int64_t MemoryFor3DWindow(const Rect& r) {
 
 uint8_t TestMemoriaQD3D(const Rect& r) {
     if (uint64_t(std::max<int64_t>(0, MemoryFor3DWindow(r))) <= platform::System().FreeMemoryBytes()) return 1;
-    platform::StopAlert(129);
+    platform::StopAlert(kAlertNoMemoryFor3D);
     return 0;
 }
 
@@ -255,24 +257,24 @@ ViewRef CreaVista3D(int16_t window) {
     gVista3D = std::make_shared<View>();
     DrawContextRef context = CreaContesto3D(window);
     if (!context) {
-        MessaggioQD3D(15);
+        MessaggioQD3D(kMsgNoDrawingArea);
         return nullptr;
     }
     gVista3D->SetDrawContext(context);
     if (!gDocumento3D.renderer) {
-        MessaggioQD3D(17);
+        MessaggioQD3D(kMsgNoRenderer);
         return nullptr;
     }
     gVista3D->SetRenderer(gDocumento3D.renderer);
     CameraRef camera = InizializzaCamera3D(window);
     if (!camera) {
-        MessaggioQD3D(18);
+        MessaggioQD3D(kMsgNoCamera);
         return nullptr;
     }
     gVista3D->SetCamera(camera);
     std::shared_ptr<LightGroup> lights = InizializzaLuci3D();
     if (!lights) {
-        MessaggioQD3D(20);
+        MessaggioQD3D(kMsgNoLights);
         return nullptr;
     }
     gVista3D->SetLightGroup(lights);
@@ -299,7 +301,7 @@ uint8_t GeneraDocumento3D(_documentRecord* doc) {
     if (!gQuickDraw3DOk) return 0;
     gNoViewReported = false;
     doc->view = CreaVista3D(k3DWindow);
-    if (!doc->view) MessaggioQD3D(23);
+    if (!doc->view) MessaggioQD3D(kMsgNoView);
     CreaModello3D(doc);
     doc->fillStyleObject = NewStyle(StyleKind::kFill, Vista3D.fillStyle);
     doc->interpolationStyleObject = NewStyle(StyleKind::kInterpolation, Vista3D.interpolationStyle);
@@ -385,12 +387,12 @@ void VisualizzaDocumento3D(_documentRecord* doc) {
     if (!gQuickDraw3DOk) return;
     ViewRef view = doc->view;
     if (!view) {
-        if (!gNoViewReported) MessaggioQD3D(25);
+        if (!gNoViewReported) MessaggioQD3D(kMsgCannotStartDrawing);
         gNoViewReported = true;
         return;
     }
     if (view->StartRendering() != Status::kSuccess) {
-        MessaggioQD3D(25);
+        MessaggioQD3D(kMsgCannotStartDrawing);
         return;
     }
     Matrix4 model;
@@ -415,7 +417,7 @@ void VisualizzaDocumento3D(_documentRecord* doc) {
         }
         if (status != Status::kSuccess) {
             view->EndRendering();
-            MessaggioQD3D(24);
+            MessaggioQD3D(kMsgNotDrawn);
             return;
         }
         if (view->EndRendering() != ViewStatus::kRetraverse) return;
@@ -459,7 +461,7 @@ void AggiornaCamera3D(uint8_t renderNow) {
     Camera& c = *gVista3D->GetCamera();
     const bool orth = CameraKelvo.cameraType == kCameraOrth;
     if (orth != (c.kind == CameraKind::kOrthographic)) {
-        MessaggioQD3D(19);
+        MessaggioQD3D(kMsgCameraNotGiven);
         return;
     }
     PlaceCamera(c, false);
@@ -500,7 +502,7 @@ void Window3DResized() {
 void AggiustaDopoRidimensione() {
     if (!TestMemoriaQD3DChiudi(PortBounds())) return;
     if (!gVista3D || !gVista3D->GetCamera()) {
-        MessaggioQD3D(27);
+        MessaggioQD3D(kMsgNoCameraAfterResize);
         return;
     }
     double W, H;

@@ -12,6 +12,7 @@
 #include "foundation/pascal_string.h"
 #include "platform/qd_types.h"
 #include "platform/scene3d/scene3d.h"
+#include "shell/shell_resources.h"
 
 struct _documentRecord {
     scene3d::ViewRef view;         // also gVista3D
@@ -31,7 +32,6 @@ extern scene3d::ViewRef gVista3D;
 extern uint32_t rendererObjectType;
 
 constexpr int16_t kStrip3DHeight = 30;
-constexpr int16_t kWind3D = 1004;
 
 // The scene side of the added models: a group per model (null until its file
 // is read) and its five transforms (translate, rotate x, y, z, scale).

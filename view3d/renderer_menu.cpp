@@ -1,5 +1,6 @@
 #include "view3d/renderer_menu.h"
 
+#include "foundation/menu_items.h"
 #include "terrain/shell_services.h"
 #include "view3d/engine3d.h"
 #include "terrain/view3d_services.h"
@@ -56,7 +57,7 @@ void SetRenderer(int16_t item, int16_t menu) {
     bool settings = false;
     for (const RendererClass& c : RendererClasses())
         if (c.type == type) settings = c.hasSettingsDialog;
-    settings ? EnableItem(kMenu5, 20) : DisableItem(kMenu5, 20);
+    settings ? EnableItem(kMenu5, kItemDataRendererSettings) : DisableItem(kMenu5, kItemDataRendererSettings);
     AggiornaFinestraQD3D();
 }
 

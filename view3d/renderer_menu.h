@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-constexpr int16_t kRendererMenu = 43;
+#include "foundation/menu_items.h"  // kRendererMenu
 
 // At start-up: fills the menu when the engine is usable; 0 otherwise.
 int16_t RenderersMenu(int16_t menu);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "files/files_resources.h"
 #include "foundation/number_format.h"
 #include "params/surface_settings.h"
 #include "platform/alerts.h"
@@ -88,6 +89,29 @@ private:
     bool swap_;
 };
 
+// The triangle's normal from the survey's doubles, (b - a) x (c - a), and its
+// vertices in the order that winds counter-clockwise seen from above (b and c
+// exchanged, normal negated, when the stored order is clockwise). The table
+// keeps either winding; the scene needs up-facing triangles so that removing
+// back faces leaves the terrain whole.
+struct UpwardTriangle {
+    int32_t v[3];
+    double n[3];
+};
+
+UpwardTriangle Upward(const TriangoloT& t, const ScenePoints& points) {
+    UpwardTriangle u{{t.v[0], t.v[1], t.v[2]}, {}};
+    const Vec3 pa = points[t.v[0]], pb = points[t.v[1]], pc = points[t.v[2]];
+    const double ux = pb.x - pa.x, uy = pb.y - pa.y, uz = pb.z - pa.z;
+    const double vx = pc.x - pa.x, vy = pc.y - pa.y, vz = pc.z - pa.z;
+    u.n[0] = uy * vz - uz * vy, u.n[1] = uz * vx - ux * vz, u.n[2] = ux * vy - uy * vx;
+    if (u.n[2] < 0) {
+        for (double& d : u.n) d = -d;
+        std::swap(u.v[1], u.v[2]);
+    }
+    return u;
+}
+
 void PutPositions(TriangleSet& set, int16_t s) {
     set.origin = TerrainOrigin(s);
     const ScenePoints points(s);
@@ -146,10 +170,11 @@ void NuoviPolyQD3D(Group& group, int16_t s) {
         const UVMapping uv = OKTexture ? MappingFor(s) : UVMapping();
         set->indices.reserve(size_t(std::max<int32_t>(NumTriangoli, 0)) * 3);
         set->colours.reserve(size_t(std::max<int32_t>(NumTriangoli, 0)) * 3);
+        const ScenePoints points(s);
         for (int32_t i = 0; i < NumTriangoli; ++i) {
             const TriangoloT& t = Triangolo[i];
             if (!ValidTriangle(t)) continue;
-            for (int32_t v : t.v) {
+            for (int32_t v : Upward(t, points).v) {
                 set->indices.push_back(static_cast<uint32_t>(v - 1));
                 if (OKTexture) {
                     const Vec3 p = ScenePoint(v, s);
@@ -164,7 +189,7 @@ void NuoviPolyQD3D(Group& group, int16_t s) {
         set->attributes->surfaceShader = shader;
         group.Add(set);
     } catch (const std::bad_alloc&) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
     }
 }
 
@@ -186,16 +211,9 @@ void TriMeshQD3D(Group& group, int16_t s) {
         for (int32_t j = 0; j < nt; ++j) {
             const TriangoloT& t = Triangolo[j];
             if (!points.Valid(t)) continue;
-            uint32_t a = t.v[0] - 1, b = t.v[1] - 1, c = t.v[2] - 1;
-            // Normals from the survey's doubles: (b - a) x (c - a).
-            const Vec3 pa = points[t.v[0]], pb = points[t.v[1]], pc = points[t.v[2]];
-            const double ux = pb.x - pa.x, uy = pb.y - pa.y, uz = pb.z - pa.z;
-            const double vx = pc.x - pa.x, vy = pc.y - pa.y, vz = pc.z - pa.z;
-            double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-            if (n[2] < 0) {
-                for (double& d : n) d = -d;
-                std::swap(b, c);
-            }
+            const UpwardTriangle u = Upward(t, points);
+            const double* n = u.n;
+            const uint32_t a = uint32_t(u.v[0] - 1), b = uint32_t(u.v[1] - 1), c = uint32_t(u.v[2] - 1);
             index[0] = a, index[1] = b, index[2] = c;
             index += 3;
             for (uint32_t k : {a, b, c}) {
@@ -234,7 +252,7 @@ void TriMeshQD3D(Group& group, int16_t s) {
         TriMesh_ComputeBounds(*mesh, s);
         group.Add(mesh);
     } catch (const std::bad_alloc&) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
     }
 }
 

@@ -15,7 +15,8 @@
 // Adds the shown surfaces to the group, surface 2 first, then the added
 // models' transforms.
 void SuperficiQD3D(scene3d::Group& group);
-// One polygon per triangle of surface s (0 or 1), in the stored vertex order.
+// One polygon per triangle of surface s (0 or 1), wound counter-clockwise
+// from above whatever the stored vertex order.
 void NuoviPolyQD3D(scene3d::Group& group, int16_t s);
 // One triangle mesh of surface s: every survey point, triangles wound
 // counter-clockwise from above.

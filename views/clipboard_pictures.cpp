@@ -4,14 +4,16 @@
 #include <cmath>
 #include <memory>
 
+#include "files/files_resources.h"
 #include "foundation/number_format.h"
 #include "params/section_settings.h"
 #include "platform/alerts.h"
 #include "platform/clipboard.h"
 #include "platform/pict.h"
 #include "platform/system.h"
-#include "terrain/shell_services.h"
+#include "platform/text_encoding.h"
 #include "terrain/graphic_elements.h"
+#include "terrain/shell_services.h"
 #include "views/picture_import.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
@@ -119,6 +121,12 @@ bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& ras
     return true;
 }
 
+std::string DataTextUtf8() {
+    std::string text;
+    for (const PStr255& line : DataTextLines()) text += platform::ToUtf8(line) + "\n";
+    return text;
+}
+
 void PutPicScrap() {
     platform::System().SetCursor(platform::kClockCursor);
     okscrap = 1;
@@ -136,6 +144,7 @@ void PutPicScrap() {
         }
     } else {
         clip.Clear();
+        if (front == kDataWindow) clip.PutText(DataTextUtf8());
         clip.Commit();
     }
     okscrap = 0;
@@ -161,14 +170,14 @@ void IncollaPict() {
         case platform::ClipboardImage::None:
             return;  // nothing to paste: silence
         case platform::ClipboardImage::TooLarge:
-            platform::StopAlert(130);
+            platform::StopAlert(kAlertNoMemoryForPicture);
             return;
         case platform::ClipboardImage::Ok:
             break;
     }
     std::vector<uint8_t> pict = platform::WritePixelPict(image, hRes, vRes);
     if (pict.empty()) {
-        platform::StopAlert(130);
+        platform::StopAlert(kAlertNoMemoryForPicture);
         return;
     }
     AddPictureElement(std::move(pict), image.Width(), image.Height(), hRes, vRes);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/drawing.h"
@@ -46,7 +47,12 @@ platform::Bitmap RasterOfPicture(const platform::Picture& picture, double ppi);
 // picture bytes; false for another view.
 bool ViewPicture(int16_t view, std::vector<uint8_t>& pict, platform::Bitmap& raster, double& ppi);
 
-// Copy: the front view's picture as PNG and as the program's own picture bytes.
+// The data window's text as the clipboard and drags carry it: UTF-8, each
+// line ended by LF.
+std::string DataTextUtf8();
+// Copy: the front view's picture as PNG and as the program's own picture
+// bytes; the data window's text; with another window in front the clipboard
+// is only cleared.
 void PutPicScrap();
 // Paste: the clipboard's picture as a picture element at the sheet origin.
 void IncollaPict();

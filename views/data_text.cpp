@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/files_resources.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "platform/drawing.h"
 #include "platform/resources.h"
@@ -76,7 +78,7 @@ void faitedati() {
     }
     homevid(kDataWindow);
     writelnvid(Hyphens());
-    writelnvid(platform::GetIndString(129, 82));
+    writelnvid(platform::GetIndString(kStrTexts, kStrPointListHeader));
     writelnvid(Hyphens());
     for (int32_t i = first; i <= last; ++i) writelnvid(RigaPuntoDati(i));
     SetScrollMax(kDataWindow, true, yvideo);

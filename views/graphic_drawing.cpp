@@ -128,6 +128,55 @@ void DisPict(int32_t n) {
     DrawPlaceholder(d);
 }
 
+namespace {
+
+const platform::Pattern& kSelezionePat = platform::kGrayPat;
+
+// Paints r in the selection pattern and colour in exclusive-or, framed when
+// asked; the pen and colour are put back.
+void XorSelection(const Rect& r, const RGBColor& colour, bool frame) {
+    const RGBColor fore = platform::GetForeColor();
+    const platform::PenState pen = platform::GetPenState();
+    platform::PenNormal();
+    platform::RGBForeColor(colour);
+    platform::PenPat(kSelezionePat);
+    platform::PenMode(platform::kPatXor);
+    platform::PaintRect(r);
+    if (frame) {
+        platform::PenPat(platform::kBlackPat);
+        platform::FrameRect(r);
+    }
+    platform::SetPenState(pen);
+    platform::RGBForeColor(fore);
+}
+
+}  // namespace
+
+void MarkGraphicElement(int32_t index) {
+    if (index < 1 || index > IndElemGraf) return;
+    const ElemGrafT& e = *ArrElemGraf[index - 1];
+    if (e.tipo == kElemPict) {
+        DisPictSel(index);
+        return;
+    }
+    if (e.tipo != kElemTesto) return;
+    const ElemTestoT& t = e.testo;
+    Point p{0, 0};
+    realtovid2(xfoglio[0] + t.x * ScalaDisDivCento, yfoglio[0] + t.y * ScalaDisDivCento, 0, p);
+    const auto px = [](double v) { return int64_t(std::trunc(0.5 + v)); };
+    XorSelection(Rect{Clamp16(p.v - px(t.altezza * ScalaTesto * 0.7)), p.h,
+                      Clamp16(p.v + px(t.altezza * ScalaTesto * 0.3)),
+                      Clamp16(p.h + px(t.larghezza * ScalaTesto))},
+                 ElementColour(t.colore), true);
+}
+
+void DisPictSel(int32_t index) {
+    if (index < 1 || index > IndElemGraf || ArrElemGraf[index - 1]->tipo != kElemPict) return;
+    const PixelBox d = PictureBox(*ArrElemGraf[index - 1]);
+    XorSelection(Rect{Clamp16(d.top), Clamp16(d.left), Clamp16(d.bottom), Clamp16(d.right)},
+                 RGBColor{0, 0, 0}, false);
+}
+
 void DispGrafElem() {
     for (int32_t i = 1; i <= IndElemGraf; ++i) {
         const uint8_t kind = ArrElemGraf[i - 1]->tipo;

@@ -26,3 +26,10 @@ void DrawPlaceholder(const PixelBox& box);
 
 void FaiT(int16_t n);
 void DisPict(int32_t n);
+
+// The selection highlight of element index, in exclusive-or (drawn twice it
+// is gone): a text's box from 70 % of its size above the baseline to 30 %
+// below, in the selection pattern and its colour, framed; a picture's
+// rectangle in the selection pattern (DisPictSel). The pattern is grey.
+void MarkGraphicElement(int32_t index);
+void DisPictSel(int32_t index);

@@ -13,5 +13,4 @@ void paramCamera() { Note("paramCamera"); }
 void MoveTexture() { Note("MoveTexture"); }
 int16_t AttaccaModelli(const puntotBase&) { return Note("AttaccaModelli"), -1; }
 void FaiTrasformaModello(int16_t) { Note("FaiTrasformaModello"); }
-void PoniTesti(int16_t, float, float) { Note("PoniTesti"); }
 void PremutoMouseSu3D(Point) { Note("PremutoMouseSu3D"); }

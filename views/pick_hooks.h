@@ -1,8 +1,8 @@
 // What the picking of the plan calls of tools not built yet: the camera and
 // clipping handles, the texture and the added models of the 3D view, the
-// graphic elements, the free-text dialog and the drag of a window's picture
-// out of the program. Each stand-in
-// records its name in ViewServiceCalls and answers "nothing hit".
+// graphic elements and the drag of a window's picture out of the program.
+// Each stand-in records its name in ViewServiceCalls and answers "nothing
+// hit".
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,6 @@ int16_t AttaccaModelli(const puntotBase& P);
 void FaiTrasformaModello(int16_t model);
 // A graphic element under P (dragged while the button is held).
 bool AttaccaGraf(const puntotBase& P, int32_t& element);
-// The free-text dialog: mode 0 a new text at sheet centimetres xs, ys; 1 the selected one.
-void PoniTesti(int16_t mode, float xs, float ys);
 // Starts a drag of window's picture (or text) out of the program (views/drag_out.cpp).
 bool MyDoStartDrag(const platform::EventRecord& event, int16_t window);
 void PremutoMouseSu3D(Point where);

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "files/files_resources.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "platform/alerts.h"
 #include "platform/file_dialogs.h"
 #include "platform/image_files.h"
@@ -14,6 +16,7 @@
 #include "terrain/graphic_elements.h"
 #include "views/transforms.h"
 #include "terrain/view_state.h"
+#include "views/views_resources.h"
 
 void PictureSizeOnPlan(int pxWidth, int pxHeight, double hRes, double vRes, double& width,
                        double& height) {
@@ -48,7 +51,7 @@ bool ReadPictureFile(const std::string& path, platform::ImportedImage& image) {
         case platform::ImageReadResult::Ok:
             return true;
         case platform::ImageReadResult::TooLarge:
-            platform::StopAlert(130);
+            platform::StopAlert(kAlertNoMemoryForPicture);
             return false;
         case platform::ImageReadResult::FileError:
             ioerr2(io < 0 ? io : short(-36));
@@ -89,7 +92,7 @@ void ImportaPict() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.clientName = "Kelvo C";
-    request.title = platform::ToUtf8(platform::GetIndString(129, 143));
+    request.title = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrImportPictureTitle));
     request.extensions = platform::ImageFiles().Extensions();
     request.flags = platform::kNoTypePopup;
     std::string path;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "files/files_resources.h"
 #include "platform/alerts.h"
 #include "platform/drawing.h"
 #include "platform/pict.h"
@@ -122,7 +123,7 @@ void RuotaImmagine() {
         return a > 0 && b > 0 && a <= 32767 && b <= 32767 && a * b <= kMaxRotationPixels;
     };
     if (!fits(w, h) || !PictureBytes(pictRot.source)) {
-        if (w > 0 && h > 0) platform::StopAlert(130);
+        if (w > 0 && h > 0) platform::StopAlert(kAlertNoMemoryForPicture);
         return;
     }
     // The source drawn into the working bitmap, as on the plan.
@@ -142,7 +143,7 @@ void RuotaImmagine() {
         int64_t x0, y0, w2, h2;
         TurnedExtent(w, h, c, s, x0, y0, w2, h2);
         if (!fits(w2, h2)) {
-            platform::StopAlert(130);
+            platform::StopAlert(kAlertNoMemoryForPicture);
             return;
         }
         platform::Bitmap source = std::move(turned);

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "files/export_file.h"
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
@@ -396,8 +399,8 @@ bool FaiDXF2D() {
         return false;
     }
     ExportFileRequest r;
-    r.titleItem = 123;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(129, 1), ".dxf");
+    r.titleItem = kStrExportDxfTitle;
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrExportUntitled), ".dxf");
     return RunExport(r, [kind] {
         DxfWriter w;
         ScriviDXF2D(w, kind);
@@ -407,7 +410,7 @@ bool FaiDXF2D() {
 void AdjustDXF2DItem(int16_t frontWindow) {
     if (((frontWindow == kPlanWindow || frontWindow == kAxonWindow) && numpunti > 0) ||
         (frontWindow == kSectionWindow && GrafSezDXFHook))
-        EnableItem(kExportMenu, 8);
+        EnableItem(kExportMenu, kItemExportDxfFrontView);
     else
-        DisableItem(kExportMenu, 8);
+        DisableItem(kExportMenu, kItemExportDxfFrontView);
 }

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 
+#include "foundation/foundation_resources.h"
 #include "platform/drawing.h"
 #include "platform/resources.h"
 #include "platform/system.h"
 #include "terrain/shell_services.h"
+#include "terrain/terrain_resources.h"
 #include "terrain/triangulation.h"
 #include "views/rect_selection.h"
 #include "views/selection.h"
@@ -13,6 +15,7 @@
 #include "views/snapping.h"
 #include "views/transforms.h"
 #include "terrain/view_services.h"
+#include "views/views_resources.h"
 #include "views/zoom_scroll.h"
 
 using namespace platform;
@@ -269,7 +272,7 @@ void TDisArea::primopunto(puntotBase& p) {
             SysBeep(30);
             continue;
         }
-        if (!libero) RisCalc.registro[9] = ElevationShown(p);
+        if (!libero) RisCalc.registro[kRegFirstElevation] = ElevationShown(p);
         ancora = corrente = pixel;
         tempoClic = e.when;
         ultimoClic = Point{e.where.v, e.where.h};
@@ -283,7 +286,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
     const PStr255 status = StrOperCorr;
     while (!Ended()) {
         FollowMouse();
-        if (libero) RisCalc.registro[10] = 0;
+        if (libero) RisCalc.registro[kRegLastElevation] = 0;
         ScriviSempreCoord = 0;
         DrawCoordinate();
         EventRecord e;
@@ -298,7 +301,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
             if (!libero) {
                 puntotBase q = PlanPosition(at);
                 if (AttaccaPunto2(q))
-                    RisCalc.registro[10] = ElevationShown(q);
+                    RisCalc.registro[kRegLastElevation] = ElevationShown(q);
                 else
                     SysBeep(30);
             }
@@ -311,7 +314,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
             SysBeep(30);
             continue;
         }
-        RisCalc.registro[10] = libero ? 0 : ElevationShown(p);
+        RisCalc.registro[kRegLastElevation] = libero ? 0 : ElevationShown(p);
         corrente = pixel;
         break;
     }
@@ -345,7 +348,7 @@ void DisPolCalc(uint8_t restart) {
         return;
     }
     {
-        StatusText status(restart ? 24 : 25);
+        StatusText status(restart ? kStrPolygonFromScratch : kStrPolygonAdding);
         TDisPolCalc tool;
         tool.DisPol(restart);
         if (PuntiPolc < 2 || tool.annullato) {
@@ -363,7 +366,7 @@ void DisPolCalc(uint8_t restart) {
 
 void SelRettCalc(uint8_t restart) {
     if (CercaWindowFront() != kPlanWindow) return;
-    StrOperCorr = GetIndString(129, restart ? 77 : 78);
+    StrOperCorr = GetIndString(kStrTexts, restart ? kStrRectangleFromScratch : kStrRectangleAdding);
     DrawOperazCorr();
     Rect r;
     if (SelRect2(kPlanWindow, r)) {

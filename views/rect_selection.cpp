@@ -12,6 +12,7 @@
 #include "views/selection.h"
 #include "views/transforms.h"
 #include "terrain/view_services.h"
+#include "views/views_resources.h"
 #include "views/zoom_scroll.h"
 
 namespace {
@@ -113,7 +114,7 @@ bool SelRect3(int16_t window, Rect& rect, Point& start) {
 
 void SelezionaRettangolo(Point start) {
     if (CercaWindowFront() != kPlanWindow) return;
-    StatusText status(128);
+    StatusText status(kStrSelectPoints);
     Rect r;
     SelRect3(kPlanWindow, r, start);
     const puntotBase lower = PlanPosition(Point{r.bottom, r.left});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "params/section_settings.h"
@@ -11,6 +12,7 @@
 #include "terrain/profiles.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
+#include "views/views_resources.h"
 
 using namespace platform;
 
@@ -103,24 +105,24 @@ std::vector<SezHeaderCell> SezHeader(const char* sidesLabel) {
     auto add = [&](int column, int line, const PStr255& text) {
         if (text.Lengthp() > 0) cells.push_back({column, line, text});
     };
-    add(kRiga1, 1, GetIndString(129, 12));
-    add(kRiga1, 2, GetIndString(129, 13));
-    add(kRiga2, 2, GetIndString(129, 14));
-    add(kRiga3, 2, GetIndString(129, both ? 15 : 16));
+    add(kRiga1, 1, GetIndString(kStrTexts, kStrSheetDistances));
+    add(kRiga1, 2, GetIndString(kStrTexts, kStrSheetProgressive));
+    add(kRiga2, 2, GetIndString(kStrTexts, kStrSheetPartial));
+    add(kRiga3, 2, GetIndString(kStrTexts, both ? kStrSheetElevations : kStrSheetElevation));
     if (OKPendSez) {
-        add(kRiga4, 1, GetIndString(129, both ? 17 : 18));
+        add(kRiga4, 1, GetIndString(kStrTexts, both ? kStrSheetSlopes : kStrSheetSlope));
     } else {
-        add(kRiga4, 1, GetIndString(129, both ? 19 : 20));
-        add(kRiga4, 2, GetIndString(129, 79));  // 21 is the colour prompt
+        add(kRiga4, 1, GetIndString(kStrTexts, both ? kStrSheetAreas : kStrSheetArea));
+        add(kRiga4, 2, GetIndString(kStrTexts, kStrSheetRunning));
     }
-    add(kMargbas, 1, GetIndString(129, 22));
+    add(kMargbas, 1, GetIndString(kStrTexts, kStrSheetReference));
     add(kMargbas, 2, formatreal(Zrifsez / u.quota.fattore, 7, u.quota.decimali));
     const int16_t n = VertexCount();
     const PuntoSezT& first = Current()[n >= 1 ? 1 : 0];
     add(kRiga5, 1, Coordinate("X  ", n >= 1 ? first.x : 0));
     add(kRiga5, 2, Coordinate("Y  ", n >= 1 ? first.y : 0));
-    add(kRiga6, 1, GetIndString(128, SezCorrente));
-    PStr255 sides = sidesLabel ? PStr255(sidesLabel) : GetIndString(129, 23);
+    add(kRiga6, 1, GetIndString(kStrSectionNames, SezCorrente));
+    PStr255 sides = sidesLabel ? PStr255(sidesLabel) : GetIndString(kStrTexts, kStrSheetSides);
     sides += formatint(std::max(0, n - 1), 3);
     add(kRiga6, 2, sides);
     return cells;
@@ -143,7 +145,7 @@ std::vector<SezVertexMark> SezVertexMarks() {
             const double before = bearing;
             cartpolar(sez[i].x, sez[i].y, sez[i + 1].x, sez[i + 1].y, length, bearing);
             m.withDeflection = true;
-            m.deflection = GetIndString(129, 11);
+            m.deflection = GetIndString(kStrTexts, kStrSheetDeflection);
             m.deflection += formatreal(radtoang(inanggiro(bearing - before)), 8, 4);
         }
         marks.push_back(m);

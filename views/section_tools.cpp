@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/foundation_resources.h"
 #include "platform/drawing.h"
 #include "platform/resources.h"
 #include "platform/system.h"
@@ -136,7 +137,7 @@ void TFaiSezione::DisSez(int32_t section) {
         SysBeep(30);
         return;
     }
-    PStr255 status = GetIndString(129, kStatusSezione);
+    PStr255 status = GetIndString(kStrTexts, kStatusSezione);
     const unsigned char letter[2] = {1, (unsigned char)(64 + section)};
     status += PStr255(letter);
     {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "foundation/number_parsing.h"
 #include "params/point_entry.h"
@@ -16,6 +17,7 @@
 #include "terrain/geometry.h"
 #include "terrain/undo.h"
 #include "terrain/graphic_elements.h"
+#include "views/free_texts.h"
 #include "views/label_drag.h"
 #include "views/pick_hooks.h"
 #include "views/pick_index.h"
@@ -27,6 +29,7 @@
 #include "views/snapping.h"
 #include "views/transforms.h"
 #include "terrain/view_state.h"
+#include "views/views_resources.h"
 #include "views/zoom_scroll.h"
 
 uint32_t Tempo = 0;
@@ -284,12 +287,15 @@ void modificaPunto() {
     invalfinestre();
 }
 
-int32_t sceglinum(int32_t largest) {
+int32_t sceglinum(int32_t largest) { return ChooseNumber(2014, largest, 0); }
+
+int32_t ChooseNumber(int16_t dialogId, int32_t largest, int32_t current) {
     const PStr255 text = formatint(largest, 0);
     platform::ParamText(text, PStr255(""), PStr255(""), PStr255(""));
-    std::unique_ptr<platform::Dialog> dialog = platform::GetNewDialog(2014);
+    std::unique_ptr<platform::Dialog> dialog = platform::GetNewDialog(dialogId);
     if (!dialog) return 0;
     dialog->SetDefaultItem(1);
+    if (current > 0) dialog->SetItemText(4, formatint(current, 0));
     dialog->SelectText(4, 0, 100);
     for (;;) {
         int16_t item = 0;
@@ -329,7 +335,7 @@ void DrawCoordinate() {
 bool ScegliVista(puntotBase& centre, puntotBase& eye) {
     using namespace platform;
     System().SetCursor(kCentreCursor);
-    StrOperCorr = GetIndString(129, 67);
+    StrOperCorr = GetIndString(kStrTexts, kStrClickViewCentre);
     DrawOperazCorr();
     WindowCorrente = 1;
     SaveRecord state;
@@ -348,7 +354,7 @@ bool ScegliVista(puntotBase& centre, puntotBase& eye) {
         if (taken && e.what == mouseDown) break;
     }
     System().SetCursor(kEyeCursor);
-    StrOperCorr = GetIndString(129, 68);
+    StrOperCorr = GetIndString(kStrTexts, kStrDragEyePoint);
     DrawOperazCorr();
     PenMode(kPatXor);
     PenPat(kGrayPat);

@@ -31,6 +31,9 @@ void UnmarkPoint(int32_t n);
 void modificaPunto();
 // A number from 1 to largest in DLOG 2014, 0 when cancelled.
 int32_t sceglinum(int32_t largest);
+// The same on DLOG dialogId (OK 1, Cancel 2, the number in item 4), the field
+// starting with current when it is above 0.
+int32_t ChooseNumber(int16_t dialogId, int32_t largest, int32_t current);
 // The world position under the mouse in the plan's status line, in the
 // length unit: x to width 11, then y to width 13.
 void DrawCoordinate();

@@ -10,6 +10,7 @@
 #include "files/le_bytes.h"
 #include "foundation/field_codec.h"
 #include "foundation/file_errors.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_format.h"
 #include "params/colour_table.h"
 #include "params/drawing_settings.h"
@@ -527,7 +528,7 @@ void TFaiSketra5::DrawPlot() {
 
 bool TFaiSketra5::Sketra() {
     operSalvata = StrOperCorr;
-    StrOperCorr = platform::GetIndString(129, kStrSketraStatus);
+    StrOperCorr = platform::GetIndString(kStrTexts, kStrSketraStatus);
     DrawOperazCorr();
     bool ok = false;
     if (InizioSket()) {

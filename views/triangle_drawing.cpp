@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "terrain/shell_services.h"
 #include "terrain/geometry.h"
+#include "terrain/terrain_resources.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
 
@@ -299,7 +300,7 @@ void OrdinaTria() {
     const int16_t window = WindowCorrente;
     System().SetCursor(kClockCursor);
     {
-        StatusText status(66);
+        StatusText status(kStrOrderingTriangles);
         for (int32_t t = 0; t < NumTriangoli; ++t) {
             TriangoloT& tr = Triangolo[t];
             tr.lavoro = DepthKey(tr.xc, tr.yc);

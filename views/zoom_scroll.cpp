@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/menu_items.h"
 #include "foundation/number_format.h"
+#include "params/drawing_settings.h"
 #include "platform/drawing.h"
 #include "platform/system.h"
 #include "terrain/model_lookup.h"
@@ -121,6 +123,16 @@ double MinScalaVid(int k) {
 void ZoomRilievo() {
     double maxX, maxY, minX, minY, extX, extY;
     ContrMaxMin(maxX, maxY, minX, minY, extX, extY);
+    // A survey wholly off the sheet (an import keeps the sheet where it was,
+    // often thousands of kilometres away) would shrink to a dot beside it, and
+    // no 16-bit scroll offset reaches it at a scale that shows it: the sheet
+    // is fitted to the survey first, as the drawing settings' fit does.
+    if (extX >= 0 && (maxX < xfoglio[0] || minX > xfinefoglio[0] || maxY < yfoglio[0] ||
+                      minY > yfinefoglio[0])) {
+        Autoscala();
+        DeriveSheet(false);
+        ChkOnOffItem(kZoomMenu, 8, 1, 7);  // the sheet marks 1:1; a fit marks no scale
+    }
     ControllaCamera(maxX, maxY, minX, minY);
     ControllaModelli(maxX, maxY, minX, minY);
     minX = std::min(minX, xfoglio[0]), maxX = std::max(maxX, xfinefoglio[0]);
@@ -152,7 +164,7 @@ void FaiZoom(int16_t mode) {
     const int k = w - 1;
     StatusText status(kStatus[mode]);
     const double old = scalavid[k];
-    ChkOnOffItem(kZoomMenu, mode, 1, 7);
+    ChkOnOffItem(kZoomMenu, mode, kItemZoomScale1, kItemZoomRectangle);
     const bool keepsCentre = mode != 2 && mode != 7 && mode != 8;
     const Point c = ViewCentre(w);
     Anchor an;

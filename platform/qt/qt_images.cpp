@@ -137,6 +137,11 @@ void QtClipboard::PutImage(const Bitmap& image, double ppi) {
     if (!png.isEmpty()) pending_->setData("image/png", png);
 }
 
+void QtClipboard::PutText(const std::string& utf8) {
+    if (!pending_) Clear();
+    pending_->setText(QString::fromStdString(utf8));
+}
+
 void QtClipboard::Commit() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || !pending_) return;

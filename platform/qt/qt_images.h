@@ -31,6 +31,7 @@ public:
     void Clear() override;
     void Put(const std::string& mime, const std::vector<uint8_t>& bytes) override;
     void PutImage(const Bitmap& image, double ppi) override;
+    void PutText(const std::string& utf8) override;
     void Commit() override;
     bool Get(const std::string& mime, std::vector<uint8_t>& bytes) override;
     ClipboardImage GetImage(Bitmap& image, double& hRes, double& vRes) override;

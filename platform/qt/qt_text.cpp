@@ -1,6 +1,8 @@
 #include "platform/qt/qt_text.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -10,16 +12,23 @@
 #include <string>
 #include <tuple>
 
+#include "platform/font_table.h"
 #include "platform/text_encoding.h"
 
 namespace platform::qt {
 
 QFont FontOf(int16_t number, int16_t size, uint8_t face) {
+    const FontChoice choice = FontOfNumber(number);
     QFont font;
-    if (number == 4) {
+    if (!choice.family.empty()) {
+        font.setFamily(QString::fromStdString(choice.family));
+    } else if (choice.kind == FontKind::Mono) {
         font.setFamily("monospace");
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
+    } else if (choice.kind == FontKind::Serif) {
+        font.setFamily("serif");
+        font.setStyleHint(QFont::Serif);
     } else {
         font.setStyleHint(QFont::SansSerif);
     }
@@ -35,8 +44,7 @@ struct QtText::Fonts {
     std::map<std::tuple<int16_t, int16_t, uint8_t>, QFont> byStyle;
 
     const QFont& Of(const TextStyle& style) {
-        auto key = std::make_tuple(style.font == 4 ? int16_t(4) : int16_t(0), style.size,
-                                   uint8_t(style.face & 3));
+        auto key = std::make_tuple(style.font, style.size, uint8_t(style.face & 3));
         auto it = byStyle.find(key);
         if (it != byStyle.end()) return it->second;
         QFont font = FontOf(style.font, style.size, uint8_t(style.face & 3));
@@ -98,9 +106,18 @@ Glyph QtText::RenderGlyph(const TextStyle& style, uint8_t ch) {
     return g;
 }
 
+std::vector<std::string> QtFontFamilies() {
+    const QString first = QFontInfo(QFont()).family();
+    std::vector<std::string> out{first.toStdString()};
+    for (const QString& f : QFontDatabase::families())
+        if (f != first && !QFontDatabase::isPrivateFamily(f)) out.push_back(f.toStdString());
+    return out;
+}
+
 void InstallQtText() {
     static QtText text;
     SetTextRenderer(&text);
+    SetInstalledFontsService(QtFontFamilies);
 }
 
 }  // namespace platform::qt

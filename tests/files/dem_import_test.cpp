@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_file_dialogs.h"
@@ -48,7 +50,7 @@ protected:
         const std::string path = folder_ + "/grid.dem";
         std::ofstream(path, std::ios::binary) << text;
         TLeggiDEM reader;
-        return ImportTextFile(path, reader, 148);
+        return ImportTextFile(path, reader, kStrImportingDem);
     }
     static std::vector<Pt> Points() {
         std::vector<Pt> v;
@@ -116,10 +118,10 @@ TEST_F(DemImportTest, HoleKeepsTheLaterCellsInPlace) {
 }
 
 TEST_F(DemImportTest, StopAtTheFirstBadValueKeepsWhatWasRead) {
-    platform::headless::Alerts().answers.push_back(2);  // Stop
+    platform::headless::Alerts().answers.push_back(kAnswerStop);
     ASSERT_TRUE(Import(Grid("2", "2", "0", "0", "1", {"1", "x", "3", "4"})));
     EXPECT_EQ(numpunti, 1);
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3052}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertDemCellUnreadable}));
 }
 
 TEST_F(DemImportTest, HeaderChecks) {
@@ -129,12 +131,12 @@ TEST_F(DemImportTest, HeaderChecks) {
         int32_t points;
         std::vector<int16_t> alerts;
     } cases[] = {
-        {"rows above 10,000 are 10,000, with the alert", "10001", "1", "1", 4, {1009}},
+        {"rows above 10,000 are 10,000, with the alert", "10001", "1", "1", 4, {kAlertNumberTooLarge}},
         {"a zero cell size is refused", "2", "2", "0", 0, {3053}},
-        {"a negative cell size is too small", "2", "2", "-5", 0, {1010}},
-        {"six blanks are no cell size", "2", "2", "      ", 0, {1008}},
+        {"a negative cell size is too small", "2", "2", "-5", 0, {kAlertNumberTooSmall}},
+        {"six blanks are no cell size", "2", "2", "      ", 0, {kAlertNumberBadCharacter}},
         {"five blanks give 50", "2", "2", "     ", 4, {}},
-        {"a bad row count reads nothing", "x", "2", "1", 0, {1012}},
+        {"a bad row count reads nothing", "x", "2", "1", 0, {kAlertWholeNumberBadCharacter}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +153,7 @@ TEST_F(DemImportTest, FullTableSaysHowManyWereRead) {
     std::vector<std::string> values(20, "5");
     ASSERT_TRUE(Import(Grid("4", "5", "0", "0", "1", values)));
     EXPECT_EQ(numpunti, 9);  // MaxPunti - 1
-    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{3041}));
+    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{kAlertPointTableFull}));
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "9");
 
     // Exactly full with only empty cells left: nothing to say.
@@ -192,7 +194,7 @@ TEST_F(DemImportTest, DamagedCopiesEndCleanly) {
             for (int j = 0; j < 4; ++j) t[rng() % t.size()] = char(rng() % 256);
         survey_fixture::ResetAll(2000);
         platform::headless::Alerts().Reset();
-        platform::headless::Alerts().answers.assign(8, 1);
+        platform::headless::Alerts().answers.assign(8, kAnswerContinue);
         ASSERT_TRUE(Import(t));
         EXPECT_LE(numpunti, 41);
     }

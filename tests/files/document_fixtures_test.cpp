@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "files/file_menu_items.h"
+#include "foundation/foundation_resources.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
 #include "tests/files/document_test_support.h"
@@ -40,7 +42,7 @@ protected:
         ColoreSup[0] = ColoreSup[1] = {1, 1, 1};
         for (auto& s : ColoreSupPend)
             for (auto& c : s) c = {2, 2, 2};
-        theitem = 21;
+        theitem = kArchiviaOpenMyFSS;
         myFSS = FixturePath(GetParam());
         ASSERT_TRUE(archivia());
         ASSERT_TRUE(platform::headless::Alerts().shown.empty());
@@ -391,7 +393,7 @@ TEST(DocumentFixtureCut, EveryVersionCutAnywhere) {
             SCOPED_TRACE(testing::Message() << "version " << v << " cut at " << n);
             WriteBytes(cut, std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(n)));
             platform::headless::Alerts().Reset();
-            theitem = 21;
+            theitem = kArchiviaOpenMyFSS;
             myFSS = cut;
             const bool opened = archivia();
             if (v == 14 && n == whole.size() - 1) {
@@ -401,7 +403,7 @@ TEST(DocumentFixtureCut, EveryVersionCutAnywhere) {
                 continue;
             }
             ASSERT_FALSE(opened);
-            ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+            ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
             ASSERT_TRUE(SurveyIsEmpty());
         }
     }

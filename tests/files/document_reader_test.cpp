@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "files/be_bytes.h"
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
+#include "foundation/foundation_resources.h"
 #include "params/general_settings.h"
 #include "tests/files/document_test_support.h"
 
@@ -30,7 +33,7 @@ protected:
     // Opens the file at path as a dropped document (selector 21).
     bool Open(const std::string& path) {
         platform::headless::Alerts().Reset();
-        theitem = 21;
+        theitem = kArchiviaOpenMyFSS;
         myFSS = path;
         return archivia();
     }
@@ -106,7 +109,7 @@ TEST_F(DocumentReaderTest, CutAtEveryByteIsRefusedWithOneAlert) {
             continue;
         }
         ASSERT_FALSE(opened);
-        ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+        ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
         ASSERT_EQ(platform::headless::Alerts().shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
         ASSERT_TRUE(SurveyIsEmpty());
         ASSERT_EQ(nomed, UntitledName());
@@ -121,38 +124,38 @@ TEST_F(DocumentReaderTest, CorruptedCountsAndIndicesAreRefused) {
         int16_t alert;
     };
     const Case cases[] = {
-        {"version 15", With16(good_, 0, 15), 141},
-        {"version 0", With16(good_, 0, 0), 141},
-        {"plan scale 0", With32(With32(good_, 2 + 2, 0), 2 + 6, 0), 142},
-        {"points over MaxPunti", With32(good_, kCounts + 8, 1001), 140},
-        {"points over 500,000", With32(good_, kCounts + 8, 500001), 139},
-        {"negative points", With32(good_, kCounts + 8, -1), 142},
-        {"points past the end", With32(good_, kCounts + 8, 1000), 1013},
-        {"edges over the table", With32(good_, kCounts, 1000000), 143},
-        {"negative edges", With32(good_, kCounts, -3), 142},
-        {"fixed lines over the edges", With32(good_, kCounts + 4, 6), 142},
-        {"edge end beyond the points", With32(good_, kEdges, 7), 142},
-        {"edge end 0", With32(good_, kEdges + 4, 0), 142},
-        {"negative apex", With32(good_, kEdges + 12, -1), 142},
-        {"point name too long", With8(good_, kPoints + 54 + 24, 16), 142},
-        {"contour lines over 18,000", With16(good_, kNumCurve, 18001), 142},
-        {"section 1 over 1500", With16(good_, kSections, 1501), 36},
-        {"section 8 negative", With16(good_, kSections + 14, -1), 36},
-        {"triangles over the table", With32(good_, kNumTriangoli, 10000), 143},
-        {"triangle vertex 0", With32(good_, kTriangles + 52 + 8, 0), 142},
-        {"triangle vertex beyond the points", With32(good_, kTriangles, 7), 142},
-        {"slope class 7", With16(good_, kTriangles + 40, 7), 142},
-        {"elements over the table", With16(good_, kElements, 51), 143},
-        {"negative elements", With16(good_, kElements, -1), 142},
-        {"text of 41 characters", With8(good_, kElements + 2 + 34, 41), 142},
-        {"negative picture size", With32(good_, kPictSize, -2), 142},
-        {"picture past the end", With32(good_, kPictSize, 0x7FFFFFFF), 1013},
-        {"labels over 18,000", With16(good_, kLabels, 18001), 142},
-        {"label text too long", With8(good_, kLabels + 2, 16), 142},
-        {"16 models", With16(good_, kModels, 16), 142},
-        {"negative alias size", With32(good_, kAliasSize, -1), 142},
-        {"alias past the end", With32(good_, kAliasSize, 1000000), 1013},
-        {"texture past the end", With32(good_, kTextureSize, 100000), 1013},
+        {"version 15", With16(good_, 0, 15), kAlertDocumentVersion},
+        {"version 0", With16(good_, 0, 0), kAlertDocumentVersion},
+        {"plan scale 0", With32(With32(good_, 2 + 2, 0), 2 + 6, 0), kAlertDocumentDamaged},
+        {"points over MaxPunti", With32(good_, kCounts + 8, 1001), kAlertPointsOverLimit},
+        {"points over 500,000", With32(good_, kCounts + 8, 500001), kAlertTooManyPoints},
+        {"negative points", With32(good_, kCounts + 8, -1), kAlertDocumentDamaged},
+        {"points past the end", With32(good_, kCounts + 8, 1000), kAlertFileError},
+        {"edges over the table", With32(good_, kCounts, 1000000), kAlertTablesTooSmall},
+        {"negative edges", With32(good_, kCounts, -3), kAlertDocumentDamaged},
+        {"fixed lines over the edges", With32(good_, kCounts + 4, 6), kAlertDocumentDamaged},
+        {"edge end beyond the points", With32(good_, kEdges, 7), kAlertDocumentDamaged},
+        {"edge end 0", With32(good_, kEdges + 4, 0), kAlertDocumentDamaged},
+        {"negative apex", With32(good_, kEdges + 12, -1), kAlertDocumentDamaged},
+        {"point name too long", With8(good_, kPoints + 54 + 24, 16), kAlertDocumentDamaged},
+        {"contour lines over 18,000", With16(good_, kNumCurve, 18001), kAlertDocumentDamaged},
+        {"section 1 over 1500", With16(good_, kSections, 1501), kAlertSectionVertices},
+        {"section 8 negative", With16(good_, kSections + 14, -1), kAlertSectionVertices},
+        {"triangles over the table", With32(good_, kNumTriangoli, 10000), kAlertTablesTooSmall},
+        {"triangle vertex 0", With32(good_, kTriangles + 52 + 8, 0), kAlertDocumentDamaged},
+        {"triangle vertex beyond the points", With32(good_, kTriangles, 7), kAlertDocumentDamaged},
+        {"slope class 7", With16(good_, kTriangles + 40, 7), kAlertDocumentDamaged},
+        {"elements over the table", With16(good_, kElements, 51), kAlertTablesTooSmall},
+        {"negative elements", With16(good_, kElements, -1), kAlertDocumentDamaged},
+        {"text of 41 characters", With8(good_, kElements + 2 + 34, 41), kAlertDocumentDamaged},
+        {"negative picture size", With32(good_, kPictSize, -2), kAlertDocumentDamaged},
+        {"picture past the end", With32(good_, kPictSize, 0x7FFFFFFF), kAlertFileError},
+        {"labels over 18,000", With16(good_, kLabels, 18001), kAlertDocumentDamaged},
+        {"label text too long", With8(good_, kLabels + 2, 16), kAlertDocumentDamaged},
+        {"16 models", With16(good_, kModels, 16), kAlertDocumentDamaged},
+        {"negative alias size", With32(good_, kAliasSize, -1), kAlertDocumentDamaged},
+        {"alias past the end", With32(good_, kAliasSize, 1000000), kAlertFileError},
+        {"texture past the end", With32(good_, kTextureSize, 100000), kAlertFileError},
     };
     for (const Case& c : cases) ExpectRefused(c.bytes, c.alert, c.what);
 }
@@ -174,7 +177,7 @@ TEST_F(DocumentReaderTest, TooManyPointsNamesTheCount) {
     const std::string bad = folder_.File("bad.kec");
     WriteBytes(bad, With32(good_, kCounts + 8, 4000));
     EXPECT_FALSE(Open(bad));
-    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{140});
+    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertPointsOverLimit});
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "4000");
 }
 
@@ -184,7 +187,7 @@ TEST_F(DocumentReaderTest, RefusedDocumentCannotBeSavedOverItsFile) {
     WriteBytes(bad, bytes);
     EXPECT_FALSE(Open(bad));
     // Save of the untitled document asks for a name; cancelled, nothing is written.
-    theitem = 4;
+    theitem = kItemFileSave;
     EXPECT_FALSE(archivia());
     EXPECT_EQ(platform::headless::FileDialogs().shown.size(), 1u);
     EXPECT_EQ(ReadBytes(bad), bytes);
@@ -193,7 +196,7 @@ TEST_F(DocumentReaderTest, RefusedDocumentCannotBeSavedOverItsFile) {
 TEST_F(DocumentReaderTest, PictureThatCannotBeHeldIsSkippedByItsLength) {
     BlockByteLimit = 8;  // the 9-byte picture cannot be held, the rest can
     EXPECT_TRUE(Open(path_));
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{130});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertNoMemoryForPicture});
     ASSERT_EQ(IndElemGraf, 2);
     EXPECT_EQ(ArrElemGraf[1]->pict.pict, 0u);
     EXPECT_EQ(ScrittaIso[1][0].testo, "95");
@@ -223,7 +226,7 @@ TEST_F(DocumentReaderTest, NegativeTextureSizeIsNoTexture) {
 TEST_F(DocumentReaderTest, AliasAndTextureThatCannotBeHeldAreSkipped) {
     BlockByteLimit = 2;
     EXPECT_TRUE(Open(path_));
-    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{130, 130}));
+    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{kAlertNoMemoryForPicture, kAlertNoMemoryForPicture}));
     EXPECT_EQ(NumAddModel, 1);
     EXPECT_TRUE(AddModel[0].alias.empty());
     EXPECT_EQ(OKTexture, 0);
@@ -260,7 +263,7 @@ TEST_F(DocumentReaderTest, GivenFileOfAnotherTypeIsPassedOver) {
     EXPECT_TRUE(ShellRecorder().windowsSetUp.empty());
     const std::string missing = folder_.File("missing.kec");
     EXPECT_FALSE(Open(missing));
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1006});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileNotFound});
 }
 
 }  // namespace

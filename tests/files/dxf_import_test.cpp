@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "params/units.h"
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
@@ -251,7 +253,7 @@ TEST_F(DxfImportTest, BadFilesLeaveTheSurveyAsItWas) {
         {"a code line that is no number", Pairs({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "1O", "5"}), 3055},
         {"no section at all", "hello\nworld\n", 3055},
         {"an empty file", "", 3055},
-        {"a bad coordinate", Entities({"  0", "LINE", " 10", "abc", " 20", "0"}), 1008},
+        {"a bad coordinate", Entities({"  0", "LINE", " 10", "abc", " 20", "0"}), kAlertNumberBadCharacter},
         {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x01\x02", 3054},
     };
     for (const Case& c : cases) {
@@ -272,7 +274,7 @@ TEST_F(DxfImportTest, BadFilesLeaveTheSurveyAsItWas) {
 TEST_F(DxfImportTest, UnopenableFileOnlyAlerts) {
     ShellRecorder().Reset();
     EXPECT_FALSE(ImportDxfFile(folder_ + "/missing.dxf"));
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{1006}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertFileNotFound}));
     EXPECT_TRUE(ShellRecorder().menuChanges.empty());
     EXPECT_TRUE(platform::headless::Dialogs().shown.empty());
 }
@@ -287,7 +289,7 @@ TEST_F(DxfImportTest, FullTableSaysHowManyWereRead) {
     ASSERT_TRUE(Import(Entities(body)));
     EXPECT_EQ(numpunti, 10);
     EXPECT_EQ(segmfissi, 4);
-    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{3041}));
+    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{kAlertPointTableFull}));
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "10");
 }
 

@@ -3,9 +3,11 @@
 #include <sys/xattr.h>
 
 #include "files/dxf3d_export.h"
+#include "files/files_resources.h"
 #include "files/gdl_export.h"
 #include "files/text_report.h"
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "platform/headless/headless_system.h"
 #include "tests/files/export_test_support.h"
 
@@ -32,7 +34,7 @@ TEST_F(ExportFileTest, ReplacesTheFileAndSetsTypeAndCreator) {
     const std::string path = File("a.txt");
     WriteText(path, std::string(5000, 'x'));
     ExportFileRequest r;
-    r.titleItem = 139;
+    r.titleItem = kStrExportTextTitle;
     r.suggestedName = "a.txt";
     Answer(path);
     EXPECT_TRUE(RunExport(r, [] {
@@ -79,7 +81,7 @@ TEST_F(ExportFileTest, FailedWriteKeepsTheOldFile) {
             ok = c.run();
         }
         EXPECT_FALSE(ok);
-        EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+        EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
         EXPECT_EQ(ReadText(path), old);
         EXPECT_EQ(FilesIn(folder_), 1u);
     }
@@ -88,7 +90,7 @@ TEST_F(ExportFileTest, FailedWriteKeepsTheOldFile) {
 // Cancel, or no file dialogs at all: nothing is written, no alert.
 TEST_F(ExportFileTest, NoFileChosenWritesNothing) {
     ExportFileRequest r;
-    r.titleItem = 139;
+    r.titleItem = kStrExportTextTitle;
     bool ran = false;
     EXPECT_FALSE(RunExport(r, [&] { ran = true; }));
     gNavServicesExists = 0;
@@ -105,7 +107,7 @@ TEST_F(ExportFileTest, NoFileChosenWritesNothing) {
 // A folder that cannot be written: the alert, and no file.
 TEST_F(ExportFileTest, UnwritableFolderIsAlerted) {
     ExportFileRequest r;
-    r.titleItem = 139;
+    r.titleItem = kStrExportTextTitle;
     Answer(File("missing/x.txt"));
     EXPECT_FALSE(RunExport(r, [] {}));
     EXPECT_EQ(platform::headless::Alerts().Ids().size(), 1u);

@@ -1,6 +1,8 @@
 #include "files/ferux_export.h"
 
 #include "files/file_commands.h"
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
 #include "foundation/field_codec.h"
 #include "params/general_settings.h"
 #include "platform/headless/headless_system.h"
@@ -20,7 +22,7 @@ protected:
     // File command 22 into path.
     bool Run(const std::string& path) {
         Answer(path);
-        theitem = 22;
+        theitem = kArchiviaFerux;
         return archivia();
     }
     // Points 100 m by 50 m, the sheet origin at (1000, 2000); 2 triangles.
@@ -130,7 +132,7 @@ TEST_F(FeruxExportTest, TriangleCountWithinSixteenBits) {
     NumTriangoli = 32768;
     EXPECT_FALSE(Run(path));
     EXPECT_EQ(ReadText(path).size(), 213u + 134u * 32767);
-    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{3060});
+    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFeruxTooManyTriangles});
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "32768");
 }
 

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "files/file_menu_items.h"
+#include "foundation/foundation_resources.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
 #include "platform/headless/headless_system.h"
@@ -57,7 +59,7 @@ std::string Attribute(const std::string& path, const char* name) {
 TEST_F(FileCommandsTest, SaveOfAnUntitledDocumentAsksForAName) {
     const std::string path = folder_.File("plan.kec");
     FileDialogs().answers.push_back(path);
-    EXPECT_TRUE(Run(4));
+    EXPECT_TRUE(Run(kItemFileSave));
     ASSERT_EQ(FileDialogs().shown.size(), 1u);
     const auto& d = FileDialogs().shown[0];
     EXPECT_EQ(d.kind, platform::FileDialogRequest::Kind::Save);
@@ -66,7 +68,7 @@ TEST_F(FileCommandsTest, SaveOfAnUntitledDocumentAsksForAName) {
     EXPECT_EQ(d.clientName, "Kelvo C");
     EXPECT_EQ(d.type, "KECD");
     EXPECT_EQ(d.creator, "KELC");
-    EXPECT_EQ(theitem, 5);
+    EXPECT_EQ(theitem, kItemFileSaveAs);
     EXPECT_EQ(myFSS, path);
     EXPECT_EQ(nomed, "plan");
     EXPECT_EQ(nomelavoro, "plan");
@@ -86,11 +88,11 @@ TEST_F(FileCommandsTest, SaveOfAnUntitledDocumentAsksForAName) {
 TEST_F(FileCommandsTest, SaveOfATitledDocumentReplacesItsFileWithoutADialog) {
     const std::string path = folder_.File("plan.kec");
     FileDialogs().answers.push_back(path);
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(kItemFileSave));
     AddPoint(1, 2, 3, 4, "new");
-    EXPECT_TRUE(Run(4));
+    EXPECT_TRUE(Run(kItemFileSave));
     EXPECT_TRUE(FileDialogs().shown.empty());
-    EXPECT_EQ(theitem, 4);
+    EXPECT_EQ(theitem, kItemFileSave);
     EXPECT_EQ(ReadBytes(path).size(), 1881u + 54);
     EXPECT_EQ(FilesInFolder(), 1u);  // no temporary file left
 }
@@ -98,9 +100,9 @@ TEST_F(FileCommandsTest, SaveOfATitledDocumentReplacesItsFileWithoutADialog) {
 TEST_F(FileCommandsTest, SaveAsProposesTheNameAndCancelChangesNothing) {
     const std::string path = folder_.File("plan.kec");
     FileDialogs().answers.push_back(path);
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(kItemFileSave));
     StrOperCorr = "ready";
-    EXPECT_FALSE(Run(5));
+    EXPECT_FALSE(Run(kItemFileSaveAs));
     ASSERT_EQ(FileDialogs().shown.size(), 1u);
     EXPECT_EQ(FileDialogs().shown[0].title, "Save the document as");
     EXPECT_EQ(FileDialogs().shown[0].defaultName, "plan.kec");
@@ -110,7 +112,7 @@ TEST_F(FileCommandsTest, SaveAsProposesTheNameAndCancelChangesNothing) {
     EXPECT_TRUE(platform::headless::Alerts().shown.empty());
     const std::string other = folder_.File("copy.kec");
     FileDialogs().answers.push_back(other);
-    EXPECT_TRUE(Run(5));
+    EXPECT_TRUE(Run(kItemFileSaveAs));
     EXPECT_EQ(myFSS, other);
     EXPECT_EQ(nomed, "copy");
     EXPECT_EQ(ReadBytes(other), ReadBytes(path));
@@ -121,7 +123,7 @@ TEST_F(FileCommandsTest, StatusTextAndCursorWhileSaving) {
     FileDialogs().answers.push_back(folder_.File("plan.kec"));
     ShellRecorder().Reset();
     nowindow[kPlanWindow] = 0;
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(kItemFileSave));
     const auto& texts = ShellRecorder().statusTexts;
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.front(), "Saving the document…");
@@ -140,7 +142,7 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheNames) {
     FillSmallSurvey();
     const std::string path = folder_.File("plan.kec");
     FileDialogs().answers.push_back(path);
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(kItemFileSave));
     const auto before = ReadBytes(path);
     for (int i = 0; i < 3000; ++i) AddPoint(i, i, 0, 0, "");
     rlimit old{};
@@ -149,16 +151,16 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheNames) {
     rlimit small = old;
     small.rlim_cur = 100000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = Run(4);
+    const bool saved = Run(kItemFileSave);
     const bool savedAs = [&] {
         FileDialogs().answers.push_back(folder_.File("other.kec"));
-        return Run(5);
+        return Run(kItemFileSaveAs);
     }();
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
     EXPECT_FALSE(savedAs);
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_FALSE(platform::FileExists(folder_.File("other.kec")));
     EXPECT_EQ(FilesInFolder(), 1u);
@@ -169,12 +171,12 @@ TEST_F(FileCommandsTest, FailedSaveLeavesTheOldFileAndTheNames) {
 TEST_F(FileCommandsTest, SaveOfAWriteProtectedDocumentIsRefusedAsLocked) {
     const std::string path = folder_.File("plan.kec");
     FileDialogs().answers.push_back(path);
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(kItemFileSave));
     const auto before = ReadBytes(path);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     AddPoint(1, 2, 3, 4, "new");
-    EXPECT_FALSE(Run(4));
-    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1013});
+    EXPECT_FALSE(Run(kItemFileSave));
+    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "-45 Locked document");
     EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(FilesInFolder(), 1u);
@@ -216,7 +218,7 @@ TEST_F(FileCommandsTest, OpenAsksForADocumentAndNamesIt) {
     }
     // A chosen file that cannot be read leaves an untitled document.
     EXPECT_FALSE(OpenChosenDocument(folder_.File("missing.kec")));
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1006});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertFileNotFound});
     EXPECT_EQ(nomed, UntitledName());
     EXPECT_TRUE(myFSS.empty());
 }
@@ -236,7 +238,7 @@ TEST_F(FileCommandsTest, NothingAndCancelChangeNothing) {
 TEST_F(FileCommandsTest, WithoutFileDialogsNothingIsChosen) {
     gNavServicesExists = 0;
     FileDialogs().answers.push_back(folder_.File("plan.kec"));
-    EXPECT_FALSE(Run(4));
+    EXPECT_FALSE(Run(kItemFileSave));
     gNavServicesExists = 1;
     EXPECT_TRUE(FileDialogs().shown.empty());
     EXPECT_EQ(FilesInFolder(), 0u);
@@ -246,7 +248,7 @@ TEST_F(FileCommandsTest, LongAndAccentedNamesAreKeptWhole) {
     const std::string name = "Rilievo del versante nord, località Pian di Sotto, campagna 2026 — seconda parte";
     const std::string path = folder_.File(name + ".kec");
     FileDialogs().answers.push_back(path);
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(kItemFileSave));
     EXPECT_EQ(myFSS, path);
     EXPECT_TRUE(platform::FileExists(path));
     EXPECT_EQ(platform::ToUtf8(nomed), name);
@@ -259,7 +261,7 @@ TEST_F(FileCommandsTest, NamesOutsideMacRomanAreShownAsTheFileSystemHoldsThem) {
     const std::string name = "測量 Łódź ŝ";
     const std::string path = folder_.File(name + ".kec");
     FileDialogs().answers.push_back(path);
-    ASSERT_TRUE(Run(4));
+    ASSERT_TRUE(Run(kItemFileSave));
     EXPECT_EQ(documentName, name);
     EXPECT_EQ(ShellRecorder().titles.back(), name);
     EXPECT_EQ(filexyz, name + ".xyz");
@@ -267,7 +269,7 @@ TEST_F(FileCommandsTest, NamesOutsideMacRomanAreShownAsTheFileSystemHoldsThem) {
     EXPECT_EQ(fileRIB, name + ".rib");
     EXPECT_EQ(nomed, platform::FromUtf8(name));
     EXPECT_EQ(nomelavoro, nomed);
-    EXPECT_FALSE(Run(5));  // Save As proposes the name; cancelled
+    EXPECT_FALSE(Run(kItemFileSaveAs));  // Save As proposes the name; cancelled
     EXPECT_EQ(FileDialogs().shown[0].defaultName, name + ".kec");
     platform::headless::Alerts().answers.push_back(kCancelClose);
     EXPECT_FALSE(AskToSave(3001));
@@ -276,7 +278,7 @@ TEST_F(FileCommandsTest, NamesOutsideMacRomanAreShownAsTheFileSystemHoldsThem) {
     EXPECT_NE(platform::headless::Alerts().shown[0].text.find(name), std::string::npos);
     // Opened again, the same.
     FreshProgram();
-    theitem = 21;
+    theitem = kArchiviaOpenMyFSS;
     myFSS = path;
     ASSERT_TRUE(archivia());
     EXPECT_EQ(documentName, name);

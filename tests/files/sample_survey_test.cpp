@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "files/file_commands.h"
+#include "files/file_menu_items.h"
 #include "files/xyz_import.h"
 #include "params/drawing_settings.h"
 #include "params/section_settings.h"
@@ -75,7 +76,7 @@ TEST(SampleSurvey, ImportTriangulateContourSaveAndOpen) {
     const std::string folder = platform::MakePrivateTempFolder();
     const std::string doc = folder + "/hill.kec";
     platform::headless::FileDialogs().answers.push_back(doc);
-    theitem = 5;
+    theitem = kItemFileSaveAs;
     ASSERT_TRUE(archivia());
     const auto edges = survey_fixture::Edges();
     const auto triangles = survey_fixture::Triangles();
@@ -85,7 +86,7 @@ TEST(SampleSurvey, ImportTriangulateContourSaveAndOpen) {
     FreshProgram();
     Equidist = 1.0;
     platform::headless::FileDialogs().answers.push_back(doc);
-    theitem = 2;
+    theitem = kItemFileOpen;
     platform::headless::Alerts().Reset();
     ASSERT_TRUE(archivia());
     AfterDocumentOpened();
@@ -97,7 +98,7 @@ TEST(SampleSurvey, ImportTriangulateContourSaveAndOpen) {
     // Saved again, the document is the same to the byte.
     const std::string again = folder + "/again.kec";
     platform::headless::FileDialogs().answers.push_back(again);
-    theitem = 5;
+    theitem = kItemFileSaveAs;
     ASSERT_TRUE(archivia());
     EXPECT_EQ(Bytes(again), saved);
     EXPECT_TRUE(platform::headless::Alerts().shown.empty());

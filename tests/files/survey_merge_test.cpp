@@ -1,3 +1,5 @@
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
 #include "files/survey_merge.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +40,7 @@ protected:
         VediSup[0] = 1;
         VediSup[1] = 0;
         okisoipse = 0;
-        theitem = 12;
+        theitem = kItemFileMerge;
         gNavServicesExists = 1;
     }
     void TearDown() override {
@@ -171,7 +173,7 @@ TEST_F(SurveyMergeTest, RefusedSecondDocumentLeavesTheSurveyAsItWas) {
     const std::vector<unsigned char> before = doctest::SurveyImage();
     Merge(bad);
     ASSERT_FALSE(AlertIds().empty());
-    EXPECT_EQ(AlertIds().back(), 3056);
+    EXPECT_EQ(AlertIds().back(), kAlertMergeFailed);
     EXPECT_EQ(doctest::SurveyImage(), before);
     EXPECT_EQ(nomed, name);
     EXPECT_EQ(myFSS, a);

@@ -1,3 +1,5 @@
+#include "files/file_menu_items.h"
+#include "files/files_resources.h"
 #include "files/xyz_export.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ protected:
         XyzFormatDefaults();
         VediSup[0] = 1;
         VediSup[1] = 0;
-        theitem = 1;
+        theitem = kItemExportXyzAll;
         nowindow[kPlanWindow] = 0;
     }
     void TearDown() override {
@@ -160,7 +162,7 @@ TEST_F(XyzExportTest, SelectedPointsAreNumberedByTheirPlaceInTheFile) {
     punto[57]->selected = punto[58]->selected = 1;
     AddFixed(57, 58);
     AddFixed(1, 57);  // one end unselected: left out
-    theitem = 2;
+    theitem = kItemExportXyzSelected;
     Layout(13, {1, 2, 6, 6});
     const std::string text = Export();
     EXPECT_EQ(text, "     57.00\t      0.00\r     58.00\t      0.00\rPOLY\r2\r1\r2\r");
@@ -262,7 +264,7 @@ TEST_F(XyzExportTest, NamesThatCannotComeBackAreCounted) {
     Layout(11, {4, 1, 6, 6});
     platform::headless::FileDialogs().answers.push_back(folder_ + "/named.xyz");
     FaiXYZAsci();
-    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{3050, 3051}));
+    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{kAlertXyzLinesByName, kAlertXyzNamesMisread}));
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "1");
     EXPECT_EQ(platform::headless::Alerts().shown[1].params[0], "2");
 }

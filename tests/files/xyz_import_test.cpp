@@ -1,3 +1,4 @@
+#include "files/files_resources.h"
 #include "files/xyz_import.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "foundation/number_parsing.h"
 #include "params/units.h"
 #include "params/xyz_format.h"
@@ -107,7 +109,7 @@ protected:
         Layout(c.layout, c.kinds);
         ASSERT_TRUE(Import(c.text));
         EXPECT_EQ(Points(), c.expected);
-        EXPECT_EQ(AlertIds(), std::vector<int16_t>(c.badLines, 3008));
+        EXPECT_EQ(AlertIds(), std::vector<int16_t>(c.badLines, kAlertLineUnreadable));
         if (c.badLines) {
             EXPECT_EQ(Shown()[0].params[0], c.firstBadLine);
             EXPECT_EQ(Shown()[0].kind, platform::AlertKind::Caution);
@@ -192,7 +194,7 @@ TEST_F(XyzImportTest, PolylinesByName) {
                        "poly\n5\nA\nb\nNOPE\nC\nD\n"));
     EXPECT_EQ(numpunti, 4);
     EXPECT_EQ(FixedLines(), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {3, 4}}));
-    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{35}));
+    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{kAlertPolylineNoPoint}));
     EXPECT_EQ(Shown()[0].params[0], "NOPE");
 }
 
@@ -222,7 +224,7 @@ TEST_F(XyzImportTest, BlockLinesAndBadReferences) {
     ASSERT_TRUE(Import("0\t0\n1\t0\nPOLY \n2\t0\n"));
     EXPECT_EQ(numpunti, 3);
     ASSERT_GE(AlertIds().size(), 2u);
-    EXPECT_EQ(AlertIds().back(), 3008);
+    EXPECT_EQ(AlertIds().back(), kAlertLineUnreadable);
     EXPECT_EQ(Shown().back().params[0], "3");
 
     // A reference past the points: the parser's alert, 3008, then 35.
@@ -232,14 +234,15 @@ TEST_F(XyzImportTest, BlockLinesAndBadReferences) {
     EXPECT_TRUE(FixedLines().empty());
     std::vector<int16_t> ids = AlertIds();
     ASSERT_GE(ids.size(), 3u);
-    EXPECT_EQ(std::vector<int16_t>(ids.end() - 2, ids.end()), (std::vector<int16_t>{3008, 35}));
+    EXPECT_EQ(std::vector<int16_t>(ids.end() - 2, ids.end()),
+              (std::vector<int16_t>{kAlertLineUnreadable, kAlertPolylineNoPoint}));
     EXPECT_EQ(Shown().back().params[0], "9");
 
     // A number is named as read: only names are cut to 15 characters.
     EmptySurvey(2000);
     platform::headless::Alerts().Reset();
     ASSERT_TRUE(Import("0\t0\n1\t0\nPOLY\n2\n1\n12345678901234567890\n"));
-    ASSERT_EQ(AlertIds().back(), 35);
+    ASSERT_EQ(AlertIds().back(), kAlertPolylineNoPoint);
     EXPECT_EQ(Shown().back().params[0], "12345678901234567890");
     EXPECT_EQ(Shown().back().params[1], "");
 }
@@ -270,13 +273,13 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     ASSERT_TRUE(Import(text));
     ASSERT_EQ(numpunti, 2);
     EXPECT_EQ(V(punto[2]->x), 2);
-    EXPECT_EQ(AlertIds().back(), 3008);
+    EXPECT_EQ(AlertIds().back(), kAlertLineUnreadable);
     EXPECT_EQ(Shown().back().params[0], "2");
     EXPECT_EQ(uscita, 0);  // the fields read after the bad one clear it, as the parser does
     // Stop: the points before stay, nothing after, no partial point.
     EmptySurvey(2000);
     platform::headless::Alerts().Reset();
-    platform::headless::Alerts().answers = {1, 2};  // the parser's alert, then Stop
+    platform::headless::Alerts().answers = {kAnswerOk, kAnswerStop};  // the parser's alert, then Stop
     ASSERT_TRUE(Import(text));
     EXPECT_EQ(numpunti, 1);
     EXPECT_EQ(platform::headless::System().cursors.back(), platform::kArrowCursor);
@@ -288,7 +291,7 @@ TEST_F(XyzImportTest, BadFieldContinueOrStop) {
     ASSERT_EQ(numpunti, 2);
     EXPECT_EQ(V(punto[2]->x), 2);
     const std::vector<int16_t> ids = AlertIds();
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), 3008), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kAlertLineUnreadable), 1);
 }
 
 // The parser stops at the first blank: a coordinate field with more than
@@ -307,7 +310,7 @@ TEST_F(XyzImportTest, TextAfterACoordinateIsABadField) {
     // Stop ends the read at the bad field.
     EmptySurvey(2000);
     platform::headless::Alerts().Reset();
-    platform::headless::Alerts().answers = {2};
+    platform::headless::Alerts().answers = {kAnswerStop};
     Layout(11, {1, 2, 3, 6});
     ASSERT_TRUE(Import("1\n2\n3\n100.0 200.0 10.0\n5\n6\n7\n8\n9\n"));
     EXPECT_EQ(Points(), (std::vector<P>{{1, 2, 3, 3, ""}}));
@@ -319,7 +322,7 @@ TEST_F(XyzImportTest, LongLineIsOneBadLine) {
     ASSERT_TRUE(Import("0\t0\tA\n1\t1\t" + longName + "\n2\t2\tC\n"));
     EXPECT_EQ(numpunti, 2);
     EXPECT_EQ(Name(2), "C");
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3008}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertLineUnreadable}));
     EXPECT_EQ(Shown()[0].params[0], "2");
     // Layout 11: the field after it stays in step.
     EmptySurvey(2000);
@@ -329,7 +332,7 @@ TEST_F(XyzImportTest, LongLineIsOneBadLine) {
     ASSERT_EQ(numpunti, 1);
     EXPECT_EQ(V(punto[1]->x), 3);
     EXPECT_EQ(V(punto[1]->y), 4);
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3008}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertLineUnreadable}));
     // A 255-character line is still a line.
     EmptySurvey(2000);
     platform::headless::Alerts().Reset();
@@ -451,7 +454,7 @@ TEST_F(XyzImportTest, FullTableStopsTheReadAndSaysSo) {
     for (int i = 0; i < 13; ++i) text += std::to_string(i) + "\t0\n";
     ASSERT_TRUE(Import(text));
     EXPECT_EQ(numpunti, 10);
-    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{3041}));
+    ASSERT_EQ(AlertIds(), (std::vector<int16_t>{kAlertPointTableFull}));
     EXPECT_EQ(Shown()[0].params[0], "10");
     // Exactly full, then only line ends: no alert.
     EmptySurvey(10);
@@ -696,7 +699,7 @@ TEST_F(XyzImportTest, LineNumbersPastSixteenBits) {
     for (int i = 0; i < 40000; ++i) text += "1\n";
     ASSERT_TRUE(Import(text + "bad\n2\n"));
     EXPECT_EQ(numpunti, 40001);
-    ASSERT_EQ(AlertIds().back(), 3008);
+    ASSERT_EQ(AlertIds().back(), kAlertLineUnreadable);
     EXPECT_EQ(Shown().back().params[0], "40001");
 }
 

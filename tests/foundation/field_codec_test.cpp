@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/foundation_resources.h"
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
 #include "tests/support/startup_state.h"
@@ -105,7 +106,7 @@ TEST_F(FieldCodec, AShortReadAlertsEndOfFileOnceAndReadsNothingMore) {
     EXPECT_EQ(leggii(), 0);
     EXPECT_EQ(leggib(), 0);
     auto& alerts = platform::headless::Alerts();
-    ASSERT_EQ(alerts.Ids(), std::vector<int16_t>{1013});
+    ASSERT_EQ(alerts.Ids(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(alerts.shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
     Close();
 }

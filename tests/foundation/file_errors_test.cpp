@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/field_codec.h"
+#include "foundation/foundation_resources.h"
 #include "platform/files.h"
 #include "platform/headless/headless_alerts.h"
 #include "tests/support/startup_state.h"
@@ -21,14 +22,14 @@ TEST(Ioerr2, ResultCodesGiveTheirAlerts) {
         const char* text0;
     } cases[] = {
         {0, 0, ""},        {12, 0, ""},
-        {-35, 1007, "kept"}, {-43, 1006, "kept"},
-        {-38, 1013, "-38 Document not open"},
-        {-39, 1013, "-39 End of document: the document is damaged or incomplete"},
-        {-44, 1013, "-44 Locked disk"},       {-45, 1013, "-45 Locked document"},
-        {-54, 1013, "-54 Permission denied"}, {-34, 1013, "-34 Disk full"},
-        {-36, 1013, "-36 Input or output error"}, {-120, 1013, "-120 Folder not found"},
-        {-37, 1013, "-37 Bad document name"}, {-48, 1013, "-48 A document of that name exists"},
-        {-42, 1013, "-42 Too many documents open"}, {-50, 1013, "-50"},
+        {-35, kAlertVolumeNotFound, "kept"}, {-43, kAlertFileNotFound, "kept"},
+        {-38, kAlertFileError, "-38 Document not open"},
+        {-39, kAlertFileError, "-39 End of document: the document is damaged or incomplete"},
+        {-44, kAlertFileError, "-44 Locked disk"},       {-45, kAlertFileError, "-45 Locked document"},
+        {-54, kAlertFileError, "-54 Permission denied"}, {-34, kAlertFileError, "-34 Disk full"},
+        {-36, kAlertFileError, "-36 Input or output error"}, {-120, kAlertFileError, "-120 Folder not found"},
+        {-37, kAlertFileError, "-37 Bad document name"}, {-48, kAlertFileError, "-48 A document of that name exists"},
+        {-42, kAlertFileError, "-42 Too many documents open"}, {-50, kAlertFileError, "-50"},
     };
     auto& alerts = platform::headless::Alerts();
     for (const auto& c : cases) {
@@ -38,7 +39,7 @@ TEST(Ioerr2, ResultCodesGiveTheirAlerts) {
         stparam[0] = "kept";
         stparam[1] = "one";
         platform::ParamText("kept", "one", "", "");
-        alerts.answers.push_back(1);
+        alerts.answers.push_back(kAnswerOk);
         ioerr2(c.result);
         if (c.alert == 0) {
             EXPECT_TRUE(alerts.shown.empty());
@@ -48,7 +49,7 @@ TEST(Ioerr2, ResultCodesGiveTheirAlerts) {
         ASSERT_EQ(alerts.Ids(), std::vector<int16_t>{c.alert});
         EXPECT_EQ(alerts.shown[0].kind, platform::AlertKind::Stop);
         EXPECT_EQ(alerts.shown[0].params[0], c.text0);
-        if (c.alert == 1013) {
+        if (c.alert == kAlertFileError) {
             EXPECT_EQ(alerts.shown[0].params[1], "");
         }
         EXPECT_EQ(num, 1);
@@ -74,7 +75,7 @@ TEST(Ioerrtext, AlertsAndClosesOnlyAFailedStream) {
     std::fputc('x', failed);  // writing a read-only stream sets its error indicator
     ASSERT_NE(std::ferror(failed), 0);
     ioerrtext(failed);  // closes it
-    EXPECT_EQ(alerts.Ids(), std::vector<int16_t>{1013});
+    EXPECT_EQ(alerts.Ids(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(uscita, 1);
 }
 

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "foundation/number_parsing.h"
 
 #include <gtest/gtest.h>
@@ -42,25 +43,25 @@ const RealCase kRealCases[] = {
     {"28 decimal places up", "123456789e20", kLo, kHi, 1, 123456789e20, -1, kNone},
     {"1e38 exactly", "1e38", -1e40, 1e40, 1, 1e38, -1, kNone},
     {"1e-37 exactly", "1e-37", kLo, kHi, 1, 1e-37, -1, kNone},
-    {"bad character", "12x", kLo, kHi, -3, 12, 2, 1008},
-    {"sign after figure", "1-2", kLo, kHi, -3, 1, 1, 1008},
-    {"second point", "1.2.3", kLo, kHi, -3, 1.2, 3, 1008},
-    {"second comma", "1,2,3", kLo, kHi, -3, 1.2, 3, 1008},
-    {"point in exponent", "1e5.2", kLo, kHi, -3, 1e5, 3, 1008},
-    {"second exponent letter", "1e5e", kLo, kHi, -3, 1e5, 3, 1008},
-    {"letter first", "x12", kLo, kHi, -3, 0, 0, 1008},
-    {"empty field", "", kLo, kHi, -3, 0, 0, 1008},
-    {"blanks only", "   ", kLo, kHi, -3, 0, 3, 1008},
-    {"lone sign", "-", kLo, kHi, -3, 0, 1, 1008},
-    {"zero then bad", "0x", kLo, kHi, -3, 0, 1, 1008},
-    {"two points no figure", "0.0.1", kLo, kHi, -3, 0, 3, 1008},
-    {"overflow", "1e40", -1e40, 1e40, -1, 1e38, -1, 1009},
-    {"negative overflow", "-1e40", -1e40, 1e40, -1, -1e38, -1, 1009},
-    {"just above 1e38", "1.0000001e38", -1e40, 1e40, -1, 1e38, -1, 1009},
-    {"underflow", "1e-38", kLo, kHi, -2, 0, -1, 1010},
-    {"negative underflow", "-1e-40", kLo, kHi, -2, 0, -1, 1010},
-    {"above max keeps value", "11", 0, 10, -1, 11, -1, 1009},
-    {"below min keeps value", "-3", 0, 10, -2, -3, -1, 1010},
+    {"bad character", "12x", kLo, kHi, -3, 12, 2, kAlertNumberBadCharacter},
+    {"sign after figure", "1-2", kLo, kHi, -3, 1, 1, kAlertNumberBadCharacter},
+    {"second point", "1.2.3", kLo, kHi, -3, 1.2, 3, kAlertNumberBadCharacter},
+    {"second comma", "1,2,3", kLo, kHi, -3, 1.2, 3, kAlertNumberBadCharacter},
+    {"point in exponent", "1e5.2", kLo, kHi, -3, 1e5, 3, kAlertNumberBadCharacter},
+    {"second exponent letter", "1e5e", kLo, kHi, -3, 1e5, 3, kAlertNumberBadCharacter},
+    {"letter first", "x12", kLo, kHi, -3, 0, 0, kAlertNumberBadCharacter},
+    {"empty field", "", kLo, kHi, -3, 0, 0, kAlertNumberBadCharacter},
+    {"blanks only", "   ", kLo, kHi, -3, 0, 3, kAlertNumberBadCharacter},
+    {"lone sign", "-", kLo, kHi, -3, 0, 1, kAlertNumberBadCharacter},
+    {"zero then bad", "0x", kLo, kHi, -3, 0, 1, kAlertNumberBadCharacter},
+    {"two points no figure", "0.0.1", kLo, kHi, -3, 0, 3, kAlertNumberBadCharacter},
+    {"overflow", "1e40", -1e40, 1e40, -1, 1e38, -1, kAlertNumberTooLarge},
+    {"negative overflow", "-1e40", -1e40, 1e40, -1, -1e38, -1, kAlertNumberTooLarge},
+    {"just above 1e38", "1.0000001e38", -1e40, 1e40, -1, 1e38, -1, kAlertNumberTooLarge},
+    {"underflow", "1e-38", kLo, kHi, -2, 0, -1, kAlertNumberTooSmall},
+    {"negative underflow", "-1e-40", kLo, kHi, -2, 0, -1, kAlertNumberTooSmall},
+    {"above max keeps value", "11", 0, 10, -1, 11, -1, kAlertNumberTooLarge},
+    {"below min keeps value", "-3", 0, 10, -2, -3, -1, kAlertNumberTooSmall},
     {"inside bounds", "10", 0, 10, 1, 10, -1, kNone},
 };
 
@@ -133,21 +134,21 @@ const IntCase kIntCases[] = {
     {"negative", "-7", -100, 100, 1, -7, 2, kNone},
     {"stray signs", "-+5", -100, 100, 1, 5, 3, kNone},
     {"blank ends", " 12 x", -100, 100, 1, 12, 3, kNone},
-    {"decimal point", "4.2", -100, 100, 0, 4, 1, 1012},
-    {"leading point", ".5", -100, 100, 0, 0, 0, 1012},
-    {"sign after figure", "1-2", -100, 100, 0, 1, 1, 1012},
-    {"empty field", "", -100, 100, 0, 0, 0, 1012},
-    {"lone sign", "-", -100, 100, 0, 0, 0, 1012},
-    {"blanks only", "  ", -100, 100, 0, 0, 1, 1012},
-    {"above max", "101", -100, 100, -1, 100, 3, 1009},
-    {"below min", "-101", -100, 100, -2, -100, 4, 1010},
-    {"zero is range-tested", "0", 1, 100, -2, 1, 1, 1010},
-    {"beyond 32 bits", "99999999999", 0, 2147483647, -1, 2147483647, 11, 1009},
+    {"decimal point", "4.2", -100, 100, 0, 4, 1, kAlertWholeNumberBadCharacter},
+    {"leading point", ".5", -100, 100, 0, 0, 0, kAlertWholeNumberBadCharacter},
+    {"sign after figure", "1-2", -100, 100, 0, 1, 1, kAlertWholeNumberBadCharacter},
+    {"empty field", "", -100, 100, 0, 0, 0, kAlertWholeNumberBadCharacter},
+    {"lone sign", "-", -100, 100, 0, 0, 0, kAlertWholeNumberBadCharacter},
+    {"blanks only", "  ", -100, 100, 0, 0, 1, kAlertWholeNumberBadCharacter},
+    {"above max", "101", -100, 100, -1, 100, 3, kAlertNumberTooLarge},
+    {"below min", "-101", -100, 100, -2, -100, 4, kAlertNumberTooSmall},
+    {"zero is range-tested", "0", 1, 100, -2, 1, 1, kAlertNumberTooSmall},
+    {"beyond 32 bits", "99999999999", 0, 2147483647, -1, 2147483647, 11, kAlertNumberTooLarge},
     {"far beyond 32 bits", "-999999999999999999999999", -2147483647 - 1L, 0, -2, -2147483647 - 1L,
-     25, 1010},
+     25, kAlertNumberTooSmall},
     {"32-bit extremes", "-2147483648", -2147483647 - 1L, 2147483647, 1, -2147483647 - 1L, 11,
      kNone},
-    {"beyond 32 bits then bad", "99999999999x", 0, 10, 0, 2147483647, 11, 1012},
+    {"beyond 32 bits then bad", "99999999999x", 0, 10, 0, 2147483647, 11, kAlertWholeNumberBadCharacter},
 };
 
 TEST(StrToInt, CasesGiveTheirStatusValuePositionAndAlert) {
@@ -180,7 +181,7 @@ TEST(StrToInt, SixteenBitFormWidensTheBoundsAndCutsTheResult) {
     platform::headless::Alerts().Reset();
     EXPECT_EQ(strtoint(short(0), short(32767), text, value, errpos), -1);
     EXPECT_EQ(value, 32767);
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1009});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertNumberTooLarge});
 }
 
 TEST(Sbaglio, AlertsForEveryFailingStatus) {
@@ -191,7 +192,7 @@ TEST(Sbaglio, AlertsForEveryFailingStatus) {
     EXPECT_TRUE(alerts.shown.empty());
     EXPECT_EQ(uscita, 0);
     for (short s : {0, -1, -2, -3, -4}) sbaglio(s);
-    EXPECT_EQ(alerts.Ids(), (std::vector<int16_t>{1012, 1009, 1010, 1008, 1005}));
+    EXPECT_EQ(alerts.Ids(), (std::vector<int16_t>{kAlertWholeNumberBadCharacter, kAlertNumberTooLarge, kAlertNumberTooSmall, kAlertNumberBadCharacter, kAlertNumberUnreadable}));
     EXPECT_EQ(uscita, 1);
 }
 

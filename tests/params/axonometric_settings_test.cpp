@@ -1,6 +1,8 @@
+#include "params/axonometric_dialog_items.h"
 #include "params/axonometric_settings.h"
 
 #include "params/drawing_settings.h"
+#include "params/params_resources.h"
 #include "settings_fixture.h"
 #include "terrain/view_services.h"
 #include "terrain/view_state.h"
@@ -24,13 +26,13 @@ protected:
 };
 
 TEST_F(AxonometricTest, OkUnchangedTurnsTheViewToTheBearingPlusAHalfTurn) {
-    Script().Click(1);
+    Script().Click(kItemOk);
     EXPECT_TRUE(paramAssonom());
     const auto& d = LastDialog();
-    EXPECT_EQ(d.Text(4), "300.0000");  // grads: east (100) plus 200
-    EXPECT_EQ(d.Text(6), "100.00");
-    EXPECT_EQ(d.Text(8), "200.00");
-    EXPECT_EQ(d.Text(10), "1000.00");
+    EXPECT_EQ(d.Text(kAxonometricAngle), "300.0000");  // grads: east (100) plus 200
+    EXPECT_EQ(d.Text(kAxonometricCentreX), "100.00");
+    EXPECT_EQ(d.Text(kAxonometricCentreY), "200.00");
+    EXPECT_EQ(d.Text(kAxonometricScale), "1000.00");
     EXPECT_DOUBLE_EQ(RotAng, 1.5 * Pig);
     EXPECT_EQ(CentroXRot, 100);
     EXPECT_EQ(CentroYRot, 200);
@@ -44,18 +46,18 @@ TEST_F(AxonometricTest, OkUnchangedTurnsTheViewToTheBearingPlusAHalfTurn) {
 TEST_F(AxonometricTest, AProposalBeyondOneTurnIsBroughtWithinIt) {
     xyz2.x = 100;
     xyz2.y = 100;  // west: 300 grads, plus 200 would be 500
-    Script().Click(1);
+    Script().Click(kItemOk);
     paramAssonom();
-    EXPECT_EQ(LastDialog().Text(4), "100.0000");
+    EXPECT_EQ(LastDialog().Text(kAxonometricAngle), "100.0000");
     EXPECT_TRUE(AlertIds().empty());
     EXPECT_DOUBLE_EQ(RotAng, Pig / 2);
 }
 
 TEST_F(AxonometricTest, CancelLeavesTheViewAsItWas) {
     nowindow[kAxonWindow] = 0;
-    Script().Type(4, "50");
-    Script().Type(10, "20");
-    Script().Click(2);
+    Script().Type(kAxonometricAngle, "50");
+    Script().Type(kAxonometricScale, "20");
+    Script().Click(kItemCancel);
     EXPECT_FALSE(paramAssonom());
     nowindow[kAxonWindow] = 1;
     EXPECT_EQ(RotAng, 0.25);
@@ -73,11 +75,11 @@ TEST_F(AxonometricTest, ScaleRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         platform::headless::Alerts().Reset();
-        Script().Type(10, c.text);
-        Script().Click(1);
+        Script().Type(kAxonometricScale, c.text);
+        Script().Click(kItemOk);
         if (!c.accepted) {
-            Script().Type(10, "500");
-            Script().Click(1);
+            Script().Type(kAxonometricScale, "500");
+            Script().Click(kItemOk);
         }
         paramAssonom();
         EXPECT_EQ(AlertIds().size(), c.accepted ? 0u : 1u);
@@ -99,8 +101,8 @@ TEST_F(AxonometricTest, AfterOkTheSheetIsThePlansAndTheOriginsFollowIt) {
     yfoglio[2] = -5;
     largpunti[2] = altpunti[2] = 1;
     scaladis[2] = 500;
-    Script().Type(10, "500");
-    Script().Click(1);
+    Script().Type(kAxonometricScale, "500");
+    Script().Click(kItemOk);
     paramAssonom();
     EXPECT_EQ(largfoglio[2], 42);
     EXPECT_EQ(altfoglio[2], 59.4);
@@ -119,7 +121,7 @@ TEST_F(AxonometricTest, AfterOkTheSheetIsThePlansAndTheOriginsFollowIt) {
     EXPECT_EQ(altgriglia[2], 1684);
 
     orientcorrente = 1;  // the world axes swap sides
-    Script().Click(1);
+    Script().Click(kItemOk);
     paramAssonom();
     EXPECT_EQ(origtop[2], 1684 + int64_t(std::trunc(2000 * s + 0.5)));
     EXPECT_DOUBLE_EQ(xfinefoglio[2], 1000 + 42.0 / 100 * 500);
@@ -129,9 +131,9 @@ TEST_F(AxonometricTest, TypedAngleIsTheRotationItselfAndTheCentreIsInTheLengthUn
     UnitaMCorrente.lunghezza = {FattoreLunghezza(6), 6, 2};
     gradcorrente = 1;  // decimal degrees
     nowindow[kAxonWindow] = 0;
-    Script().Type(4, "30");
-    Script().Type(6, "10");
-    Script().Click(1);
+    Script().Type(kAxonometricAngle, "30");
+    Script().Type(kAxonometricCentreX, "10");
+    Script().Click(kItemOk);
     paramAssonom();
     nowindow[kAxonWindow] = 1;
     EXPECT_DOUBLE_EQ(RotAng, Pig / 6);

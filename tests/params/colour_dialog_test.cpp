@@ -1,7 +1,9 @@
+#include "foundation/foundation_resources.h"
 #include "params/colour_dialog.h"
 
 #include <cstdlib>
 
+#include "params/params_resources.h"
 #include "settings_fixture.h"
 #include "shell/command_dispatcher.h"
 #include "shell/menu_table.h"
@@ -189,7 +191,7 @@ TEST_F(ColourDialogTest, DeletionRenumbersOnlyWhenTheTableIsApplied) {
     TenColoursAndPoints();
     // Delete colour 8 of ten and confirm.
     ChooseInPopUp(8);
-    platform::headless::Alerts().answers.push_back(2);
+    platform::headless::Alerts().answers.push_back(kAnswerDelete);
     Script().Click(15);
     EXPECT_EQ(PointColours(), (std::vector<int16_t>{7, 8, 9, 10})) << "nothing before OK";
     Script().Click(1);
@@ -204,7 +206,7 @@ TEST_F(ColourDialogTest, DeletionRenumbersOnlyWhenTheTableIsApplied) {
 TEST_F(ColourDialogTest, DeletingTheLastColourGivesItsPointsTheOneBefore) {
     TenColoursAndPoints();
     ChooseInPopUp(10);
-    platform::headless::Alerts().answers.push_back(2);
+    platform::headless::Alerts().answers.push_back(kAnswerDelete);
     Script().Click(15);
     Script().Click(1);
     SceltaColori(0);
@@ -221,7 +223,7 @@ TEST_F(ColourDialogTest, CancelAfterAddOrDeleteChangesNothing) {
         {"add", [] { Script().Click(14); }},
         {"delete", [] {
              ChooseInPopUp(8);
-             platform::headless::Alerts().answers.push_back(2);
+             platform::headless::Alerts().answers.push_back(kAnswerDelete);
              Script().Click(15);
          }},
         {"defaults then add", [] {
@@ -251,7 +253,7 @@ TEST_F(ColourDialogTest, BuiltInColoursCannotBeDeleted) {
     Script().Click(15);
     Script().Click(1);
     SceltaColori(0);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{132});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFixedColours});
     EXPECT_EQ(ColoriPresenti, 7);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "foundation/foundation_resources.h"
 #include "params/general_settings.h"
 #include "params/memory_settings.h"
 #include "params/units.h"
@@ -121,7 +122,7 @@ TEST_F(QtDialogsTest, ARefusedValueKeepsTheDialogWithCancelEnabled) {
            }});
     paramgen();
     EXPECT_TRUE(cancelEnabled);
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1010});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertNumberTooSmall});
     EXPECT_EQ(Equidist, 7);
 }
 
@@ -154,7 +155,7 @@ TEST_F(QtDialogsTest, TheMemoryDialogLeavesByEscapeOrCloseBoxAfterARefusal) {
         });
         ParamMemoria();
         EXPECT_FALSE(stillOpen);
-        EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{1010});  // too few
+        EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertNumberTooSmall});  // too few
         EXPECT_FALSE(platform::FileExists(platform::ParameterFolder(false) + "/GMEM"));
         QCoreApplication::processEvents();
     }

@@ -1,7 +1,10 @@
+#include "foundation/foundation_resources.h"
+#include "params/drawing_dialog_items.h"
 #include "params/drawing_settings.h"
 
 #include <random>
 
+#include "params/params_resources.h"
 #include "settings_fixture.h"
 #include "terrain/survey_tables.h"
 #include "terrain/view_state.h"
@@ -132,16 +135,16 @@ TEST_F(DrawingSettingsTest, HugeSheetOriginsSaturateWithoutOverflow) {
 
 TEST_F(DrawingSettingsTest, SaveWritesTheLayoutAndStartUpReadsIt) {
     StartUp();
-    Script().Type(4, "500");
-    Script().Type(6, "42");
-    Script().Type(8, "59.4");
-    Script().Type(10, "1000.5");
-    Script().Type(12, "-250");
-    Script().Type(14, "50");
-    Script().Click(16);  // coordinates on
-    Script().Click(27);  // triangle numbers on
-    Script().Click(15);  // numbers off
-    Script().Click(36);  // Save
+    Script().Type(kDrawingScale, "500");
+    Script().Type(kDrawingWidth, "42");
+    Script().Type(kDrawingHeight, "59.4");
+    Script().Type(kDrawingOriginX, "1000.5");
+    Script().Type(kDrawingOriginY, "-250");
+    Script().Type(kDrawingGrid, "50");
+    Script().Click(kDrawingFirstSwitch + 1);  // coordinates on
+    Script().Click(kDrawingLastSwitch);  // triangle numbers on
+    Script().Click(kDrawingFirstSwitch);  // numbers off
+    Script().Click(kDrawingSave);  // Save
     paramgraf();
     std::vector<int> sw = DefaultSwitches();
     sw[0] = 0;
@@ -178,7 +181,7 @@ TEST_F(DrawingSettingsTest, DamagedFileValuesGetTheirDefaults) {
     bytes.pop_back();
     WriteFile("paramiso5", bytes);
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(scaladis[0], 2000);
     EXPECT_EQ(intgriglia, 200);
 }
@@ -200,11 +203,11 @@ TEST_P(DrawingTyped, TypedValue) {
     UnitaMCorrente.lunghezza = {FattoreLunghezza(c.lengthType), c.lengthType, 2};
     UnitaMCorrente.fattoreFoglio = FattoreFoglio(c.lengthType);
     Script().Type(c.item, c.text);
-    Script().Click(1);
+    Script().Click(kItemOk);
     if (!c.accepted) {
-        Script().Click(3);  // a label: nothing
-        Script().Type(c.item, c.item == 4 ? "2000" : c.item <= 8 ? "20" : "100");
-        Script().Click(1);
+        Script().Click(kDrawingScaleLabel);  // a label: nothing
+        Script().Type(c.item, c.item == kDrawingScale ? "2000" : c.item <= 8 ? "20" : "100");
+        Script().Click(kItemOk);
     }
     paramgraf();
     double* setting[] = {&scaladis[0], &largfoglio[0], &altfoglio[0], &xfoglio[0], &yfoglio[0],
@@ -221,36 +224,36 @@ TEST_P(DrawingTyped, TypedValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DrawingTyped,
-    ::testing::Values(SheetCase{"ScaleZero", 3, 4, "0", false, 0},
-                      SheetCase{"ScaleNegative", 3, 4, "-10", false, 0},
-                      SheetCase{"ScaleTop", 3, 4, "1000000", true, 1e6},
-                      SheetCase{"ScaleTooLarge", 3, 4, "1000001", false, 0},
-                      SheetCase{"WidthTooSmall", 3, 6, "0.5", false, 0},
-                      SheetCase{"WidthTooLarge", 3, 6, "121", false, 0},
-                      SheetCase{"WidthLowest", 3, 6, "1", true, 1},
-                      SheetCase{"WidthHighest", 3, 6, "120", true, 120},
-                      SheetCase{"WidthInInches", 6, 6, "10", true, 25.400508},
-                      SheetCase{"HeightZero", 3, 8, "0", false, 0},
-                      SheetCase{"OriginInFeet", 6, 10, "1000", true, 304.806096},
-                      SheetCase{"OriginInCentimetres", 2, 12, "-150", true, -1.5},
-                      SheetCase{"OriginLetters", 3, 10, "12a", false, 0},
-                      SheetCase{"GridNine", 3, 14, "9", false, 0},
-                      SheetCase{"GridZero", 3, 14, "0", false, 0},
-                      SheetCase{"GridInFeet", 6, 14, "100", true, 30.4806096}),
+    ::testing::Values(SheetCase{"ScaleZero", 3, kDrawingScale, "0", false, 0},
+                      SheetCase{"ScaleNegative", 3, kDrawingScale, "-10", false, 0},
+                      SheetCase{"ScaleTop", 3, kDrawingScale, "1000000", true, 1e6},
+                      SheetCase{"ScaleTooLarge", 3, kDrawingScale, "1000001", false, 0},
+                      SheetCase{"WidthTooSmall", 3, kDrawingWidth, "0.5", false, 0},
+                      SheetCase{"WidthTooLarge", 3, kDrawingWidth, "121", false, 0},
+                      SheetCase{"WidthLowest", 3, kDrawingWidth, "1", true, 1},
+                      SheetCase{"WidthHighest", 3, kDrawingWidth, "120", true, 120},
+                      SheetCase{"WidthInInches", 6, kDrawingWidth, "10", true, 25.400508},
+                      SheetCase{"HeightZero", 3, kDrawingHeight, "0", false, 0},
+                      SheetCase{"OriginInFeet", 6, kDrawingOriginX, "1000", true, 304.806096},
+                      SheetCase{"OriginInCentimetres", 2, kDrawingOriginY, "-150", true, -1.5},
+                      SheetCase{"OriginLetters", 3, kDrawingOriginX, "12a", false, 0},
+                      SheetCase{"GridNine", 3, kDrawingGrid, "9", false, 0},
+                      SheetCase{"GridZero", 3, kDrawingGrid, "0", false, 0},
+                      SheetCase{"GridInFeet", 6, kDrawingGrid, "100", true, 30.4806096}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrawingSettingsTest, OkWithOnlyACheckBoxKeepsTheZoom) {
     StartUp();
     ShellRecorder().Reset();
-    Script().Click(19);
-    Script().Click(1);
+    Script().Click(kDrawingFirstSwitch + 4);  // triangles
+    Script().Click(kItemOk);
     paramgraf();
     EXPECT_EQ(oktriangoli, 0);
     EXPECT_TRUE(ShellRecorder().menuChanges.empty());
     EXPECT_EQ(ShellRecorder().invalidated, std::vector<int16_t>{kPlanWindow});
 
-    Script().Type(4, "1000");
-    Script().Click(1);
+    Script().Type(kDrawingScale, "1000");
+    Script().Click(kItemOk);
     paramgraf();
     EXPECT_FALSE(ShellRecorder().menuChanges.empty());
     EXPECT_EQ(largpunti[0], 595);
@@ -261,17 +264,17 @@ TEST_F(DrawingSettingsTest, FitWithoutPointsBeepsAndApplyThenCancelKeeps) {
     StartUp();
     int32_t saved = numpunti;
     numpunti = 0;
-    Script().Type(4, "750");
-    Script().Click(38);  // applies, then the fit beeps
-    Script().Type(14, "400");
-    Script().Click(40);  // apply
-    Script().Click(2);
+    Script().Type(kDrawingScale, "750");
+    Script().Click(kDrawingFit);  // applies, then the fit beeps
+    Script().Type(kDrawingGrid, "400");
+    Script().Click(kDrawingApply);  // apply
+    Script().Click(kItemCancel);
     paramgraf();
     numpunti = saved;
     EXPECT_EQ(platform::headless::System().beeps, std::vector<int16_t>{30});
     EXPECT_EQ(scaladis[0], 750);
     EXPECT_EQ(intgriglia, 400);
-    EXPECT_EQ(LastDialog().Text(4), "750.00");
+    EXPECT_EQ(LastDialog().Text(kDrawingScale), "750.00");
 }
 
 TEST_F(DrawingSettingsTest, DialogShowsUnitsAndLabels) {
@@ -279,24 +282,24 @@ TEST_F(DrawingSettingsTest, DialogShowsUnitsAndLabels) {
     UnitaMCorrente.lunghezza = {FattoreLunghezza(6), 6, 1};
     UnitaMCorrente.fattoreFoglio = FattoreFoglio(6);
     xfoglio[0] = 30.4806096;
-    Script().Click(2);
+    Script().Click(kItemCancel);
     paramgraf();
     const auto& d = LastDialog();
-    EXPECT_EQ(d.Text(6), "8.27");  // 21 cm in inches
-    EXPECT_EQ(d.Text(10), "100.0");
-    EXPECT_EQ(d.Text(29), "\"");
-    EXPECT_EQ(d.Text(31), "'");
-    EXPECT_EQ(d.Value(15), 1);
-    EXPECT_EQ(d.Value(16), 0);
+    EXPECT_EQ(d.Text(kDrawingWidth), "8.27");  // 21 cm in inches
+    EXPECT_EQ(d.Text(kDrawingOriginX), "100.0");
+    EXPECT_EQ(d.Text(kDrawingWidthUnit), "\"");
+    EXPECT_EQ(d.Text(kDrawingFirstLengthUnit), "'");
+    EXPECT_EQ(d.Value(kDrawingFirstSwitch), 1);
+    EXPECT_EQ(d.Value(kDrawingFirstSwitch + 1), 0);
 }
 
 TEST_F(DrawingSettingsTest, DefaultsAppliesTheReloadedValuesAtOnce) {
     WriteFile("ParamIso5", FileOf(DefaultSwitches(), 1000, 21, 29.7, 100, 100, 100));
     StartUp();
-    Script().Type(4, "5000");
-    Script().Click(40);
-    Script().Click(37);
-    Script().Click(2);
+    Script().Type(kDrawingScale, "5000");
+    Script().Click(kDrawingApply);
+    Script().Click(kDrawingDefaults);
+    Script().Click(kItemCancel);
     paramgraf();
     EXPECT_EQ(scaladis[0], 1000);
     EXPECT_DOUBLE_EQ(xfinefoglio[0], 100 + 297);
@@ -310,10 +313,10 @@ TEST_F(DrawingSettingsTest, TypingOneFieldLeavesTheOthersExact) {
     StartUp();
     UnitaMCorrente.lunghezza.decimali = 0;
     xfoglio[0] = 5123456.789;
-    Script().Type(14, "250");
-    Script().Click(1);
+    Script().Type(kDrawingGrid, "250");
+    Script().Click(kItemOk);
     paramgraf();
-    EXPECT_EQ(LastDialog().Text(10), "5123457");
+    EXPECT_EQ(LastDialog().Text(kDrawingOriginX), "5123457");
     EXPECT_EQ(xfoglio[0], 5123456.789);
     EXPECT_EQ(intgriglia, 250);
     EXPECT_DOUBLE_EQ(xfinefoglio[0], 5123456.789 + 594);
@@ -322,10 +325,10 @@ TEST_F(DrawingSettingsTest, TypingOneFieldLeavesTheOthersExact) {
 TEST_F(DrawingSettingsTest, CancelAfterARefusedSheetLeavesTheScaleAsItWas) {
     StartUp();
     const double scale = scaladis[0], perCent = ScalaDisDivCento, text = ScalaTesto;
-    Script().Type(4, "500");  // a valid scale
-    Script().Type(6, "0");    // a sheet width below its range
-    Script().Click(1);
-    Script().Click(2);
+    Script().Type(kDrawingScale, "500");  // a valid scale
+    Script().Type(kDrawingWidth, "0");    // a sheet width below its range
+    Script().Click(kItemOk);
+    Script().Click(kItemCancel);
     paramgraf();
     EXPECT_TRUE(LastDialog().closed);
     EXPECT_EQ(AlertIds().size(), 1u);

@@ -1,7 +1,10 @@
+#include "foundation/foundation_resources.h"
+#include "params/elevation_dialog_items.h"
 #include "params/elevation_dialogs.h"
 
 #include "../support/survey_fixture.h"
 #include "params/general_settings.h"
+#include "params/params_resources.h"
 #include "settings_fixture.h"
 #include "terrain/contours.h"
 #include "terrain/undo.h"
@@ -42,14 +45,14 @@ TEST_F(ElevationDialogsTest, ElevationChangeInCentimetres) {
     UnitaMCorrente.quota = {0.01, 2, 0};
     deltaZ = 0.5;
     SelectSeveral({1, 3});
-    Script().Click(2);
+    Script().Click(kItemCancel);
     CambiaZetaDialog();
-    EXPECT_EQ(LastDialog().Text(4), "50");
+    EXPECT_EQ(LastDialog().Text(kChangeAmount), "50");
     EXPECT_EQ(indexUndo, 0);  // Cancel: no snapshot, nothing changed
     EXPECT_EQ(+punto[1]->z[0], 10);
 
-    Script().Type(4, "-150");
-    Script().Click(1);
+    Script().Type(kChangeAmount, "-150");
+    Script().Click(kItemOk);
     CambiaZetaDialog();
     EXPECT_DOUBLE_EQ(deltaZ, -1.5);
     EXPECT_EQ(indexUndo, 1);
@@ -62,9 +65,9 @@ TEST_F(ElevationDialogsTest, ElevationChangeInCentimetres) {
 
     // Confirmed as shown: the difference itself, not its rounded display.
     deltaZ = 0.123;
-    Script().Click(1);
+    Script().Click(kItemOk);
     CambiaZetaDialog();
-    EXPECT_EQ(LastDialog().Text(4), "12");
+    EXPECT_EQ(LastDialog().Text(kChangeAmount), "12");
     EXPECT_EQ(deltaZ, 0.123);
     EXPECT_FLOAT_EQ(+punto[1]->z[0], 10.123f);
 }
@@ -76,9 +79,11 @@ TEST_F(ElevationDialogsTest, ElevationChangeChoosesTheShownSurfaces) {
         int16_t clicked;
         float z1, z2;  // point 2 afterwards, deltaZ 1
     } cases[] = {
-        {1, 1, 9, 0, 12, 22}, {1, 0, 7, 0, 12, 21}, {0, 1, 8, 0, 11, 22},
-        {0, 0, 7, 0, 12, 21},  // neither shown: surface 1
-        {1, 0, 7, 8, 11, 22},  // the user picks surface 2
+        {1, 1, kChangeBoth, 0, 12, 22},
+        {1, 0, kChangeSurface1, 0, 12, 21},
+        {0, 1, kChangeSurface2, 0, 11, 22},
+        {0, 0, kChangeSurface1, 0, 12, 21},                // neither shown: surface 1
+        {1, 0, kChangeSurface1, kChangeSurface2, 11, 22},  // the user picks surface 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.shown1) + std::to_string(c.shown2) + " " + std::to_string(c.clicked));
@@ -88,10 +93,11 @@ TEST_F(ElevationDialogsTest, ElevationChangeChoosesTheShownSurfaces) {
         VediSup[1] = c.shown2;
         SelectOne(2);
         if (c.clicked) Script().Click(c.clicked);
-        Script().Type(4, "1");
-        Script().Click(1);
+        Script().Type(kChangeAmount, "1");
+        Script().Click(kItemOk);
         CambiaZetaDialog();
-        EXPECT_EQ(LastDialog().Logged("hit")[0], "hit " + std::to_string(c.clicked ? c.clicked : 4));
+        EXPECT_EQ(LastDialog().Logged("hit")[0],
+                  "hit " + std::to_string(c.clicked ? c.clicked : kChangeAmount));
         EXPECT_FLOAT_EQ(+punto[2]->z[0], c.z1);
         EXPECT_FLOAT_EQ(+punto[2]->z[1], c.z2);
     }
@@ -105,12 +111,12 @@ TEST_F(ElevationDialogsTest, ElevationChangeRefusesARangeAndRetracesContours) {
     const int16_t lines = NumCurve[0];
     ASSERT_GT(lines, 0);
     SelectOne(4);
-    Script().Type(4, "1e11");
-    Script().Click(1);
-    Script().Type(4, "200");
-    Script().Click(1);
+    Script().Type(kChangeAmount, "1e11");
+    Script().Click(kItemOk);
+    Script().Type(kChangeAmount, "200");
+    Script().Click(kItemOk);
     CambiaZetaDialog();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooLarge});
     EXPECT_FLOAT_EQ(+punto[4]->z[0], 213);
     EXPECT_GT(NumCurve[0], lines);  // traced again over the raised corner
 }
@@ -121,10 +127,10 @@ TEST_F(ElevationDialogsTest, ShiftInFeetKeepsTheMeasuredOffset) {
     UnitaMCorrente.lunghezza = {FattoreLunghezza(6), 6, 2};
     SelectSeveral({1, 2});
     double dx = 1, dy = -2;
-    Script().Click(1);
+    Script().Click(kItemOk);
     EXPECT_TRUE(SpostaPuntiDialog(dx, dy));
-    EXPECT_EQ(LastDialog().Text(4), "3.28");
-    EXPECT_EQ(LastDialog().Text(6), "-6.56");
+    EXPECT_EQ(LastDialog().Text(kShiftX), "3.28");
+    EXPECT_EQ(LastDialog().Text(kShiftY), "-6.56");
     EXPECT_EQ(dx, 1);
     EXPECT_EQ(dy, -2);
     EXPECT_EQ(+punto[1]->x, 1);
@@ -132,8 +138,8 @@ TEST_F(ElevationDialogsTest, ShiftInFeetKeepsTheMeasuredOffset) {
     EXPECT_EQ(+punto[3]->x, 0);
     EXPECT_EQ(indexUndo, 1);
 
-    Script().Type(4, "10");
-    Script().Click(1);
+    Script().Type(kShiftX, "10");
+    Script().Click(kItemOk);
     SpostaPuntiDialog(dx, dy);
     EXPECT_DOUBLE_EQ(dx, 10 * FattoreLunghezza(6));
     EXPECT_EQ(dy, -2);
@@ -144,19 +150,19 @@ TEST_F(ElevationDialogsTest, ShiftResetCancelAndRefusedNumbers) {
     SelectOne(3);
     double dx = 2.5, dy = 0;
     // Reset puts the measured offset back after typing over it.
-    Script().Type(4, "7");
-    Script().Click(5);
-    Script().Click(1);
+    Script().Type(kShiftX, "7");
+    Script().Click(kShiftReset);
+    Script().Click(kItemOk);
     SpostaPuntiDialog(dx, dy);
-    EXPECT_EQ(LastDialog().Text(4), "2.50");
+    EXPECT_EQ(LastDialog().Text(kShiftX), "2.50");
     EXPECT_EQ(+punto[3]->x, 2.5);
 
     // A refused number keeps the dialog open; Cancel then leaves, unchanged.
-    Script().Type(6, "1x");
-    Script().Click(1);
-    Script().Click(2);
+    Script().Type(kShiftY, "1x");
+    Script().Click(kItemOk);
+    Script().Click(kItemCancel);
     EXPECT_FALSE(SpostaPuntiDialog(dx, dy));
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1008});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberBadCharacter});
     EXPECT_EQ(LastDialog().Logged("select"), std::vector<std::string>{"select 6 1 2"});
     EXPECT_EQ(+punto[3]->x, 2.5);
     EXPECT_EQ(indexUndo, 1);
@@ -168,14 +174,14 @@ TEST_F(ElevationDialogsTest, ShiftResetCancelAndRefusedNumbers) {
 TEST_F(ElevationDialogsTest, ElevationMoveValues) {
     UnitaMCorrente.quota = {0.01, 2, 1};
     gradcorrente = 0;
-    Script().Click(6);  // own elevation plus dZ
-    Script().Click(8);  // surface 2
-    Script().Type(17, "50");
-    Script().Type(18, "12.5");
-    Script().Type(19, "400");
-    Script().Click(1);
+    Script().Click(kMoveAdds);      // own elevation plus dZ
+    Script().Click(kMoveSurface2);  // surface 2
+    Script().Type(kMoveElevation, "50");
+    Script().Type(kMoveSlope, "12.5");
+    Script().Type(kMoveDirection, "400");
+    Script().Click(kItemOk);
     EXPECT_TRUE(ScegliMovimento());
-    EXPECT_EQ(LastDialog().Text(17), "50");  // as typed
+    EXPECT_EQ(LastDialog().Text(kMoveElevation), "50");  // as typed
     EXPECT_EQ(MovimentoZ.mode, 2);
     EXPECT_EQ(MovimentoZ.which, 2);
     EXPECT_FLOAT_EQ(MovimentoZ.dZ, 0.5f);
@@ -184,17 +190,17 @@ TEST_F(ElevationDialogsTest, ElevationMoveValues) {
     EXPECT_EQ(View3DRecorder().aggiornaFinestra, 1);
 
     // Shown again in the units, the radios as set.
-    Script().Click(2);
+    Script().Click(kItemCancel);
     EXPECT_FALSE(ScegliMovimento());
-    EXPECT_EQ(LastDialog().Text(17), "50.0");
-    EXPECT_EQ(LastDialog().Text(19), "400.00");
-    EXPECT_EQ(LastDialog().Value(6), 1);
-    EXPECT_EQ(LastDialog().Value(8), 1);
+    EXPECT_EQ(LastDialog().Text(kMoveElevation), "50.0");
+    EXPECT_EQ(LastDialog().Text(kMoveDirection), "400.00");
+    EXPECT_EQ(LastDialog().Value(kMoveAdds), 1);
+    EXPECT_EQ(LastDialog().Value(kMoveSurface2), 1);
     EXPECT_EQ(MovimentoZ.mode, 2);
 
     // OK unchanged keeps every value.
     MovimentoZ.direction = 1.2345678;
-    Script().Click(1);
+    Script().Click(kItemOk);
     ScegliMovimento();
     EXPECT_FLOAT_EQ(MovimentoZ.dZ, 0.5f);
     EXPECT_EQ(MovimentoZ.slope, 12.5);
@@ -205,9 +211,9 @@ TEST_F(ElevationDialogsTest, ElevationMoveSlopeOnlyIgnoresTheFields) {
     MovimentoZ.dZ = 3;
     MovimentoZ.slope = 5;
     MovimentoZ.direction = 1;
-    Script().Type(17, "abc");
-    Script().Click(26);
-    Script().Click(1);
+    Script().Type(kMoveElevation, "abc");
+    Script().Click(kMoveKeeps);
+    Script().Click(kItemOk);
     ScegliMovimento();
     EXPECT_TRUE(AlertIds().empty());
     EXPECT_EQ(MovimentoZ.mode, 3);
@@ -217,23 +223,23 @@ TEST_F(ElevationDialogsTest, ElevationMoveSlopeOnlyIgnoresTheFields) {
 }
 
 TEST_F(ElevationDialogsTest, ElevationMoveRefusesASlopeOf100AndCancelKeepsTheRecord) {
-    Script().Type(18, "100");
-    Script().Click(1);
-    Script().Click(2);  // Cancel after the refusal: the record as it was
+    Script().Type(kMoveSlope, "100");
+    Script().Click(kItemOk);
+    Script().Click(kItemCancel);  // Cancel after the refusal: the record as it was
     EXPECT_FALSE(ScegliMovimento());
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooLarge});
     EXPECT_TRUE(LastDialog().Logged("ignored click 2").empty());
     EXPECT_EQ(MovimentoZ.slope, 0);
-    Script().Type(18, "100");
-    Script().Click(1);
-    Script().Type(18, "-99");
-    Script().Click(1);
+    Script().Type(kMoveSlope, "100");
+    Script().Click(kItemOk);
+    Script().Type(kMoveSlope, "-99");
+    Script().Click(kItemOk);
     EXPECT_TRUE(ScegliMovimento());
     EXPECT_EQ(MovimentoZ.slope, -99);
 
-    Script().Type(17, "7");
-    Script().Click(4);
-    Script().Click(2);
+    Script().Type(kMoveElevation, "7");
+    Script().Click(kMoveTakes);
+    Script().Click(kItemCancel);
     EXPECT_FALSE(ScegliMovimento());
     EXPECT_EQ(MovimentoZ.mode, 1);
     EXPECT_EQ(MovimentoZ.dZ, 0);

@@ -1,5 +1,8 @@
+#include "foundation/foundation_resources.h"
+#include "params/general_dialog_items.h"
 #include "params/general_settings.h"
 
+#include "params/params_resources.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -49,14 +52,14 @@ TEST_F(GeneralSettingsTest, DefaultsWithoutAFileAndNoAlert) {
 
 TEST_F(GeneralSettingsTest, SaveWritesTheLayoutByteForByte) {
     gradcorrente = 2;
-    Script().Type(21, "2.5");
-    Script().Type(22, "50");
-    Script().Type(23, "-12.25");
-    Script().Type(24, "4");
-    Script().Type(25, "0.5");
-    Script().Click(9);
-    Script().Click(30);
-    Script().Click(4);  // Save
+    Script().Type(kGeneralInterval, "2.5");
+    Script().Type(kGeneralNeighbourhood, "50");
+    Script().Type(kGeneralReference, "-12.25");
+    Script().Type(kGeneralMajorEvery, "4");
+    Script().Type(kGeneralSmoothing, "0.5");
+    Script().Click(kGeneralSecondUpwards);
+    Script().Click(kGeneralNinePoints);
+    Script().Click(kGeneralSave);  // Save
     paramgen();
     EXPECT_TRUE(AlertIds().empty());
     // Written under its other spelling, one file.
@@ -85,7 +88,7 @@ TEST_F(GeneralSettingsTest, AShortFileGivesOneAlertThenTheDefaults) {
     bytes.pop_back();
     WriteFile("geneparc5", bytes);
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(gradcorrente, 0);
     EXPECT_EQ(orientcorrente, 0);
     EXPECT_EQ(Equidist, 10);
@@ -127,12 +130,14 @@ class GeneralTyped : public GeneralSettingsTest, public ::testing::WithParamInte
 TEST_P(GeneralTyped, TypedValue) {
     const TypedCase& c = GetParam();
     UnitaMCorrente.quota = {FattoreLunghezza(c.elevationType), c.elevationType, 2};
-    if (c.item == 22) UnitaMCorrente.lunghezza = UnitaMCorrente.quota;
+    if (c.item == kGeneralNeighbourhood) UnitaMCorrente.lunghezza = UnitaMCorrente.quota;
     Script().Type(c.item, c.text);
-    Script().Click(1);
-    if (!c.accepted) Script().Click(2);  // Cancel, enabled after the refusal
-    double* setting = c.item == 21 ? &Equidist : c.item == 22 ? &Intorno : c.item == 23 ? &ZrifGlob
-                                                                          : &coeffBezier;
+    Script().Click(kItemOk);
+    if (!c.accepted) Script().Click(kItemCancel);  // Cancel, enabled after the refusal
+    double* setting = c.item == kGeneralInterval        ? &Equidist
+                      : c.item == kGeneralNeighbourhood ? &Intorno
+                      : c.item == kGeneralReference     ? &ZrifGlob
+                                                        : &coeffBezier;
     const double before = *setting;
     const int16_t majorBefore = NumIsoPrinc;
     paramgen();
@@ -140,7 +145,7 @@ TEST_P(GeneralTyped, TypedValue) {
     EXPECT_TRUE(d.closed);
     if (c.accepted) {
         EXPECT_TRUE(AlertIds().empty());
-        if (c.item == 24)
+        if (c.item == kGeneralMajorEvery)
             EXPECT_EQ(NumIsoPrinc, int16_t(c.stored));
         else
             EXPECT_NEAR(*setting, c.stored, 1e-12 * std::abs(c.stored));
@@ -156,38 +161,38 @@ TEST_P(GeneralTyped, TypedValue) {
 INSTANTIATE_TEST_SUITE_P(
     Values, GeneralTyped,
     ::testing::Values(
-        TypedCase{"IntervalInMetres", 3, 21, "2.5", true, 2.5, 0, ""},
-        TypedCase{"IntervalAtTheTop", 3, 21, "500", true, 500, 0, ""},
-        TypedCase{"IntervalAtTheBottom", 3, 21, "0.1", true, 0.1, 0, ""},
-        TypedCase{"IntervalWithAComma", 3, 21, "2,5", true, 2.5, 0, ""},
-        TypedCase{"IntervalInCentimetres", 2, 21, "50", true, 0.5, 0, ""},
-        TypedCase{"IntervalInFeet", 6, 21, "10", true, 3.04806096, 0, ""},
-        TypedCase{"IntervalBelowTheMinimum", 3, 21, "0.05", false, 0, 1010, "select 21 0 100"},
-        TypedCase{"IntervalAboveTheMaximum", 3, 21, "500.01", false, 0, 1009, "select 21 0 100"},
-        TypedCase{"ZeroInterval", 3, 21, "0", false, 0, 1010, "select 21 0 100"},
-        TypedCase{"IntervalBadCharacter", 3, 21, "1x5", false, 0, 1008, "select 21 1 2"},
-        TypedCase{"EmptyInterval", 3, 21, "", false, 0, 1008, "select 21 0 1"},
-        TypedCase{"NeighbourhoodInFeet", 6, 22, "1000", true, 304.806096, 0, ""},
-        TypedCase{"NeighbourhoodTooSmall", 3, 22, "0.5", false, 0, 1010, "select 22 0 100"},
-        TypedCase{"ReferenceNegative", 3, 23, "-5000", true, -5000, 0, ""},
-        TypedCase{"ReferenceZero", 3, 23, "0", true, 0, 0, ""},
-        TypedCase{"ReferenceInFeet", 6, 23, "-250", true, -76.201524, 0, ""},
-        TypedCase{"ReferenceTooLow", 3, 23, "-5001", false, 0, 1010, "select 23 0 100"},
-        TypedCase{"MajorSpacingTop", 3, 24, "5000", true, 5000, 0, ""},
-        TypedCase{"MajorSpacingZero", 3, 24, "0", false, 0, 1010, "select 24 0 100"},
-        TypedCase{"MajorSpacingFraction", 3, 24, "2.5", false, 0, 1012, "select 24 1 2"},
-        TypedCase{"CoefficientNegative", 3, 25, "-10", true, -10, 0, ""},
-        TypedCase{"CoefficientTooLarge", 3, 25, "10.5", false, 0, 1009, "select 25 0 100"}),
+        TypedCase{"IntervalInMetres", 3, kGeneralInterval, "2.5", true, 2.5, 0, ""},
+        TypedCase{"IntervalAtTheTop", 3, kGeneralInterval, "500", true, 500, 0, ""},
+        TypedCase{"IntervalAtTheBottom", 3, kGeneralInterval, "0.1", true, 0.1, 0, ""},
+        TypedCase{"IntervalWithAComma", 3, kGeneralInterval, "2,5", true, 2.5, 0, ""},
+        TypedCase{"IntervalInCentimetres", 2, kGeneralInterval, "50", true, 0.5, 0, ""},
+        TypedCase{"IntervalInFeet", 6, kGeneralInterval, "10", true, 3.04806096, 0, ""},
+        TypedCase{"IntervalBelowTheMinimum", 3, kGeneralInterval, "0.05", false, 0, kAlertNumberTooSmall, "select 21 0 100"},
+        TypedCase{"IntervalAboveTheMaximum", 3, kGeneralInterval, "500.01", false, 0, kAlertNumberTooLarge, "select 21 0 100"},
+        TypedCase{"ZeroInterval", 3, kGeneralInterval, "0", false, 0, kAlertNumberTooSmall, "select 21 0 100"},
+        TypedCase{"IntervalBadCharacter", 3, kGeneralInterval, "1x5", false, 0, kAlertNumberBadCharacter, "select 21 1 2"},
+        TypedCase{"EmptyInterval", 3, kGeneralInterval, "", false, 0, kAlertNumberBadCharacter, "select 21 0 1"},
+        TypedCase{"NeighbourhoodInFeet", 6, kGeneralNeighbourhood, "1000", true, 304.806096, 0, ""},
+        TypedCase{"NeighbourhoodTooSmall", 3, kGeneralNeighbourhood, "0.5", false, 0, kAlertNumberTooSmall, "select 22 0 100"},
+        TypedCase{"ReferenceNegative", 3, kGeneralReference, "-5000", true, -5000, 0, ""},
+        TypedCase{"ReferenceZero", 3, kGeneralReference, "0", true, 0, 0, ""},
+        TypedCase{"ReferenceInFeet", 6, kGeneralReference, "-250", true, -76.201524, 0, ""},
+        TypedCase{"ReferenceTooLow", 3, kGeneralReference, "-5001", false, 0, kAlertNumberTooSmall, "select 23 0 100"},
+        TypedCase{"MajorSpacingTop", 3, kGeneralMajorEvery, "5000", true, 5000, 0, ""},
+        TypedCase{"MajorSpacingZero", 3, kGeneralMajorEvery, "0", false, 0, kAlertNumberTooSmall, "select 24 0 100"},
+        TypedCase{"MajorSpacingFraction", 3, kGeneralMajorEvery, "2.5", false, 0, kAlertWholeNumberBadCharacter, "select 24 1 2"},
+        TypedCase{"CoefficientNegative", 3, kGeneralSmoothing, "-10", true, -10, 0, ""},
+        TypedCase{"CoefficientTooLarge", 3, kGeneralSmoothing, "10.5", false, 0, kAlertNumberTooLarge, "select 25 0 100"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GeneralSettingsTest, ARefusedValueNeverReachesTheSetting) {
-    Script().Type(21, "0");
-    Script().Click(1);
-    Script().Type(21, "20");
-    Script().Click(1);
+    Script().Type(kGeneralInterval, "0");
+    Script().Click(kItemOk);
+    Script().Type(kGeneralInterval, "20");
+    Script().Click(kItemOk);
     paramgen();
     EXPECT_EQ(Equidist, 20);
-    EXPECT_EQ(LastDialog().Text(21), "20");
+    EXPECT_EQ(LastDialog().Text(kGeneralInterval), "20");
 }
 
 TEST_F(GeneralSettingsTest, TheDialogShowsTheSettingsInTheUnits) {
@@ -196,53 +201,53 @@ TEST_F(GeneralSettingsTest, TheDialogShowsTheSettingsInTheUnits) {
     ZrifGlob = 12.345;
     gradcorrente = 1;
     BezierPreciso = 1;
-    Script().Click(2);
+    Script().Click(kItemCancel);
     paramgen();
     const auto& d = LastDialog();
-    EXPECT_EQ(d.Text(21), "50.0");
-    EXPECT_EQ(d.Text(22), "1000.00");
-    EXPECT_EQ(d.Text(23), "1234.5");
-    EXPECT_EQ(d.Text(24), "5");
-    EXPECT_EQ(d.Text(25), "0.70");
-    EXPECT_EQ(d.Value(6), 1);
-    EXPECT_EQ(d.Value(8), 1);
-    EXPECT_EQ(d.Value(30), 1);
-    EXPECT_EQ(d.defaultItem, 1);
+    EXPECT_EQ(d.Text(kGeneralInterval), "50.0");
+    EXPECT_EQ(d.Text(kGeneralNeighbourhood), "1000.00");
+    EXPECT_EQ(d.Text(kGeneralReference), "1234.5");
+    EXPECT_EQ(d.Text(kGeneralMajorEvery), "5");
+    EXPECT_EQ(d.Text(kGeneralSmoothing), "0.70");
+    EXPECT_EQ(d.Value(kGeneralDecimalDegrees), 1);
+    EXPECT_EQ(d.Value(kGeneralFirstUpwards), 1);
+    EXPECT_EQ(d.Value(kGeneralNinePoints), 1);
+    EXPECT_EQ(d.defaultItem, kItemOk);
     EXPECT_EQ(ShellRecorder().invalidated, std::vector<int16_t>{kPlanWindow});
 }
 
 TEST_F(GeneralSettingsTest, AnOrientationClickZoomsOnlyAfterOk) {
-    Script().Click(9);
-    Script().Click(2);
+    Script().Click(kGeneralSecondUpwards);
+    Script().Click(kItemCancel);
     paramgen();
     EXPECT_EQ(orientcorrente, 0);
     EXPECT_TRUE(ViewCalls().empty());
 
-    Script().Click(8);  // the button already on counts too
+    Script().Click(kGeneralFirstUpwards);  // the button already on counts too
     Script().Key(13);
     paramgen();
     EXPECT_EQ(ViewCalls(), std::vector<std::string>{"FaiZoom 1"});
 
     ViewCalls().clear();
-    Script().Click(9);
-    Script().Click(6);
-    Script().Click(1);
+    Script().Click(kGeneralSecondUpwards);
+    Script().Click(kGeneralDecimalDegrees);
+    Script().Click(kItemOk);
     paramgen();
     EXPECT_EQ(orientcorrente, 1);
     EXPECT_EQ(gradcorrente, 1);
     EXPECT_EQ(ViewCalls(), std::vector<std::string>{"FaiZoom 1"});
-    EXPECT_EQ(LastDialog().Value(5), 0);
-    EXPECT_EQ(LastDialog().Value(6), 1);
+    EXPECT_EQ(LastDialog().Value(kGeneralGrads), 0);
+    EXPECT_EQ(LastDialog().Value(kGeneralDecimalDegrees), 1);
 }
 
 TEST_F(GeneralSettingsTest, DefaultsThenCancelKeepsTheReloadedValuesButNotTheUnits) {
     WriteFile("GeneParC5", FileOf(6, 9, 2, 300, 7, 3, 1, 0.25));
-    Script().Type(21, "0");
-    Script().Click(1);  // refused
-    Script().Click(3);  // Defaults reloads the file
-    Script().Click(2);
+    Script().Type(kGeneralInterval, "0");
+    Script().Click(kItemOk);  // refused
+    Script().Click(kGeneralDefaults);  // Defaults reloads the file
+    Script().Click(kItemCancel);
     paramgen();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1010});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooSmall});
     EXPECT_EQ(Equidist, 2);
     EXPECT_EQ(Intorno, 300);
     EXPECT_EQ(NumIsoPrinc, 3);
@@ -250,14 +255,14 @@ TEST_F(GeneralSettingsTest, DefaultsThenCancelKeepsTheReloadedValuesButNotTheUni
     EXPECT_EQ(gradcorrente, 0);
     EXPECT_EQ(orientcorrente, 0);
     const auto& d = LastDialog();
-    EXPECT_EQ(d.Text(21), "2.00");
-    EXPECT_EQ(d.Value(6), 1);  // shown reloaded
-    EXPECT_EQ(d.Value(5), 0);
-    EXPECT_EQ(d.Value(9), 1);
+    EXPECT_EQ(d.Text(kGeneralInterval), "2.00");
+    EXPECT_EQ(d.Value(kGeneralDecimalDegrees), 1);  // shown reloaded
+    EXPECT_EQ(d.Value(kGeneralGrads), 0);
+    EXPECT_EQ(d.Value(kGeneralSecondUpwards), 1);
     EXPECT_EQ(d.Hilite(2), 0);
 
-    Script().Click(3);
-    Script().Click(1);
+    Script().Click(kGeneralDefaults);
+    Script().Click(kItemOk);
     paramgen();
     EXPECT_EQ(gradcorrente, 1);
     EXPECT_EQ(orientcorrente, 1);
@@ -270,11 +275,11 @@ namespace {
 TEST_F(GeneralSettingsTest, AFieldLeftAsShownKeepsItsFullPrecision) {
     Equidist = 0.1234;
     ZrifGlob = 100.004;
-    Script().Click(6);
-    Script().Type(23, "100.01");
-    Script().Click(1);
+    Script().Click(kGeneralDecimalDegrees);
+    Script().Type(kGeneralReference, "100.01");
+    Script().Click(kItemOk);
     paramgen();
-    EXPECT_EQ(LastDialog().Text(21), "0.12");
+    EXPECT_EQ(LastDialog().Text(kGeneralInterval), "0.12");
     EXPECT_EQ(Equidist, 0.1234);
     EXPECT_EQ(ZrifGlob, 100.01);
     EXPECT_EQ(gradcorrente, 1);
@@ -285,14 +290,14 @@ TEST_F(GeneralSettingsTest, CancelAfterARefusedValueLeavesEverySettingAsItWas) {
     // stays enabled and the interval is not taken either.
     Equidist = 5;
     Intorno = 250;
-    Script().Type(21, "2");
-    Script().Type(22, "0");
-    Script().Click(1);
-    Script().Click(2);
+    Script().Type(kGeneralInterval, "2");
+    Script().Type(kGeneralNeighbourhood, "0");
+    Script().Click(kItemOk);
+    Script().Click(kItemCancel);
     paramgen();
     const auto& d = LastDialog();
     EXPECT_TRUE(d.closed);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1010});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooSmall});
     EXPECT_TRUE(d.Logged("ignored click 2").empty());
     EXPECT_EQ(d.Hilite(2), 0);
     EXPECT_EQ(Equidist, 5);

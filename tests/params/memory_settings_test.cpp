@@ -1,5 +1,8 @@
+#include "foundation/foundation_resources.h"
+#include "params/memory_dialog_items.h"
 #include "params/memory_settings.h"
 
+#include "params/params_resources.h"
 #include "settings_fixture.h"
 #include "terrain/survey_tables.h"
 #include "terrain/view_state.h"
@@ -57,30 +60,30 @@ TEST_F(MemorySettingsTest, StartUpTakesTheFileAndChecksEveryValue) {
     bytes.pop_back();
     WriteFile("GMEM", bytes);
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(MaxPunti, 500000);
 }
 
 TEST_F(MemorySettingsTest, TheDialogShowsTheFileAndWritesAnAcceptedOkAtOnce) {
     WriteFile("GMEM", FileOf(300, 3000, 8000));
     MaxPunti = 12345;
-    Script().Type(6, "600000");
-    Script().Click(1);  // refused
-    Script().Type(6, "500000");
-    Script().Click(1);
+    Script().Type(kMemoryPoints, "600000");
+    Script().Click(kItemOk);  // refused
+    Script().Type(kMemoryPoints, "500000");
+    Script().Click(kItemOk);
     ParamMemoria();
     const auto& d = LastDialog();
     EXPECT_EQ(d.params[0], "30000");
     EXPECT_EQ(d.params[1], "500000");
     EXPECT_EQ(d.params[2], "4000000");
     EXPECT_EQ(d.params[3], "");
-    EXPECT_EQ(d.Text(3), "Graphic elements (10 to 30000)");
-    EXPECT_EQ(d.Text(4), "300");
-    EXPECT_EQ(d.Text(8), "8000");
+    EXPECT_EQ(d.Text(kMemoryElementsLabel), "Graphic elements (10 to 30000)");
+    EXPECT_EQ(d.Text(kMemoryElements), "300");
+    EXPECT_EQ(d.Text(kMemoryContourRecords), "8000");
     EXPECT_EQ(d.Hilite(2), 0);  // never disabled
     EXPECT_EQ(d.Logged("select"), std::vector<std::string>{"select 6 0 100"});
     EXPECT_TRUE(d.closed);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooLarge});
     EXPECT_EQ(ReadFile("GMEM"), FileOf(300, 500000, 8000));
     EXPECT_EQ(MaxPunti, 12345);  // the running program keeps its capacity
 }
@@ -97,8 +100,8 @@ class MemoryTyped : public MemorySettingsTest, public ::testing::WithParamInterf
 TEST_P(MemoryTyped, TypedValue) {
     const MemoryCase& c = GetParam();
     Script().Type(c.item, c.text);
-    Script().Click(1);
-    if (!c.accepted) Script().Click(2);  // Cancel leaves after a refused value
+    Script().Click(kItemOk);
+    if (!c.accepted) Script().Click(kItemCancel);  // Cancel leaves after a refused value
     ParamMemoria();
     EXPECT_TRUE(LastDialog().closed);
     EXPECT_EQ(AlertIds().empty(), c.accepted);
@@ -111,23 +114,23 @@ TEST_P(MemoryTyped, TypedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, MemoryTyped,
-                         ::testing::Values(MemoryCase{"ElementsLowest", 4, "10", true},
-                                           MemoryCase{"ElementsTooFew", 4, "9", false},
-                                           MemoryCase{"ElementsTooMany", 4, "30001", false},
-                                           MemoryCase{"PointsHighest", 6, "500000", true},
-                                           MemoryCase{"PointsNegative", 6, "-100", false},
-                                           MemoryCase{"PointsDecimal", 6, "1000.5", false},
-                                           MemoryCase{"RecordsHighest", 8, "4000000", true},
-                                           MemoryCase{"RecordsTooMany", 8, "4000001", false},
-                                           MemoryCase{"RecordsLetters", 8, "abc", false}),
+                         ::testing::Values(MemoryCase{"ElementsLowest", kMemoryElements, "10", true},
+                                           MemoryCase{"ElementsTooFew", kMemoryElements, "9", false},
+                                           MemoryCase{"ElementsTooMany", kMemoryElements, "30001", false},
+                                           MemoryCase{"PointsHighest", kMemoryPoints, "500000", true},
+                                           MemoryCase{"PointsNegative", kMemoryPoints, "-100", false},
+                                           MemoryCase{"PointsDecimal", kMemoryPoints, "1000.5", false},
+                                           MemoryCase{"RecordsHighest", kMemoryContourRecords, "4000000", true},
+                                           MemoryCase{"RecordsTooMany", kMemoryContourRecords, "4000001", false},
+                                           MemoryCase{"RecordsLetters", kMemoryContourRecords, "abc", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MemorySettingsTest, CancelWritesNothing) {
-    Script().Type(4, "500");
-    Script().Click(2);
+    Script().Type(kMemoryElements, "500");
+    Script().Click(kItemCancel);
     ParamMemoria();
     EXPECT_FALSE(platform::FileExists(PathOf("GMEM")));
-    EXPECT_EQ(LastDialog().Text(6), "500000");
+    EXPECT_EQ(LastDialog().Text(kMemoryPoints), "500000");
 }
 
 }  // namespace

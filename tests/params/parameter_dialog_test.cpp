@@ -1,3 +1,5 @@
+#include "foundation/foundation_resources.h"
+#include "params/general_dialog_items.h"
 #include "params/parameter_dialog.h"
 
 #include <sys/xattr.h>
@@ -5,6 +7,7 @@
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "params/memory_settings.h"
+#include "params/params_resources.h"
 #include "params/surface_settings.h"
 #include "settings_fixture.h"
 #include "terrain/survey_tables.h"
@@ -49,7 +52,7 @@ TEST_F(ParameterDialogTest, AFileOneByteShortGivesOneAlertEach) {
         SetUp();
         WriteFile(name, std::vector<unsigned char>(size - 1, 0x01));
         AllFamiliesAtStartUp();
-        ASSERT_EQ(AlertIds(), std::vector<int16_t>{1013});
+        ASSERT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
         EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "-39 End of document: the document is damaged or incomplete");
         EXPECT_EQ(Equidist, 10);
         EXPECT_EQ(scaladis[0], 2000);
@@ -87,7 +90,7 @@ TEST_F(ParameterDialogTest, SaveCreatesTheFileWithTypeAndCreatorReusingAnyLetter
 }
 
 TEST_F(ParameterDialogTest, FilterRedrawsTheWindowsBehind) {
-    auto d = platform::GetNewDialog(148);
+    auto d = platform::GetNewDialog(kDialogMemory);
     platform::EventRecord e;
     int16_t item = -1;
     e.what = platform::keyDown;
@@ -126,7 +129,7 @@ struct Probe : Tparametri {
 
 TEST_F(ParameterDialogTest, RadioButtonsCheckBoxesAndPopUps) {
     Probe p;
-    p.poni(1, 2, 4, 3, 2007);
+    p.poni(kItemOk, kItemCancel, kGeneralSave, kGeneralDefaults, kDialogGeneral);
     EXPECT_EQ(p.saveItem, 4);
     EXPECT_EQ(p.defaultsItem, 3);
     ASSERT_TRUE(p.OpenDialog());

@@ -1,3 +1,5 @@
+#include "foundation/foundation_resources.h"
+#include "params/params_resources.h"
 #include "params/point_entry.h"
 
 #include <gtest/gtest.h>
@@ -180,12 +182,12 @@ TEST_F(PointEntryTest, DeleteAsksFirst) {
     AddPoint(1, 1);
     AddPoint(2, 2);
     AddPoint(3, 3);
-    platform::headless::Alerts().answers = {1, 2};
+    platform::headless::Alerts().answers = {kAnswerCancel, kAnswerDelete};
     Script().Click(15);  // answered with the other item: nothing changes
     Script().Click(15);
     Script().Click(2);
     IngressoPunti(2);
-    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{3003, 3003}));
+    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{kAlertDeleteRecord, kAlertDeleteRecord}));
     ASSERT_EQ(numpunti, 2);
     EXPECT_EQ(V(punto[2]->x), 3);
 }
@@ -265,7 +267,7 @@ TEST_F(SectionEntryTest, InsertAndDeleteVertices) {
     EXPECT_EQ(s[1].x, 1);
     EXPECT_EQ(s[2].x, 1);
     EXPECT_EQ(s[4].x, 3);
-    platform::headless::Alerts().answers = {2};
+    platform::headless::Alerts().answers = {kAnswerDelete};
     Script().Click(10);
     Script().Click(8);
     IngressoSezioni(2);

@@ -1,6 +1,9 @@
+#include "foundation/foundation_resources.h"
+#include "params/params_resources.h"
 #include "params/roto_translation.h"
 
 #include "../support/survey_fixture.h"
+#include "params/roto_translation_dialog_items.h"
 #include "settings_fixture.h"
 #include "terrain/contours.h"
 #include "terrain/undo.h"
@@ -30,13 +33,13 @@ protected:
     // The dialog run with these texts (angle in grads, lengths in metres).
     static void Run(const char* angle, const char* cx, const char* cy, const char* tx, const char* ty,
                     bool selectedOnly = false) {
-        Script().Type(4, angle);
-        Script().Type(6, cx);
-        Script().Type(8, cy);
-        Script().Type(10, tx);
-        Script().Type(12, ty);
-        if (selectedOnly) Script().Click(18);
-        Script().Click(1);
+        Script().Type(kRotoAngle, angle);
+        Script().Type(kRotoCentreX, cx);
+        Script().Type(kRotoCentreY, cy);
+        Script().Type(kRotoShiftX, tx);
+        Script().Type(kRotoShiftY, ty);
+        if (selectedOnly) Script().Click(kRotoSelectedOnly);
+        Script().Click(kItemOk);
         ParamRotoTras(0);
     }
 };
@@ -74,12 +77,12 @@ TEST_F(RotoTranslationTest, WorkedCases) {
 
 TEST_F(RotoTranslationTest, AnAngleBeyondTheRangeIsRefusedAndNothingMoves) {
     AddPoint(10, 10);
-    Script().Type(4, "402");
-    Script().Click(1);
-    Script().Click(2);  // Cancel, enabled after the refusal
+    Script().Type(kRotoAngle, "402");
+    Script().Click(kItemOk);
+    Script().Click(kItemCancel);  // Cancel, enabled after the refusal
     ParamRotoTras(0);
     EXPECT_TRUE(LastDialog().closed);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1009});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertNumberTooLarge});
     EXPECT_EQ(LastDialog().Logged("select"), std::vector<std::string>{"select 4 0 100"});
     EXPECT_EQ(+punto[1]->x, 10);
 }
@@ -167,9 +170,9 @@ TEST_F(RotoTranslationTest, ContoursAreRetracedOnlyWhenTheyExisted) {
 TEST_F(RotoTranslationTest, TheFileKeepsTheAngleInRadiansAndTheDefaultsAreTheSheetCentre) {
     gradcorrente = 1;  // degrees
     UnitaMCorrente.lunghezza = {FattoreLunghezza(6), 6, 2};
-    Script().Type(4, "90");
-    Script().Type(6, "10");  // feet
-    Script().Click(13);      // Save (and move)
+    Script().Type(kRotoAngle, "90");
+    Script().Type(kRotoCentreX, "10");  // feet
+    Script().Click(kRotoSave);      // Save (and move)
     ParamRotoTras(0);
     std::vector<unsigned char> want;
     PutF64(want, Pig / 2);
@@ -197,8 +200,8 @@ TEST_F(RotoTranslationTest, AnAngleSavedInDegreesBeyond401GradsIsReadBack) {
     // 380 degrees is a valid typed angle (at most 401 in the unit in force)
     // and more than 401 grads.
     gradcorrente = 1;
-    Script().Type(4, "380");
-    Script().Click(13);
+    Script().Type(kRotoAngle, "380");
+    Script().Click(kRotoSave);
     ParamRotoTras(0);
     RoTraAng = 0;
     ParamRotoTras(1);
@@ -216,10 +219,10 @@ TEST_F(RotoTranslationTest, ValuesConfirmedAsShownKeepTheirPrecision) {
     RoTraAng = 0;
     AddPoint(123.456789 + 1, 0);
     CentroYRotra = 0;
-    Script().Type(4, "100");
-    Script().Click(1);
+    Script().Type(kRotoAngle, "100");
+    Script().Click(kItemOk);
     ParamRotoTras(0);
-    EXPECT_EQ(LastDialog().Text(6), "123.46");
+    EXPECT_EQ(LastDialog().Text(kRotoCentreX), "123.46");
     EXPECT_EQ(CentroXRotra, 123.456789);
     EXPECT_NEAR(+punto[1]->x, 123.456789, 1e-9);
     EXPECT_NEAR(+punto[1]->y, 1, 1e-9);
@@ -227,8 +230,8 @@ TEST_F(RotoTranslationTest, ValuesConfirmedAsShownKeepTheirPrecision) {
 
 TEST_F(RotoTranslationTest, CancelMovesNothing) {
     AddPoint(1, 1);
-    Script().Type(10, "50");
-    Script().Click(2);
+    Script().Type(kRotoShiftX, "50");
+    Script().Click(kItemCancel);
     ParamRotoTras(0);
     EXPECT_EQ(+punto[1]->x, 1);
     EXPECT_EQ(indexUndo, 0);

@@ -1,3 +1,6 @@
+#include "foundation/foundation_resources.h"
+#include "params/params_resources.h"
+#include "params/section_dialog_items.h"
 #include "params/section_settings.h"
 
 #include "../support/survey_fixture.h"
@@ -63,13 +66,13 @@ TEST_F(SectionSettingsTest, DefaultsWithoutAFileAndTheSheetAtOneToOne) {
 }
 
 TEST_F(SectionSettingsTest, SaveWritesTheLayoutAndARestartReadsItBack) {
-    Script().Type(6, "500");
-    Script().Type(8, "5");
-    Script().Type(10, "100.5");
-    Script().Type(12, "0.5");
-    Script().Click(14);  // traces off
-    Script().Click(16);  // areas
-    Script().Click(4);   // Save
+    Script().Type(kSectionScale, "500");
+    Script().Type(kSectionExaggeration, "5");
+    Script().Type(kSectionReference, "100.5");
+    Script().Type(kSectionResolution, "0.5");
+    Script().Click(kSectionTraces);  // traces off
+    Script().Click(kSectionRunningAreas);  // areas
+    Script().Click(kSectionSave);   // Save
     paramsezioni();
     EXPECT_TRUE(AlertIds().empty());
     std::vector<std::string> names;
@@ -89,16 +92,16 @@ TEST_F(SectionSettingsTest, SaveWritesTheLayoutAndARestartReadsItBack) {
     EXPECT_EQ(oklineasez, 0);
 
     // Slopes chosen, saved, and shown again after a restart.
-    Script().Click(17);
-    Script().Click(4);
+    Script().Click(kSectionSlopes);
+    Script().Click(kSectionSave);
     paramsezioni();
     OKPendSez = 0;
     StartUp();
     EXPECT_EQ(OKPendSez, 1);
-    Script().Click(2);
+    Script().Click(kItemCancel);
     paramsezioni();
-    EXPECT_EQ(LastDialog().Value(17), 1);
-    EXPECT_EQ(LastDialog().Value(16), 0);
+    EXPECT_EQ(LastDialog().Value(kSectionSlopes), 1);
+    EXPECT_EQ(LastDialog().Value(kSectionRunningAreas), 0);
 }
 
 TEST_F(SectionSettingsTest, DamagedValuesOfTheFileGetTheirDefaults) {
@@ -116,7 +119,7 @@ TEST_F(SectionSettingsTest, DamagedValuesOfTheFileGetTheirDefaults) {
     bytes.pop_back();
     WriteFile("SEZPARC3", bytes);
     StartUp();
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_EQ(scaladis[1], 2000);
 }
 
@@ -136,9 +139,9 @@ TEST_P(SectionTyped, TypedValue) {
     const TypedCase& c = GetParam();
     UnitaMCorrente.lunghezza = {FattoreLunghezza(c.lengthType), c.lengthType, 3};
     Script().Type(c.item, c.text);
-    Script().Click(1);
-    if (!c.accepted) Script().Click(2);  // Cancel, enabled after the refusal
-    double* setting = c.item == 6 ? &scaladis[1] : c.item == 8 ? &ScalaSezAlt : c.item == 10 ? &Zrifsez
+    Script().Click(kItemOk);
+    if (!c.accepted) Script().Click(kItemCancel);  // Cancel, enabled after the refusal
+    double* setting = c.item == kSectionScale ? &scaladis[1] : c.item == kSectionExaggeration ? &ScalaSezAlt : c.item == kSectionReference ? &Zrifsez
                                                                                               : &RisolSez;
     const double before[4] = {scaladis[1], ScalaSezAlt, Zrifsez, RisolSez};
     paramsezioni();
@@ -156,16 +159,16 @@ TEST_P(SectionTyped, TypedValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SectionTyped,
-    ::testing::Values(TypedCase{"ScaleAtTheBottom", 3, 6, "0.1", true, 0.1, 0},
-                      TypedCase{"ScaleTooSmall", 3, 6, "0.05", false, 0, 1010},
-                      TypedCase{"ZeroScale", 3, 6, "0", false, 0, 1010},
-                      TypedCase{"NegativeScale", 3, 6, "-100", false, 0, 1010},
-                      TypedCase{"ZeroExaggeration", 3, 8, "0", false, 0, 1010},
-                      TypedCase{"ReferenceTooHigh", 3, 10, "5001", false, 0, 1009},
-                      TypedCase{"ZeroResolution", 3, 12, "0", true, 0, 0},
-                      TypedCase{"NegativeResolution", 3, 12, "-0.1", false, 0, 1010},
-                      TypedCase{"ResolutionInFeet", 6, 12, "1", true, 0.304806096, 0},
-                      TypedCase{"ResolutionInCentimetres", 2, 12, "50", true, 0.5, 0}),
+    ::testing::Values(TypedCase{"ScaleAtTheBottom", 3, kSectionScale, "0.1", true, 0.1, 0},
+                      TypedCase{"ScaleTooSmall", 3, kSectionScale, "0.05", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"ZeroScale", 3, kSectionScale, "0", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"NegativeScale", 3, kSectionScale, "-100", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"ZeroExaggeration", 3, kSectionExaggeration, "0", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"ReferenceTooHigh", 3, kSectionReference, "5001", false, 0, kAlertNumberTooLarge},
+                      TypedCase{"ZeroResolution", 3, kSectionResolution, "0", true, 0, 0},
+                      TypedCase{"NegativeResolution", 3, kSectionResolution, "-0.1", false, 0, kAlertNumberTooSmall},
+                      TypedCase{"ResolutionInFeet", 6, kSectionResolution, "1", true, 0.304806096, 0},
+                      TypedCase{"ResolutionInCentimetres", 2, kSectionResolution, "50", true, 0.5, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SectionSettingsTest, TheResolutionIsShownWithTheElevationDecimals) {
@@ -173,17 +176,17 @@ TEST_F(SectionSettingsTest, TheResolutionIsShownWithTheElevationDecimals) {
     UnitaMCorrente.quota = {1, 3, 1};
     RisolSez = 0.304806096;
     Zrifsez = 12.34;
-    Script().Click(2);
+    Script().Click(kItemCancel);
     paramsezioni();
-    EXPECT_EQ(LastDialog().Text(12), "1.0");
-    EXPECT_EQ(LastDialog().Text(10), "12.3");
-    EXPECT_EQ(LastDialog().Text(6), "2000.00");
+    EXPECT_EQ(LastDialog().Text(kSectionResolution), "1.0");
+    EXPECT_EQ(LastDialog().Text(kSectionReference), "12.3");
+    EXPECT_EQ(LastDialog().Text(kSectionScale), "2000.00");
 }
 
 TEST_F(SectionSettingsTest, ApplyKeepsTheDialogOpenAndRedrawsEveryWindow) {
-    Script().Type(6, "250");
-    Script().Click(19);
-    Script().Click(2);
+    Script().Type(kSectionScale, "250");
+    Script().Click(kSectionApply);
+    Script().Click(kItemCancel);
     paramsezioni();
     EXPECT_EQ(scaladis[1], 250);  // applied; Cancel does not take it back
     EXPECT_EQ(grsez[11], 9);      // the sheet back at 1:1 at its new scale
@@ -205,12 +208,12 @@ TEST_F(SectionSettingsTest, LeavingRecomputesTheProfileWhenTheSectionWindowIsOpe
     s[2] = {5, 5};
     SezCorrente = 1;
     PolSez = PuntaPolSez;
-    Script().Click(2);  // Cancel, window closed: no profile
+    Script().Click(kItemCancel);  // Cancel, window closed: no profile
     paramsezioni();
     EXPECT_EQ(PolSez, PuntaPolSez);
     nowindow[kSectionWindow] = 0;
     ShellRecorder().invalidated.clear();
-    Script().Click(2);
+    Script().Click(kItemCancel);
     paramsezioni();
     ASSERT_EQ(PolSez - PuntaPolSez, 1);
     EXPECT_FLOAT_EQ(PuntaPolSez[0].dist, 5);

@@ -1,14 +1,18 @@
+#include "foundation/foundation_resources.h"
+#include "params/params_resources.h"
+#include "params/surface_dialog_items.h"
 #include "params/surface_settings.h"
 
 #include "platform/resources.h"
 #include "settings_fixture.h"
+#include "terrain/terrain_resources.h"
 
 namespace {
 
 // The slope classes of the triangles were computed again (CalcPendenza shows
 // its status text).
 int Reclassified() {
-    std::string text = platform::ToUtf8(platform::GetIndString(129, 71));
+    std::string text = platform::ToUtf8(platform::GetIndString(kStrTexts, kStrComputingSlopes));
     const auto& shown = ShellRecorder().statusTexts;
     return int(std::count(shown.begin(), shown.end(), text));
 }
@@ -69,14 +73,14 @@ TEST_F(SurfaceSettingsTest, DefaultsInGradsWithoutAFile) {
 
 TEST_F(SurfaceSettingsTest, SaveRoundTripsEveryByte) {
     gradcorrente = 1;
-    Script().Type(5, "12.5");
-    Script().Type(11, "0.4");
-    Script().Type(17, "-45");
-    Script().Click(25);
-    Script().Click(27);
+    Script().Type(kSurfaceFirstLimit, "12.5");
+    Script().Type(kSurfaceFirstSpacing, "0.4");
+    Script().Type(kSurfaceFirstAngle, "-45");
+    Script().Click(kSurfaceColourFill);
+    Script().Click(kSurfaceFirstSwitch + 1);
     platform::headless::ColorPicker().answers = {RGBColor{100, 200, 300}};
-    Script().Click(52);  // surface 1, class 2
-    Script().Click(4);   // Save
+    Script().Click(kSurfaceFirstSwatch + 2);  // surface 1, class 2
+    Script().Click(kSurfaceSave);   // Save
     paramSuperfici();
     EXPECT_TRUE(AlertIds().empty());
     auto bytes = ReadFile("ParamSup5");
@@ -96,10 +100,10 @@ TEST_F(SurfaceSettingsTest, SaveRoundTripsEveryByte) {
     EXPECT_EQ(CurrentAsFile(), bytes);
 
     // A file holding the colour fill opens the dialog with that button on.
-    Script().Click(2);
+    Script().Click(kItemCancel);
     paramSuperfici();
-    EXPECT_EQ(LastDialog().Value(25), 1);
-    EXPECT_EQ(LastDialog().Value(23), 0);
+    EXPECT_EQ(LastDialog().Value(kSurfaceColourFill), 1);
+    EXPECT_EQ(LastDialog().Value(kSurfacePatterns), 0);
 }
 
 TEST_F(SurfaceSettingsTest, DamagedFileValuesGetTheirDefaults) {
@@ -114,9 +118,9 @@ TEST_F(SurfaceSettingsTest, DamagedFileValuesGetTheirDefaults) {
     StartUp();
     EXPECT_NEAR(Pendtria[0].passo, 0.3, 1e-15);
     EXPECT_EQ(RetiniPend, 0);
-    Script().Click(2);
+    Script().Click(kItemCancel);
     paramSuperfici();
-    EXPECT_EQ(LastDialog().Value(23), 1);
+    EXPECT_EQ(LastDialog().Value(kSurfacePatterns), 1);
 
 }
 
@@ -141,7 +145,7 @@ TEST_F(SurfaceSettingsTest, FileCutShortKeepsTheColoursReadWhole) {
         ColoreSupPend[1][3] = {8, 8, 8};
         platform::headless::Alerts().Reset();
         StartUp();
-        EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+        EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
         const RGBColor s0 = c.surfaceColours ? RGBColor{11, 12, 13} : RGBColor{9, 9, 9};
         const RGBColor s1 = c.surfaceColours ? RGBColor{21, 22, 23} : RGBColor{9, 9, 9};
         EXPECT_TRUE(SameColor(ColoreSup[0], s0));
@@ -171,9 +175,9 @@ TEST_P(SurfaceTyped, TypedValue) {
     ClassePendT before[6];
     std::copy(Pendtria, Pendtria + 6, before);
     Script().Type(c.item, c.text);
-    Script().Click(1);
-    if (!c.accepted) Script().Click(3);  // Defaults, then Cancel
-    if (!c.accepted) Script().Click(2);
+    Script().Click(kItemOk);
+    if (!c.accepted) Script().Click(kSurfaceDefaults);  // Defaults, then Cancel
+    if (!c.accepted) Script().Click(kItemCancel);
     paramSuperfici();
     EXPECT_EQ(AlertIds().empty(), c.accepted);
     EXPECT_EQ(Reclassified(), 1);
@@ -186,21 +190,21 @@ TEST_P(SurfaceTyped, TypedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SurfaceTyped,
-                         ::testing::Values(SurfaceCase{"LimitTop", 10, "100", 3, true},
-                                           SurfaceCase{"LimitTooLarge", 5, "101", 3, false},
-                                           SurfaceCase{"LimitNegative", 6, "-1", 3, false},
-                                           SurfaceCase{"SpacingInInches", 13, "1", 6, true},
-                                           SurfaceCase{"SpacingZero", 12, "0", 3, false},
-                                           SurfaceCase{"SpacingTooLarge", 11, "5.01", 3, false},
-                                           SurfaceCase{"AngleBottom", 17, "-400", 3, true},
-                                           SurfaceCase{"AngleBadCharacter", 22, "4-5", 3, false}),
+                         ::testing::Values(SurfaceCase{"LimitTop", kSurfaceFirstLimit + 5, "100", 3, true},
+                                           SurfaceCase{"LimitTooLarge", kSurfaceFirstLimit, "101", 3, false},
+                                           SurfaceCase{"LimitNegative", kSurfaceFirstLimit + 1, "-1", 3, false},
+                                           SurfaceCase{"SpacingInInches", kSurfaceFirstSpacing + 2, "1", 6, true},
+                                           SurfaceCase{"SpacingZero", kSurfaceFirstSpacing + 1, "0", 3, false},
+                                           SurfaceCase{"SpacingTooLarge", kSurfaceFirstSpacing, "5.01", 3, false},
+                                           SurfaceCase{"AngleBottom", kSurfaceFirstAngle, "-400", 3, true},
+                                           SurfaceCase{"AngleBadCharacter", kSurfaceFirstAngle + 5, "4-5", 3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SurfaceSettingsTest, SpacingTypedInInchesIsKeptInCentimetres) {
     UnitaMCorrente.lunghezza = {FattoreLunghezza(5), 5, 2};
     UnitaMCorrente.fattoreFoglio = FattoreFoglio(5);
-    Script().Type(11, "2");
-    Script().Click(1);
+    Script().Type(kSurfaceFirstSpacing, "2");
+    Script().Click(kItemOk);
     paramSuperfici();
     EXPECT_DOUBLE_EQ(double(Pendtria[0].passo), 2 * 2.5400508);
 }
@@ -208,23 +212,23 @@ TEST_F(SurfaceSettingsTest, SpacingTypedInInchesIsKeptInCentimetres) {
 TEST_F(SurfaceSettingsTest, ABadClassTwoBlocksOk) {
     ClassePendT before[6];
     std::copy(Pendtria, Pendtria + 6, before);
-    Script().Type(6, "200");  // class 2 limit
-    Script().Type(9, "35");   // class 5, valid
-    Script().Click(1);
-    Script().Click(64);       // apply: still refused
-    Script().Type(6, "20");
-    Script().Click(1);
+    Script().Type(kSurfaceFirstLimit + 1, "200");  // class 2 limit
+    Script().Type(kSurfaceFirstLimit + 4, "35");   // class 5, valid
+    Script().Click(kItemOk);
+    Script().Click(kSurfaceApply);       // apply: still refused
+    Script().Type(kSurfaceFirstLimit + 1, "20");
+    Script().Click(kItemOk);
     paramSuperfici();
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{1009, 1009}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertNumberTooLarge, kAlertNumberTooLarge}));
     EXPECT_NEAR(radtoang(double(Pendtria[4].limite)), 35, 1e-9);
 }
 
 TEST_F(SurfaceSettingsTest, SurfaceColourSetsItsClassesAndCancelChangesNothing) {
     platform::headless::ColorPicker().answers = {RGBColor{1, 2, 3}, std::nullopt, std::nullopt};
-    Script().Click(49);  // surface 2: chosen
-    Script().Click(48);  // surface 1: cancelled
-    Script().Click(53);  // a class swatch of surface 2: cancelled
-    Script().Click(1);
+    Script().Click(kSurfaceColour2);  // surface 2: chosen
+    Script().Click(kSurfaceColour1);  // surface 1: cancelled
+    Script().Click(kSurfaceFirstSwatch + 3);  // a class swatch of surface 2: cancelled
+    Script().Click(kItemOk);
     ColoreSupPend[0][3] = {7, 7, 7};
     paramSuperfici();
     for (const auto& c : ColoreSupPend[1]) EXPECT_TRUE(SameColor(c, {1, 2, 3}));
@@ -244,14 +248,14 @@ TEST_F(SurfaceSettingsTest, SurfaceColourSetsItsClassesAndCancelChangesNothing) 
 TEST_F(SurfaceSettingsTest, AfterOkClassColourZeroEqualsClassOne) {
     ColoreSupPend[0][0] = {5, 5, 5};
     ColoreSupPend[0][1] = {6, 6, 6};
-    Script().Click(1);
+    Script().Click(kItemOk);
     paramSuperfici();
     EXPECT_TRUE(SameColor(ColoreSupPend[0][0], {6, 6, 6}));
 }
 
 TEST_F(SurfaceSettingsTest, TypingThenCancelStillReclassifies) {
-    Script().Type(7, "33");
-    Script().Click(2);
+    Script().Type(kSurfaceFirstLimit + 2, "33");
+    Script().Click(kItemCancel);
     paramSuperfici();
     EXPECT_EQ(Reclassified(), 1);
     EXPECT_NEAR(radtoang(double(Pendtria[2].limite)), 30, 1e-9);

@@ -1,5 +1,9 @@
+#include "foundation/foundation_resources.h"
+#include "params/drawing_dialog_items.h"
+#include "params/params_resources.h"
 #include "params/units.h"
 
+#include "params/units_dialog_items.h"
 #include "settings_fixture.h"
 
 namespace {
@@ -70,10 +74,10 @@ TEST_F(UnitsTest, NoFileGivesMetresSilently) {
 TEST_F(UnitsTest, SaveWritesTheRecordAndStartUpReadsIt) {
     // Feet for lengths, centimetres for elevations, 3 decimals of area.
     platform::headless::Dialogs().popUpAnswers = {6, 2, 4};
-    Script().Click(4);
-    Script().Click(8);
-    Script().Click(14);
-    Script().Click(19);
+    Script().Click(kUnitsLength);
+    Script().Click(kUnitsElevation);
+    Script().Click(kUnitsArea + 2);  // the area's decimals
+    Script().Click(kUnitsSave);
     OpzioniUnita(0);
     EXPECT_TRUE(AlertIds().empty());
     UnitaMisuraT expected = Defaults();
@@ -97,7 +101,7 @@ TEST_F(UnitsTest, AShortFileGivesOneAlertThenTheDefaults) {
     bytes.pop_back();
     WriteFile("unitparc", bytes);
     OpzioniUnita(1);
-    EXPECT_EQ(AlertIds(), std::vector<int16_t>{1013});
+    EXPECT_EQ(AlertIds(), std::vector<int16_t>{kAlertFileError});
     EXPECT_TRUE(Same(UnitaMCorrente, Defaults()));
 }
 
@@ -121,7 +125,7 @@ TEST_F(UnitsTest, FileFactorsAreKeptUnlessUnusable) {
     EXPECT_EQ(double(c.fattoreFoglio), 2.5400508);
 
     // The next OK recomputes every factor from its type.
-    Script().Click(1);
+    Script().Click(kItemOk);
     OpzioniUnita(0);
     EXPECT_DOUBLE_EQ(double(UnitaMCorrente.lunghezza.fattore), 0.304806096);
 }
@@ -130,9 +134,9 @@ TEST_F(UnitsTest, CancelRestoresAlsoAfterDefaults) {
     UnitaMCorrente.lunghezza = {1000, 4, 1};
     UnitaMisuraT before = UnitaMCorrente;
     platform::headless::Dialogs().popUpAnswers = {7};
-    Script().Click(4);
-    Script().Click(20);  // Defaults
-    Script().Click(2);
+    Script().Click(kUnitsLength);
+    Script().Click(kUnitsDefaults);  // Defaults
+    Script().Click(kItemCancel);
     OpzioniUnita(0);
     EXPECT_TRUE(Same(UnitaMCorrente, before));
     const auto& d = LastDialog();
@@ -145,7 +149,7 @@ TEST_F(UnitsTest, CancelRestoresAlsoAfterDefaults) {
 
 TEST_F(UnitsTest, ADismissedPopUpChangesNothing) {
     platform::headless::Dialogs().popUpAnswers = {0};
-    Script().Click(16);
+    Script().Click(kUnitsVolume);
     Script().Click(15);  // a label: only reported as hit
     Script().Key(3);     // Enter
     OpzioniUnita(0);
@@ -154,20 +158,20 @@ TEST_F(UnitsTest, ADismissedPopUpChangesNothing) {
 }
 
 TEST_F(UnitsTest, UnitLabels) {
-    auto d = platform::GetNewDialog(2013);
+    auto d = platform::GetNewDialog(kDialogDrawing);
     for (auto [type, label] : std::vector<std::pair<int16_t, const char*>>{
              {1, "mm"}, {2, "cm"}, {3, "m"}, {4, "km"}, {5, "\""}, {6, "'"}, {7, "M"}}) {
-        PoniUnitaMisura(*d, 31, type);
-        EXPECT_EQ(platform::ToUtf8(d->GetItemText(31)), label);
+        PoniUnitaMisura(*d, kDrawingFirstLengthUnit, type);
+        EXPECT_EQ(platform::ToUtf8(d->GetItemText(kDrawingFirstLengthUnit)), label);
     }
-    PoniUnitaMisura(*d, 31, 0);
-    PoniUnitaMisura(*d, 31, 8);
-    EXPECT_EQ(platform::ToUtf8(d->GetItemText(31)), "M");
-    PoniUnitaMisuraFoglio(*d, 29);
-    EXPECT_EQ(platform::ToUtf8(d->GetItemText(29)), "cm");
+    PoniUnitaMisura(*d, kDrawingFirstLengthUnit, 0);
+    PoniUnitaMisura(*d, kDrawingFirstLengthUnit, 8);
+    EXPECT_EQ(platform::ToUtf8(d->GetItemText(kDrawingFirstLengthUnit)), "M");
+    PoniUnitaMisuraFoglio(*d, kDrawingWidthUnit);
+    EXPECT_EQ(platform::ToUtf8(d->GetItemText(kDrawingWidthUnit)), "cm");
     UnitaMCorrente.lunghezza.tipo = 5;
-    PoniUnitaMisuraFoglio(*d, 29);
-    EXPECT_EQ(platform::ToUtf8(d->GetItemText(29)), "\"");
+    PoniUnitaMisuraFoglio(*d, kDrawingWidthUnit);
+    EXPECT_EQ(platform::ToUtf8(d->GetItemText(kDrawingWidthUnit)), "\"");
 }
 
 }  // namespace

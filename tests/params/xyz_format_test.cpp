@@ -1,3 +1,4 @@
+#include "params/params_resources.h"
 #include "params/xyz_format.h"
 
 #include "settings_fixture.h"
@@ -92,7 +93,7 @@ TEST_F(XyzFormatTest, SameKindTwiceIsRefused) {
     Script().Click(8);
     Script().Click(1);
     EXPECT_EQ(FormatoXYZ(0), 1);
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3013}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertColumnsRepeated}));
     EXPECT_EQ(Kinds(), (std::vector<int16_t>{1, 2, 3, 6}));
     EXPECT_FALSE(platform::FileExists(PathOf("FormParC5")));
 }
@@ -106,7 +107,7 @@ TEST_F(XyzFormatTest, CancelAfterAClashLeavesTheFormatAsItWas) {
     Script().Click(1);
     Script().Click(2);
     EXPECT_EQ(FormatoXYZ(0), 0);
-    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{3013}));
+    EXPECT_EQ(AlertIds(), (std::vector<int16_t>{kAlertColumnsRepeated}));
     EXPECT_TRUE(LastDialog().closed);
     EXPECT_TRUE(LastDialog().Logged("ignored click 2").empty());
     EXPECT_EQ(Kinds(), (std::vector<int16_t>{1, 2, 3, 6}));

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QImage>
 
 #include "foundation/pascal_string.h"
 #include "platform/drawing.h"
+#include "platform/font_table.h"
 #include "platform/qt/qt_text.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/startup_state.h"
@@ -72,6 +74,31 @@ TEST_F(QtTextTest, FontFourIsMonospacedAndOthersAreNot) {
     EXPECT_EQ(StringWidth(PStr255("iiii")), StringWidth(PStr255("WWWW")));
     TextFont(0);
     EXPECT_LT(StringWidth(PStr255("iiii")), StringWidth(PStr255("WWWW")));
+}
+
+TEST_F(QtTextTest, FamilyNumbersDrawTheirFamily) {
+    const std::vector<std::string> families = qt::QtFontFamilies();
+    ASSERT_FALSE(families.empty());
+    // A fixed-pitch family of this system, by its number.
+    std::string mono;
+    for (const std::string& f : families)
+        if (QFontDatabase::isFixedPitch(QString::fromStdString(f))) {
+            mono = f;
+            break;
+        }
+    if (mono.empty()) GTEST_SKIP() << "no fixed-pitch family installed";
+    const std::vector<std::string> kept = FontNumbering();
+    SetFontNumbering({families.front(), mono});
+    TextSize(12);
+    TextFont(kFirstFamilyNumber + 1);
+    EXPECT_EQ(StringWidth(PStr255("iiii")), StringWidth(PStr255("WWWW"))) << mono;
+    TextFont(kFirstFamilyNumber);
+    EXPECT_LT(StringWidth(PStr255("iiii")), StringWidth(PStr255("WWWW"))) << families.front();
+    TextFont(kFirstFamilyNumber + 2);  // no such family: the default sans
+    const int unknown = StringWidth(PStr255("Contour"));
+    TextFont(0);
+    EXPECT_EQ(unknown, StringWidth(PStr255("Contour")));
+    SetFontNumbering(kept);
 }
 
 TEST_F(QtTextTest, SizeAndFaceChangeTheGlyphs) {

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "shell/calculator.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include "foundation/number_format.h"
 #include "params/units.h"
 #include "platform/headless/headless_system.h"
+#include "shell/calculator_items.h"
 #include "shell/tool_column.h"
+#include "terrain/terrain_resources.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/survey_fixture.h"
 
@@ -20,15 +23,15 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         UnitaDefaults(UnitaMCorrente);
-        RisCalc.registro[12] = 1.0;
+        RisCalc.registro[kRegFactor] = 1.0;
         FaiCalcolatrice();
     }
     static CalculatorRecord& win() { return CalculatorRecorder(); }
-    static std::string Display() { return Str(win().fields[1]); }
+    static std::string Display() { return Str(win().fields[kCalcDisplay]); }
     static std::string Label() { return Str(win().label); }
     static std::string Str(const PStr255& s) { return std::string(s.Chars(), s.Lengthp()); }
     // Types text into the display (replacing it), as the user would.
-    static void Type(const char* text) { win().fields[1] = PStr255(text); }
+    static void Type(const char* text) { win().fields[kCalcDisplay] = PStr255(text); }
     static void Run(const std::string& script) {
         // Digits and '.' are typed, operator keys go through CalcKey.
         std::string number;
@@ -69,7 +72,7 @@ TEST_F(CalculatorTest, KeySequencesGiveTheirDisplay) {
         SCOPED_TRACE(c.name);
         ResetCalculator();
         FaiCalcolatrice();
-        R()[1] = R()[2] = 0;
+        R()[kRegAccumulator] = R()[kRegDisplay] = 0;
         platform::headless::System().beeps.clear();
         Run(c.keys);
         EXPECT_EQ(Display(), c.display);
@@ -81,7 +84,7 @@ TEST_F(CalculatorTest, KeySequencesGiveTheirDisplay) {
 
 TEST_F(CalculatorTest, RefusedResultLeavesTheAccumulatorAndOperation) {
     Run("5/0=");
-    EXPECT_EQ(R()[1], 5.0);
+    EXPECT_EQ(R()[kRegAccumulator], 5.0);
     EXPECT_EQ(operazione, 3);
     Run("2=");  // the pending division goes on with a good divisor
     EXPECT_EQ(Display(), "2.50000");
@@ -100,7 +103,7 @@ TEST_F(CalculatorTest, SquareRoot) {
         SCOPED_TRACE(c.typed);
         platform::headless::System().beeps.clear();
         Type(c.typed);
-        CalcItemHit(29, false);
+        CalcItemHit(kCalcSquareRoot, false);
         EXPECT_EQ(Display(), c.display);
         EXPECT_EQ(Label(), c.label);
         EXPECT_EQ(int(platform::headless::System().beeps.size()), c.beeps);
@@ -118,47 +121,49 @@ TEST_F(CalculatorTest, MinusIsTheSignOfAnEmptyOrSelectedField) {
 }
 
 TEST_F(CalculatorTest, BadDisplayIsRefusedAndSelectedAndTheButtonDoesNotRun) {
-    R()[1] = 0;
+    R()[kRegAccumulator] = 0;
     Type("12x");
-    win().fields[2] = PStr255("3");
-    CalcItemHit(2, false);  // field 2 edited: read at the next button
-    CalcItemHit(18, false);
+    win().fields[kCalcFactor] = PStr255("3");
+    CalcItemHit(kCalcFactor, false);  // field 2 edited: read at the next button
+    CalcItemHit(kCalcAdd, false);
     EXPECT_EQ(alerts().shown.size(), 1u);
-    EXPECT_EQ(win().selItem, 1);
+    EXPECT_EQ(win().selItem, kCalcDisplay);
     EXPECT_EQ(win().selStart, 2);
     EXPECT_EQ(win().selEnd, 3);
-    EXPECT_EQ(R()[12], 1.0);  // field 2 waits for a good field 1
+    EXPECT_EQ(R()[kRegFactor], 1.0);  // field 2 waits for a good field 1
     EXPECT_EQ(operazione, 4);
     EXPECT_EQ(uscita, 0);
     Type("12");
-    CalcItemHit(18, false);
-    EXPECT_EQ(R()[12], 3.0);
-    EXPECT_EQ(R()[1], 12.0);
+    CalcItemHit(kCalcAdd, false);
+    EXPECT_EQ(R()[kRegFactor], 3.0);
+    EXPECT_EQ(R()[kRegAccumulator], 12.0);
     EXPECT_EQ(modifcalc, 0);
 }
 
 TEST_F(CalculatorTest, MemoryButtons) {
     Type("4");
-    CalcItemHit(7, false);  // M+
-    CalcItemHit(7, false);
+    CalcItemHit(kCalcMemoryAdd, false);  // M+
+    CalcItemHit(kCalcMemoryAdd, false);
     Type("3");
-    CalcItemHit(9, false);  // M×
-    EXPECT_EQ(R()[0], 24.0);
+    CalcItemHit(kCalcMemoryMultiply, false);  // M×
+    EXPECT_EQ(R()[kRegMemory], 24.0);
     EXPECT_EQ(Display(), "3");  // the display is not changed
     Type("0");
-    CalcItemHit(10, false);  // M÷ 0 refused
-    EXPECT_EQ(R()[0], 24.0);
-    CalcItemHit(6, false);
+    CalcItemHit(kCalcMemoryDivide, false);  // M÷ 0 refused
+    EXPECT_EQ(R()[kRegMemory], 24.0);
+    CalcItemHit(kCalcMemoryRecall, false);
     EXPECT_EQ(Display(), "24.00000");
     EXPECT_EQ(Label(), "Memory");
-    CalcItemHit(5, false);
-    EXPECT_EQ(R()[0], 0.0);
+    CalcItemHit(kCalcMemoryClear, false);
+    EXPECT_EQ(R()[kRegMemory], 0.0);
 }
 
 TEST_F(CalculatorTest, RecallsInDisplayUnitsTimesTheFactor) {
-    for (int i = 3; i <= 19; ++i) R()[i] = 0;
-    R()[3] = 100, R()[4] = 30, R()[5] = 20, R()[6] = 3, R()[7] = 4, R()[8] = 2, R()[11] = 5;
-    R()[13] = Pig / 2, R()[14] = 10, R()[15] = -6, R()[16] = 8, R()[17] = 14, R()[18] = 90;
+    for (int i = kRegArea; i <= kRegSurfaceArea; ++i) R()[i] = 0;
+    R()[kRegArea] = 100, R()[kRegPerimeter] = 30, R()[kRegLength] = 20, R()[kRegDeltaX] = 3;
+    R()[kRegDeltaY] = 4, R()[kRegDeltaZ] = 2, R()[kRegDistance] = 5, R()[kRegBearing] = Pig / 2;
+    R()[kRegSlope] = 10, R()[kRegCutVolume] = -6, R()[kRegFillVolume] = 8, R()[kRegModelVolume] = 14;
+    R()[kRegPlanArea] = 90;
     struct Expect {
         int16_t button;
         const char* m;
@@ -167,15 +172,21 @@ TEST_F(CalculatorTest, RecallsInDisplayUnitsTimesTheFactor) {
     };
     // Factor 2; metres, then feet with square kilometres and cubic feet.
     const Expect expects[] = {
-        {11, "200.00000", "0.00020", "Area"},       {12, "60.00000", "196.84646", "Perimeter"},
-        {13, "40.00000", "131.23097", "Length"},    {14, "6.00000", "19.68465", "Delta X"},
-        {15, "8.00000", "26.24619", "Delta Y"},     {16, "10.00000", "32.80774", "Distance"},
-        {23, "4.00000", "4.00000", "Delta Z"},      {25, "20.00000", "20.00000", "Slope %"},
-        {26, "-12.00000", "-423.75058", "Cut volume"}, {27, "16.00000", "565.00077", "Fill volume"},
-        {28, "4.00000", "141.25019", "Net volume"},   {30, "180.00000", "0.00018", "Plan area"},
-        {31, "28.00000", "988.75134", "Total volume"},
+        {kCalcArea, "200.00000", "0.00020", "Area"},
+        {kCalcPerimeter, "60.00000", "196.84646", "Perimeter"},
+        {kCalcLength, "40.00000", "131.23097", "Length"},
+        {kCalcDeltaX, "6.00000", "19.68465", "Delta X"},
+        {kCalcDeltaY, "8.00000", "26.24619", "Delta Y"},
+        {kCalcDistance, "10.00000", "32.80774", "Distance"},
+        {kCalcDeltaZ, "4.00000", "4.00000", "Delta Z"},
+        {kCalcSlope, "20.00000", "20.00000", "Slope %"},
+        {kCalcCutVolume, "-12.00000", "-423.75058", "Cut volume"},
+        {kCalcFillVolume, "16.00000", "565.00077", "Fill volume"},
+        {kCalcNetVolume, "4.00000", "141.25019", "Net volume"},
+        {kCalcPlanArea, "180.00000", "0.00018", "Plan area"},
+        {kCalcModelVolume, "28.00000", "988.75134", "Total volume"},
     };
-    R()[12] = 2;
+    R()[kRegFactor] = 2;
     for (int set = 0; set < 2; ++set) {
         UnitaDefaults(UnitaMCorrente);
         if (set == 1) {
@@ -194,7 +205,7 @@ TEST_F(CalculatorTest, RecallsInDisplayUnitsTimesTheFactor) {
         }
     }
     gradcorrente = 1;  // degrees
-    CalcItemHit(17, false);
+    CalcItemHit(kCalcBearing, false);
     EXPECT_EQ(Display(), "180.00000");
     EXPECT_EQ(Label(), "Bearing");
 }
@@ -212,7 +223,7 @@ TEST_F(CalculatorTest, OpenCloseAndReopenKeepTheDisplay) {
     FaiCalcolatrice();
     EXPECT_EQ(Display(), "5.00000");
     EXPECT_EQ(Label(), "Result");
-    EXPECT_EQ(Str(win().fields[2]), "1.00000");
+    EXPECT_EQ(Str(win().fields[kCalcFactor]), "1.00000");
     EXPECT_EQ(operazione, 4);
     // A second open only brings it forward.
     win().front = false;
@@ -227,7 +238,7 @@ TEST_F(CalculatorTest, AWindowThatCannotBeMadeLeavesItClosed) {
     EXPECT_EQ(CalcWindow, 0);
     EXPECT_EQ(calcdialog, nullptr);
     ASSERT_EQ(alerts().shown.size(), 1u);
-    EXPECT_EQ(alerts().shown[0].id, 1013);
+    EXPECT_EQ(alerts().shown[0].id, kAlertFileError);
 }
 
 }  // namespace
@@ -246,15 +257,17 @@ TEST(CalculatorOnASection, ARectangleOfOneHundredByFiftyMetres) {
     const double corners[4][2] = {{10, 10}, {110, 10}, {110, 60}, {10, 60}};
     NumVerticiSez(s) = 4;
     for (int i = 0; i < 4; ++i) s[i + 1].x = corners[i][0], s[i + 1].y = corners[i][1];
-    RisCalc.registro[12] = 1;
+    RisCalc.registro[kRegFactor] = 1;
     FaiCalcolatrice();
-    CalcItemHit(33, false);
-    CalcItemHit(11, false);
-    EXPECT_EQ(std::string(CalculatorRecorder().fields[1].Chars(), CalculatorRecorder().fields[1].Lengthp()),
+    CalcItemHit(kCalcCurrentSection, false);
+    CalcItemHit(kCalcArea, false);
+    EXPECT_EQ(std::string(CalculatorRecorder().fields[kCalcDisplay].Chars(),
+                          CalculatorRecorder().fields[kCalcDisplay].Lengthp()),
               "5000.00000");
     EXPECT_EQ(std::string(CalculatorRecorder().label.Chars(), CalculatorRecorder().label.Lengthp()), "Area");
-    CalcItemHit(12, false);
-    EXPECT_EQ(std::string(CalculatorRecorder().fields[1].Chars(), CalculatorRecorder().fields[1].Lengthp()),
+    CalcItemHit(kCalcPerimeter, false);
+    EXPECT_EQ(std::string(CalculatorRecorder().fields[kCalcDisplay].Chars(),
+                          CalculatorRecorder().fields[kCalcDisplay].Lengthp()),
               "300.00000");
     ChiudiCalcolatrice();
     ResetShellGlobals();

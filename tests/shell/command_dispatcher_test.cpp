@@ -1,3 +1,4 @@
+#include "foundation/menu_items.h"
 #include "shell/command_dispatcher.h"
 
 #include "platform/system.h"
@@ -43,26 +44,27 @@ TEST_F(Dispatcher, CommandsReachTheirHandlersByNumber) {
     // Option picks the text 3D file.
     platform::headless::System().modifiers = platform::optionKey;
     calls.clear();
-    docommand(MakeCommand(41, 9));
+    docommand(MakeCommand(kExportMenu, kItemExport3dmf));
     EXPECT_EQ(calls, std::vector<std::string>{"FaiQD3DMetafile 0"});
 }
 
 TEST_F(Dispatcher, UnknownOrMissingCommandsDoNothing) {
-    for (int32_t command : {MakeCommand(2, 6), MakeCommand(9, 1), MakeCommand(41, 1), MakeCommand(6, 1)})
+    for (int32_t command : {MakeCommand(2, 6), MakeCommand(9, 1), MakeCommand(kExportMenu, kItemExportXyzAll),
+                            MakeCommand(kMenu6, kItemComputeTriangulate)})
         docommand(command);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(ShellRecorder().invalidated.empty());
-    EXPECT_FALSE(CommandAvailable(41, 1));
-    EXPECT_FALSE(CommandAvailable(6, 1));
+    EXPECT_FALSE(CommandAvailable(kExportMenu, kItemExportXyzAll));
+    EXPECT_FALSE(CommandAvailable(kMenu6, kItemComputeTriangulate));
     EXPECT_FALSE(CommandAvailable(2, 6));
-    EXPECT_TRUE(CommandAvailable(2, 17));
-    EXPECT_TRUE(CommandAvailable(2, 9));  // opens the Import submenu
+    EXPECT_TRUE(CommandAvailable(kFileMenu, kItemFileQuit));
+    EXPECT_TRUE(CommandAvailable(kFileMenu, kItemFileImport));  // opens the Import submenu
     Hooks().FaiXYZAsci = Spy("FaiXYZAsci");
-    EXPECT_TRUE(CommandAvailable(41, 1));
+    EXPECT_TRUE(CommandAvailable(kExportMenu, kItemExportXyzAll));
     // The Ferux export runs through archivia, but only once its writer exists.
     Hooks().archivia = Spy("archivia");
     Hooks().FaiFerux = nullptr;
-    EXPECT_FALSE(CommandAvailable(41, 4));
+    EXPECT_FALSE(CommandAvailable(kExportMenu, kItemExportFerux));
 }
 
 TEST_F(Dispatcher, EveryMenuItemWithARowIsInTheResources) {
@@ -70,39 +72,48 @@ TEST_F(Dispatcher, EveryMenuItemWithARowIsInTheResources) {
         MenuDef m;
         ASSERT_TRUE(LoadMenuDef(id, m)) << id;
     }
-    const std::pair<int16_t, int16_t> named[] = {{2, 1}, {2, 3}, {2, 17}, {3, 20}, {4, 22},
-                                                 {5, 20}, {6, 17}, {7, 10}, {40, 20}, {41, 12}, {42, 6}};
+    const std::pair<int16_t, int16_t> named[] = {{kFileMenu, kItemFileNew},
+                                                 {kFileMenu, kItemFileClose},
+                                                 {kFileMenu, kItemFileQuit},
+                                                 {kEditMenu, kItemEditSelection},
+                                                 {kDrawMenu, kItemDrawSurface2},
+                                                 {kMenu5, kItemDataRendererSettings},
+                                                 {kMenu6, kItemComputeCalculator},
+                                                 {kZoomMenu, kItemZoomOut},
+                                                 {kSectionMenu, 20},
+                                                 {kExportMenu, kItemExportTextReport},
+                                                 {kImportMenu, kItemImportAddModel}};
     for (auto [menu, item] : named) {
         MenuDef m;
         LoadMenuDef(menu, m);
         ASSERT_GE(static_cast<int>(m.items.size()), item) << menu;
         EXPECT_FALSE(m.items[item - 1].separator()) << menu << "/" << item;
     }
-    EXPECT_EQ(MenuKey('q', false), MakeCommand(2, 17));
-    EXPECT_EQ(MenuKey('s', true), MakeCommand(2, 5));
+    EXPECT_EQ(MenuKey('q', false), MakeCommand(kFileMenu, kItemFileQuit));
+    EXPECT_EQ(MenuKey('s', true), MakeCommand(kFileMenu, kItemFileSaveAs));
     EXPECT_EQ(MenuKey('.', false), 0);
 }
 
 TEST_F(Dispatcher, SurfaceToggleNeverHidesTheLastShownSurface) {
     VediSup[0] = 1, VediSup[1] = 0;
-    docommand(MakeCommand(4, 21));
+    docommand(MakeCommand(kDrawMenu, kItemDrawSurface1));
     EXPECT_EQ(VediSup[0], 1);
     EXPECT_TRUE(ShellRecorder().invalidated.empty());
-    docommand(MakeCommand(4, 22));
+    docommand(MakeCommand(kDrawMenu, kItemDrawSurface2));
     EXPECT_EQ(VediSup[1], 1);
     EXPECT_EQ(LastChange(4, 22), "check");
-    docommand(MakeCommand(4, 21));
+    docommand(MakeCommand(kDrawMenu, kItemDrawSurface1));
     EXPECT_EQ(VediSup[0], 0);
     EXPECT_EQ(LastChange(4, 21), "uncheck");
     VediSup[0] = VediSup[1] = 0;
-    docommand(MakeCommand(4, 21));
+    docommand(MakeCommand(kDrawMenu, kItemDrawSurface1));
     EXPECT_EQ(VediSup[0], 1);
 }
 
 TEST_F(Dispatcher, FitTheSurveyZoomsTwice) {
     Hooks().FaiZoom = SpyArg("FaiZoom");
-    docommand(MakeCommand(7, 8));
-    docommand(MakeCommand(7, 3));
+    docommand(MakeCommand(kZoomMenu, kItemZoomFit));
+    docommand(MakeCommand(kZoomMenu, kItemZoomScale2));
     EXPECT_EQ(calls, (std::vector<std::string>{"FaiZoom 8", "FaiZoom 8", "FaiZoom 3"}));
 }
 
@@ -111,38 +122,38 @@ TEST_F(Dispatcher, ColourGoesToTheSelectionOrBecomesCurrent) {
     Hooks().HasSelection = [&] { return selected; };
     Hooks().CambiaColoreSelezionati = SpyArg("CambiaColoreSelezionati");
     ColorCorrente = 1;
-    docommand(MakeCommand(103, 3));
+    docommand(MakeCommand(kColourMenu, 3));
     EXPECT_EQ(calls, std::vector<std::string>{"CambiaColoreSelezionati 3"});
     EXPECT_EQ(ColorCorrente, 1);
     selected = false;
-    docommand(MakeCommand(44, 4));
+    docommand(MakeCommand(kSwatchMenu, 4));
     EXPECT_EQ(ColorCorrente, 4);
-    docommand(MakeCommand(44, 0));
+    docommand(MakeCommand(kSwatchMenu, 0));
     EXPECT_EQ(ColorCorrente, 4);
 }
 
 TEST_F(Dispatcher, SelectionCommandsBeepWithoutASelection) {
     Hooks().HasSelection = [] { return false; };
     Hooks().SpostaPunti = Spy("SpostaPunti");
-    docommand(MakeCommand(4, 18));
+    docommand(MakeCommand(kDrawMenu, kItemDrawMovePoints));
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(platform::headless::System().beeps, std::vector<int16_t>{300});
     Hooks().SetUndo = SpyArg("SetUndo");
     Hooks().IngressoPunti = [](int32_t) {};
     Hooks().sceglinum = [](int32_t) { return 0; };
     numpunti = 0;
-    docommand(MakeCommand(5, 2));
+    docommand(MakeCommand(kMenu5, kItemDataEditPoint));
     EXPECT_EQ(platform::headless::System().beeps, (std::vector<int16_t>{300, 10}));
 }
 
 TEST_F(Dispatcher, RemovingTheTriangulationTakesASnapshotFirst) {
     Hooks().SetUndo = SpyArg("SetUndo");
     numsegm = 40, segmfissi = 6, NumTriangoli = 20;
-    docommand(MakeCommand(3, 10));
+    docommand(MakeCommand(kEditMenu, kItemEditRemoveTriangulation));
     EXPECT_EQ(calls, std::vector<std::string>{"SetUndo 1"});
     EXPECT_EQ(numsegm, 6);
     EXPECT_EQ(NumTriangoli, 0);
-    docommand(MakeCommand(3, 9));
+    docommand(MakeCommand(kEditMenu, kItemEditRemoveAll));
     EXPECT_EQ(numsegm, 0);
     EXPECT_EQ(segmfissi, 0);
     EXPECT_FALSE(ShellRecorder().invalidated.empty());
@@ -180,7 +191,7 @@ TEST_F(Dispatcher, OpenAsksForTheFileBeforeClosingTheDocument) {
         alerts().Reset();
         alerts().answers.assign(c.answers.begin(), c.answers.end());
         answer = c.file;
-        docommand(MakeCommand(2, 2));
+        docommand(MakeCommand(kFileMenu, kItemFileOpen));
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(alerts().shown.size(), c.alerts);
         EXPECT_EQ(nowindow[kPlanWindow], c.closed ? 1 : 0);
@@ -188,7 +199,7 @@ TEST_F(Dispatcher, OpenAsksForTheFileBeforeClosingTheDocument) {
 }
 
 TEST_F(Dispatcher, ChoosingASectionWithItsWindowClosedOnlyMarksIt) {
-    docommand(MakeCommand(40, 7));
+    docommand(MakeCommand(kSectionMenu, 7));
     EXPECT_EQ(SezCorrente, 7);
     EXPECT_EQ(LastChange(40, 7), "check");
     EXPECT_EQ(LastChange(40, 1), "uncheck");
@@ -201,7 +212,7 @@ TEST_F(Dispatcher, ChoosingASectionWithItsWindowClosedOnlyMarksIt) {
     SetShellHost(&spy);
     Hooks().CalcSez = SpyArg("CalcSez");
     nowindow[kSectionWindow] = 0;
-    docommand(MakeCommand(40, 3));
+    docommand(MakeCommand(kSectionMenu, 3));
     SetShellHost(nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{"CalcSez 3"});
     ASSERT_EQ(spy.titles.size(), 1u);
@@ -223,9 +234,9 @@ TEST_F(Dispatcher, NewPointOpensAtTheLastPointWithItsStatusText) {
     };
     StrOperCorr = "before";
     numpunti = 70000;  // past the 16-bit range
-    docommand(MakeCommand(5, 1));
+    docommand(MakeCommand(kMenu5, kItemDataNewPoint));
     numpunti = 0;
-    docommand(MakeCommand(5, 1));
+    docommand(MakeCommand(kMenu5, kItemDataNewPoint));
     EXPECT_EQ(opened, (std::vector<int32_t>{70000, 1}));
     EXPECT_EQ(status[0], "New point");
     EXPECT_EQ(platform::ToUtf8(StrOperCorr), "before");

@@ -1,3 +1,4 @@
+#include "foundation/foundation_resources.h"
 #include "shell/delete_selection.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "platform/headless/headless_alerts.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "terrain/point_deletion.h"
 #include "tests/support/survey_fixture.h"
 #include "terrain/graphic_elements.h"
@@ -79,7 +81,7 @@ TEST_F(DeleteSelection, ByKind) {
         puntoSel = c.sel;
         if (c.answer) alerts().answers.push_back(int16_t(c.answer));
         CancellaSelezione();
-        EXPECT_EQ(alerts().Ids(), c.answer ? std::vector<int16_t>{134} : std::vector<int16_t>{});
+        EXPECT_EQ(alerts().Ids(), c.answer ? std::vector<int16_t>{kAlertAskDelete} : std::vector<int16_t>{});
         EXPECT_EQ(numpunti, c.points);
         EXPECT_EQ(numsegm, c.lines);
         EXPECT_EQ(undos.size(), c.undo ? 1u : 0u);
@@ -90,7 +92,7 @@ TEST_F(DeleteSelection, ByKind) {
 
 TEST_F(DeleteSelection, SeveralPointsRenumberTheRest) {
     SelectPoints({3, 7, 9});
-    alerts().answers.push_back(2);
+    alerts().answers.push_back(kAnswerDelete);
     CancellaSelezione();
     EXPECT_EQ(numpunti, 7);
     const double x7 = punto[7]->x;  // packed record: read by value
@@ -122,7 +124,7 @@ TEST_F(DeleteSelection, SeveralPointsGiveTheTablesOfOneDeletionAtATime) {
         build(seed);
         for (int32_t i : chosen) punto[i]->selected = 1;
         puntoSel.selected = puntoSel.several = 1;
-        alerts().answers.push_back(2);
+        alerts().answers.push_back(kAnswerDelete);
         CancellaSelezione();
         EXPECT_EQ(AllTables(), oneByOne);
     }

@@ -1,8 +1,10 @@
+#include "files/file_menu_items.h"
 #include "shell/desktop_requests.h"
 
 #include "platform/image_files.h"
 #include "platform/tracking.h"
 #include "shell/document_close.h"
+#include "shell/shell_resources.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -17,7 +19,7 @@ protected:
         SetDesktopBusyTest([this] { return busy; });
         numpunti = 5;
         Hooks().archivia = [this] {
-            EXPECT_EQ(theitem, 21);
+            EXPECT_EQ(theitem, kArchiviaOpenMyFSS);
             log.push_back("open " + myFSS);
             nowindow[kPlanWindow] = 0;
         };
@@ -49,7 +51,7 @@ TEST_F(DesktopRequests, OnlyTheFirstFileOfAnOpenRequestIsOpened) {
     alerts().answers = {kDontSave};
     PostOpenDocuments({"/s/one.kec", "/s/two.kec", "/s/three.kec"});
     EXPECT_TRUE(RunDesktopRequests());
-    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3001});
+    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeClosing});
     EXPECT_EQ(log, (std::vector<std::string>{"open /s/one.kec", "after open"}));
 }
 
@@ -190,7 +192,7 @@ TEST_F(DesktopRequests, QuitAsksToSaveAndCancelKeepsRunning) {
         alerts().shown.clear();
         alerts().answers = {c.answer};
         EXPECT_EQ(QuitRequest(), c.quits);
-        EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3001});
+        EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeClosing});
         EXPECT_EQ(fine, c.quits ? 1 : 0);
     }
 }

@@ -1,5 +1,7 @@
+#include "files/file_menu_items.h"
 #include "shell/document_close.h"
 
+#include "shell/shell_resources.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {
@@ -14,7 +16,7 @@ protected:
         saveSucceeds = true;
         Hooks().SaveDocument = [this] {
             ++saves;
-            EXPECT_EQ(theitem, 4);
+            EXPECT_EQ(theitem, kItemFileSave);
             return saveSucceeds;
         };
     }
@@ -44,7 +46,7 @@ TEST_F(DocumentClose, CloseGoesOnOnlyWhenSavedOrNotWanted) {
         saveSucceeds = a.saveSucceeds;
         alerts().answers = {a.button};
         EXPECT_EQ(TuttoChiuso(), a.closes ? 1 : 0);
-        EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3001});
+        EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeClosing});
         EXPECT_EQ(alerts().shown[0].params[0], "Site");
         EXPECT_EQ(saves, a.saves);
         EXPECT_EQ(nowindow[kPlanWindow], a.closes ? 1 : 0);
@@ -63,7 +65,7 @@ TEST_F(DocumentClose, QuitGoesOnOnlyWhenSavedOrNotWanted) {
         saveSucceeds = a.saveSucceeds;
         alerts().answers = {a.button};
         QuitCommand();
-        EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3002});
+        EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeQuitting});
         EXPECT_EQ(fine, a.closes ? 1 : 0);
         EXPECT_EQ(nowindow[kPlanWindow], a.closes ? 1 : 0);
         EXPECT_EQ(saves, a.saves);
@@ -88,7 +90,7 @@ TEST_F(DocumentClose, EmptySurveyClosesWithoutAskingButQuitAsks) {
     numpunti = 0;
     alerts().answers = {kDontSave};
     QuitCommand();
-    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3002});
+    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeQuitting});
     EXPECT_EQ(fine, 1);
 }
 
@@ -103,7 +105,7 @@ TEST_F(DocumentClose, ClosedDocumentLeavesOnlyNewAndQuit) {
     // With no document, Close asks nothing and Quit just ends.
     EXPECT_EQ(TuttoChiuso(), 1);
     QuitCommand();
-    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3001});
+    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeClosing});
     EXPECT_EQ(fine, 1);
 }
 

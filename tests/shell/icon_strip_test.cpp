@@ -13,6 +13,8 @@
 #include "shell/shell_hooks.h"
 #include "shell/tool_column.h"
 #include "tests/shell/shell_fixture.h"
+#include "views/free_texts.h"
+#include "views/selection.h"
 
 namespace {
 
@@ -156,6 +158,22 @@ TEST_F(IconStripTest, CellsRunTheirCommands) {
         EXPECT_EQ(Do_Kelvo(c.window, Point{int16_t(r.top + 3), int16_t(r.left + 3)}, 0), c.result);
         EXPECT_EQ(zooms, c.zooms);
     }
+}
+
+TEST_F(IconStripTest, TheTextCellTogglesTextPlacementAndAToolEndsIt) {
+    Hooks().TextCommand = TextCommand;
+    Hooks().OperazCorrGraf = [] { return int16_t(OperazCorrGraf); };
+    OperazCorrGraf = 0;
+    const Rect r = BottomCell(kPlanWindow, 7);
+    Script({Point16{int16_t(r.top + 3), int16_t(r.left + 3)}});
+    EXPECT_EQ(Do_Kelvo(kPlanWindow, Point{int16_t(r.top + 3), int16_t(r.left + 3)}, 0), 15);
+    EXPECT_EQ(OperazCorrGraf, 1);
+    EXPECT_EQ(CellIcon(kPlanWindow, {StripPart::Bottom, 7}), 10060);
+    EXPECT_EQ(LastChange(4, 7), "check");
+    Hooks().SelRettCalc = [](int16_t) {};
+    RunTool(4, 0);
+    EXPECT_EQ(OperazCorrGraf, 0);
+    EXPECT_EQ(LastChange(4, 7), "uncheck");
 }
 
 TEST_F(IconStripTest, SurfaceTogglesKeepOneSurfaceShown) {

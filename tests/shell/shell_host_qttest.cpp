@@ -1,3 +1,4 @@
+#include "foundation/menu_items.h"
 #include "shell/shell_host_qt.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "shell/document_close.h"
 #include "shell/menu_table.h"
 #include "shell/shell_hooks.h"
+#include "shell/shell_resources.h"
 #include "terrain/shell_services.h"
 #include "shell/startup.h"
 #include "terrain/survey_tables.h"
@@ -127,7 +129,9 @@ TEST_F(QtShell, ClosingThePlanAsksAndCancelKeepsEverything) {
     EXPECT_FALSE(Plan()->close());  // don't save: the document goes, the frame stays
     EXPECT_EQ(nowindow[kPlanWindow], 1);
     EXPECT_TRUE(Plan()->isVisible());
-    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{3001, 3001, 3001}));
+    EXPECT_EQ(
+        platform::headless::Alerts().Ids(),
+        (std::vector<int16_t>{kAlertSaveBeforeClosing, kAlertSaveBeforeClosing, kAlertSaveBeforeClosing}));
     EXPECT_TRUE(Action(2, 1)->isEnabled());
     EXPECT_FALSE(Action(2, 3)->isEnabled());
     Action(2, 1)->trigger();  // New
@@ -235,7 +239,7 @@ TEST_F(QtShell, ARedrawDueInsideAPollIsMadeAfterIt) {
 TEST(QtAlertService, ButtonsAnswerTheirItemNumbers) {
     platform::qt::QtAlerts alerts;
     platform::AlertResource a;
-    a.id = 3001;
+    a.id = kAlertSaveBeforeClosing;
     a.kind = platform::AlertKind::Caution;
     a.text = "Save?";
     a.buttons = {"Don't Save", "Save", "Cancel"};
@@ -425,7 +429,7 @@ TEST_F(QtShell, RendererMenuListsOurRenderersWithTheInteractiveOneChecked) {
     EXPECT_TRUE(Action(43, 1)->isChecked());
     EXPECT_FALSE(Action(43, 2)->isChecked());
     EXPECT_FALSE(Action(5, 20)->isEnabled());  // no renderer has settings
-    docommand(MakeCommand(43, 2));
+    docommand(MakeCommand(kRendererMenu, 2));
     EXPECT_TRUE(Action(43, 2)->isChecked());
     EXPECT_FALSE(Action(43, 1)->isChecked());
 }

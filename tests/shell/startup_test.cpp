@@ -1,3 +1,4 @@
+#include "shell/shell_resources.h"
 #include "shell/startup.h"
 
 #include "foundation/number_format.h"
@@ -15,6 +16,7 @@
 #include "shell/windows.h"
 #include <cmath>
 
+#include "terrain/terrain_resources.h"
 #include "tests/shell/shell_fixture.h"
 #include "view3d/view3d_wiring.h"
 #include "views/graphic_picking.h"
@@ -57,7 +59,7 @@ TEST_F(StartUpTest, TablesAreSizedFromTheMemorySettings) {
             EXPECT_EQ(StartUpTableSizes().maxElementiGraf, 30000);
             EXPECT_TRUE(alerts().shown.empty());
         } else {
-            EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3006});
+            EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertNoMemoryForTables});
         }
     }
 }
@@ -74,7 +76,7 @@ TEST_F(StartUpTest, RunsInTheProgramsOrderWithNoParameterFiles) {
     EXPECT_EQ(fine, 0);
     EXPECT_EQ(MaxPunti, 500000);
     EXPECT_EQ(maxrecpol, 4000000);
-    EXPECT_EQ(ShellRecorder().windowsSetUp, (std::vector<std::pair<int16_t, int16_t>>{{1000, 1}}));
+    EXPECT_EQ(ShellRecorder().windowsSetUp, (std::vector<std::pair<int16_t, int16_t>>{{kWindPlan, 1}}));
     EXPECT_EQ(gNavServicesExists, 1);
 }
 
@@ -93,8 +95,8 @@ TEST_F(StartUpTest, BuiltInDefaultsAndFirstMenuStates) {
     EXPECT_EQ(MarkerCorrente, 4);
     EXPECT_EQ(retini[0], 20);
     EXPECT_EQ(retini[6], 1);
-    EXPECT_EQ(RisCalc.registro[12], 1.0);
-    EXPECT_EQ(RisCalc.registro[11], 0.0);
+    EXPECT_EQ(RisCalc.registro[kRegFactor], 1.0);
+    EXPECT_EQ(RisCalc.registro[kRegDistance], 0.0);
     for (int i = 0; i < 6; ++i) {
         EXPECT_DOUBLE_EQ(Pendtria[i].limite, (i + 1) * M_PI / 12);
         EXPECT_DOUBLE_EQ(Pendtria[i].passo, 0.24 / (i + 1));
@@ -183,7 +185,7 @@ TEST_F(StartUpTest, AllocationFailureShowsTheAlertThenTheMemoryDialog) {
         MaxPunti = 500000;
         maxrecpol = 320000;
         const int status = SizeAndAllocateTables(1ull << 32);
-        const bool alert = alerts().Ids() == std::vector<int16_t>{3006};
+        const bool alert = alerts().Ids() == std::vector<int16_t>{kAlertNoMemoryForTables};
         _exit(status + (dialog ? 2 : 0) + (alert ? 4 : 0));
     }
     int wstatus = 0;

@@ -1,3 +1,4 @@
+#include "shell/shell_resources.h"
 #include "shell/strip3d.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
         ForgetPallette3DControl();
         ShellTest::TearDown();
     }
-    static void Open3D() { WindowCreated(1004, k3DWindow, Rect{0, 0, 305, 350}); }
+    static void Open3D() { WindowCreated(kWind3D, k3DWindow, Rect{0, 0, 305, 350}); }
 };
 
 Rect ButtonRect(int16_t i) {

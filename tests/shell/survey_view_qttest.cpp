@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWheelEvent>
 #include <filesystem>
 
+#include "foundation/menu_items.h"
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_file_dialogs.h"
@@ -55,8 +57,11 @@ protected:
         ResetShellGlobals();
         QCoreApplication::processEvents();
     }
+    // Runs the loop long enough for a redraw put off by a poll to be made.
     static void Settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     PortWindow* Plan() { return static_cast<PortWindow*>(QtWindow(kPlanWindow)); }
 
@@ -88,7 +93,7 @@ TEST_F(SurveyView, ImportedTriangulatedContouredSurveyIsDrawnInThePlan) {
     // The sheet fitted to the survey in the drawing settings, then the view.
     platform::headless::Dialogs().Click(38);
     platform::headless::Dialogs().Click(1);
-    docommand(MakeCommand(4, 4));
+    docommand(MakeCommand(kDrawMenu, kItemDrawSettings));
     docommand(MakeCommand(kZoomMenu, 8));
     Settle();
     const int points = DrawnPixels();

@@ -1,3 +1,4 @@
+#include "shell/shell_resources.h"
 #include "shell/windows.h"
 
 #include "shell/event_dispatch.h"
@@ -96,7 +97,7 @@ TEST_F(Keys, ArrowsTurnTheAxonometricViewAndCtrlGoesToTheMenus) {
     EXPECT_DOUBLE_EQ(turns[1].second, 0.5);
     // Ctrl+Q quits, even with the 3D window in front.
     HandleKeyDown('q', platform::cmdKey, k3DWindow);
-    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{3002});
+    EXPECT_EQ(alerts().Ids(), std::vector<int16_t>{kAlertSaveBeforeQuitting});
 }
 
 TEST_F(Keys, BackgroundClickOnlyBringsTheWindowForward) {
@@ -170,7 +171,7 @@ TEST_F(WindowLife, ANewDocumentEmptiesTheModelAndSetsTheMenus) {
     ColorCorrente = 5;
     int resets = 0;
     Hooks().ResetDocumentModel = [&] { ++resets; };
-    WindowCreated(1000, kPlanWindow, Rect{0, 0, 600, 800});
+    WindowCreated(kWindPlan, kPlanWindow, Rect{0, 0, 600, 800});
     EXPECT_EQ(numpunti, 0);
     EXPECT_EQ(numsegm, 0);
     EXPECT_EQ(SezCorrente, 7);
@@ -186,7 +187,7 @@ TEST_F(WindowLife, ANewDocumentEmptiesTheModelAndSetsTheMenus) {
 }
 
 TEST_F(WindowLife, The3DWindowBringsAndTakesItsExportItems) {
-    WindowCreated(1004, k3DWindow, Rect{0, 0, 305, 350});
+    WindowCreated(kWind3D, k3DWindow, Rect{0, 0, 305, 350});
     EXPECT_EQ(LastChange(41, 9), "on");
     EXPECT_EQ(LastChange(42, 6), "on");
     EXPECT_EQ(LastChange(4, 1), "off");  // drawing tools are for the plan

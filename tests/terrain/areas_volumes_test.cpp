@@ -9,6 +9,7 @@
 #include <random>
 
 #include "params/units.h"
+#include "terrain/terrain_resources.h"
 #include "tests/support/survey_fixture.h"
 
 namespace {
@@ -45,18 +46,18 @@ TEST_F(AreasVolumes, TenMetreSquareOverAFlatModel) {
     GridModel(4, 20, [](double, double) { return 5.0f; }, [](double, double) { return 0.0f; });
     SetMeasuringPolygon({{2.5, 2.5}, {12.5, 2.5}, {12.5, 12.5}, {2.5, 12.5}});
     CalcoloArea();
-    EXPECT_DOUBLE_EQ(R()[3], 100);
-    EXPECT_DOUBLE_EQ(R()[4], 40);
-    EXPECT_DOUBLE_EQ(R()[5], 30);
-    EXPECT_DOUBLE_EQ(R()[6], 0);
-    EXPECT_DOUBLE_EQ(R()[7], 10);
-    EXPECT_DOUBLE_EQ(R()[11], 10);
-    EXPECT_NEAR(R()[13], M_PI / 2, 1e-12);  // towards +y, bearing from north (x)
-    EXPECT_DOUBLE_EQ(R()[18], 25);           // the two triangles of the cell (5..10)^2
-    EXPECT_DOUBLE_EQ(R()[16], 5 * R()[18]);
-    EXPECT_DOUBLE_EQ(R()[15], 0);
-    EXPECT_DOUBLE_EQ(R()[19], R()[18]);
-    EXPECT_DOUBLE_EQ(R()[17], 5 * 400.0);  // the whole model
+    EXPECT_DOUBLE_EQ(R()[kRegArea], 100);
+    EXPECT_DOUBLE_EQ(R()[kRegPerimeter], 40);
+    EXPECT_DOUBLE_EQ(R()[kRegLength], 30);
+    EXPECT_DOUBLE_EQ(R()[kRegDeltaX], 0);
+    EXPECT_DOUBLE_EQ(R()[kRegDeltaY], 10);
+    EXPECT_DOUBLE_EQ(R()[kRegDistance], 10);
+    EXPECT_NEAR(R()[kRegBearing], M_PI / 2, 1e-12);  // towards +y, bearing from north (x)
+    EXPECT_DOUBLE_EQ(R()[kRegPlanArea], 25);           // the two triangles of the cell (5..10)^2
+    EXPECT_DOUBLE_EQ(R()[kRegFillVolume], 5 * R()[kRegPlanArea]);
+    EXPECT_DOUBLE_EQ(R()[kRegCutVolume], 0);
+    EXPECT_DOUBLE_EQ(R()[kRegSurfaceArea], R()[kRegPlanArea]);
+    EXPECT_DOUBLE_EQ(R()[kRegModelVolume], 5 * 400.0);  // the whole model
 }
 
 // A block 3 m high over a 10 m square against a ground at 0, computed by hand.
@@ -81,12 +82,12 @@ TEST_F(AreasVolumes, VolumeOfABlockBetweenTwoSurfacesAndAgainstAReferenceLevel) 
         VediSup[0] = c.s1, VediSup[1] = c.s2;
         ZrifGlob = c.zrif;
         CalcoloArea();
-        EXPECT_NEAR(R()[16], c.fill, 1e-9) << c.name;
-        EXPECT_NEAR(R()[15], c.cut, 1e-9) << c.name;
-        EXPECT_NEAR(R()[17], c.fill + c.cut, 1e-9) << c.name;
-        EXPECT_NEAR(R()[18], 100, 1e-9) << c.name;
-        EXPECT_NEAR(R()[19], c.surface, 1e-9) << c.name;
-        EXPECT_NEAR(R()[3], 144, 1e-9) << c.name;
+        EXPECT_NEAR(R()[kRegFillVolume], c.fill, 1e-9) << c.name;
+        EXPECT_NEAR(R()[kRegCutVolume], c.cut, 1e-9) << c.name;
+        EXPECT_NEAR(R()[kRegModelVolume], c.fill + c.cut, 1e-9) << c.name;
+        EXPECT_NEAR(R()[kRegPlanArea], 100, 1e-9) << c.name;
+        EXPECT_NEAR(R()[kRegSurfaceArea], c.surface, 1e-9) << c.name;
+        EXPECT_NEAR(R()[kRegArea], 144, 1e-9) << c.name;
     }
 }
 
@@ -95,13 +96,13 @@ TEST_F(AreasVolumes, TiltedPlane) {
     GridModel(4, 10, [](double x, double) { return float(2 + x / 10); }, [](double, double) { return 0.0f; });
     SetMeasuringPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
     CalcoloArea();
-    EXPECT_NEAR(R()[16], 250, 1e-4);
-    EXPECT_NEAR(R()[19], 100 * std::sqrt(1.01), 1e-4);
+    EXPECT_NEAR(R()[kRegFillVolume], 250, 1e-4);
+    EXPECT_NEAR(R()[kRegSurfaceArea], 100 * std::sqrt(1.01), 1e-4);
     // Half the plane: the triangles of x in [0, 5].
     SetMeasuringPolygon({{-1, -1}, {5.01, -1}, {5.01, 11}, {-1, 11}});
     CalcoloArea();
-    EXPECT_NEAR(R()[18], 50, 1e-9);
-    EXPECT_NEAR(R()[16], 50 * 2.25, 1e-4);
+    EXPECT_NEAR(R()[kRegPlanArea], 50, 1e-9);
+    EXPECT_NEAR(R()[kRegFillVolume], 50 * 2.25, 1e-4);
 }
 
 // The surface area over rough ground, summed here from the slopes the model
@@ -123,8 +124,8 @@ TEST_F(AreasVolumes, SurfaceAreaTakesTheCosineOfTheSlopeInDouble) {
             const float phi = s1 && s2 ? tr.pend[0] - tr.pend[1] : s1 ? tr.pend[0] : tr.pend[1];
             want += a / std::cos(double(phi));
         }
-        EXPECT_EQ(R()[19], want) << s1 << s2;
-        EXPECT_GT(R()[19], R()[18] * 1.1);
+        EXPECT_EQ(R()[kRegSurfaceArea], want) << s1 << s2;
+        EXPECT_GT(R()[kRegSurfaceArea], R()[kRegPlanArea] * 1.1);
     }
 }
 
@@ -134,8 +135,8 @@ TEST_F(AreasVolumes, SurfaceTwoAboveSurfaceOneGivesNegativeVolumesInTheirColumn)
     nowindow[kDataWindow] = 0;
     SetMeasuringPolygon({{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
     CalcoloArea();
-    EXPECT_NEAR(R()[15], -100, 1e-9);
-    EXPECT_DOUBLE_EQ(R()[16], 0);
+    EXPECT_NEAR(R()[kRegCutVolume], -100, 1e-9);
+    EXPECT_DOUBLE_EQ(R()[kRegFillVolume], 0);
     const auto& text = ShellRecorder().dataText;
     ASSERT_EQ(text.size(), 5u + NumTriangoli + 6);
     EXPECT_EQ(text[0], std::string(67, '-'));
@@ -263,10 +264,10 @@ TEST_F(AreasVolumes, MemoisedInsideTestsMatchThePlainRule) {
 }
 
 TEST_F(AreasVolumes, FaiAreaWithoutVerticesBeepsAndCopiaSezioneTakesTheSection) {
-    RisCalc.registro[9] = 4, RisCalc.registro[10] = 7, RisCalc.numVertici = 3;
+    RisCalc.registro[kRegFirstElevation] = 4, RisCalc.registro[kRegLastElevation] = 7, RisCalc.numVertici = 3;
     FaiArea();
-    EXPECT_EQ(RisCalc.registro[9], 0);
-    EXPECT_EQ(RisCalc.registro[10], 0);
+    EXPECT_EQ(RisCalc.registro[kRegFirstElevation], 0);
+    EXPECT_EQ(RisCalc.registro[kRegLastElevation], 0);
     // The tool beeps with the plan closed, then the area command for no vertex.
     EXPECT_EQ(platform::headless::System().beeps, (std::vector<int16_t>{30, 30}));
     SezCorrente = 2;

@@ -348,6 +348,33 @@ TEST_F(ModelEdit, CrossingNearAThirdPointReusesThatPoint) {
     EXPECT_EQ(PlanarityFault(), "");
 }
 
+// A line between two points of a model with a bay runs outside it and closes
+// the bay off: the bay gets its triangles rather than staying a hole.
+TEST_F(ModelEdit, FixedLineAcrossABayFillsTheBay) {
+    const int32_t A = AddPoint(0, 0), B = AddPoint(10, 0), C = AddPoint(10, 10);
+    const int32_t D = AddPoint(6, 5), F = AddPoint(4, 5), E = AddPoint(0, 10);
+    BuildModel({{A, B}, {B, D}, {D, A}, {A, F}, {F, D}, {A, E}, {E, F}, {B, C}, {C, D}});
+    ASSERT_EQ(NumTriangoli, 4);
+    IntersSegmFissi(E, C);
+    EXPECT_EQ(FixedLines(), (std::set<std::pair<int32_t, int32_t>>{std::minmax(E, C)}));
+    EXPECT_EQ(NumTriangoli, 6);
+    EXPECT_EQ(PlanarityFault(), "");
+    EXPECT_EQ(EdgeFault(), "");
+    EXPECT_TRUE(Beeps().empty());
+}
+
+// Flipping the crossed diagonal would put g on the new one (a flat triangle
+// that later closes no triangle beside it): the line runs through g instead.
+TEST_F(ModelEdit, NoFlipOntoADiagonalThroughAPoint) {
+    const int32_t L = AddPoint(-5, 5), f = AddPoint(0, 0), g = AddPoint(0, 5.00001), R = AddPoint(5, 5);
+    BuildModel({{f, g}, {L, f}, {L, g}, {f, R}, {g, R}});
+    IntersSegmFissi(L, R);
+    EXPECT_EQ(numpunti, 4);
+    EXPECT_EQ(FixedLines(), (std::set<std::pair<int32_t, int32_t>>{std::minmax(L, g), std::minmax(g, R)}));
+    EXPECT_EQ(TriangleSet(), (std::set<std::array<int32_t, 3>>{{L, f, g}, {f, g, R}}));
+    EXPECT_EQ(PlanarityFault(), "");
+}
+
 TEST_F(ModelEdit, AnExistingTriangulationEdgeBecomesTheFixedLine) {
     AddPoint(0, 0), AddPoint(10, 0), AddPoint(0, 10);
     BuildModel({{1, 2}, {2, 3}, {3, 1}});
@@ -438,7 +465,7 @@ TEST_F(ModelEdit, FixedLinesAcrossRandomModelsKeepThemPlanar) {
         const int32_t c = AddPoint(u(rng), -1), d = AddPoint(u(rng), 101);
         Triangulate(TriangulationPath::kIndexed);
         IntersSegmFissi(c, d);
-        EXPECT_EQ(PlanarityFault(Holes::kAllowed), "") << run;
+        EXPECT_EQ(PlanarityFault(), "") << run;
         EXPECT_EQ(EdgeFault(), "") << run;
     }
 }

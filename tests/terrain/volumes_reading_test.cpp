@@ -13,6 +13,7 @@
 #include "platform/text_encoding.h"
 #include "terrain/areas_volumes.h"
 #include "terrain/profiles.h"
+#include "terrain/terrain_resources.h"
 #include "tests/support/survey_fixture.h"
 
 namespace {
@@ -74,20 +75,20 @@ TEST_F(VolumesReading, RightTriangleOpenPolylineChordAndSlope) {
             SetMeasuringPolygon({{0, 0}, {0, 3}, {4, 3}});
         else
             SetMeasuringPolygon({{0, 0}, {4, 0}, {4, 3}});
-        R()[9] = 2;
-        R()[10] = 5;
+        R()[kRegFirstElevation] = 2;
+        R()[kRegLastElevation] = 5;
         CalcoloArea();
-        EXPECT_DOUBLE_EQ(R()[3], 6);
-        EXPECT_DOUBLE_EQ(R()[4], 12);
-        EXPECT_DOUBLE_EQ(R()[11], 5);
-        EXPECT_DOUBLE_EQ(R()[5], 7);
-        EXPECT_DOUBLE_EQ(R()[6], 4);
-        EXPECT_DOUBLE_EQ(R()[7], 3);
-        EXPECT_DOUBLE_EQ(R()[8], 3);
-        EXPECT_NEAR(R()[14], 300.0 / 7, 1e-12);
+        EXPECT_DOUBLE_EQ(R()[kRegArea], 6);
+        EXPECT_DOUBLE_EQ(R()[kRegPerimeter], 12);
+        EXPECT_DOUBLE_EQ(R()[kRegDistance], 5);
+        EXPECT_DOUBLE_EQ(R()[kRegLength], 7);
+        EXPECT_DOUBLE_EQ(R()[kRegDeltaX], 4);
+        EXPECT_DOUBLE_EQ(R()[kRegDeltaY], 3);
+        EXPECT_DOUBLE_EQ(R()[kRegDeltaZ], 3);
+        EXPECT_NEAR(R()[kRegSlope], 300.0 / 7, 1e-12);
         double d = 0, bearing = 0;
         cartpolar(0, 0, 4, 3, d, bearing);
-        EXPECT_DOUBLE_EQ(R()[13], bearing);
+        EXPECT_DOUBLE_EQ(R()[kRegBearing], bearing);
         EXPECT_DOUBLE_EQ(xspezz[0], 4);  // entry 0 closes the polygon
         EXPECT_DOUBLE_EQ(yspezz[0], 3);
     }
@@ -97,18 +98,18 @@ TEST_F(VolumesReading, PolygonFarFromTheOriginKeepsItsArea) {
     // Relative coordinates keep the digits of a 1 m square at 4.5e6.
     SetMeasuringPolygon({{4512345.25, 5012345.5}, {4512346.25, 5012345.5}, {4512346.25, 5012346.5}, {4512345.25, 5012346.5}});
     CalcoloArea();
-    EXPECT_DOUBLE_EQ(R()[3], 1);
-    EXPECT_DOUBLE_EQ(R()[4], 4);
-    EXPECT_DOUBLE_EQ(R()[5], 3);
+    EXPECT_DOUBLE_EQ(R()[kRegArea], 1);
+    EXPECT_DOUBLE_EQ(R()[kRegPerimeter], 4);
+    EXPECT_DOUBLE_EQ(R()[kRegLength], 3);
 }
 
 TEST_F(VolumesReading, OneVertexGivesAZeroOpenLengthAndNoFiniteSlope) {
     SetMeasuringPolygon({{3, 4}});
     CalcoloArea();
-    EXPECT_DOUBLE_EQ(R()[3], 0);
-    EXPECT_DOUBLE_EQ(R()[4], 0);
-    EXPECT_DOUBLE_EQ(R()[5], 0);
-    EXPECT_FALSE(std::isfinite(R()[14]));
+    EXPECT_DOUBLE_EQ(R()[kRegArea], 0);
+    EXPECT_DOUBLE_EQ(R()[kRegPerimeter], 0);
+    EXPECT_DOUBLE_EQ(R()[kRegLength], 0);
+    EXPECT_FALSE(std::isfinite(R()[kRegSlope]));
 }
 
 // ---- Volumes and surface areas ----
@@ -125,12 +126,12 @@ TEST_F(VolumesReading, PyramidPrismVolumesAgainstTheReferenceLevel) {
         SCOPED_TRACE("ZrifGlob " + std::to_string(c.zrif));
         ZrifGlob = c.zrif;
         CalcoloArea();
-        EXPECT_NEAR(R()[16], c.fill, 1e-9);
-        EXPECT_NEAR(R()[15], c.cut, 1e-9);
-        EXPECT_NEAR(R()[17], c.fill + c.cut, 1e-9);
-        EXPECT_DOUBLE_EQ(R()[18], 100);
+        EXPECT_NEAR(R()[kRegFillVolume], c.fill, 1e-9);
+        EXPECT_NEAR(R()[kRegCutVolume], c.cut, 1e-9);
+        EXPECT_NEAR(R()[kRegModelVolume], c.fill + c.cut, 1e-9);
+        EXPECT_DOUBLE_EQ(R()[kRegPlanArea], 100);
         // Faces slope 3 in 5: each 25 / cos(atan(3/5)) = 5 sqrt(34).
-        EXPECT_NEAR(R()[19], 20 * std::sqrt(34.0), 1e-4);
+        EXPECT_NEAR(R()[kRegSurfaceArea], 20 * std::sqrt(34.0), 1e-4);
     }
 }
 
@@ -140,11 +141,11 @@ TEST_F(VolumesReading, TiltedPlaneCrossingTheReferenceGivesCutAndFill) {
     ASSERT_EQ(NumTriangoli, 2);
     SetMeasuringPolygon(kAround);
     CalcoloArea();
-    EXPECT_NEAR(R()[16], 250.0 / 3, 1e-9);
-    EXPECT_NEAR(R()[15], -250.0 / 3, 1e-9);
-    EXPECT_NEAR(R()[17], 0, 1e-9);
-    EXPECT_DOUBLE_EQ(R()[18], 100);
-    EXPECT_NEAR(R()[19], 100 * std::sqrt(2.0), 1e-4);  // 45 degrees
+    EXPECT_NEAR(R()[kRegFillVolume], 250.0 / 3, 1e-9);
+    EXPECT_NEAR(R()[kRegCutVolume], -250.0 / 3, 1e-9);
+    EXPECT_NEAR(R()[kRegModelVolume], 0, 1e-9);
+    EXPECT_DOUBLE_EQ(R()[kRegPlanArea], 100);
+    EXPECT_NEAR(R()[kRegSurfaceArea], 100 * std::sqrt(2.0), 1e-4);  // 45 degrees
 }
 
 TEST_F(VolumesReading, WhichSurfacesAreShownDecidesTheVolume) {
@@ -168,10 +169,10 @@ TEST_F(VolumesReading, WhichSurfacesAreShownDecidesTheVolume) {
         VediSup[0] = c.s1, VediSup[1] = c.s2;
         ZrifGlob = c.zrif;
         CalcoloArea();
-        EXPECT_NEAR(R()[16], c.fill, 1e-9);
-        EXPECT_NEAR(R()[15], c.cut, 1e-9);
-        EXPECT_NEAR(R()[17], c.fill + c.cut, 1e-9);
-        EXPECT_DOUBLE_EQ(R()[18], 100);
+        EXPECT_NEAR(R()[kRegFillVolume], c.fill, 1e-9);
+        EXPECT_NEAR(R()[kRegCutVolume], c.cut, 1e-9);
+        EXPECT_NEAR(R()[kRegModelVolume], c.fill + c.cut, 1e-9);
+        EXPECT_DOUBLE_EQ(R()[kRegPlanArea], 100);
     }
 }
 
@@ -193,9 +194,9 @@ TEST_F(VolumesReading, SurfaceAreaBetweenTwoSurfacesUsesTheDifferenceOfTheSlopes
         VediSup[0] = VediSup[1] = 1;
         SetMeasuringPolygon(kAround);
         CalcoloArea();
-        EXPECT_NEAR(R()[19], c.surface, 1e-4);
-        EXPECT_NEAR(R()[16], c.fill, 1e-6);
-        EXPECT_NEAR(R()[15], c.cut, 1e-6);
+        EXPECT_NEAR(R()[kRegSurfaceArea], c.surface, 1e-4);
+        EXPECT_NEAR(R()[kRegFillVolume], c.fill, 1e-6);
+        EXPECT_NEAR(R()[kRegCutVolume], c.cut, 1e-6);
     }
 }
 
@@ -204,11 +205,11 @@ TEST_F(VolumesReading, NoSurfaceShownAddsNoVolumeAndNoSurfaceArea) {
     VediSup[0] = VediSup[1] = 0;
     SetMeasuringPolygon(kAround);
     CalcoloArea();
-    EXPECT_DOUBLE_EQ(R()[15], 0);
-    EXPECT_DOUBLE_EQ(R()[16], 0);
-    EXPECT_DOUBLE_EQ(R()[17], 0);
-    EXPECT_DOUBLE_EQ(R()[18], 100);
-    EXPECT_DOUBLE_EQ(R()[19], 0);
+    EXPECT_DOUBLE_EQ(R()[kRegCutVolume], 0);
+    EXPECT_DOUBLE_EQ(R()[kRegFillVolume], 0);
+    EXPECT_DOUBLE_EQ(R()[kRegModelVolume], 0);
+    EXPECT_DOUBLE_EQ(R()[kRegPlanArea], 100);
+    EXPECT_DOUBLE_EQ(R()[kRegSurfaceArea], 0);
 }
 
 TEST_F(VolumesReading, PolygonCuttingTheModelTakesOnlyTrianglesWhollyInside) {
@@ -234,10 +235,10 @@ TEST_F(VolumesReading, PolygonCuttingTheModelTakesOnlyTrianglesWhollyInside) {
         for (auto [x, y] : c.polygon) ++n, xspezz[n] = x, yspezz[n] = y;
         RisCalc.numVertici = n;
         CalcoloArea();
-        EXPECT_DOUBLE_EQ(R()[18], c.plan);
-        EXPECT_NEAR(R()[16], c.fill, 1e-9);
-        EXPECT_NEAR(R()[15], c.cut, 1e-9);
-        EXPECT_NEAR(R()[17], 0, 1e-9);  // the whole model, inside or not
+        EXPECT_DOUBLE_EQ(R()[kRegPlanArea], c.plan);
+        EXPECT_NEAR(R()[kRegFillVolume], c.fill, 1e-9);
+        EXPECT_NEAR(R()[kRegCutVolume], c.cut, 1e-9);
+        EXPECT_NEAR(R()[kRegModelVolume], 0, 1e-9);  // the whole model, inside or not
     }
 }
 
@@ -374,7 +375,7 @@ TEST_F(VolumesReading, ClosedDataWindowGetsNoReport) {
     ShellRecorder().dataText.clear();
     CalcoloArea();
     EXPECT_TRUE(ShellRecorder().dataText.empty());
-    EXPECT_NEAR(R()[16], 250.0 / 3, 1e-9);
+    EXPECT_NEAR(R()[kRegFillVolume], 250.0 / 3, 1e-9);
 }
 
 // ---- Profiles across two triangles ----

@@ -6,6 +6,7 @@
 #include "platform/resources.h"
 #include "platform/text_encoding.h"
 #include "terrain/view3d_services.h"
+#include "view3d/view3d_resources.h"
 #include "views/zoom_scroll.h"
 
 namespace {
@@ -61,8 +62,8 @@ TEST_F(Engine3DTest, EngineVersionsBefore1Point5AreRefused) {
         EXPECT_EQ(InizializzaViste3D(), c.ok) << c.major << "." << c.minor;
         EXPECT_EQ(gQuickDraw3DOk, c.ok);
         if (!c.ok) {
-            ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{128});
-            EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], platform::ToUtf8(platform::GetIndString(130, 33)));
+            ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlert3DMessage});
+            EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], platform::ToUtf8(platform::GetIndString(kStr3DMessages, kMsgEngineTooOld)));
             EXPECT_EQ(ShellRecorder().menuChanges, std::vector<std::string>{"6/14 off"});
         } else {
             EXPECT_TRUE(platform::headless::Alerts().Ids().empty());
@@ -193,7 +194,7 @@ TEST_F(Engine3DTest, MemoryTestAsksEightBytesAPixelIn64Bits) {
     EXPECT_FALSE(TestMemoriaQD3D(Rect{0, 0, 1000, 1001}));
     platform::headless::System().freeMemory = 1u << 30;
     EXPECT_FALSE(TestMemoriaQD3D(Rect{0, 0, 16384, 16384}));
-    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{129, 129}));
+    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{kAlertNoMemoryFor3D, kAlertNoMemoryFor3D}));
 }
 
 TEST_F(Engine3DTest, ASizeThatDoesNotFitIsUndone) {
@@ -203,7 +204,7 @@ TEST_F(Engine3DTest, ASizeThatDoesNotFitIsUndone) {
     port_->Resize(800, 600);
     Window3DResized();
     EXPECT_EQ(ShellRecorder().windowSizes, std::vector<std::string>{"5 200x130"});
-    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{129});
+    EXPECT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlertNoMemoryFor3D});
     EXPECT_FALSE(nowindow[k3DWindow]);
 }
 
@@ -316,6 +317,34 @@ TEST_F(Engine3DTest, SurveyFarFromTheOriginDrawsAsAtTheOrigin) {
     EXPECT_TRUE(near0 == far);
 }
 
+// Triangles stored clockwise and counter-clockwise from above: with back
+// faces removed the polygons draw every one of them, as with both faces drawn.
+TEST_F(Engine3DTest, RemovingBackFacesLeavesNoHoleInPolygonMode) {
+    auto render = [&](uint8_t backfacing) {
+        Start();
+        AddPoint(0, 0, 1, 0), AddPoint(0, 10, 1, 0), AddPoint(10, 0, 1, 0), AddPoint(10, 10, 1, 0);
+        Triangolo[0] = TriangoloT{};
+        Triangolo[0].v[0] = 1, Triangolo[0].v[1] = 2, Triangolo[0].v[2] = 3;  // counter-clockwise in the scene
+        Triangolo[1] = TriangoloT{};
+        Triangolo[1].v[0] = 2, Triangolo[1].v[1] = 3, Triangolo[1].v[2] = 4;  // clockwise
+        NumTriangoli = 2;
+        ColoreSupPend[0][0] = {0, 0, 0};
+        Illuminazione.illuminationModel = 0;
+        Vista3D.geometryMode = 0;
+        Vista3D.backfacingStyle = backfacing;
+        CameraAbove(5, 5, 16);
+        OpenWindow();
+        UpdateVistaQD3D();
+        return Pixels();
+    };
+    const platform::Bitmap removed = render(1), both = render(0);
+    int drawn = 0;
+    for (int y = kStrip3DHeight; y < removed.Height(); ++y)
+        for (int x = 0; x < removed.Width(); ++x) drawn += removed.At(x, y) != 0xFFFFFFFFu;
+    EXPECT_GT(drawn, 600);
+    EXPECT_TRUE(removed == both);
+}
+
 TEST_F(Engine3DTest, ClosingTheDocumentDropsModelsAndTexture) {
     OpenWindow();
     NumAddModel = 1;
@@ -385,9 +414,9 @@ TEST_F(Engine3DTest, AWindowWithoutAViewSaysSoOnce) {
     EXPECT_EQ(platform::headless::Alerts().Ids(), alerts);
     std::vector<std::string> texts;
     for (const auto& a : platform::headless::Alerts().shown) texts.push_back(a.params[0]);
-    EXPECT_EQ(texts, (std::vector<std::string>{platform::ToUtf8(platform::GetIndString(130, 18)),
-                                               platform::ToUtf8(platform::GetIndString(130, 23)),
-                                               platform::ToUtf8(platform::GetIndString(130, 25))}));
+    EXPECT_EQ(texts, (std::vector<std::string>{platform::ToUtf8(platform::GetIndString(kStr3DMessages, kMsgNoCamera)),
+                                               platform::ToUtf8(platform::GetIndString(kStr3DMessages, kMsgNoView)),
+                                               platform::ToUtf8(platform::GetIndString(kStr3DMessages, kMsgCannotStartDrawing))}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/view3d/engine3d_test_support.h"
 #include "terrain/view3d_services.h"
+#include "view3d/view3d_resources.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(RendererMenuTest, UnknownNameLeavesTheRendererInPlace) {
     SetRendererClasses({Class("ctwn", "Interactive")});  // the menu names a class no longer known
     SetRenderer(2, kRendererMenu);
     EXPECT_EQ(gDocumento3D.renderer, current);
-    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{128});
+    ASSERT_EQ(platform::headless::Alerts().Ids(), std::vector<int16_t>{kAlert3DMessage});
     EXPECT_EQ(platform::headless::Alerts().shown[0].params[0], "Q3ObjectHierarchy_GetTypeFromString");
     SetRendererClasses({});
 }

@@ -67,9 +67,9 @@ TEST_F(TerrainGeometryTest, SurfaceTwoGoesFirstInEitherMode) {
 }
 
 // Seen from above (scene x east, y north), survey (north, east) points
-// (0,0) (10,0) (0,10) run clockwise: the mesh swaps its last two corners,
-// the polygons keep the stored order.
-TEST_F(TerrainGeometryTest, MeshWindsCounterClockwiseFromAbovePolygonsKeepTheirOrder) {
+// (0,0) (10,0) (0,10) run clockwise: the mesh and the polygons swap its last
+// two corners, so that removing back faces leaves no hole.
+TEST_F(TerrainGeometryTest, MeshAndPolygonsWindCounterClockwiseFromAbove) {
     AddPoint(0, 0, 0);
     AddPoint(0, 10, 0);
     AddPoint(10, 0, 0);
@@ -88,7 +88,19 @@ TEST_F(TerrainGeometryTest, MeshWindsCounterClockwiseFromAbovePolygonsKeepTheirO
     EXPECT_EQ(mesh->vertexNormals[3 * 3 + 2], 1.0f);
     EXPECT_EQ(mesh->attributes->diffuse.r, ColoreSupPend[0][1].red / 65535.0f);
     auto polys = Built(0);
-    EXPECT_EQ(polys->indices, (std::vector<uint32_t>{0, 2, 1, 1, 4, 5}));
+    EXPECT_EQ(polys->indices, (std::vector<uint32_t>{0, 1, 2, 1, 4, 5}));
+    // The texture corners follow their vertices.
+    OKTexture = 1;
+    textureScale = 1;
+    offsetX = offsetY = 0;
+    polys = Built(0);
+    ASSERT_EQ(polys->uv.size(), 12u);
+    for (size_t i = 0; i < 3; ++i) {
+        const Vec3 p = At(*polys, polys->indices[i]);
+        EXPECT_FLOAT_EQ(polys->uv[i * 2 + 1] - polys->uv[1], float(p.y - At(*polys, 0).y)) << i;
+        EXPECT_FLOAT_EQ(polys->uv[i * 2] - polys->uv[0], float(p.x - At(*polys, 0).x)) << i;
+    }
+    OKTexture = 0;
     arrotondaSup = 0;
     EXPECT_TRUE(Built(1)->vertexNormals.empty());
 }

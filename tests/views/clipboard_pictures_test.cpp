@@ -138,6 +138,28 @@ TEST_F(ClipboardPicturesTest, PasteOfOtherImagesAndOfNothing) {
     EXPECT_TRUE(platform::headless::Alerts().shown.empty());
 }
 
+TEST_F(ClipboardPicturesTest, CopyOfTheDataWindowIsItsTextOtherWindowsClear) {
+    nowindow[kDataWindow] = 0;
+    ShellRecorder().frontWindow = kDataWindow;
+    homevid(kDataWindow);
+    writelnvid(PStr255("  1  100.00"));
+    writelnvid(PStr255("  2  Br\x9f" "cke"));  // Mac Roman u-umlaut
+    Store().data[platform::kPictMime] = {1, 2, 3};  // an earlier copy
+    PutPicScrap();
+    ASSERT_EQ(Store().data.size(), 1u);
+    const std::vector<uint8_t>& text = Store().data[platform::kTextMime];
+    EXPECT_EQ(std::string(text.begin(), text.end()), "  1  100.00\n  2  Br\xC3\xBC" "cke\n");
+    EXPECT_EQ(Store().image.Width(), 0);
+    EXPECT_EQ(okscrap, 0);
+    // Any other window (the 3D view has no snapshot yet), or none: only cleared.
+    for (int16_t front : {int16_t(k3DWindow), int16_t(-1)}) {
+        Store().data[platform::kPictMime] = {1, 2, 3};
+        ShellRecorder().frontWindow = front;
+        PutPicScrap();
+        EXPECT_TRUE(Store().data.empty()) << front;
+    }
+}
+
 TEST_F(ClipboardPicturesTest, CopyResolutionKeepsTheLongestSideWithin8192) {
     EXPECT_EQ(CopyResolution(Rect{0, 0, 842, 595}), 300);
     // A0, 2384 x 3370 points: 175 ppi.

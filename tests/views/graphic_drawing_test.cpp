@@ -139,4 +139,45 @@ TEST_F(GraphicDrawingTest, TextsAtTheirSheetPlaceSizeAndColour) {
     }
 }
 
+TEST_F(GraphicDrawingTest, SelectionHighlightCoversTheTextBoxOrThePictureAndUndoesItself) {
+    RasterPort port(600, 900);
+    SetPort(&port);
+    ElemGrafT& t = AddText(1, "Well");
+    t.testo.larghezza = 40;
+    t.testo.altezza = 20;
+    AddPicture(Quadrants());
+    const Bitmap before = port.Pixels();
+    Point anchor{0, 0};
+    realtovid2(t.testo.x * ScalaDisDivCento, t.testo.y * ScalaDisDivCento, 0, anchor);
+    const int w = int(std::trunc(0.5 + 40 * ScalaTesto));
+    const int above = int(std::trunc(0.5 + 20 * ScalaTesto * 0.7));
+    const int below = int(std::trunc(0.5 + 20 * ScalaTesto * 0.3));
+    MarkGraphicElement(1);
+    // Ink only inside the box, on its frame and inside it.
+    int inside = 0, outside = 0, frame = 0;
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 600; ++x) {
+            if (port.Pixels().At(x, y) == before.At(x, y)) continue;
+            const bool in = x >= anchor.h && x < anchor.h + w && y >= anchor.v - above && y < anchor.v + below;
+            (in ? inside : outside) += 1;
+            frame += in && (x == anchor.h || y == anchor.v - above);
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, w * (above + below) / 3);
+    EXPECT_GT(frame, 0);
+    MarkGraphicElement(1);
+    EXPECT_TRUE(port.Pixels() == before);
+    MarkGraphicElement(2);
+    const PixelBox box = PictureBox(*ArrElemGraf[1]);
+    int inked = 0;
+    for (int64_t y = box.top; y < box.bottom; ++y)
+        for (int64_t x = box.left; x < box.right; ++x) inked += port.Pixels().At(int(x), int(y)) != kWhitePixel;
+    EXPECT_EQ(inked * 2, int((box.right - box.left) * (box.bottom - box.top)));  // the grey pattern
+    MarkGraphicElement(2);
+    EXPECT_TRUE(port.Pixels() == before);
+    MarkGraphicElement(3);  // no such element
+    MarkGraphicElement(0);
+    EXPECT_TRUE(port.Pixels() == before);
+}
+
 }  // namespace

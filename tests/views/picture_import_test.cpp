@@ -1,3 +1,4 @@
+#include "files/files_resources.h"
 #include "views/picture_import.h"
 
 #include "platform/headless/headless_alerts.h"
@@ -99,7 +100,7 @@ TEST_F(PictureImportTest, RefusedFilesAddNothing) {
     images.result = platform::ImageReadResult::TooLarge;
     ImportPictureFile("/tmp/huge.png");
     EXPECT_EQ(IndElemGraf, 0);
-    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{130}));
+    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{kAlertNoMemoryForPicture}));
     platform::headless::Alerts().Reset();
     images.result = platform::ImageReadResult::FileError;
     images.ioResult = -39;

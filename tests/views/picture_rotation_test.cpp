@@ -1,3 +1,4 @@
+#include "files/files_resources.h"
 #include "views/picture_rotation.h"
 
 #include <cmath>
@@ -145,7 +146,7 @@ TEST_F(PictureRotationTest, SizesBeyondTheWorkingBitmapGiveNoResult) {
     pictRot.height = 10;
     RuotaPict();
     EXPECT_EQ(pictRot.result, 0u);
-    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{130}));
+    EXPECT_EQ(platform::headless::Alerts().Ids(), (std::vector<int16_t>{kAlertNoMemoryForPicture}));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "terrain/terrain_resources.h"
 #include "views/polygon_tools.h"
 
 #include "platform/text_encoding.h"
@@ -197,11 +198,11 @@ protected:
         Contour = PixelOf(175, 30);
         Empty = PixelOf(230, 75);  // 20 m from any point, inside the view
         RisCalc.numVertici = 0;
-        RisCalc.registro[9] = RisCalc.registro[10] = 0;
+        RisCalc.registro[kRegFirstElevation] = RisCalc.registro[kRegLastElevation] = 0;
     }
     static void Run() {
         RisCalc.numVertici = 0;
-        RisCalc.registro[9] = RisCalc.registro[10] = 0;
+        RisCalc.registro[kRegFirstElevation] = RisCalc.registro[kRegLastElevation] = 0;
         DisArea();
     }
     Point P1, P2, P3, Contour, Empty;
@@ -220,8 +221,8 @@ TEST_F(AreaToolTest, RegistersTakeTheElevationOfTheSurfacesShown) {
         Click(P1, 1000), Click(P2, 1100), Click(P3, 1200), Click(P3, 1205);
         Run();
         EXPECT_EQ(RisCalc.numVertici, 3);
-        EXPECT_DOUBLE_EQ(RisCalc.registro[9], c.first);
-        EXPECT_DOUBLE_EQ(RisCalc.registro[10], c.last);
+        EXPECT_DOUBLE_EQ(RisCalc.registro[kRegFirstElevation], c.first);
+        EXPECT_DOUBLE_EQ(RisCalc.registro[kRegLastElevation], c.last);
         EXPECT_DOUBLE_EQ(xspezz[3], 200);
         EXPECT_DOUBLE_EQ(yspezz[3], 150);
     }
@@ -234,8 +235,8 @@ TEST_F(AreaToolTest, ContourSnapsTakeTheLevelAndOptionVerticesAreFree) {
     Click(P1, 1000), Click(Contour, 1100), Click(Contour, 1105);
     Run();
     EXPECT_EQ(RisCalc.numVertici, 2);
-    EXPECT_DOUBLE_EQ(RisCalc.registro[9], 9);
-    EXPECT_DOUBLE_EQ(RisCalc.registro[10], 105);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[kRegFirstElevation], 9);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[kRegLastElevation], 105);
     EXPECT_DOUBLE_EQ(xspezz[2], 175);
     // Option: anywhere, register 9 stays 0 and a free later vertex zeroes 10.
     headless::Tracking().Reset();
@@ -243,8 +244,8 @@ TEST_F(AreaToolTest, ContourSnapsTakeTheLevelAndOptionVerticesAreFree) {
         Click(Empty, 1205, optionKey);
     Run();
     EXPECT_EQ(RisCalc.numVertici, 3);
-    EXPECT_DOUBLE_EQ(RisCalc.registro[9], 0);
-    EXPECT_DOUBLE_EQ(RisCalc.registro[10], 0);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[kRegFirstElevation], 0);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[kRegLastElevation], 0);
     EXPECT_TRUE(Beeps().empty());
 }
 
@@ -256,7 +257,7 @@ TEST_F(AreaToolTest, MissedClicksBeepAndCancelsKeepTheVertices) {
     Run();
     EXPECT_EQ(RisCalc.numVertici, 2);
     EXPECT_EQ(Beeps(), (std::vector<int16_t>{30, 30}));  // the miss, the ending press
-    EXPECT_DOUBLE_EQ(RisCalc.registro[10], 11);
+    EXPECT_DOUBLE_EQ(RisCalc.registro[kRegLastElevation], 11);
     // Z after three vertices: three vertices, no beep.
     headless::Tracking().Reset();
     headless::System().Reset();
@@ -278,7 +279,7 @@ TEST_F(AreaToolTest, TheAreaCommandMeasuresTheDrawnRectangle) {
     const puntotBase p0 = PlanPosition(q[0]), p2 = PlanPosition(q[2]);
     const double dx = std::fabs(p2.x - p0.x), dy = std::fabs(p2.y - p0.y);
     EXPECT_NEAR(dx, 10, 0.5);
-    EXPECT_NEAR(RisCalc.registro[3], dx * dy, 1e-6);
+    EXPECT_NEAR(RisCalc.registro[kRegArea], dx * dy, 1e-6);
 }
 
 }  // namespace

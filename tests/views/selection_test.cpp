@@ -8,6 +8,7 @@
 #include "platform/text_encoding.h"
 #include "terrain/triangulation.h"
 #include "tests/views/pick_fixture.h"
+#include "views/views_resources.h"
 
 namespace {
 
@@ -183,9 +184,10 @@ TEST_F(Precedence, ADoubleClickOpensThePointClickedNotTheIndex) {
 
 TEST_F(Precedence, TextPlacementModeOpensTheTextDialogAtSheetCentimetres) {
     OperazCorrGraf = 1;
+    headless::Dialogs().Reset();
     Click(PixelOf(250, 50));
-    auto& calls = ViewServiceCalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "PoniTesti"), calls.end());
+    ASSERT_EQ(headless::Dialogs().shown.size(), 1u);
+    EXPECT_EQ(headless::Dialogs().shown[0].id, 131);
     EXPECT_EQ(puntoSel.selected, 0);
 }
 
@@ -241,7 +243,7 @@ TEST_F(PickTest, TheNumberDialogTakesThirtyTwoBitNumbersUpToTheLargest) {
         EXPECT_EQ(sceglinum(400000), c.expected);
         EXPECT_EQ(int(headless::Alerts().shown.size()), c.alerts);
         ASSERT_FALSE(d.shown.empty());
-        EXPECT_EQ(d.shown[0].id, 2014);
+        EXPECT_EQ(d.shown[0].id, kDialogChooseNumber);
         EXPECT_EQ(d.shown[0].params[0], "400000");
     }
 }

@@ -103,6 +103,48 @@ TEST_F(ZoomTest, FittingTheSurveyInsetsTenPixelsAndCapsAtSixty) {
     EXPECT_DOUBLE_EQ(scalavid[0], 60);
 }
 
+// An imported survey thousands of kilometres from the sheet: the sheet moves
+// onto it and the survey fills the view, 10 pixels in.
+TEST_F(ZoomTest, FittingASurveyOffTheSheetFitsTheSheetToItFirst) {
+    for (uint8_t orient : {uint8_t(0), uint8_t(1)}) {
+        orientcorrente = orient;
+        numpunti = 0;
+        xfoglio[0] = yfoglio[0] = 0;
+        scaladis[0] = 2000;
+        DeriveSheet(true);
+        survey_fixture::AddPoint(5123400, 612300);
+        survey_fixture::AddPoint(5123700, 612500);
+        survey_fixture::AddPoint(5123550, 612420);
+        ShellRecorder().menuChanges.clear();
+        FaiZoom(8);
+        EXPECT_LE(xfoglio[0], 5123400);
+        EXPECT_GE(xfinefoglio[0], 5123700);
+        EXPECT_LE(yfoglio[0], 612300);
+        EXPECT_GE(yfinefoglio[0], 612500);
+        EXPECT_EQ(xfoglio[1], xfoglio[0]);
+        EXPECT_EQ(yfinefoglio[2], yfinefoglio[0]);
+        // The survey's corners in view pixels.
+        Point a{0, 0}, b{0, 0};
+        WindowCorrente = 1;
+        realtovid2(5123400, 612300, 0, a);
+        realtovid2(5123700, 612500, 0, b);
+        const int left = std::min(a.h, b.h) - pagecorner[0].h, right = std::max(a.h, b.h) - pagecorner[0].h;
+        const int top = std::min(a.v, b.v) - pagecorner[0].v, bottom = std::max(a.v, b.v) - pagecorner[0].v;
+        EXPECT_GE(left, 0) << int(orient);
+        EXPECT_GE(top, 0) << int(orient);
+        EXPECT_LE(right, 600) << int(orient);
+        EXPECT_LE(bottom, 400) << int(orient);
+        // The box still holds the sheet, which is about the survey's size.
+        EXPECT_TRUE(right - left > 200 || bottom - top > 130) << int(orient);
+        // No scale stays marked.
+        EXPECT_EQ(ShellRecorder().menuChanges.back(), "7/7 uncheck");
+        EXPECT_EQ(std::count(ShellRecorder().menuChanges.end() - 7, ShellRecorder().menuChanges.end(),
+                             std::string("7/1 check")),
+                  0);
+    }
+    orientcorrente = 0;
+}
+
 TEST_F(ZoomTest, RepeatedZoomStopsBeforePixelsOverflow) {
     for (int i = 0; i < 40; ++i) FaiZoom(9);
     EXPECT_DOUBLE_EQ(scalavid[0], MaxScalaVid(0));

@@ -189,3 +189,12 @@ TEST_F(QtImagesTest, ClipboardCarriesPngWithItsResolutionAndThePrivateType) {
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->pixels == b);
 }
+
+TEST_F(QtImagesTest, ClipboardCarriesPlainText) {
+    qt::QtClipboard clip;
+    clip.Clear();
+    clip.PutText("  1  Br\xC3\xBC" "cke\n  2\n");
+    clip.Commit();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("  1  Br\xC3\xBC" "cke\n  2\n"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+}
