@@ -9,6 +9,7 @@
 #include "terrain/graphic_elements.h"
 #include "terrain/view_services.h"
 #include "terrain/view_state.h"
+#include "terrain/undo.h"
 
 PictRotT pictRot;
 RuotaPictFn RuotaPict = nullptr;
@@ -116,6 +117,7 @@ void ModificaRuotaImmagine() {
         platform::SysBeep(100);
         return;
     }
+    SetUndo(kUndoGraphicElements);
     platform::System().SetCursor(platform::kClockCursor);
     pictRot.source = e->pict.pict;
     pictRot.result = 0;
@@ -171,6 +173,7 @@ void TScalaImmagine::inggene() {
     if (!ParseReal(1, kYItem, 0, 2000000, 1.0, fattoreY, true)) return;
     ElemGrafT* e = SelectedPicture();
     if (!e) return;
+    SetUndo(kUndoGraphicElements);
     scalaImmagineX = fattoreX;
     scalaImmagineY = fattoreY;
     e->pict.larghezza *= fattoreX;

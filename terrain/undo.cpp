@@ -28,7 +28,41 @@ void TakeSections(UndoT& slot) {
     }
 }
 
+bool TakeElements(UndoT& slot) {
+    try {
+        UndoT s;
+        s.kind = kUndoGraphicElements;
+        const int32_t count = std::clamp<int32_t>(IndElemGraf, 0, MaxElementiGraf);
+        s.elementi.reserve(count);
+        s.pictures.resize(count);
+        for (int32_t i = 0; i < count; ++i) {
+            s.elementi.push_back(*ArrElemGraf[i]);
+            if (ArrElemGraf[i]->tipo != kElemPict) continue;
+            if (const auto* bytes = PictureBytes(ArrElemGraf[i]->pict.pict)) s.pictures[i] = *bytes;
+        }
+        slot = std::move(s);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The elements as taken: the pictures now held are released and each saved
+// picture gets a handle of its own again.
+void RestoreElements(const UndoT& slot) {
+    for (int32_t i = 0; i < IndElemGraf; ++i)
+        if (ArrElemGraf[i]->tipo == kElemPict) DisposePictureHandle(ArrElemGraf[i]->pict.pict);
+    const int32_t count = std::min<int32_t>(int32_t(slot.elementi.size()), MaxElementiGraf);
+    for (int32_t i = 0; i < count; ++i) {
+        *ArrElemGraf[i] = slot.elementi[i];
+        if (ArrElemGraf[i]->tipo == kElemPict)
+            ArrElemGraf[i]->pict.pict = slot.pictures[i].empty() ? 0 : NewPictureHandle(slot.pictures[i]);
+    }
+    IndElemGraf = count;
+}
+
 bool Take(UndoT& slot, TipoUndo kind) {
+    if (kind == kUndoGraphicElements) return TakeElements(slot);
     try {
         UndoT s;
         s.kind = 1;
@@ -53,6 +87,10 @@ bool Take(UndoT& slot, TipoUndo kind) {
 // them (a removed triangulation's lines) and Redo would not give back the
 // state that Undo left.
 void Restore(const UndoT& slot) {
+    if (slot.kind == kUndoGraphicElements) {
+        RestoreElements(slot);
+        return;
+    }
     segmfissi = slot.segmfissi;
     numpunti = std::min(slot.numpunti, MaxPunti);
     NumTriangoli = std::min(slot.NumTriangoli, MaxTriangoli);
@@ -75,7 +113,7 @@ bool Push(TipoUndo kind) {
         indexUndo = kUndoSlots - 1;
     }
     bool taken = false;
-    if (kind == 1 || kind == 2) {
+    if (kind == 1 || kind == 2 || kind == kUndoGraphicElements) {
         taken = Take(undo[indexUndo], kind);
         if (taken) ++indexUndo;
     }

@@ -1,15 +1,18 @@
 // Undo and redo over whole snapshots of the model (points, edges, triangles
-// and their counts), ten slots.
+// and their counts), or of the plan's graphic elements, ten slots.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "terrain/graphic_elements.h"
 #include "terrain/survey_tables.h"
 
 // 0 empty slot, 1 points, edges and triangles, 2 those and the sections (a
-// command that moves the sections with the points).
+// command that moves the sections with the points), 3 the graphic elements
+// with their pictures' bytes (the picture dialogs).
 using TipoUndo = int32_t;
+constexpr TipoUndo kUndoGraphicElements = 3;
 
 struct UndoT {
     TipoUndo kind = 0;
@@ -18,6 +21,10 @@ struct UndoT {
     std::vector<TriangoloT> triangoli;
     std::vector<PuntoSezT> sezioni[kMaxSezioni];  // kind 2: records 0..count of each section
     int32_t segmfissi = 0, numpunti = 0, numsegm = 0, NumTriangoli = 0;
+    // Kind 3: elements 1..count and the bytes of each one's picture (empty
+    // for a text or a picture without data).
+    std::vector<ElemGrafT> elementi;
+    std::vector<std::vector<unsigned char>> pictures;
 };
 
 constexpr int kUndoSlots = 10;

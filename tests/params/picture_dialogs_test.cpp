@@ -2,6 +2,7 @@
 
 #include "settings_fixture.h"
 #include "terrain/graphic_elements.h"
+#include "terrain/undo.h"
 #include "terrain/view_state.h"
 
 namespace {
@@ -164,6 +165,33 @@ TEST_F(PictureDialogsTest, ScaleShowsTheSheetSizeAndMultiplies) {
     EXPECT_EQ(LastDialog().Text(4), "2.000");
     EXPECT_EQ(LastDialog().Text(6), "0.500");
     EXPECT_DOUBLE_EQ(Picture(2).larghezza, 200);
+}
+
+TEST_F(PictureDialogsTest, UndoGivesBackTheTurnedAndTheScaledPicture) {
+    Script().Type(4, "100");
+    Script().Click(20);
+    Script().Click(1);
+    ModificaRuotaImmagine();
+    ASSERT_DOUBLE_EQ(Picture(2).larghezza, 80);
+    Script().Type(4, "2");
+    Script().Type(6, "2");
+    Script().Click(1);
+    ScalaImmagine();
+    ASSERT_DOUBLE_EQ(Picture(2).larghezza, 160);
+    // Undo the scaling, then the turn: the original picture's bytes and size.
+    ASSERT_TRUE(GetUndo());
+    EXPECT_DOUBLE_EQ(Picture(2).larghezza, 80);
+    ASSERT_TRUE(GetUndo());
+    EXPECT_EQ(IndElemGraf, 2);
+    EXPECT_DOUBLE_EQ(Picture(2).larghezza, 100);
+    EXPECT_DOUBLE_EQ(Picture(2).altezza, 80);
+    ASSERT_NE(PictureBytes(Picture(2).pict), nullptr);
+    EXPECT_EQ(*PictureBytes(Picture(2).pict), std::vector<unsigned char>{9});
+    EXPECT_EQ(ArrElemGraf[0]->tipo, kElemTesto);
+    // Redo turns it again.
+    ASSERT_TRUE(GetRedo());
+    EXPECT_DOUBLE_EQ(Picture(2).larghezza, 80);
+    EXPECT_EQ(*PictureBytes(Picture(2).pict), (std::vector<unsigned char>{1, 2, 3}));
 }
 
 TEST_F(PictureDialogsTest, ZeroNegativeAndHugeFactorsAreRefused) {
