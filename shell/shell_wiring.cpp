@@ -44,10 +44,13 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/clipboard_pictures.h"
+#include "views/break_lines.h"
 #include "views/drag_out.h"
 #include "views/data_text.h"
+#include "views/elevation_tools.h"
 #include "terrain/graphic_elements.h"
 #include "views/free_texts.h"
+#include "views/new_point.h"
 #include "views/picture_import.h"
 #include "views/polygon_tools.h"
 #include "terrain/view_services.h"
@@ -56,6 +59,7 @@
 #include "views/section_tools.h"
 #include "views/selection.h"
 #include "views/shell_calls.h"
+#include "views/triangle_node.h"
 #include "views/zoom_scroll.h"
 #include "files/texture.h"
 #include "terrain/view3d_services.h"
@@ -86,6 +90,24 @@ void TriangulateAll() {
     PartiDaCapo = 1;
     CalcoloParz = 0;
     Triangoli();
+}
+
+// The model-editing tools of the tool column, the palette and the menus.
+void WireEditTools(ShellHooks& h) {
+    h.DisSegmento = DisSegmento;
+    h.DisPoligono = DisPoligono;
+    h.FaiNuovopunto = [](int16_t justDraw) { FaiNuovopunto(uint8_t(justDraw)); };
+    h.MuoviZpunti = MuoviZpunti;
+    h.MuoviZprecedente = MuoviZprecedente;
+    h.SpostaNodoTria = SpostaNodoTria;
+    h.SpostaPunti = SpostaPunti;
+    h.SpostaZpunti = SpostaZpunti;
+    h.ModificaSelezione = [] {
+        if (puntoSel.several || puntoSel.kind == 0)
+            modificaPunto();
+        else if (puntoSel.kind == 2)
+            ModifLinea();
+    };
 }
 
 }  // namespace
@@ -130,6 +152,7 @@ void WireSubsystems() {
     h.ResetDocumentModel = [] {
         for (int s = 0; s < 2; ++s) NumPuntiPol[s] = NumReCPol[s] = NumCurve[s] = 0;
         IndElemGraf = 0;
+        PolMuoviZValido = 0;
     };
 
     h.archivia = [] { archivia(); };
@@ -194,6 +217,7 @@ void WireSubsystems() {
     h.CheckStile = CheckStile;
     h.paramAssonom = [] { paramAssonom(); };
     h.CambiaZetaDialog = CambiaZetaDialog;
+    WireEditTools(h);
     h.LeggiXYZ = LeggiXYZ;
     h.ImportXYZFile = ImportXYZFile;
     h.LeggiDEM = LeggiDEM;

@@ -353,7 +353,9 @@ bool InternoPolMuovi(int32_t p) {
     for (int32_t j = 1; j <= PuntiPolc; ++j) {
         if (PolMuoviZ[j - 1] == p) return true;
         const puntotNew &u = P(PolMuoviZ[j - 1]), &w = P(PolMuoviZ[j]);
-        if ((u.y > py && w.y > py) || (u.y < py && w.y < py) || (u.x < px && w.x < px)) continue;
+        // Half-open in y: a vertex level with the point counts once, not
+        // for both of its sides.
+        if ((u.y > py) == (w.y > py) || (u.x < px && w.x < px)) continue;
         const double xc = u.x + (py - u.y) * (w.x - u.x) / (w.y - u.y);
         if (xc > px) ++count;
     }

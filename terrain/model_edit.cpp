@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "foundation/foundation_resources.h"
@@ -58,6 +61,8 @@ void RetraceShownContours() {
 }  // namespace
 
 DeferredContours::DeferredContours() { ++gDeferContours; }
+
+void DeferredContours::Traced() { gContoursPending = false; }
 
 DeferredContours::~DeferredContours() {
     if (--gDeferContours == 0 && gContoursPending) {
@@ -409,6 +414,8 @@ void AggSegmFissi(int32_t a, int32_t b) {
     invalfinestre();
 }
 
+void FixedLinePiece(int32_t u, int32_t v) { JoinPiece(u, v); }
+
 void IntersSegmFissi(int32_t a, int32_t b) {
     // Each resolved crossing removes a crossed edge or shortens the line;
     // this bound is never reached by a sound model.
@@ -424,6 +431,28 @@ void IntersSegmFissi(int32_t a, int32_t b) {
 
 // ---- Deleting an edge ----
 
+namespace {
+
+// The apex at an end of e cleared in g, when g meets e (CancellaLinea's rule).
+void ClearApexAt(SegmentoT& g, const SegmentoT& e) {
+    if (!(g.a == e.a || g.a == e.b || g.b == e.a || g.b == e.b)) return;
+    if (g.sin == e.a)
+        g.sin = 0;
+    else if (g.des == e.a)
+        g.des = 0;
+    else if (g.sin == e.b)
+        g.sin = 0;
+    else if (g.des == e.b)
+        g.des = 0;
+}
+
+uint64_t PairKey(int32_t a, int32_t b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+}
+
+}  // namespace
+
 void CancellaLinea(int32_t n) {
     if (n < 1 || n > numsegm) return;
     const SegmentoT e = Segm[n - 1];
@@ -434,17 +463,7 @@ void CancellaLinea(int32_t n) {
         return ha && hb;
     };
     // Each edge at an end of e loses the apex at that end.
-    auto clearApex = [&](SegmentoT& g) {
-        if (!(g.a == e.a || g.a == e.b || g.b == e.a || g.b == e.b)) return;
-        if (g.sin == e.a)
-            g.sin = 0;
-        else if (g.des == e.a)
-            g.des = 0;
-        else if (g.sin == e.b)
-            g.sin = 0;
-        else if (g.des == e.b)
-            g.des = 0;
-    };
+    auto clearApex = [&](SegmentoT& g) { ClearApexAt(g, e); };
     if (ModelLookupActive()) {
         // The triangles on e and the edges at its ends from the index; the
         // later triangles close up in blocks.
@@ -483,6 +502,91 @@ void CancellaLinea(int32_t n) {
     puntoSel.selected = 0;
     --numsegm;
     LookupEdgeRemoved(n - 1);
+}
+
+
+void CancellaIntersecati(int32_t a, int32_t b) {
+    // A deletion never changes whether another edge crosses a-b, so the
+    // crossed set is known before the first one goes.
+    std::vector<int32_t> crossed;  // 0-based, from the last to the first
+    for (int32_t k = numsegm - 1; k >= 0; --k)
+        if (Intersezione(a, b, Segm[k].a, Segm[k].b)) crossed.push_back(k);
+    if (crossed.empty()) return;
+    if (ModelLookupActive()) {
+        for (int32_t k : crossed) CancellaLinea(k + 1);
+        return;
+    }
+    // The deleted edges at each point, in the order of deletion; the points
+    // they touch marked, so that only edges and triangles there are looked up.
+    std::unordered_map<int32_t, std::vector<int32_t>> at;
+    std::unordered_set<uint64_t> sides;
+    std::vector<char> gone(size_t(numsegm), 0);
+    std::vector<char> touched(size_t(numpunti) + 1, 0);
+    for (int32_t k : crossed) {
+        const SegmentoT& e = Segm[k];
+        at[e.a].push_back(k);
+        if (e.b != e.a) at[e.b].push_back(k);
+        sides.insert(PairKey(e.a, e.b));
+        gone[size_t(k)] = 1;
+        touched[size_t(e.a)] = touched[size_t(e.b)] = 1;
+    }
+    auto marked = [&](int32_t v) { return v >= 0 && v <= numpunti && touched[size_t(v)]; };
+    // The apex clearings of the deletions, in their order, on each edge kept.
+    static const std::vector<int32_t> kNone;
+    auto listAt = [&](int32_t v) -> const std::vector<int32_t>& {
+        const auto i = at.find(v);
+        return i == at.end() ? kNone : i->second;
+    };
+    for (int32_t k = 0; k < numsegm; ++k) {
+        if (gone[size_t(k)]) continue;
+        SegmentoT& g = Segm[k];
+        if (!marked(g.a) && !marked(g.b)) continue;
+        const std::vector<int32_t>& la = listAt(g.a);
+        const std::vector<int32_t>& lb = g.b == g.a ? kNone : listAt(g.b);
+        size_t i = 0, j = 0;
+        while (i < la.size() || j < lb.size()) {
+            int32_t e;
+            if (j >= lb.size() || (i < la.size() && la[i] > lb[j])) {
+                e = la[i++];
+            } else if (i >= la.size() || lb[j] > la[i]) {
+                e = lb[j++];
+            } else {
+                e = la[i++];
+                ++j;
+            }
+            ClearApexAt(g, Segm[e]);
+        }
+    }
+    // One stable pass over the triangles and one over the edges.
+    int32_t keptT = 0;
+    for (int32_t t = 0; t < NumTriangoli; ++t) {
+        const int32_t* v = Triangolo[t].v;
+        if (marked(v[0]) + marked(v[1]) + marked(v[2]) >= 2 &&
+            (sides.count(PairKey(v[0], v[1])) || sides.count(PairKey(v[1], v[2])) ||
+             sides.count(PairKey(v[0], v[2]))))
+            continue;
+        if (keptT != t) Triangolo[keptT] = Triangolo[t];
+        ++keptT;
+    }
+    NumTriangoli = keptT;
+    int32_t keptE = 0, fixedGone = 0;
+    for (int32_t k = 0; k < numsegm; ++k) {
+        if (gone[size_t(k)]) {
+            fixedGone += k < segmfissi;
+            continue;
+        }
+        if (keptE != k) Segm[keptE] = Segm[k];
+        ++keptE;
+    }
+    numsegm = keptE;
+    segmfissi -= fixedGone;
+    puntoSel.selected = 0;
+}
+
+void DropTriangulation() {
+    numsegm = segmfissi;
+    for (int32_t i = 0; i < numsegm; ++i) Segm[i].sin = Segm[i].des = 0;
+    NumTriangoli = 0;
 }
 
 // ---- Inserting points ----
@@ -555,6 +659,25 @@ bool InserisciInLinea(int32_t p) {
     Join(p, s.des, false, false);
     Join(p, s.sin, false, false);
     return true;
+}
+
+PointInsertion InsertModelPoint(const puntotNew& record, int32_t& number) {
+    number = 0;
+    if (const int32_t near = PointNear(record.x, record.y)) {
+        number = near;
+        return PointInsertion::kDuplicate;
+    }
+    int32_t t = 0;
+    if (!PuntoInTria(record, t)) return PointInsertion::kOutside;
+    // Room for the split into three (four edge slots, two triangles); a
+    // point on an edge needs less.
+    if (numpunti >= MaxPunti || numsegm >= maxsegm - 3 || NumTriangoli >= MaxTriangoli - 2)
+        return PointInsertion::kNoRoom;
+    number = AppendPoint(record);
+    calcolaZ(number, t);
+    // A point on a side splits both triangles there, not only the first.
+    if (!InserisciInLinea(number)) Ins_P_inTria(number);
+    return PointInsertion::kInserted;
 }
 
 void RisolviIntersSov(int32_t a1, int32_t a2, int32_t b1, int32_t b2, puntotNew& Pout) {

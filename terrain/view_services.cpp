@@ -8,6 +8,7 @@ double xpolc[kMaxVerticiPol + 1] = {};
 double ypolc[kMaxVerticiPol + 1] = {};
 int16_t PuntiPolc = 0;
 int32_t PolMuoviZ[kMaxVerticiPol + 1] = {};
+uint8_t PolMuoviZValido = 0;
 int16_t WindowCorrente = 1;
 double Rotxx = 1, Rotxy = 0, Rotyx = 0, Rotyy = 1;
 
@@ -27,6 +28,7 @@ public:
     void aggtesti() override { ViewCalls().push_back("aggtesti"); }
     void UpdateVistaQD3D() override { ViewCalls().push_back("UpdateVistaQD3D"); }
     void AggiornaFinestraQD3D() override { ViewCalls().push_back("AggiornaFinestraQD3D"); }
+    void RicreaModello3D() override { ViewCalls().push_back("RicreaModello3D"); }
 };
 
 ViewHost* gViewHost = nullptr;
@@ -79,6 +81,21 @@ void DisArea() {
     if (InstalledViewParts().DisArea) InstalledViewParts().DisArea();
 }
 
+void CancFissa() {
+    if (InstalledViewParts().CancFissa) {
+        InstalledViewParts().CancFissa();
+        return;
+    }
+    // Without the views: the deletion alone, nothing to erase.
+    if (numsegm < 1 || puntoSel.kind != 2 || puntoSel.index < 1 || puntoSel.index > numsegm) {
+        platform::SysBeep(30);
+        return;
+    }
+    ViewServiceCalls().push_back("CancFissa " + std::to_string(puntoSel.index));
+    CancellaLinea(puntoSel.index);
+    invalfinestre();
+}
+
 ViewHost& Views() {
     static RecordingViews recorder;
     return gViewHost ? *gViewHost : recorder;
@@ -109,16 +126,6 @@ void PlanClip(bool visibleArea) {
 void PlanClipReset() {
     if (nowindow[kPlanWindow]) return;
     ViewServiceCalls().push_back("PlanClipReset");
-}
-
-void CancFissa() {
-    if (numsegm < 1) {
-        platform::SysBeep(30);
-        return;
-    }
-    ViewServiceCalls().push_back("CancFissa " + std::to_string(puntoSel.index));
-    CancellaLinea(puntoSel.index);
-    invalfinestre();
 }
 
 

@@ -18,6 +18,9 @@ extern double ypolc[kMaxVerticiPol + 1];
 extern int16_t PuntiPolc;
 // Point numbers of the cut-and-fill polygon, 0..PuntiPolc - 1, then the first again.
 extern int32_t PolMuoviZ[kMaxVerticiPol + 1];
+// Set when the cut-and-fill tool leaves its polygon in xpolc, ypolc and
+// PolMuoviZ; cleared by any other polygon tool and by a new document.
+extern uint8_t PolMuoviZValido;
 
 extern int16_t WindowCorrente;  // view being drawn: 1 plan, 2 sections, 3 axonometric
 
@@ -52,6 +55,7 @@ void OrdinaTria();
 struct ViewParts {
     void (*OrdinaTria)() = nullptr;
     void (*DisArea)() = nullptr;
+    void (*CancFissa)() = nullptr;  // the plan's line deletion, erasing it on the screen
 };
 ViewParts& InstalledViewParts();
 
@@ -75,6 +79,8 @@ public:
     virtual void UpdateVistaQD3D() {}
     // Rebuilds the 3D scene when the 3D window is open.
     virtual void AggiornaFinestraQD3D() {}
+    // Rebuilds only the terrain of the 3D scene when the 3D window is open.
+    virtual void RicreaModello3D() {}
 };
 
 ViewHost& Views();
@@ -114,8 +120,9 @@ extern SelezioneT puntoSel;
 extern double xspezz[kMaxVerticiPol + 1];
 extern double yspezz[kMaxVerticiPol + 1];
 
-// Deletes the selected line (puntoSel.index) with CancellaLinea: erases its
-// drawing, invalidates the windows; beep 30 when there are no edges.
+// Deletes the selected line (puntoSel.index, kind 2) with CancellaLinea:
+// erases its drawing, invalidates the windows; beep 30 when there are no
+// edges or the selection is no line of the table.
 void CancFissa();
 // The measuring-polygon tool (views/polygon_tools.cpp): fills xspezz,
 // yspezz, the vertex count and registers 9 and 10 of RisCalc.

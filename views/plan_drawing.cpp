@@ -78,6 +78,8 @@ bool Cut(double& x0, double& y0, double& x1, double& y1, double lo, double hi) {
 
 const ViewCull& CurrentCull() { return gCull; }
 
+int16_t gCullSlack = 0;
+
 void SetUpCull(int16_t window) {
     Rect r = PortBounds();
     const Region clip = GetClip();
@@ -93,12 +95,14 @@ void SetUpCull(int16_t window) {
         return;
     }
     if (window != kPlanWindow || scalavid[0] <= 0) return;
-    // The world box under the pixels, two pixels wider all round.
+    // The world box under the pixels, two pixels wider all round (more
+    // while a part of the view is redrawn: the labels reaching into it).
     const double s = scalavid[0];
-    const double a0 = double(origleft[0] + r.left - 2) / s,
-                 a1 = double(origleft[0] + r.right + 2) / s;
-    const double b0 = double(origtop[0] - r.bottom - 2) / s,
-                 b1 = double(origtop[0] - r.top + 2) / s;
+    const int32_t m = 2 + gCullSlack;
+    const double a0 = double(origleft[0] + r.left - m) / s,
+                 a1 = double(origleft[0] + r.right + m) / s;
+    const double b0 = double(origtop[0] - r.bottom - m) / s,
+                 b1 = double(origtop[0] - r.top + m) / s;
     if (orientcorrente == 0) {
         gCull.minY = a0, gCull.maxY = a1, gCull.minX = b0, gCull.maxX = b1;
     } else {

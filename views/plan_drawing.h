@@ -67,6 +67,9 @@ struct ViewCull {
 // Off: every layer walks its whole table (the plain rule the culled drawing
 // must match pixel for pixel).
 extern bool gViewCulling;
+// Pixels the plan's cull reaches past the clip, so that a part of the view
+// drawn again gets the labels of points just outside it (0 normally).
+extern int16_t gCullSlack;
 // The cull of the drawing in progress, set up by drawdisp for its window.
 const ViewCull& CurrentCull();
 void SetUpCull(int16_t window);

@@ -13,6 +13,7 @@
 #include "views/selection.h"
 #include "views/shell_calls.h"
 #include "views/snapping.h"
+#include "views/tool_support.h"
 #include "views/transforms.h"
 #include "terrain/view_services.h"
 #include "views/views_resources.h"
@@ -20,67 +21,16 @@
 
 using namespace platform;
 
-namespace {
-
-// The plan port current, text and pen set for the tool, the cross cursor;
-// everything put back when it goes.
-class ToolPen {
-public:
-    explicit ToolPen(Port* plan, const Pattern& band) : before_(GetPort()) {
-        SetPort(plan);
-        pen_ = GetPenState();
-        clip_ = GetClip();
-        fore_ = GetForeColor();
-        text_ = GetTextState();
-        TextFont(4);
-        TextSize(9);
-        TextMode(kPatXor);
-        PenMode(kPatXor);
-        PenSize(2, 2);
-        PenPat(band);
-        ForeColor(kBlackColor);
-        ClipRect(myviewrect[kPlanWindow]);
-        System().SetCursor(kCrossCursor);
-    }
-    ~ToolPen() {
-        SetPenState(pen_);
-        PenPat(kBlackPat);
-        PenMode(kPatCopy);
-        SetClip(clip_);
-        RGBForeColor(fore_);
-        SetTextState(text_);
-        SetPort(before_);
-        System().SetCursor(kArrowCursor);
-    }
-    ToolPen(const ToolPen&) = delete;
-    ToolPen& operator=(const ToolPen&) = delete;
-
-private:
-    Port* before_;
-    PenState pen_;
-    Region clip_;
-    RGBColor fore_;
-    TextState text_;
-};
-
-Point Local(const EventRecord& e) { return GlobalToLocal(Point{e.where.v, e.where.h}); }
-
-}  // namespace
 
 const Pattern& TDisPolCalc::BandPattern() const { return kDkGrayPat; }
 
 int32_t TDisPolCalc::BandColour() const { return kBlackColor; }
 
-bool TDisPolCalc::CancelKey(const EventRecord& e) {
-    if (e.what != keyDown && e.what != autoKey) return false;
-    const char c = char(e.message & 0xFF);
-    return c == 'Z' || (c == 'z' && (e.modifiers & cmdKey));
-}
+int16_t TDisPolCalc::ToolCursor() const { return kCrossCursor; }
 
-bool TDisPolCalc::InView(Point p) const {
-    const Rect& r = myviewrect[kPlanWindow];
-    return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
-}
+bool TDisPolCalc::CancelKey(const EventRecord& e) { return IsCancelKey(e); }
+
+bool TDisPolCalc::InView(Point p) const { return InPlanView(p); }
 
 void TDisPolCalc::Band(Point to) {
     MoveTo(ancora.h, ancora.v);
@@ -135,7 +85,7 @@ void TDisPolCalc::AggiungiPunto(const puntotBase& p) {
 void TDisPolCalc::primopunto(puntotBase& p) {
     for (EventRecord e; !annullato;) {
         if (!NextInput(e) || e.what != mouseDown) continue;
-        const Point at = Local(e);
+        const Point at = EventLocal(e);
         if (!InView(at)) {
             annullato = 1;
             return;
@@ -154,7 +104,7 @@ void TDisPolCalc::AltriPunti(puntotBase& p) {
         EventRecord e;
         evento = NextInput(e);
         if (!evento || e.what != mouseDown) continue;
-        const Point at = Local(e);
+        const Point at = EventLocal(e);
         const Point global{e.where.v, e.where.h};
         const bool closing = Closing(e);
         ultimoClic = global;
@@ -195,7 +145,7 @@ void TDisPolCalc::Protocol() {
 }
 
 void TDisPolCalc::Run() {
-    ToolPen pen(WindowPort(kPlanWindow), BandPattern());
+    ToolPen pen(BandPattern(), 2, ToolCursor());
     ultimoDisegnato = Point{-1000, -1000};
     finito = libero = agganciato = 0;
     ultimoClic = Point{0, 0};
@@ -208,6 +158,7 @@ void TDisPolCalc::Run() {
 
 void TDisPolCalc::DisPol(uint8_t) {
     PuntiPolc = 0;
+    PolMuoviZValido = 0;
     annullato = 0;
     Run();
 }
@@ -236,12 +187,7 @@ bool TDisArea::Place(Point at, bool option, puntotBase& p, Point& pixel) {
     if (libero) return true;
     agganciato = AttaccaPunto2(p);
     if (!agganciato) return false;
-    Point v{0, 0};
-    const int16_t window = WindowCorrente;
-    WindowCorrente = kPlanWindow;
-    realtovid(1, p, v);
-    WindowCorrente = window;
-    pixel = Point{int16_t(v.v - pagecorner[0].v), int16_t(v.h - pagecorner[0].h)};
+    pixel = PlanPixel(p);
     return true;
 }
 
@@ -262,7 +208,7 @@ void TDisArea::primopunto(puntotBase& p) {
         ScriviSempreCoord = 0;
         DrawCoordinate();
         if (!NextInput(e) || e.what != mouseDown) continue;
-        const Point at = Local(e);
+        const Point at = EventLocal(e);
         if (!InView(at)) {
             finito = 1;
             break;
@@ -292,7 +238,7 @@ void TDisArea::AltriPunti(puntotBase& p) {
         EventRecord e;
         evento = NextInput(e);
         if (!evento || e.what != mouseDown) continue;
-        const Point at = Local(e);
+        const Point at = EventLocal(e);
         const Point global{e.where.v, e.where.h};
         const bool closing = Closing(e);
         if (closing || !InView(at)) {

@@ -45,6 +45,8 @@ protected:
     // The pattern of the rubber band (dark grey here) and its colour (black).
     virtual const platform::Pattern& BandPattern() const;
     virtual int32_t BandColour() const;
+    // The cursor of the input (the cross here).
+    virtual int16_t ToolCursor() const;
     // The vertex loop goes on while the tool's table has room for another
     // vertex; a tool that beeps when full says so in AggiungiPunto instead.
     virtual bool Room() const { return true; }

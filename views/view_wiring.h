@@ -2,5 +2,5 @@
 #pragma once
 
 // Puts the views behind the services the lower folders call: OrdinaTria and
-// DisArea (terrain/view_services.h), RuotaPict (params/picture_dialogs.h).
+// DisArea, CancFissa (terrain/view_services.h), RuotaPict (params/picture_dialogs.h).
 void InstallViewServices();

@@ -59,4 +59,5 @@ public:
     void aggtesti() override;
     void UpdateVistaQD3D() override { ::UpdateVistaQD3D(); }
     void AggiornaFinestraQD3D() override { ::AggiornaFinestraQD3D(); }
+    void RicreaModello3D() override { ::RicreaModello3D(); }
 };

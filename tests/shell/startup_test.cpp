@@ -134,6 +134,17 @@ TEST_F(StartUpTest, SectionAndAreaToolsAreWired) {
     GrafSezDXFHook = nullptr;
 }
 
+// The model-editing tools are wired: their tool column buttons and menu
+// items are enabled.
+TEST_F(StartUpTest, ModelEditingToolsAreWired) {
+    WireSubsystems();
+    for (int16_t tool : {2, 3, 8, 9, 10, 11, 12}) EXPECT_TRUE(ToolAvailable(tool)) << tool;
+    EXPECT_TRUE(CommandAvailable(4, 1));
+    EXPECT_TRUE(CommandAvailable(4, 18));
+    EXPECT_TRUE(CommandAvailable(4, 19));
+    EXPECT_TRUE(CommandAvailable(3, 20));
+}
+
 TEST_F(StartUpTest, DamagedParameterFilesGiveTheBuiltInSettings) {
     const std::string folder = platform::ParameterFolder(true);
     for (const char* name : {"GMEM", "GeneParC5", "ParamSup5", "UnitParC"}) {

@@ -291,7 +291,10 @@ TEST_F(EditsReading, DeletingACornerOfThePyramidRenumbersEveryReference) {
     ViewServiceCalls().clear();
     CancellaPunto(1);
     // Its edges went last to first, through the plan's line deletion.
-    EXPECT_EQ(ViewServiceCalls(), (std::vector<std::string>{"CancFissa 5", "CancFissa 4", "CancFissa 1"}));
+    std::vector<std::string> deleted;
+    for (const std::string& c : ViewServiceCalls())
+        if (c.rfind("CancFissa", 0) == 0) deleted.push_back(c);
+    EXPECT_EQ(deleted, (std::vector<std::string>{"CancFissa 5", "CancFissa 4", "CancFissa 1"}));
     EXPECT_EQ(numpunti, 4);
     EXPECT_DOUBLE_EQ(punto[1]->x, 10);  // old point 2
     EXPECT_DOUBLE_EQ(punto[4]->x, 5);   // old apex 5

@@ -216,3 +216,36 @@ TEST_F(Geometry, LinePickingShowsOnlyTheShownKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cut-and-fill polygon 1..4 around a 3 x 3 block with a vertex on each
+// side level with the middle point (as the cut leaves it on a lattice).
+TEST_F(Geometry, ThePolygonOfTheCutCountsAVertexLevelWithThePointOnce) {
+    ResetAll();
+    const double xs[] = {0, 10, 20, 20, 20, 10, 0, 0};
+    const double ys[] = {0, 0, 0, 10, 20, 20, 20, 10};
+    PuntiPolc = 0;
+    for (int k = 0; k < 8; ++k) PolMuoviZ[PuntiPolc++] = AddPoint(xs[k], ys[k]);
+    PolMuoviZ[PuntiPolc] = PolMuoviZ[0];
+    struct Case {
+        const char* name;
+        double x, y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"the middle, level with two vertices", 10, 10, true},
+        {"level with a vertex, off centre", 15, 10, true},
+        {"left of the polygon, level with two vertices", -5, 10, false},
+        {"right of it", 25, 10, false},
+        {"above it", 10, 25, false},
+        {"between rows", 3, 4, true},
+    };
+    for (const Case& c : cases) {
+        const int32_t p = AddPoint(c.x, c.y);
+        EXPECT_EQ(InternoPolMuovi(p), c.inside) << c.name;
+    }
+    EXPECT_TRUE(InternoPolMuovi(PolMuoviZ[3]));  // a vertex
+}
+
+}  // namespace

@@ -549,3 +549,108 @@ TEST_F(ModelEdit, CuttingThroughAVertexAddsNoDuplicatePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace survey_fixture;
+
+// The plain rule: every crossed edge deleted with CancellaLinea, from the
+// last to the first.
+void PlainCancellaIntersecati(int32_t a, int32_t b) {
+    for (int32_t k = numsegm - 1; k >= 0; --k)
+        if (Intersezione(a, b, Segm[k].a, Segm[k].b)) CancellaLinea(k + 1);
+}
+
+TEST_F(ModelEdit, CrossedEdgesGoInOnePassAsOneAtATimeOnRandomModels) {
+    std::mt19937 rng(11);
+    int64_t deleted = 0;
+    for (int run = 0; run < 20; ++run) {
+        ResetAll();
+        Intorno = 40;
+        std::uniform_real_distribution<double> u(0, 100);
+        const int n = 40 + run * 10;
+        for (int i = 0; i < n; ++i) AddPoint(u(rng), u(rng), float(u(rng)));
+        Triangulate(TriangulationPath::kIndexed);
+        // A few fixed lines too, so that crossed fixed lines go as well.
+        for (int k = 0; k < 3; ++k) {
+            std::uniform_int_distribution<int32_t> pick(1, numpunti);
+            IntersSegmFissi(pick(rng), pick(rng));
+        }
+        const std::vector<uint8_t> start = AllTables();
+        const std::vector<SegmentoT> edges = Edges();
+        const std::vector<TriangoloT> triangles = Triangles();
+        const int32_t fixed = segmfissi;
+        std::uniform_int_distribution<int32_t> pick(1, numpunti);
+        for (int line = 0; line < 5; ++line) {
+            const int32_t a = pick(rng), b = pick(rng);
+            puntoSel.selected = 1;
+            PlainCancellaIntersecati(a, b);
+            const std::vector<uint8_t> plain = AllTables();
+            deleted += int64_t(edges.size()) - numsegm;
+            const uint8_t plainSelected = puntoSel.selected;
+            // The tables back as they were.
+            std::copy(edges.begin(), edges.end(), Segm);
+            std::copy(triangles.begin(), triangles.end(), Triangolo);
+            numsegm = int32_t(edges.size());
+            NumTriangoli = int32_t(triangles.size());
+            segmfissi = fixed;
+            ASSERT_EQ(AllTables(), start);
+            puntoSel.selected = 1;
+            CancellaIntersecati(a, b);
+            EXPECT_EQ(AllTables(), plain) << run << " " << line;
+            EXPECT_EQ(puntoSel.selected, plainSelected) << run << " " << line;
+            EXPECT_EQ(PlanarityFault(Holes::kAllowed), "") << run;
+            std::copy(edges.begin(), edges.end(), Segm);
+            std::copy(triangles.begin(), triangles.end(), Triangolo);
+            numsegm = int32_t(edges.size());
+            NumTriangoli = int32_t(triangles.size());
+            segmfissi = fixed;
+        }
+    }
+    EXPECT_GT(deleted, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace survey_fixture;
+
+// Random edits of the kinds the plan's tools make, each followed by the
+// planarity check: new points in the model, break lines with the edges they
+// cross deleted, and undo of the whole run back to the first tables.
+TEST_F(ModelEdit, RandomEditSequencesKeepRandomModelsPlanar) {
+    std::mt19937 rng(21);
+    for (int run = 0; run < 8; ++run) {
+        ResetAll();
+        Intorno = 40;
+        std::uniform_real_distribution<double> u(0, 100);
+        for (int i = 0; i < 60 + 10 * run; ++i) AddPoint(u(rng), u(rng), float(u(rng)));
+        Triangulate(TriangulationPath::kIndexed);
+        const std::vector<uint8_t> start = AllTables();
+        SetUndo(1);
+        for (int step = 0; step < 25; ++step) {
+            if (step % 3 == 2) {
+                std::uniform_int_distribution<int32_t> pick(1, numpunti);
+                const int32_t a = pick(rng), b = pick(rng);
+                if (a == b || JoinBlockedByPoint(a, b)) continue;
+                CancellaIntersecati(a, b);
+                FixedLinePiece(a, b);
+            } else {
+                puntotNew p;
+                InitNewPoint(p, u(rng), u(rng), 0, 0);
+                int32_t n = 0;
+                InsertModelPoint(p, n);
+            }
+            ASSERT_EQ(PlanarityFault(Holes::kAllowed), "") << run << " " << step;
+            ASSERT_EQ(EulerDefect(), 0) << run << " " << step;
+        }
+        const std::vector<uint8_t> end = AllTables();
+        ASSERT_TRUE(GetUndo());
+        EXPECT_EQ(AllTables(), start) << run;
+        ASSERT_TRUE(GetRedo());
+        EXPECT_EQ(AllTables(), end) << run;
+    }
+}
+
+}  // namespace
