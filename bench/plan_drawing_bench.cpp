@@ -65,6 +65,15 @@ void AllLayersOn() {
     okGrigCroci = 0;
 }
 
+// FNV-1a of the port's pixels: equal pictures, equal sums.
+unsigned long long PixelHash() {
+    const Bitmap& b = static_cast<RasterPort*>(GetPort())->Pixels();
+    uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) hash = (hash ^ b.At(x, y)) * 1099511628211ull;
+    return (unsigned long long)hash;
+}
+
 // Each layer alone at the current view, fill style 1.
 void LayerTimes() {
     RetiniPend = 1;
@@ -135,13 +144,15 @@ int main() {
     for (int styles = 0; styles < 3 && !zoomedOnly; ++styles) {
         RetiniPend = uint8_t(styles);
         const double full = Millis([] { drawdisplay(kPlanWindow); });
-        std::printf("full redraw, fill style %d, surface 1: %.0f ms\n", styles, full);
+        std::printf("full redraw, fill style %d, surface 1: %.0f ms (pixels %016llx)\n", styles, full,
+                    PixelHash());
     }
     RetiniPend = 1;
     VediSup[1] = 1;
-    if (!zoomedOnly)
-        std::printf("full redraw, hatching, both surfaces: %.0f ms\n",
-                    Millis([] { drawdisplay(kPlanWindow); }));
+    if (!zoomedOnly) {
+        const double ms = Millis([] { drawdisplay(kPlanWindow); });
+        std::printf("full redraw, hatching, both surfaces: %.0f ms (pixels %016llx)\n", ms, PixelHash());
+    }
     VediSup[1] = 0;
     if (!zoomedOnly) {
         LayerTimes();
@@ -163,8 +174,9 @@ int main() {
     pagecorner[0] = Point{int16_t(p.v - kHeight / 2), int16_t(p.h - kWidth / 2)};
     for (int styles = 0; styles < 3; ++styles) {
         RetiniPend = uint8_t(styles);
-        std::printf("zoomed-in redraw (1%% visible), fill style %d: %.1f ms\n", styles,
-                    Millis([] { drawdisplay(kPlanWindow); }, 5));
+        const double ms = Millis([] { drawdisplay(kPlanWindow); }, 5);
+        std::printf("zoomed-in redraw (1%% visible), fill style %d: %.1f ms (pixels %016llx)\n", styles, ms,
+                    PixelHash());
     }
     LayerTimes();
     TextLayers(0);

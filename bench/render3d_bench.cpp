@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "params/surface_settings.h"
@@ -92,11 +94,27 @@ double Frame(const GroupRef& terrain, int threads, int interpolation, bool near,
         best = std::min(best, Ms(t0));
     }
     int covered = 0;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a of the pixels: equal images, equal sums
     for (int y = 0; y < 1000; ++y)
-        for (int x = 0; x < 1600; ++x) covered += context->Pixmap().At(x, y) != 0xFFFFFFFFu;
-    std::printf("  %-9s %-5s %d thread%s: %7.1f ms (%.0f%% of the pixels)\n",
+        for (int x = 0; x < 1600; ++x) {
+            const uint32_t pixel = context->Pixmap().At(x, y);
+            covered += pixel != 0xFFFFFFFFu;
+            hash = (hash ^ pixel) * 1099511628211ull;
+        }
+    if (const char* dump = std::getenv("FRAME_DUMP")) {
+        std::FILE* f = std::fopen(dump, "wb");
+        std::fprintf(f, "P6 1600 1000 255\n");
+        for (int y = 0; y < 1000; ++y)
+            for (int x = 0; x < 1600; ++x) {
+                const uint32_t pixel = context->Pixmap().At(x, y);
+                const unsigned char rgb[3] = {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)};
+                std::fwrite(rgb, 1, 3, f);
+            }
+        std::fclose(f);
+    }
+    std::printf("  %-9s %-5s %d thread%s: %7.1f ms (%.0f%% of the pixels, image %016llx)\n",
                 interpolation == 0 ? "flat" : interpolation == 1 ? "gouraud" : "per-pixel", near ? "near" : "far",
-                threads, threads == 1 ? " " : "s", best, covered / 16000.0);
+                threads, threads == 1 ? " " : "s", best, covered / 16000.0, (unsigned long long)hash);
     return best;
 }
 
@@ -131,10 +149,29 @@ void NavigationSteps() {
     }
 }
 
+// FNV-1a of the bytes of every array of the group's triangle sets.
+uint64_t GeometryHash(const Group& g) {
+    uint64_t hash = 1469598103934665603ull;
+    auto bytes = [&hash](const void* data, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) hash = (hash ^ b[i]) * 1099511628211ull;
+    };
+    for (const ObjectRef& o : g.Objects())
+        if (auto* set = dynamic_cast<const TriangleSet*>(o.get())) {
+            bytes(&set->origin, sizeof set->origin);
+            for (const std::vector<float>* v : {&set->positions, &set->faceNormals, &set->vertexNormals,
+                                                &set->colours, &set->uv})
+                bytes(v->data(), v->size() * sizeof(float));
+            bytes(set->indices.data(), set->indices.size() * sizeof(uint32_t));
+        }
+    return hash;
+}
+
 }  // namespace
 
 int main() {
     FillSurvey();
+    SurfaceColoursStartUp();  // the slope classes' colours (black without them)
     InizializzaVista3D();
     arrotondaSup = 1;
     VediSup[0] = 1;
@@ -143,13 +180,16 @@ int main() {
     for (int mode : {1, 0}) {
         Vista3D.geometryMode = mode;
         double best = 1e9;
+        uint64_t hash = 0;
         for (int r = 0; r < 5; ++r) {
             Group g;
             const auto t0 = std::chrono::steady_clock::now();
             SuperficiQD3D(g);
             best = std::min(best, Ms(t0));
+            hash = GeometryHash(g);
         }
-        std::printf("  %s: %.1f ms\n", mode ? "triangle mesh, smoothed" : "polygons", best);
+        std::printf("  %s: %.1f ms (geometry %016llx)\n", mode ? "triangle mesh, smoothed" : "polygons", best,
+                    (unsigned long long)hash);
     }
     for (int mode : {1, 0}) {
         Vista3D.geometryMode = mode;
@@ -157,9 +197,16 @@ int main() {
         terrain->Add(std::make_shared<IlluminationShader>(IlluminationModel::kLambert));
         SuperficiQD3D(*terrain);
         std::printf("frame 1600 x 1000, %s (best of 5):\n", mode ? "triangle mesh" : "polygons");
+        // FRAME_ONLY=<mode><interpolation><near><threads>, e.g. 1101: one frame, for profiling.
+        const char* only = std::getenv("FRAME_ONLY");
         for (int interpolation : {1, 0, 2})
             for (bool near : {false, true})
-                for (int threads : {1, 6}) Frame(terrain, threads, interpolation, near, 5);
+                for (int threads : {1, 6}) {
+                    const char want[5] = {char('0' + mode), char('0' + interpolation), char('0' + near),
+                                          char('0' + threads % 10), 0};
+                    if (only && std::strcmp(only, want) != 0) continue;
+                    Frame(terrain, threads, interpolation, near, only ? std::max(1, std::atoi(std::getenv("FRAME_RUNS") ? std::getenv("FRAME_RUNS") : "1")) : 5);
+                }
     }
     NavigationSteps();
     return 0;

@@ -397,7 +397,9 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     const DevRect& cb = painter.Bounds();
     const int reach = 2 * text_.size + 8;
     if (x - reach >= cb.right || base + reach <= cb.top || base - reach >= cb.bottom) return;
-    if (x + TextWidth(text_, chars, n) + reach <= cb.left) return;
+    // Wholly left of the clip? Advances are never negative, so only a start
+    // left of it can be; walking the widths for any other text is wasted.
+    if (x + reach <= cb.left && x + TextWidth(text_, chars, n) + reach <= cb.left) return;
     // A glyph wholly inside a one-rectangle clip is written pixel by pixel.
     DevRect inside{0, 0, 0, 0};
     if (raster_->clip.size() == 1) {

@@ -69,6 +69,29 @@ UVMapping MappingFor(int16_t s) {
     return m;
 }
 
+// ScenePoint for the loops over the tables: the point count and the
+// orientation read once.
+class ScenePoints {
+public:
+    explicit ScenePoints(int16_t s) : s_(s), count_(numpunti), swap_(orientcorrente == 0) {}
+    int32_t Count() const { return count_; }
+    // Every vertex number within 1..count (one unsigned compare each).
+    bool Valid(const TriangoloT& t) const {
+        const uint32_t n = uint32_t(std::max(count_, 0));
+        return (uint32_t(t.v[0]) - 1u < n) & (uint32_t(t.v[1]) - 1u < n) & (uint32_t(t.v[2]) - 1u < n);
+    }
+    Vec3 operator[](int32_t p) const {
+        const puntotNew& q = *punto[p];
+        const double z = q.z[s_];
+        return swap_ ? Vec3{q.y, q.x, z} : Vec3{q.x, q.y, z};
+    }
+
+private:
+    int16_t s_;
+    int32_t count_;
+    bool swap_;
+};
+
 // The triangle's normal from the survey's doubles, (b - a) x (c - a), and its
 // vertices in the order that winds counter-clockwise seen from above (b and c
 // exchanged, normal negated, when the stored order is clockwise). The table
@@ -79,9 +102,9 @@ struct UpwardTriangle {
     double n[3];
 };
 
-UpwardTriangle Upward(const TriangoloT& t, int16_t s) {
+UpwardTriangle Upward(const TriangoloT& t, const ScenePoints& points) {
     UpwardTriangle u{{t.v[0], t.v[1], t.v[2]}, {}};
-    const Vec3 pa = ScenePoint(t.v[0], s), pb = ScenePoint(t.v[1], s), pc = ScenePoint(t.v[2], s);
+    const Vec3 pa = points[t.v[0]], pb = points[t.v[1]], pc = points[t.v[2]];
     const double ux = pb.x - pa.x, uy = pb.y - pa.y, uz = pb.z - pa.z;
     const double vx = pc.x - pa.x, vy = pc.y - pa.y, vz = pc.z - pa.z;
     u.n[0] = uy * vz - uz * vy, u.n[1] = uz * vx - ux * vz, u.n[2] = ux * vy - uy * vx;
@@ -94,36 +117,43 @@ UpwardTriangle Upward(const TriangoloT& t, int16_t s) {
 
 void PutPositions(TriangleSet& set, int16_t s) {
     set.origin = TerrainOrigin(s);
-    set.positions.resize(size_t(numpunti) * 3);
-    for (int32_t p = 1; p <= numpunti; ++p) {
-        const Vec3 q = ScenePoint(p, s);
-        float* out = &set.positions[size_t(p - 1) * 3];
-        out[0] = static_cast<float>(q.x - set.origin.x);
-        out[1] = static_cast<float>(q.y - set.origin.y);
-        out[2] = static_cast<float>(q.z - set.origin.z);
+    const ScenePoints points(s);
+    const Vec3 o = set.origin;
+    set.positions.resize(size_t(points.Count()) * 3);
+    float* out = set.positions.data();
+    for (int32_t p = 1; p <= points.Count(); ++p, out += 3) {
+        const Vec3 q = points[p];
+        out[0] = static_cast<float>(q.x - o.x);
+        out[1] = static_cast<float>(q.y - o.y);
+        out[2] = static_cast<float>(q.z - o.z);
     }
 }
 
 }  // namespace
 
-Vec3 ScenePoint(int32_t p, int16_t s) {
-    const puntotNew& q = *punto[p];
-    const double z = q.z[s];
-    return orientcorrente == 0 ? Vec3{q.y, q.x, z} : Vec3{q.x, q.y, z};
-}
+Vec3 ScenePoint(int32_t p, int16_t s) { return ScenePoints(s)[p]; }
 
 Vec3 TerrainOrigin(int16_t s) {
-    std::vector<uint8_t> used(size_t(std::max<int32_t>(numpunti, 0)) + 1, 0);
-    for (int32_t i = 0; i < NumTriangoli; ++i) {
-        if (!ValidTriangle(Triangolo[i])) continue;
-        for (int32_t v : Triangolo[i].v) used[size_t(v)] = 1;
+    const ScenePoints points(s);
+    std::vector<uint8_t> used(size_t(std::max<int32_t>(points.Count(), 0)) + 1, 0);
+    const int32_t nt = NumTriangoli;
+    for (int32_t i = 0; i < nt; ++i) {
+        const TriangoloT& t = Triangolo[i];
+        if (!points.Valid(t)) continue;
+        used[size_t(t.v[0])] = used[size_t(t.v[1])] = used[size_t(t.v[2])] = 1;
     }
-    BoundingBox box;
-    for (int32_t p = 1; p <= numpunti; ++p)
-        if (used[size_t(p)]) box.Add(ScenePoint(p, s));
-    if (box.isEmpty) return {};
-    return {std::round((box.min.x + box.max.x) / 2), std::round((box.min.y + box.max.y) / 2),
-            std::round((box.min.z + box.max.z) / 2)};
+    // BoundingBox::Add, inline: the first point, then the smaller and larger of each coordinate.
+    int32_t p = 1;
+    while (p <= points.Count() && !used[size_t(p)]) ++p;
+    if (p > points.Count()) return {};
+    Vec3 lo = points[p], hi = lo;
+    for (++p; p <= points.Count(); ++p) {
+        if (!used[size_t(p)]) continue;
+        const Vec3 q = points[p];
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+    }
+    return {std::round((lo.x + hi.x) / 2), std::round((lo.y + hi.y) / 2), std::round((lo.z + hi.z) / 2)};
 }
 
 void SuperficiQD3D(Group& group) {
@@ -143,10 +173,11 @@ void NuoviPolyQD3D(Group& group, int16_t s) {
         const UVMapping uv = OKTexture ? MappingFor(s) : UVMapping();
         set->indices.reserve(size_t(std::max<int32_t>(NumTriangoli, 0)) * 3);
         set->colours.reserve(size_t(std::max<int32_t>(NumTriangoli, 0)) * 3);
+        const ScenePoints points(s);
         for (int32_t i = 0; i < NumTriangoli; ++i) {
             const TriangoloT& t = Triangolo[i];
             if (!ValidTriangle(t)) continue;
-            for (int32_t v : Upward(t, s).v) {
+            for (int32_t v : Upward(t, points).v) {
                 set->indices.push_back(static_cast<uint32_t>(v - 1));
                 if (OKTexture) {
                     const Vec3 p = ScenePoint(v, s);
@@ -171,31 +202,41 @@ void TriMeshQD3D(Group& group, int16_t s) {
         auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
         const std::shared_ptr<TextureShader> shader = TextureShaderOfPicture();
         PutPositions(*mesh, s);
-        const size_t np = size_t(numpunti);
+        const ScenePoints points(s);
+        const size_t np = size_t(points.Count());
         std::vector<double> sums(np * 3, 0.0);
-        mesh->indices.reserve(size_t(NumTriangoli) * 3);
-        mesh->faceNormals.reserve(size_t(NumTriangoli) * 3);
-        for (int32_t j = 0; j < NumTriangoli; ++j) {
+        const int32_t nt = NumTriangoli;
+        mesh->indices.resize(size_t(nt) * 3);
+        mesh->faceNormals.resize(size_t(nt) * 3);
+        uint32_t* index = mesh->indices.data();
+        float* face = mesh->faceNormals.data();
+        double* sum = sums.data();
+        for (int32_t j = 0; j < nt; ++j) {
             const TriangoloT& t = Triangolo[j];
-            if (!ValidTriangle(t)) continue;
-            const UpwardTriangle u = Upward(t, s);
+            if (!points.Valid(t)) continue;
+            const UpwardTriangle u = Upward(t, points);
             const double* n = u.n;
             const uint32_t a = uint32_t(u.v[0] - 1), b = uint32_t(u.v[1] - 1), c = uint32_t(u.v[2] - 1);
-            mesh->indices.insert(mesh->indices.end(), {a, b, c});
-            for (uint32_t k : {a, b, c})
-                for (int i = 0; i < 3; ++i) sums[size_t(k) * 3 + i] += n[i];
+            index[0] = a, index[1] = b, index[2] = c;
+            index += 3;
+            for (uint32_t k : {a, b, c}) {
+                double* to = sum + size_t(k) * 3;
+                to[0] += n[0], to[1] += n[1], to[2] += n[2];
+            }
             const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            for (int i = 0; i < 3; ++i)
-                mesh->faceNormals.push_back(len > 0 ? static_cast<float>(n[i] / len) : (i == 2 ? 1.0f : 0.0f));
+            for (int i = 0; i < 3; ++i) face[i] = len > 0 ? static_cast<float>(n[i] / len) : (i == 2 ? 1.0f : 0.0f);
+            face += 3;
         }
+        mesh->indices.resize(size_t(index - mesh->indices.data()));
+        mesh->faceNormals.resize(size_t(face - mesh->faceNormals.data()));
         if (arrotondaSup) {
             mesh->vertexNormals.resize(np * 3);
-            for (size_t k = 0; k < np; ++k) {
-                const double* v = &sums[k * 3];
+            float* out = mesh->vertexNormals.data();
+            for (size_t k = 0; k < np; ++k, out += 3) {
+                const double* v = &sum[k * 3];
                 const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
                 // A point of no triangle: straight up (a zero vector has no direction).
-                for (int i = 0; i < 3; ++i)
-                    mesh->vertexNormals[k * 3 + i] = len > 0 ? static_cast<float>(v[i] / len) : (i == 2 ? 1.0f : 0.0f);
+                for (int i = 0; i < 3; ++i) out[i] = len > 0 ? static_cast<float>(v[i] / len) : (i == 2 ? 1.0f : 0.0f);
             }
         }
         if (OKTexture) {

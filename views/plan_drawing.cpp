@@ -112,6 +112,23 @@ void SetUpCull(int16_t window) {
     gCull.active = true;
 }
 
+ViewCull::Reach ViewCull::PixelReach(int64_t reachH, int64_t reachV) const {
+    Reach r;
+    if (!active || WindowCorrente != kPlanWindow || !(scalavid[0] > 0)) return r;
+    // h = R(a s) - origleft, v = origtop - R(b s), with a - 0.5 < R(a) < a + 1.5.
+    const double s = scalavid[0], spare = 4;
+    const double a0 = (double(origleft[0]) + pixels.left - reachH - spare) / s;
+    const double a1 = (double(origleft[0]) + pixels.right + reachH + spare) / s;
+    const double b0 = (double(origtop[0]) - pixels.bottom - reachV - spare) / s;
+    const double b1 = (double(origtop[0]) - pixels.top + reachV + spare) / s;
+    if (orientcorrente == 0)
+        r.minY = a0, r.maxY = a1, r.minX = b0, r.maxX = b1;
+    else
+        r.minX = a0, r.maxX = a1, r.minY = b0, r.maxY = b1;
+    r.active = true;
+    return r;
+}
+
 void LineBetween(int64_t h0, int64_t v0, int64_t h1, int64_t v1) {
     if (gCull.OutsidePixels(std::min(h0, h1), std::min(v0, v1), std::max(h0, h1), std::max(v0, v1),
                             4))

@@ -51,6 +51,18 @@ struct ViewCull {
         return h1 < pixels.left - margin || h0 > pixels.right + margin ||
                v1 < pixels.top - margin || v0 > pixels.bottom + margin;
     }
+    // World bounds beyond which a plan point's pixel (realtovid64) lies more
+    // than reachH pixels left or right of the pixels, or more than reachV
+    // above or below, with a few pixels to spare for the rounding: a point
+    // outside them needs no transform to be culled.
+    struct Reach {
+        bool active = false;
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        bool Beyond(double x, double y) const {
+            return active && (x < minX || x > maxX || y < minY || y > maxY);
+        }
+    };
+    Reach PixelReach(int64_t reachH, int64_t reachV) const;
 };
 // Off: every layer walks its whole table (the plain rule the culled drawing
 // must match pixel for pixel).

@@ -130,12 +130,13 @@ void FaiRettP(int16_t h, int16_t v) {
     PenMode(kPatCopy);
 }
 
-void faimarker(const puntotNew& p, int16_t kind) {
+namespace {
+
+// The marker of p at its pixel q.
+void MarkerAt(const puntotNew& p, int16_t kind, Point q) {
     if (kind < 1 || kind > 7) return;
     RGBForeColor(ColorOf(p.colore));
     PenPat(kBlackPat);
-    Point q{0, 0};
-    realtovid(1, p, q);
     switch (kind) {
         case 1:
             faiAsterisco(q.h, q.v);
@@ -162,26 +163,44 @@ void faimarker(const puntotNew& p, int16_t kind) {
     }
 }
 
-void faicoord(const puntotBase& p, int32_t number) {
+// The label of p, its offset from p's pixel q.
+void LabelAt(const puntotBase& p, int32_t number, Point q) {
     const PStr255 text = PointLabel(p, number);
     if (text.Lengthp() == 0) return;
-    Point q{0, 0};
-    realtovid(1, p, q);
     ForeColor(PointLabelRed(p) ? kRedColor : kBlackColor);
     MoveTo(int16_t(q.h + p.pos[1]), int16_t(q.v + p.pos[0]));
     DrawString(text);
 }
 
+}  // namespace
+
+void faimarker(const puntotNew& p, int16_t kind) {
+    if (kind < 1 || kind > 7) return;
+    Point q{0, 0};
+    realtovid(1, p, q);
+    MarkerAt(p, kind, q);
+}
+
+void faicoord(const puntotBase& p, int32_t number) {
+    Point q{0, 0};
+    realtovid(1, p, q);
+    LabelAt(p, number, q);
+}
+
 namespace {
 
-// No label of the survey is wider than this, in pixels of the current font.
-int64_t LabelWidthBound() {
+// No label of the survey is wider than this, in pixels of the current font;
+// offset gets the largest label offsets (vertical, horizontal) in pixels.
+int64_t LabelWidthBound(int64_t offset[2]) {
     double mx = 0, my = 0, mz = std::fabs(ZrifGlob);
+    int32_t ov = 0, oh = 0;
     for (int32_t i = 1; i <= numpunti; ++i) {
         const puntotNew& p = puntoBlock[i];
         mx = std::max(mx, std::fabs(p.x)), my = std::max(my, std::fabs(p.y));
         mz = std::max({mz, double(std::fabs(p.z[0])), double(std::fabs(p.z[1]))});
+        ov = std::max(ov, std::abs(int32_t(p.pos[0]))), oh = std::max(oh, std::abs(int32_t(p.pos[1])));
     }
+    offset[0] = ov, offset[1] = oh;
     puntotBase widest;
     widest.x = -mx * 10 - 1, widest.y = -my * 10 - 1;  // one digit more, and the sign
     widest.z[0] = float(-3 * mz - 1), widest.z[1] = float(3 * mz + 1);
@@ -200,17 +219,25 @@ int64_t LabelWidthBound() {
 void grafpunti() {
     const ViewCull& cull = CurrentCull();
     const bool labels = okgrafnum || okRiferimento || okgrafcoord || okgrafz;
-    const int64_t reach = labels ? LabelWidthBound() : 0;
+    int64_t offset[2] = {0, 0};
+    const int64_t reach = labels ? LabelWidthBound(offset) : 0;
+    // Beyond both culls below: the marker's (6 pixels) and the label's
+    // (16 pixels past its offset and its reach).
+    const ViewCull::Reach far =
+        labels ? cull.PixelReach(std::max<int64_t>(6, 16 + reach + offset[1]), std::max<int64_t>(6, 16 + offset[0]))
+               : cull.PixelReach(6, 6);
     for (int32_t i = 1; i <= numpunti; ++i) {
         const puntotNew& p = puntoBlock[i];
+        if (far.Beyond(p.x, p.y)) continue;
         int64_t h, v;
-        realtovid64(p.x, p.y, p.z[0], h, v);
-        if (!cull.OutsidePixels(h, v, h, v, 6)) faimarker(p, p.marker);
+        // The pixel realtovid gives the marker and the label, worked out once.
+        const Point q = realtovid64(p.x, p.y, p.z[0], h, v) ? ClampedPixel(h, v) : Point{0, 0};
+        if (!cull.OutsidePixels(h, v, h, v, 6)) MarkerAt(p, p.marker, q);
         if (!labels) continue;
         // The label starts at its offset and runs right of it, less than reach.
         const int64_t lh = h + p.pos[1], lv = v + p.pos[0];
         if (cull.OutsidePixels(lh, lv, lh + reach, lv, 16)) continue;
-        faicoord(p, i);
+        LabelAt(p, i, q);
     }
     ForeColor(kBlackColor);
 }

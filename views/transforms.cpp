@@ -15,7 +15,10 @@ namespace {
 
 // trunc(t + 0.5) toward zero, saturated.
 int64_t R(double t) {
-    const double r = std::trunc(t + 0.5);
+    const double u = t + 0.5;
+    // In range the conversion itself truncates toward zero: trunc's result.
+    if (u > -9e18 && u < 9e18) return int64_t(u);
+    const double r = std::trunc(u);
     if (!(r > -9e18)) return r != r ? 0 : INT64_MIN / 2;
     if (r > 9e18) return INT64_MAX / 2;
     return int64_t(r);
@@ -62,8 +65,14 @@ bool realtovid64(double x, double y, double z, int64_t& h, int64_t& v) {
 void realtovid2(double x, double y, double z, Point& out) {
     int64_t h, v;
     if (!realtovid64(x, y, z, h, v)) return;
-    out.h = Clamp16(h);
-    out.v = Clamp16(v);
+    out = ClampedPixel(h, v);
+}
+
+Point ClampedPixel(int64_t h, int64_t v) {
+    Point p;
+    p.h = Clamp16(h);
+    p.v = Clamp16(v);
+    return p;
 }
 
 void realtovid(int16_t surface, const puntotBase& p, Point& out) {

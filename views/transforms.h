@@ -27,6 +27,8 @@ void realtovid(int16_t surface, const puntotBase& p, Point& out);
 void realtovid2(double x, double y, double z, Point& out);
 // The same without the 16-bit step: false for a window other than 1 to 3.
 bool realtovid64(double x, double y, double z, int64_t& h, int64_t& v);
+// The 16-bit step: h and v clamped to the pixel limit.
+Point ClampedPixel(int64_t h, int64_t v);
 // World x and y under a window position (view 1 to 3).
 void vidToReal(int16_t view, Point pt, puntotBase& out);
 

@@ -263,11 +263,16 @@ void GrafNumTria() {
     ForeColor(kMagentaColor);
     const ViewCull& cull = CurrentCull();
     const int64_t reach = TextReach();
+    // The cull below: h + reach < left - reach and so on.
+    const ViewCull::Reach far = cull.PixelReach(2 * reach, reach);
     for (int32_t i = 0; i < NumTriangoli; ++i) {
         const TriangoloT& tr = Triangolo[i];
-        if (TextOffView(cull, reach, tr.xc, tr.yc)) continue;
-        Point c{0, 0};
-        realtovid2(tr.xc, tr.yc, 0, c);
+        if (far.Beyond(tr.xc, tr.yc)) continue;
+        // TextOffView and realtovid2 from one transform of the centre.
+        int64_t h, v;
+        const bool placed = realtovid64(tr.xc, tr.yc, 0, h, v);
+        if (cull.active && cull.OutsidePixels(h - reach, v, h + reach, v, int(reach))) continue;
+        const Point c = placed ? ClampedPixel(h, v) : Point{0, 0};
         MoveTo(c.h, c.v);
         DrawString(formatint(i, 1));
     }

@@ -40,11 +40,17 @@ struct SVert {
     uint8_t out;      // outside the clip planes: one bit each
 };
 
+// A triangle to raster: its corners' pixel positions and depths copied in
+// raster order (counter-clockwise on the screen), so that the coverage and
+// depth tests read nothing else; the vertices themselves only for shading.
 struct STri {
-    uint32_t v[3];
+    int32_t fx[3], fy[3];
+    float z[3];
+    uint32_t v[3];  // as submitted
     float diffuse[3];
     uint32_t item;
     uint8_t back;
+    uint8_t swapped;  // raster order is v[0], v[2], v[1]
 };
 
 struct SLine {
@@ -118,6 +124,16 @@ uint8_t OutCode(double cx, double cy, double cz, double cw) {
     return o;
 }
 
+// std::llround for the guard band's values, without the library call: the
+// fraction x - trunc(x) is exact, so the halves round away from zero alike.
+int64_t RoundHalfAway(double x) {
+    int64_t t = static_cast<int64_t>(x);
+    const double f = x - static_cast<double>(t);
+    if (f >= 0.5) ++t;
+    else if (f <= -0.5) --t;
+    return t;
+}
+
 uint8_t ToByte(float c) {
     if (!(c > 0)) return 0;
     if (c >= 1) return 255;
@@ -158,6 +174,7 @@ struct FrameRenderer::Impl {
     double sx = 1, sy = 1;  // perspective scales, or ortho frame
     double ol = -1, orr = 1, ot = 1, ob = -1;
     double hither = 0.1, yon = 1000;
+    double depthScale = 0, depthOffset = 0;  // perspective depth: yon / (yon - hither), yon hither / (yon - hither)
 
     // Lights in eye space.
     float ambient[3] = {0, 0, 0};
@@ -174,6 +191,10 @@ struct FrameRenderer::Impl {
     std::vector<Chunk> chunks;
     size_t chunkCount = 0;
     std::vector<float> depth;
+    // One thread draws each triangle as soon as it is set up, into these
+    // (null: set up, bin, then draw in bands).
+    uint32_t* drawNow = nullptr;
+    int drawNowStride = 0;
     uint32_t clearPixel = 0xFFFFFFFFu;
 
     const SVert& Vert(const Chunk& c, uint32_t i) const { return i & kExtra ? c.extra[i & ~kExtra] : verts[i]; }
@@ -188,7 +209,7 @@ struct FrameRenderer::Impl {
             cx = sx * ex;
             cy = sy * ey;
             cw = -ez;
-            cz = (yon / (yon - hither)) * (-ez) - yon * hither / (yon - hither);
+            cz = depthScale * (-ez) - depthOffset;
         }
     }
 
@@ -197,8 +218,8 @@ struct FrameRenderer::Impl {
         const double iw = 1.0 / cw;
         const double px = (cx * iw * 0.5 + 0.5) * width;
         const double py = (0.5 - cy * iw * 0.5) * height;
-        s.fx = static_cast<int32_t>(std::llround(px * kSub));
-        s.fy = static_cast<int32_t>(std::llround(py * kSub));
+        s.fx = static_cast<int32_t>(RoundHalfAway(px * kSub));
+        s.fy = static_cast<int32_t>(RoundHalfAway(py * kSub));
         s.z = static_cast<float>(cz * iw);
         s.invw = static_cast<float>(iw);
     }
@@ -210,13 +231,14 @@ struct FrameRenderer::Impl {
             return;
         }
         for (int i = 0; i < 3; ++i) irr[i] = ambient[i], spec[i] = 0;
-        const V3 eye = ortho ? V3{0, 0, 1} : Normalized(V3{-p.x, -p.y, -p.z});
+        const bool phong = model == int(IlluminationModel::kPhong);
+        const V3 eye = ortho || !phong ? V3{0, 0, 1} : Normalized(V3{-p.x, -p.y, -p.z});
         for (const ELight& l : lights) {
             const V3 L = l.point ? Normalized(Sub(l.pos, p)) : l.dir;
             const double d = Dot(n, L);
             if (!(d > 0)) continue;
             for (int i = 0; i < 3; ++i) irr[i] += static_cast<float>(l.col[i] * d);
-            if (model == int(IlluminationModel::kPhong)) {
+            if (phong) {
                 const V3 h = Normalized(V3{L.x + eye.x, L.y + eye.y, L.z + eye.z});
                 const double s = Dot(n, h);
                 if (s > 0) {
@@ -229,11 +251,15 @@ struct FrameRenderer::Impl {
 
     void VertexStage(Item& it, size_t base, int threads);
     void TriangleStage(Chunk& c, size_t base);
+    bool PixelCentreRows(const SVert& a, const SVert& b, const SVert& c, int32_t& row0, int32_t& row1) const;
+    bool ReachesPixelCentre(const SVert& a, const SVert& b, const SVert& c) const;
     void EmitTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
     void EmitEdges(Chunk& c, const uint32_t v[3], uint32_t pixel);
     uint32_t FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3], bool flipped) const;
     void DrawBand(int band, uint32_t* out, int stride);
+    void DrawPoint(const SPoint& p, uint32_t* out, int stride);
+    void ClearRows(int y0, int y1, uint32_t* out, int stride);
     void RasterTriangle(const Chunk& c, const STri& t, int y0, int y1, uint32_t* out, int stride);
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
@@ -280,6 +306,8 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
     f.hither = camera->hither;
     f.yon = camera->yon;
     if (!(f.hither > 0) || !(f.yon > f.hither)) return;
+    f.depthScale = f.yon / (f.yon - f.hither);
+    f.depthOffset = f.yon * f.hither / (f.yon - f.hither);
     if (camera->kind == CameraKind::kOrthographic) {
         f.ortho = true;
         f.ol = camera->left, f.orr = camera->right, f.ot = camera->top, f.ob = camera->bottom;
@@ -370,7 +398,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             const double ex = m.m[0][0] * x + m.m[0][1] * y + m.m[0][2] * z + m.m[0][3];
             const double ey = m.m[1][0] * x + m.m[1][1] * y + m.m[1][2] * z + m.m[1][3];
             const double ez = m.m[2][0] * x + m.m[2][1] * y + m.m[2][2] * z + m.m[2][3];
-            SVert& v = verts[base + i];
+            SVert v{};  // filled here, stored once (stores through its byte field would reload the frame's values)
             v.ex = static_cast<float>(ex), v.ey = static_cast<float>(ey), v.ez = static_cast<float>(ez);
             double cx, cy, cz, cw;
             Project(ex, ey, ez, cx, cy, cz, cw);
@@ -393,6 +421,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             } else {
                 v.u = v.v = 0;
             }
+            verts[base + i] = v;
         }
     });
 }
@@ -404,19 +433,37 @@ void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t
     for (int b = lo; b <= hi && b < static_cast<int>(bins.size()); ++b) bins[b].push_back(index);
 }
 
-void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
-    const SVert &a = Vert(ch, v[0]), &b = Vert(ch, v[1]), &c = Vert(ch, v[2]);
+bool FrameRenderer::Impl::ReachesPixelCentre(const SVert& a, const SVert& b, const SVert& c) const {
+    int32_t row0, row1;
+    return PixelCentreRows(a, b, c, row0, row1);
+}
+
+bool FrameRenderer::Impl::PixelCentreRows(const SVert& a, const SVert& b, const SVert& c, int32_t& row0,
+                                          int32_t& row1) const {
     const int32_t minx = std::min({a.fx, b.fx, c.fx}), maxx = std::max({a.fx, b.fx, c.fx});
     const int32_t miny = std::min({a.fy, b.fy, c.fy}), maxy = std::max({a.fy, b.fy, c.fy});
-    if (maxx < 0 || maxy < 0 || minx >= width * kSub || miny >= height * kSub) return;
+    if (maxx < 0 || maxy < 0 || minx >= width * kSub || miny >= height * kSub) return false;
     // The rows and columns of the pixel centres (x + 0.5) within the box; none: nothing to draw.
-    const int32_t row0 = static_cast<int32_t>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits);
-    const int32_t row1 = static_cast<int32_t>((int64_t(maxy) - kSub / 2) >> kSubBits);
-    if (((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits) > ((int64_t(maxx) - kSub / 2) >> kSubBits) || row0 > row1)
-        return;
+    row0 = static_cast<int32_t>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits);
+    row1 = static_cast<int32_t>((int64_t(maxy) - kSub / 2) >> kSubBits);
+    return ((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits) <= ((int64_t(maxx) - kSub / 2) >> kSubBits) &&
+           row0 <= row1;
+}
+
+void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
+    const SVert &a = Vert(ch, v[0]), &b = Vert(ch, v[1]), &c = Vert(ch, v[2]);
+    int32_t row0, row1;
+    if (!PixelCentreRows(a, b, c, row0, row1)) return;
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
-    STri t{{v[0], v[1], v[2]}, {diffuse[0], diffuse[1], diffuse[2]}, ch.item, static_cast<uint8_t>(back)};
+    const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
+    STri t{{a.fx, q1.fx, q2.fx}, {a.fy, q1.fy, q2.fy}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
+           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, static_cast<uint8_t>(back),
+           static_cast<uint8_t>(area < 0)};
+    if (drawNow) {
+        RasterTriangle(ch, t, 0, height, drawNow, drawNowStride);
+        return;
+    }
     ch.tris.push_back(t);
     Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), row0, row1);
 }
@@ -484,6 +531,10 @@ void FrameRenderer::Impl::EmitEdges(Chunk& ch, const uint32_t v[3], uint32_t pix
             if (s.out) continue;
             const int x = s.fx >> kSubBits, y = s.fy >> kSubBits;
             if (x < 0 || y < 0 || x >= width || y >= height) continue;
+            if (drawNow) {
+                DrawPoint(SPoint{x, y, s.z, pixel}, drawNow, drawNowStride);
+                continue;
+            }
             ch.points.push_back(SPoint{x, y, s.z, pixel});
             ch.pointBins[y / kBandRows].push_back(static_cast<uint32_t>(ch.points.size() - 1));
         }
@@ -509,6 +560,10 @@ void FrameRenderer::Impl::EmitEdges(Chunk& ch, const uint32_t v[3], uint32_t pix
         SVert sa{}, sb{};
         ToScreen(a.cx, a.cy, std::clamp(a.cz, 0.0, a.cw), a.cw, sa);
         ToScreen(b.cx, b.cy, std::clamp(b.cz, 0.0, b.cw), b.cw, sb);
+        if (drawNow) {
+            RasterLine(SLine{sa.fx, sa.fy, sb.fx, sb.fy, sa.z, sb.z, pixel}, 0, height, drawNow, drawNowStride);
+            continue;
+        }
         ch.lines.push_back(SLine{sa.fx, sa.fy, sb.fx, sb.fy, sa.z, sb.z, pixel});
         // The line's pixel rows are those of floor(y) between its ends.
         Bin(ch.lineBins, static_cast<uint32_t>(ch.lines.size() - 1), std::min(sa.fy, sb.fy) >> kSubBits,
@@ -537,6 +592,9 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
         if (!valid) continue;
         const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
         if (a.out & b.out & c.out) continue;
+        // A filled triangle inside the frame with no pixel centre in its box
+        // draws nothing, whichever way it faces.
+        if (it.state.fill == 0 && (a.out | b.out | c.out) == 0 && !ReachesPixelCentre(a, b, c)) continue;
         // Facing from eye space: the front winds counter-clockwise seen from the eye.
         const V3 n = Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez});
         const double facing = ortho ? n.z : -Dot(n, V3{a.ex, a.ey, a.ez});
@@ -555,16 +613,10 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
 }
 
 void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0, int y1, uint32_t* out, int stride) {
-    const Item& it = items[t.item];
-    const SVert* p[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
-    int64_t area = int64_t(p[1]->fx - p[0]->fx) * (p[2]->fy - p[0]->fy) -
-                   int64_t(p[1]->fy - p[0]->fy) * (p[2]->fx - p[0]->fx);
-    if (area < 0) {
-        std::swap(p[1], p[2]);
-        area = -area;
-    }
-    const int32_t minx = std::min({p[0]->fx, p[1]->fx, p[2]->fx}), maxx = std::max({p[0]->fx, p[1]->fx, p[2]->fx});
-    const int32_t miny = std::min({p[0]->fy, p[1]->fy, p[2]->fy}), maxy = std::max({p[0]->fy, p[1]->fy, p[2]->fy});
+    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
+                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
+    const int32_t minx = std::min({t.fx[0], t.fx[1], t.fx[2]}), maxx = std::max({t.fx[0], t.fx[1], t.fx[2]});
+    const int32_t miny = std::min({t.fy[0], t.fy[1], t.fy[2]}), maxy = std::max({t.fy[0], t.fy[1], t.fy[2]});
     // Pixels whose centre (x + 0.5) lies within the box.
     const int xs = std::max(0, static_cast<int>((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits));
     const int xe = std::min(width - 1, static_cast<int>((int64_t(maxx) - kSub / 2) >> kSubBits));
@@ -576,20 +628,21 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
     int64_t dx[3], dy[3], bias[3], e0[3];
     const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
     for (int k = 0; k < 3; ++k) {
-        const SVert& a = *p[(k + 1) % 3];
-        const SVert& b = *p[(k + 2) % 3];
-        dx[k] = int64_t(b.fx) - a.fx;
-        dy[k] = int64_t(b.fy) - a.fy;
+        const int a = (k + 1) % 3, b = (k + 2) % 3;
+        dx[k] = int64_t(t.fx[b]) - t.fx[a];
+        dy[k] = int64_t(t.fy[b]) - t.fy[a];
         const bool topLeft = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0);
         bias[k] = topLeft ? 0 : -1;
-        e0[k] = dx[k] * (py0 - a.fy) - dy[k] * (px0 - a.fx);
+        e0[k] = dx[k] * (py0 - t.fy[a]) - dy[k] * (px0 - t.fx[a]);
     }
 
+    const Item& it = items[t.item];
+    const SVert* p[3] = {nullptr, nullptr, nullptr};
     const int interp = it.state.interpolation;
     const int model = int(it.state.model);
     const bool flip = t.back && it.state.backfacing == 2;
     const bool textured = it.texture && it.hasUV;
-    const float invArea = static_cast<float>(1.0 / double(area));
+    float invArea = 0;  // at the first pixel centre inside
 
     // Per-triangle shading values, worked out at the first pixel drawn (most
     // triangles of a big terrain cover no pixel centre at all); the face
@@ -601,6 +654,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
     const bool needFace = interp == 0 || !it.hasNormals;
     auto setup = [&] {
     ready = true;
+    p[0] = &Vert(ch, t.v[0]);
+    p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
+    p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
     if (needFace) {
         const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
         faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
@@ -643,8 +699,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
             if (x > xs)
                 for (int k = 0; k < 3; ++k) e[k] -= dy[k] * kSub;
             if (e[0] + bias[0] < 0 || e[1] + bias[1] < 0 || e[2] + bias[2] < 0) continue;
+            if (invArea == 0) invArea = static_cast<float>(1.0 / double(area));
             const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
-            const float z = b0 * p[0]->z + b1 * p[1]->z + b2 * p[2]->z;
+            const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
             if (!(z < zrow[x])) continue;
             zrow[x] = z;
             if (!ready) setup();
@@ -717,21 +774,35 @@ void FrameRenderer::Impl::RasterLine(const SLine& l, int y0, int y1, uint32_t* o
 
 void FrameRenderer::Impl::DrawBand(int band, uint32_t* out, int stride) {
     const int y0 = band * kBandRows, y1 = std::min(height, y0 + kBandRows);
+    ClearRows(y0, y1, out, stride);
+    for (size_t k = 0; k < chunkCount; ++k) {
+        const Chunk& c = chunks[k];
+        const std::vector<uint32_t>& bin = c.triBins[band];
+        for (size_t j = 0; j < bin.size(); ++j) {
+            // The band's triangles lie apart in the chunk: ask for one a few ahead.
+            if (j + 8 < bin.size()) {
+                const char* ahead = reinterpret_cast<const char*>(&c.tris[bin[j + 8]]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(STri) - 1);
+            }
+            RasterTriangle(c, c.tris[bin[j]], y0, y1, out, stride);
+        }
+        for (uint32_t i : c.lineBins[band]) RasterLine(c.lines[i], y0, y1, out, stride);
+        for (uint32_t i : c.pointBins[band]) DrawPoint(c.points[i], out, stride);
+    }
+}
+
+void FrameRenderer::Impl::DrawPoint(const SPoint& p, uint32_t* out, int stride) {
+    float& zb = depth[size_t(p.y) * width + p.x];
+    if (!(p.z < zb)) return;
+    zb = p.z;
+    out[size_t(p.y) * stride + p.x] = p.pixel;
+}
+
+void FrameRenderer::Impl::ClearRows(int y0, int y1, uint32_t* out, int stride) {
     for (int y = y0; y < y1; ++y) {
         std::fill_n(out + size_t(y) * stride, width, clearPixel);
         std::fill_n(depth.data() + size_t(y) * width, width, std::numeric_limits<float>::infinity());
-    }
-    for (size_t k = 0; k < chunkCount; ++k) {
-        const Chunk& c = chunks[k];
-        for (uint32_t i : c.triBins[band]) RasterTriangle(c, c.tris[i], y0, y1, out, stride);
-        for (uint32_t i : c.lineBins[band]) RasterLine(c.lines[i], y0, y1, out, stride);
-        for (uint32_t i : c.pointBins[band]) {
-            const SPoint& p = c.points[i];
-            float& zb = depth[size_t(p.y) * width + p.x];
-            if (!(p.z < zb)) continue;
-            zb = p.z;
-            out[size_t(p.y) * stride + p.x] = p.pixel;
-        }
     }
 }
 
@@ -772,10 +843,19 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
             chunkBase.push_back(bases[i]);
         }
     }
+    f.depth.resize(size_t(f.width) * f.height);
+    if (threads == 1) {
+        // In submission order, as the bands would draw them, each triangle
+        // while its vertices are still in the cache.
+        f.ClearRows(0, f.height, out, stride);
+        f.drawNow = out, f.drawNowStride = stride;
+        for (size_t k = 0; k < f.chunkCount; ++k) f.TriangleStage(f.chunks[k], chunkBase[k]);
+        f.drawNow = nullptr;
+        return;
+    }
     ParallelFor(threads, static_cast<int>(f.chunkCount), [&](int b, int e) {
         for (int k = b; k < e; ++k) f.TriangleStage(f.chunks[k], chunkBase[k]);
     });
-    f.depth.resize(size_t(f.width) * f.height);
     std::atomic<int> next{0};
     auto worker = [&] {
         for (int b; (b = next.fetch_add(1)) < bands;) f.DrawBand(b, out, stride);

@@ -323,6 +323,12 @@ TEST_F(PlanDrawingTest, CulledDrawingMatchesThePlainOne) {
         ColorCorrente = 1;
         for (int i = 0; i < 150; ++i)
             survey_fixture::AddPoint(c(rng), c(rng), float(z(rng)), float(z(rng)));
+        // Labels moved off their points, some far: the cull must still find them.
+        std::mt19937 offsets(round);
+        if (round > 0)
+            for (int32_t i = 1; i <= numpunti; ++i)
+                if (offsets() % 3 == 0)
+                    for (int16_t& o : punto[i]->pos) o = int16_t(int(offsets() % 801) - 400);
         Triangoli();
         isoipse();
         VediSup[1] = 1;

@@ -1,6 +1,8 @@
 #include "views/transforms.h"
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 #include "platform/headless/headless_events.h"
 #include "platform/headless/headless_tracking.h"
@@ -54,6 +56,37 @@ TEST_F(TransformsTest, PixelsTruncateTowardZeroAfterAddingAHalf) {
         int16_t h;
     } cases[] = {{-3.7, -3}, {-3.4, -2}, {3.7, 4}, {3.4, 3}, {-0.2, 0}};
     for (const Case& c : cases) EXPECT_EQ(Plan(c.x, 0).h, c.h) << c.x;
+}
+
+// The plain rule beside the converted one: trunc(t + 0.5), NaN to 0, beyond
+// +-9e18 saturated to half the int64 range; random values of every size, the
+// halves, the saturation edges and NaN.
+TEST_F(TransformsTest, PixelRoundingMatchesTruncOfTheValuePlusAHalf) {
+    auto plain = [](double t) -> int64_t {
+        const double r = std::trunc(t + 0.5);
+        if (!(r > -9e18)) return r != r ? 0 : INT64_MIN / 2;
+        if (r > 9e18) return INT64_MAX / 2;
+        return int64_t(r);
+    };
+    ResetViews(1);
+    scalavid[0] = 1;
+    origleft[0] = 0;
+    origtop[0] = 0;
+    std::mt19937_64 rng(17);
+    std::vector<double> values = {0.5,  -0.5, 1.5,  -1.5, 2.5,     -2.5,     -0.49999999999999994,
+                                  9e18, -9e18, 9.000000000000001e18, -9.000000000000001e18, 1e300,
+                                  -1e300, std::nan(""), 4503599627370495.5, -4503599627370495.5};
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::ldexp(1.0, int(rng() % 130) - 10);
+        values.push_back((double(rng() % 2000001) / 1e6 - 1) * magnitude);
+        values.push_back(std::floor(values.back()) + 0.5);
+    }
+    for (double t : values) {
+        int64_t h = 0, v = 0;
+        ASSERT_TRUE(realtovid64(t, -t, 0, h, v));
+        EXPECT_EQ(h, plain(t)) << t;
+        EXPECT_EQ(v, -plain(-t)) << t;
+    }
 }
 
 TEST_F(TransformsTest, SectionTransformIgnoresTheOrientation) {

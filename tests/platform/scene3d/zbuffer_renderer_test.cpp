@@ -386,6 +386,72 @@ TEST(ZBufferRenderer, ImageIsTheSameForAnyThreadCount) {
     SetRenderThreads(6);
 }
 
+// One thread draws each triangle as it is set up; more threads bin them and
+// draw in bands. Random triangles in perspective, some through the hither
+// plane and behind the eye, polygons and meshes, textured or not, in every
+// fill, backfacing and shading mode: the same bytes either way.
+TEST(ZBufferRenderer, DrawingAtSetUpGivesTheBandedImage) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(-30, 90), height(-5, 40);
+    platform::Bitmap tex(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) tex.Set(x, y, 0xFF000000u | (uint32_t(rng()) & 0xFFFFFFu));
+    for (int scene = 0; scene < 12; ++scene) {
+        std::vector<Tri> tris;
+        for (int i = 0; i < 150; ++i) {
+            Tri t;
+            for (auto& corner : t.p) corner[0] = coord(rng), corner[1] = coord(rng), corner[2] = height(rng);
+            t.colour = {float(rng() % 256) / 255, float(rng() % 256) / 255, float(rng() % 256) / 255};
+            tris.push_back(t);
+        }
+        auto polygons = Polygons(tris);
+        auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+        mesh->positions = polygons->positions;
+        for (size_t i = 0; i + 2 < polygons->indices.size(); i += 3)
+            mesh->indices.insert(mesh->indices.end(), {uint32_t(i), uint32_t(i + 1 + rng() % 2), uint32_t(i + 2)});
+        for (size_t p = 0; p < mesh->PointCount(); ++p)
+            mesh->vertexNormals.insert(mesh->vertexNormals.end(), {float(rng() % 5) / 4 - 0.5f, 0.3f, 1});
+        mesh->attributes = std::make_shared<AttributeSet>();
+        mesh->attributes->hasDiffuse = true;
+        mesh->attributes->diffuse = {0.8f, 0.5f, 0.2f};
+        if (scene % 3 == 1) {
+            for (size_t i = 0; i < polygons->indices.size(); ++i)
+                polygons->uv.insert(polygons->uv.end(), {float(coord(rng) / 20), float(coord(rng) / 20)});
+            polygons->attributes = std::make_shared<AttributeSet>();
+            polygons->attributes->surfaceShader = std::make_shared<TextureShader>(tex);
+        }
+        const Vec3 eye{coord(rng) / 3, coord(rng) / 3, 10.0 + scene};
+        for (int fill : {0, 1, 2}) {
+            std::vector<platform::Bitmap> images;
+            for (int threads : {1, 6}) {
+                SetRenderThreads(threads);
+                Scene s;
+                auto cam = std::make_shared<Camera>(CameraKind::kViewAngle);
+                cam->location = eye;
+                cam->pointOfInterest = {30, 30, 0};
+                cam->upVector = {0, 0, 1};
+                cam->hither = 2;
+                cam->yon = 80 + 10 * scene;
+                cam->aspectRatioXToY = float(kW) / kH;
+                s.view->SetCamera(cam);
+                s.style.model = scene % 2 ? IlluminationModel::kPhong : IlluminationModel::kLambert;
+                s.style.interpolation = scene % 3;
+                s.style.backfacing = (scene / 3) % 3;
+                s.style.fill = fill;
+                s.AddLight(LightKind::kAmbient, 0.3f);
+                s.AddLight(LightKind::kDirectional, 0.5f, {-1, -1, -1});
+                s.AddLight(LightKind::kPoint, 0.2f, {0, 0, 50});
+                s.objects.push_back(polygons);
+                s.objects.push_back(mesh);
+                images.push_back(s.Render());
+            }
+            EXPECT_GT(CountNot(images[0], kWhite), fill == 2 ? 3 : 50) << scene << fill;  // points: few pixels
+            EXPECT_TRUE(images[0] == images[1]) << scene << fill;
+        }
+    }
+    SetRenderThreads(6);
+}
+
 // Geometry far from the scene origin keeps its precision: a small triangle at
 // a northing of 5,000,000 m draws as the same triangle at the origin.
 TEST(ZBufferRenderer, FarOriginRendersLikeTheOrigin) {
