@@ -65,6 +65,10 @@
 #include "terrain/view3d_services.h"
 #include "view3d/view3d_wiring.h"
 #include "views/data_text.h"
+#include "views/plan_dxf_export.h"
+#include "views/clipboard_pictures.h"
+#include "views/drag_out.h"
+#include "views/pick_hooks.h"
 #include "terrain/graphic_elements.h"
 #include "files/dxf_import.h"
 #include "files/xyz_export.h"
@@ -170,6 +174,9 @@ StartValues Capture() {
     s.Keep(NumPuntiInt), s.Keep(NumSegmInt), s.Keep(PartiDaCapo), s.Keep(CalcoloParz);
     s.Keep(TriangPol), s.Keep(PrimaTriangolazione), s.Keep(RettCalcolo), s.Keep(gTriangulationPath);
     s.Keep(CalcSezHook), s.Keep(gLastPoll), s.Keep(gLastStatusDraw);
+    // Hooks the upper folders fill in when they are wired.
+    s.Keep(CameraPicks()), s.Keep(ModelHooks()), s.Keep(DragSources()), s.Keep(PutQD3DScrapHook);
+    s.Keep(GrafSezDXFHook);
     s.Keep(gHoleClosingOn), s.Keep(gLastHoleClosing);
     s.Keep(undo), s.Keep(indexUndo), s.Keep(indexRedo);
     // 3D view.
