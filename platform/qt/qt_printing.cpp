@@ -42,26 +42,54 @@ QBrush PatternBrush(const Pattern& p, const QColor& color) {
 
 PainterPort::PainterPort(QPainter& painter, int width, int height)
     : Port(Rect{0, 0, int16_t(std::clamp(height, 0, 32767)), int16_t(std::clamp(width, 0, 32767))}),
-      painter_(painter) {}
+      painter_(painter),
+      base_(painter.transform()) {}
 
-bool PainterPort::Prepare() {
+namespace {
+
+// The box of a run of points widened by a pen (or a text's size).
+Rect BoundsOf(const Point* pts, int n, int pad) {
+    int top = pts[0].v, left = pts[0].h, bottom = top, right = left;
+    for (int i = 1; i < n; ++i) {
+        top = std::min<int>(top, pts[i].v), bottom = std::max<int>(bottom, pts[i].v);
+        left = std::min<int>(left, pts[i].h), right = std::max<int>(right, pts[i].h);
+    }
+    auto c = [](int v) { return int16_t(std::clamp(v, -32768, 32767)); };
+    return Rect{c(top - pad), c(left - pad), c(bottom + pad), c(right + pad)};
+}
+
+}  // namespace
+
+bool PainterPort::Prepare(const Rect& bounds) {
     const int mode = pen_.pnMode & 3;
     if (mode == kSrcXor) return false;  // the selection highlight is never printed
-    painter_.save();
-    painter_.translate(-origin_.h, -origin_.v);
-    const Rect wide = Region::WideOpen().Bounds();
-    const Rect b = clip_.Bounds();
-    if (clip_.Empty()) {
-        painter_.setClipRect(QRect(0, 0, 0, 0));
-    } else if (!(b.top == wide.top && b.left == wide.left && b.bottom == wide.bottom &&
-                 b.right == wide.right)) {
-        QRegion region;
-        for (const Rect& r : clip_.Rects())
-            region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        painter_.setClipRegion(region);
+    if (stateSerial_ != appliedSerial_) {
+        // The origin and the clip change seldom: set them only when they did.
+        appliedSerial_ = stateSerial_;
+        painter_.setTransform(base_);
+        painter_.translate(-origin_.h, -origin_.v);
+        const Rect wide = Region::WideOpen().Bounds();
+        const Rect b = clip_.Bounds();
+        visible_ = PortRect();
+        if (clip_.Empty()) {
+            visible_ = Rect{0, 0, 0, 0};
+            painter_.setClipRect(QRect(0, 0, 0, 0));
+        } else if (!(b.top == wide.top && b.left == wide.left && b.bottom == wide.bottom &&
+                     b.right == wide.right)) {
+            QRegion region;
+            for (const Rect& r : clip_.Rects())
+                region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            painter_.setClipRegion(region);
+            visible_ = Rect{std::max(visible_.top, b.top), std::max(visible_.left, b.left),
+                            std::min(visible_.bottom, b.bottom), std::min(visible_.right, b.right)};
+        } else {
+            painter_.setClipping(false);
+        }
+        painter_.setBrushOrigin(0, 0);
     }
-    painter_.setBrushOrigin(0, 0);
-    return true;
+    // Most of a sheet lies off any one page: what cannot touch it is left out.
+    return bounds.right >= visible_.left && bounds.left <= visible_.right &&
+           bounds.bottom >= visible_.top && bounds.top <= visible_.bottom;
 }
 
 void PainterPort::Fill(int verb, const QPainterPath& path) {
@@ -76,7 +104,10 @@ void PainterPort::Fill(int verb, const QPainterPath& path) {
 }
 
 void PainterPort::DoLine(Point from, Point to) {
-    if (pen_.pnSize.h <= 0 || pen_.pnSize.v <= 0 || !Prepare()) return;
+    const Point ends[2] = {from, to};
+    if (pen_.pnSize.h <= 0 || pen_.pnSize.v <= 0 ||
+        !Prepare(BoundsOf(ends, 2, std::max(pen_.pnSize.h, pen_.pnSize.v) + 1)))
+        return;
     const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
     const double width = std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_);
     const bool bic = (pen_.pnMode & 3) == kSrcBic;
@@ -86,11 +117,10 @@ void PainterPort::DoLine(Point from, Point to) {
         painter_.setPen(pen);
         painter_.drawLine(QPointF(from.h + dx, from.v + dy), QPointF(to.h + dx, to.v + dy));
     }
-    painter_.restore();
 }
 
 void PainterPort::Shape(int verb, const Rect& r, bool oval) {
-    if (verb == kInvert || r.right <= r.left || r.bottom <= r.top || !Prepare()) return;
+    if (verb == kInvert || r.right <= r.left || r.bottom <= r.top || !Prepare(r)) return;
     const QRectF box(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (verb == kFrame) {
         // The pen lies inside the shape.
@@ -111,7 +141,6 @@ void PainterPort::Shape(int verb, const Rect& r, bool oval) {
             path.addRect(box);
         Fill(verb, path);
     }
-    painter_.restore();
 }
 
 void PainterPort::DoRect(int verb, const Rect& r) { Shape(verb, r, false); }
@@ -124,24 +153,25 @@ void PainterPort::DoPoly(int verb, const Point* pts, int n) {
         for (int i = 1; i < n; ++i) DoLine(pts[i - 1], pts[i]);
         return;
     }
-    if (!Prepare()) return;
+    if (!Prepare(BoundsOf(pts, n, 1))) return;
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     path.moveTo(pts[0].h, pts[0].v);
     for (int i = 1; i < n; ++i) path.lineTo(pts[i].h, pts[i].v);
     path.closeSubpath();
     Fill(verb, path);
-    painter_.restore();
 }
 
 void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return;
-    if (!Prepare()) return;
+    const Rect box{int16_t(std::max(-32768, at.v - 2 * text_.size)), int16_t(std::max(-32768, at.h - text_.size)),
+                   int16_t(std::min(32767, at.v + text_.size)),
+                   int16_t(std::min(32767, at.h + n * text_.size + text_.size))};
+    if (!Prepare(box)) return;
     painter_.setFont(FontOf(text_.font, text_.size, text_.face));
     painter_.setPen(ColorOf((text_.mode & 3) == kSrcBic ? back_ : fore_));
     const std::string utf8 = MacRomanToUtf8(std::string_view(reinterpret_cast<const char*>(chars), n));
     painter_.drawText(QPointF(at.h, at.v), QString::fromStdString(utf8));
-    painter_.restore();
 }
 
 void PainterPort::DoComment(int16_t kind, const uint8_t* data, int size) {
@@ -165,10 +195,8 @@ void PainterPort::DoBitmap(const Bitmap& src, const Rect& s, const Rect& d, int1
                 if ((row[x] & 0xFFFFFF) == 0xFFFFFF) row[x] = 0;
         }
     }
-    painter_.save();
-    painter_.translate(-origin_.h, -origin_.v);
+    if (!Prepare(d)) return;
     painter_.drawImage(QRectF(d.left, d.top, d.right - d.left, d.bottom - d.top), part);
-    painter_.restore();
 }
 
 struct QtPrinting::Printer {

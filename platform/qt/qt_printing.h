@@ -3,6 +3,7 @@
 // a QPainter in points.
 #pragma once
 
+#include <QTransform>
 #include <memory>
 
 #include "platform/printing.h"
@@ -31,10 +32,15 @@ protected:
     Region DoScroll(const Rect&, int, int) override { return {}; }
 
 private:
-    bool Prepare();  // sets the clip and transform; false when nothing is drawn
+    // Sets the clip and transform when they changed; false when nothing is
+    // drawn (XOR, or bounds off the page and its clip).
+    bool Prepare(const Rect& bounds);
     void Fill(int verb, const QPainterPath& path);
     void Shape(int verb, const Rect& r, bool oval);
     QPainter& painter_;
+    QTransform base_;              // points on the page
+    uint32_t appliedSerial_ = 0;   // the state serial the painter was set for
+    Rect visible_{0, 0, 0, 0};     // the page within the clip, local
     double widthScale_ = 1.0;
 };
 

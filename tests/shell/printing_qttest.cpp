@@ -29,6 +29,9 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         SetPrintService(&printing_);
         SquareSurvey();
+        UseLetterPdf();
+    }
+    void UseLetterPdf() {
         PageFormat f;  // letter, half-inch margins
         f.paperWidth = 612, f.paperHeight = 792;
         f.left = 36, f.top = 36, f.right = 576, f.bottom = 756;
@@ -76,6 +79,41 @@ TEST_F(QtPrintingTest, PlanPrintsToPdfPagesWithVectorText) {
             red += c.red() - c.green() > 40 && c.red() - c.blue() > 40;
         }
     EXPECT_GT(red, 20);
+}
+
+// A 100 m line at 1:1000 is 100 mm on the printed page.
+TEST_F(QtPrintingTest, ALineMeasuresItsLengthAtTheDrawingScale) {
+    survey_fixture::ResetAll();
+    ResetViews();
+    UseLetterPdf();
+    SetSwitches(0);
+    OKFisse = 1;
+    VediSup[0] = 1;
+    nowindow[kPlanWindow] = 0;
+    // Along the second axis, 150 m north of the sheet's corner: a level line on the page.
+    survey_fixture::AddPoint(150, 50, 10, 10);
+    survey_fixture::AddPoint(150, 150, 10, 10);
+    survey_fixture::AddFixed(1, 2);
+    ASSERT_EQ(DoPrint(kPlanWindow), kPrintOk);
+    const QString png = dir_.filePath("line");
+    Run("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile",
+                     QString::fromStdString(Pdf()), png});
+    QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    // The longest run of ink on a row away from the sheet frame, and the
+    // line's thickness: the caps add half the thickness at each end.
+    int longest = 0, rows = 0;
+    for (int y = page.height() / 4; y < page.height() * 3 / 4; ++y) {
+        int run = 0, best = 0;
+        for (int x = page.width() / 8; x < page.width() * 7 / 8; ++x) {
+            run = qGray(page.pixel(x, y)) < 200 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        if (best > 600) ++rows;
+        longest = std::max(longest, best);
+    }
+    const double mm = (longest - rows) * 25.4 / 300;
+    EXPECT_NEAR(mm, 100.0, 0.5) << longest << " px, " << rows << " rows";
 }
 
 TEST_F(QtPrintingTest, DataTextPrintsItsLines) {
