@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "bench/bench_survey.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
@@ -39,18 +39,6 @@ constexpr int kCols = 800, kRows = 625;  // 500,000 points, 5 m apart
 
 double Seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void MakeModel() {
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> jitter(-1.5, 1.5);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            const double x = 1000 + r * 5.0 + jitter(rng), y = 2000 + c * 5.0 + jitter(rng);
-            const double z = 100 + 40 * std::sin(x / 300) * std::cos(y / 250) + 0.01 * (x - 1000);
-            ++numpunti;
-            InitNewPoint(*punto[numpunti], x, y, float(z), float(z - 3));
-        }
 }
 
 int32_t PointAt(int r, int c) { return r * kCols + c + 1; }
@@ -215,20 +203,7 @@ void LiveMove() {
 }  // namespace
 
 int main() {
-    if (!AllocateSurveyTables({kMaxPuntiLimite, 320000, 100})) {
-        std::printf("no memory for the tables\n");
-        return 1;
-    }
-    ResetShellGlobals();
-    GeneralSettingsDefaults();
-    SurfaceSettingsDefaults();
-    SurfaceColoursStartUp();
-    UnitaDefaults(UnitaMCorrente);
-    InitializeUndoRedo();
-    orientcorrente = 0;
-    Equidist = 2;
-    MakeModel();
-    PartiDaCapo = 1;
+    if (!bench::StartLatticeSurvey(kRows, kCols, false)) return 1;
     auto t0 = std::chrono::steady_clock::now();
     Triangoli();
     isoipse();

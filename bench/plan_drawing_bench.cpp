@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 #include "foundation/number_format.h"
+#include "bench/bench_survey.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "params/surface_settings.h"
@@ -42,19 +42,6 @@ double Millis(F f, int runs = 3) {
         best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     return best;
-}
-
-void MakeModel() {
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> jitter(-1.5, 1.5);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kCols; ++c) {
-            const double x = 1000 + r * 5.0 + jitter(rng), y = 2000 + c * 5.0 + jitter(rng);
-            const double z = 100 + 40 * std::sin(x / 300) * std::cos(y / 250) + 0.01 * (x - 1000);
-            ++numpunti;
-            InitNewPoint(*punto[numpunti], x, y, float(z), float(z - 3));
-            punto[numpunti]->marker = int16_t(1 + numpunti % 6);
-        }
 }
 
 void AllLayersOn() {
@@ -106,20 +93,7 @@ void TextLayers(uint8_t on) {
 }  // namespace
 
 int main() {
-    if (!AllocateSurveyTables({kMaxPuntiLimite, 320000, 100})) {
-        std::printf("no memory for the tables\n");
-        return 1;
-    }
-    ResetShellGlobals();
-    GeneralSettingsDefaults();
-    SurfaceSettingsDefaults();
-    SurfaceColoursStartUp();
-    UnitaDefaults(UnitaMCorrente);
-    InitializeUndoRedo();
-    orientcorrente = 0;
-    Equidist = 2;
-    MakeModel();
-    PartiDaCapo = 1;
+    if (!bench::StartLatticeSurvey(kRows, kCols, true)) return 1;
     const double tri = Millis([] { Triangoli(); }, 1);
     const double iso = Millis([] { isoipse(); }, 1);
     std::printf(
