@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/qt/qt_text.h"
 #include "platform/text_encoding.h"
@@ -20,17 +21,17 @@ namespace {
 
 QColor ColorOf(const RGBColor& c) { return QColor(c.red >> 8, c.green >> 8, c.blue >> 8); }
 
-bool Solid(const Pattern& p) {
+bool SolidPattern(const Pattern& p) {
     return std::all_of(std::begin(p.pat), std::end(p.pat), [](uint8_t b) { return b == 0xFF; });
 }
 
-bool Empty(const Pattern& p) {
+bool EmptyPattern(const Pattern& p) {
     return std::all_of(std::begin(p.pat), std::end(p.pat), [](uint8_t b) { return b == 0; });
 }
 
 // The pattern's 1 bits in the colour, its 0 bits clear.
 QBrush PatternBrush(const Pattern& p, const QColor& color) {
-    if (Solid(p)) return QBrush(color);
+    if (SolidPattern(p)) return QBrush(color);
     QImage tile(8, 8, QImage::Format_ARGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
@@ -40,10 +41,52 @@ QBrush PatternBrush(const Pattern& p, const QColor& color) {
 
 }  // namespace
 
-PainterPort::PainterPort(QPainter& painter, int width, int height)
+struct BrushCache::Table {
+    // A pattern's eight rows and a colour's 24 bits in one key.
+    struct Key {
+        uint64_t bits;
+        uint32_t rgb;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return std::hash<uint64_t>()(k.bits * 0x9E3779B97F4A7C15ull ^ k.rgb);
+        }
+    };
+    std::unordered_map<Key, QBrush, Hash> brushes;  // nodes keep their address
+
+    const QBrush& Of(const Pattern& p, const RGBColor& c) {
+        const QColor color = ColorOf(c);
+        Key key{0, uint32_t(color.rgb() & 0xFFFFFF)};
+        std::memcpy(&key.bits, p.pat, sizeof key.bits);
+        auto it = brushes.find(key);
+        if (it == brushes.end()) it = brushes.emplace(key, PatternBrush(p, color)).first;
+        return it->second;
+    }
+};
+
+BrushCache::BrushCache() : table_(std::make_unique<Table>()) {}
+BrushCache::~BrushCache() = default;
+
+const QBrush& BrushCache::Solid(const RGBColor& color) { return table_->Of(kBlackPat, color); }
+
+const QBrush& BrushCache::Of(const Pattern& pattern, const RGBColor& color) {
+    return table_->Of(pattern, color);
+}
+
+PainterPort::PainterPort(QPainter& painter, int width, int height, BrushCache* brushes)
     : Port(Rect{0, 0, int16_t(std::clamp(height, 0, 32767)), int16_t(std::clamp(width, 0, 32767))}),
       painter_(painter),
+      own_(brushes ? nullptr : std::make_unique<BrushCache>()),
+      brushes_(brushes ? *brushes : *own_),
       base_(painter.transform()) {}
+
+PainterPort::~PainterPort() {
+    FlushLines();
+    // The painter goes on to the next page: leave it no patterned brush to
+    // write out again there.
+    if (stateKnown_) UseBrush(nullptr);
+}
 
 namespace {
 
@@ -58,13 +101,57 @@ Rect BoundsOf(const Point* pts, int n, int pad) {
     return Rect{c(top - pad), c(left - pad), c(bottom + pad), c(right + pad)};
 }
 
+bool Patterned(const QBrush* brush) { return brush && brush->style() == Qt::TexturePattern; }
+
 }  // namespace
+
+void PainterPort::FlushLines() {
+    if (lines_.empty()) return;
+    painter_.drawLines(lines_.data(), int(lines_.size()));
+    lines_.clear();
+}
+
+void PainterPort::DropPatternBrush() {
+    // The PDF engine writes the brush out again with every change of pen,
+    // clip or transform: a patterned one each time as a new pattern.
+    if (stateKnown_ && Patterned(brushSet_)) UseBrush(nullptr);
+}
+
+void PainterPort::UsePen(const PenKey& key) {
+    if (stateKnown_ && key == penSet_) return;
+    FlushLines();
+    if (key.brush) DropPatternBrush();
+    if (!stateKnown_) UseBrush(nullptr);
+    penSet_ = key;
+    if (key.brush)
+        painter_.setPen(QPen(*key.brush, key.width, Qt::SolidLine, Qt::SquareCap,
+                             Qt::PenJoinStyle(key.join)));
+    else
+        painter_.setPen(Qt::NoPen);
+}
+
+void PainterPort::UseBrush(const QBrush* brush) {
+    if (stateKnown_ && brush == brushSet_) return;
+    if (!stateKnown_) {
+        // A fresh port: the painter's pen is whatever the last page left.
+        stateKnown_ = true;
+        penSet_ = PenKey{};
+        painter_.setPen(Qt::NoPen);
+    }
+    brushSet_ = brush;
+    if (brush)
+        painter_.setBrush(*brush);
+    else
+        painter_.setBrush(Qt::NoBrush);
+}
 
 bool PainterPort::Prepare(const Rect& bounds) {
     const int mode = pen_.pnMode & 3;
     if (mode == kSrcXor) return false;  // the selection highlight is never printed
     if (stateSerial_ != appliedSerial_) {
         // The origin and the clip change seldom: set them only when they did.
+        FlushLines();
+        DropPatternBrush();
         appliedSerial_ = stateSerial_;
         painter_.setTransform(base_);
         painter_.translate(-origin_.h, -origin_.v);
@@ -92,15 +179,29 @@ bool PainterPort::Prepare(const Rect& bounds) {
            bounds.bottom >= visible_.top && bounds.top <= visible_.bottom;
 }
 
+void PainterPort::FillWith(const QBrush& brush, const QPainterPath& path) {
+    UsePen(PenKey{});
+    UseBrush(&brush);
+    painter_.drawPath(path);
+}
+
 void PainterPort::Fill(int verb, const QPainterPath& path) {
+    FlushLines();
     const bool bic = (pen_.pnMode & 3) == kSrcBic;
     if (verb == kErase || bic) {
-        painter_.fillPath(path, ColorOf(back_));
+        FillWith(brushes_.Solid(back_), path);
         return;
     }
     // Copy paints the pattern's 0 bits in the back colour; or leaves them.
-    if ((pen_.pnMode & 3) == kSrcCopy && !Solid(pen_.pnPat)) painter_.fillPath(path, ColorOf(back_));
-    if (!Empty(pen_.pnPat)) painter_.fillPath(path, PatternBrush(pen_.pnPat, ColorOf(fore_)));
+    if ((pen_.pnMode & 3) == kSrcCopy && !SolidPattern(pen_.pnPat)) FillWith(brushes_.Solid(back_), path);
+    if (!EmptyPattern(pen_.pnPat)) FillWith(brushes_.Of(pen_.pnPat, fore_), path);
+}
+
+PainterPort::PenKey PainterPort::StrokeKey() {
+    const bool bic = (pen_.pnMode & 3) == kSrcBic;
+    return PenKey{bic ? &brushes_.Solid(back_) : &brushes_.Of(pen_.pnPat, fore_),
+                  std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_),
+                  int(Qt::MiterJoin)};
 }
 
 void PainterPort::DoLine(Point from, Point to) {
@@ -108,27 +209,23 @@ void PainterPort::DoLine(Point from, Point to) {
     if (pen_.pnSize.h <= 0 || pen_.pnSize.v <= 0 ||
         !Prepare(BoundsOf(ends, 2, std::max(pen_.pnSize.h, pen_.pnSize.v) + 1)))
         return;
+    if (EmptyPattern(pen_.pnPat) && (pen_.pnMode & 3) != kSrcBic) return;
     const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
-    const double width = std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_);
-    const bool bic = (pen_.pnMode & 3) == kSrcBic;
-    QPen pen(bic ? QBrush(ColorOf(back_)) : PatternBrush(pen_.pnPat, ColorOf(fore_)), width,
-             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    if (!Empty(pen_.pnPat) || bic) {
-        painter_.setPen(pen);
-        painter_.drawLine(QPointF(from.h + dx, from.v + dy), QPointF(to.h + dx, to.v + dy));
-    }
+    UsePen(StrokeKey());
+    lines_.emplace_back(QPointF(from.h + dx, from.v + dy), QPointF(to.h + dx, to.v + dy));
 }
 
 void PainterPort::Shape(int verb, const Rect& r, bool oval) {
     if (verb == kInvert || r.right <= r.left || r.bottom <= r.top || !Prepare(r)) return;
+    FlushLines();
     const QRectF box(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (verb == kFrame) {
         // The pen lies inside the shape.
         const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
-        painter_.setPen(QPen(PatternBrush(pen_.pnPat, ColorOf(fore_)),
-                             std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_),
-                             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter_.setBrush(Qt::NoBrush);
+        PenKey key = StrokeKey();
+        key.brush = &brushes_.Of(pen_.pnPat, fore_);
+        UsePen(key);
+        UseBrush(nullptr);
         if (oval)
             painter_.drawEllipse(box.adjusted(dx, dy, -dx, -dy));
         else
@@ -168,8 +265,16 @@ void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
                    int16_t(std::min(32767, at.v + text_.size)),
                    int16_t(std::min(32767, at.h + n * text_.size + text_.size))};
     if (!Prepare(box)) return;
-    painter_.setFont(FontOf(text_.font, text_.size, text_.face));
-    painter_.setPen(ColorOf((text_.mode & 3) == kSrcBic ? back_ : fore_));
+    FlushLines();
+    const TextState font{text_.font, text_.size, text_.face, 0};
+    if (!fontKnown_ || !(font == fontSet_)) {
+        fontKnown_ = true;
+        fontSet_ = font;
+        painter_.setFont(FontOf(text_.font, text_.size, text_.face));
+    }
+    // As a pen of the colour alone: 1 wide with bevel joins.
+    UsePen(PenKey{&brushes_.Solid((text_.mode & 3) == kSrcBic ? back_ : fore_), 1.0,
+                  int(Qt::BevelJoin)});
     const std::string utf8 = MacRomanToUtf8(std::string_view(reinterpret_cast<const char*>(chars), n));
     painter_.drawText(QPointF(at.h, at.v), QString::fromStdString(utf8));
 }
@@ -196,6 +301,7 @@ void PainterPort::DoBitmap(const Bitmap& src, const Rect& s, const Rect& d, int1
         }
     }
     if (!Prepare(d)) return;
+    FlushLines();
     painter_.drawImage(QRectF(d.left, d.top, d.right - d.left, d.bottom - d.top), part);
 }
 
@@ -257,7 +363,7 @@ public:
         painter_.resetTransform();
         painter_.scale(scale_, scale_);
         port_ = std::make_unique<PainterPort>(painter_, int(format_.right - format_.left),
-                                              int(format_.bottom - format_.top));
+                                              int(format_.bottom - format_.top), &brushes_);
         return port_.get();
     }
     void EndPage() override { port_.reset(); }
@@ -272,6 +378,7 @@ private:
     QPainter painter_;
     double scale_ = 1.0;
     int pages_ = 0;
+    BrushCache brushes_;  // before the port, which uses it
     std::unique_ptr<PainterPort> port_;
 };
 
