@@ -82,7 +82,6 @@ PainterPort::PainterPort(QPainter& painter, int width, int height, BrushCache* b
       base_(painter.transform()) {}
 
 PainterPort::~PainterPort() {
-    FlushLines();
     // The painter goes on to the next page: leave it no patterned brush to
     // write out again there.
     if (stateKnown_) UseBrush(nullptr);
@@ -105,12 +104,6 @@ bool Patterned(const QBrush* brush) { return brush && brush->style() == Qt::Text
 
 }  // namespace
 
-void PainterPort::FlushLines() {
-    if (lines_.empty()) return;
-    painter_.drawLines(lines_.data(), int(lines_.size()));
-    lines_.clear();
-}
-
 void PainterPort::DropPatternBrush() {
     // The PDF engine writes the brush out again with every change of pen,
     // clip or transform: a patterned one each time as a new pattern.
@@ -119,7 +112,6 @@ void PainterPort::DropPatternBrush() {
 
 void PainterPort::UsePen(const PenKey& key) {
     if (stateKnown_ && key == penSet_) return;
-    FlushLines();
     if (key.brush) DropPatternBrush();
     if (!stateKnown_) UseBrush(nullptr);
     penSet_ = key;
@@ -150,8 +142,7 @@ bool PainterPort::Prepare(const Rect& bounds) {
     if (mode == kSrcXor) return false;  // the selection highlight is never printed
     if (stateSerial_ != appliedSerial_) {
         // The origin and the clip change seldom: set them only when they did.
-        FlushLines();
-        DropPatternBrush();
+            DropPatternBrush();
         appliedSerial_ = stateSerial_;
         painter_.setTransform(base_);
         painter_.translate(-origin_.h, -origin_.v);
@@ -186,7 +177,6 @@ void PainterPort::FillWith(const QBrush& brush, const QPainterPath& path) {
 }
 
 void PainterPort::Fill(int verb, const QPainterPath& path) {
-    FlushLines();
     const bool bic = (pen_.pnMode & 3) == kSrcBic;
     if (verb == kErase || bic) {
         FillWith(brushes_.Solid(back_), path);
@@ -211,13 +201,26 @@ void PainterPort::DoLine(Point from, Point to) {
         return;
     if (EmptyPattern(pen_.pnPat) && (pen_.pnMode & 3) != kSrcBic) return;
     const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
-    UsePen(StrokeKey());
-    lines_.emplace_back(QPointF(from.h + dx, from.v + dy), QPointF(to.h + dx, to.v + dy));
+    const QLineF line(QPointF(from.h + dx, from.v + dy), QPointF(to.h + dx, to.v + dy));
+    const PenKey key = StrokeKey();
+    if (!Patterned(key.brush)) {
+        UsePen(key);
+        painter_.drawLine(line);
+        return;
+    }
+    // The PDF engine fills a patterned pen's outline in a pattern of its own
+    // for each line; filled here in the job's brush, the pattern is shared.
+    QPainterPathStroker stroker;
+    stroker.setWidth(key.width);
+    stroker.setCapStyle(Qt::SquareCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    QPainterPath path(line.p1());
+    path.lineTo(line.p2());
+    FillWith(*key.brush, stroker.createStroke(path));
 }
 
 void PainterPort::Shape(int verb, const Rect& r, bool oval) {
     if (verb == kInvert || r.right <= r.left || r.bottom <= r.top || !Prepare(r)) return;
-    FlushLines();
     const QRectF box(r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (verb == kFrame) {
         // The pen lies inside the shape.
@@ -265,7 +268,6 @@ void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
                    int16_t(std::min(32767, at.v + text_.size)),
                    int16_t(std::min(32767, at.h + n * text_.size + text_.size))};
     if (!Prepare(box)) return;
-    FlushLines();
     const TextState font{text_.font, text_.size, text_.face, 0};
     if (!fontKnown_ || !(font == fontSet_)) {
         fontKnown_ = true;
@@ -301,7 +303,6 @@ void PainterPort::DoBitmap(const Bitmap& src, const Rect& s, const Rect& d, int1
         }
     }
     if (!Prepare(d)) return;
-    FlushLines();
     painter_.drawImage(QRectF(d.left, d.top, d.right - d.left, d.bottom - d.top), part);
 }
 

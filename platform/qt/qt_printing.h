@@ -3,10 +3,8 @@
 // a QPainter in points.
 #pragma once
 
-#include <QLineF>
 #include <QTransform>
 #include <memory>
-#include <vector>
 
 #include "platform/printing.h"
 
@@ -39,9 +37,7 @@ private:
 // A port that draws with a painter whose units are points: lines, shapes and
 // text stay vectors. XOR and invert (the selection highlight) are not drawn;
 // picture comment 182 scales the line widths as the printed views ask.
-// The painter's pen, brush and font are set only when they change, and
-// consecutive lines in one pen go to the painter together: the last of them
-// are drawn when another operation comes or the port is destroyed.
+// The painter's pen, brush and font are set only when they change.
 class PainterPort : public Port {
 public:
     // Brushes from the job's cache, or from the port's own without one.
@@ -77,7 +73,6 @@ private:
     void UsePen(const PenKey& key);
     void UseBrush(const QBrush* brush);  // null for none
     void DropPatternBrush();
-    void FlushLines();
     QPainter& painter_;
     std::unique_ptr<BrushCache> own_;
     BrushCache& brushes_;
@@ -90,7 +85,6 @@ private:
     const QBrush* brushSet_ = nullptr;
     bool fontKnown_ = false;
     TextState fontSet_;
-    std::vector<QLineF> lines_;    // in the pen set, not yet drawn
 };
 
 class QtPrinting : public PrintService {
