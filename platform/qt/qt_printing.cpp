@@ -1,6 +1,7 @@
 #include "platform/qt/qt_printing.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -262,6 +263,48 @@ void PainterPort::DoPoly(int verb, const Point* pts, int n) {
     Fill(verb, path);
 }
 
+void GlyphTable::Use(const QFont& font, uint8_t face) {
+    raw_ = QRawFont::fromFont(font);
+    underline_ = face & 4;
+    known_.reset();
+    usable_.reset();
+}
+
+bool GlyphTable::Usable(uint8_t ch) {
+    if (!known_[ch]) {
+        known_[ch] = true;
+        // Ligatures start at f; a glyph the font lacks comes from another font.
+        if (ch >= 0x20 && ch < 0x7F && ch != 'f' && raw_.isValid()) {
+            const QList<quint32> g = raw_.glyphIndexesForString(QString(QChar(ch)));
+            if (g.size() == 1 && g[0] != 0) {
+                glyph_[ch] = g[0];
+                advance_[ch] = raw_.advancesForGlyphIndexes(g).value(0).x();
+                usable_[ch] = true;
+            }
+        }
+    }
+    return usable_[ch];
+}
+
+bool GlyphTable::Draw(QPainter& painter, QPointF at, const uint8_t* chars, int n) {
+    if (underline_) return false;
+    QList<quint32> glyphs(n);
+    QList<QPointF> positions(n);
+    double x = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!Usable(chars[i])) return false;
+        glyphs[i] = glyph_[chars[i]];
+        positions[i] = QPointF(x, 0);
+        x += advance_[chars[i]];
+    }
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(at, run);
+    return true;
+}
+
 void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return;
     const Rect box{int16_t(std::max(-32768, at.v - 2 * text_.size)), int16_t(std::max(-32768, at.h - text_.size)),
@@ -273,10 +316,12 @@ void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
         fontKnown_ = true;
         fontSet_ = font;
         painter_.setFont(FontOf(text_.font, text_.size, text_.face));
+        glyphs_.Use(painter_.font(), text_.face);
     }
     // As a pen of the colour alone: 1 wide with bevel joins.
     UsePen(PenKey{&brushes_.Solid((text_.mode & 3) == kSrcBic ? back_ : fore_), 1.0,
                   int(Qt::BevelJoin)});
+    if (glyphs_.Draw(painter_, QPointF(at.h, at.v), chars, n)) return;
     const std::string utf8 = MacRomanToUtf8(std::string_view(reinterpret_cast<const char*>(chars), n));
     painter_.drawText(QPointF(at.h, at.v), QString::fromStdString(utf8));
 }

@@ -3,7 +3,10 @@
 // a QPainter in points.
 #pragma once
 
+#include <QPointF>
+#include <QRawFont>
 #include <QTransform>
+#include <bitset>
 #include <memory>
 
 #include "platform/printing.h"
@@ -32,6 +35,25 @@ public:
 private:
     struct Table;
     std::unique_ptr<Table> table_;
+};
+
+// The glyphs and advances of the printable ASCII characters in one font, so
+// that plain strings go to the painter as glyph runs without being shaped
+// again each time. Strings that shaping could change (a possible ligature, a
+// glyph from another font, underlining) are left to the painter.
+class GlyphTable {
+public:
+    void Use(const QFont& font, uint8_t face);
+    // False (nothing drawn) when the string is not a plain one.
+    bool Draw(QPainter& painter, QPointF at, const uint8_t* chars, int n);
+
+private:
+    bool Usable(uint8_t ch);
+    QRawFont raw_;
+    bool underline_ = false;
+    std::bitset<256> known_, usable_;
+    quint32 glyph_[256] = {};
+    double advance_[256] = {};
 };
 
 // A port that draws with a painter whose units are points: lines, shapes and
@@ -85,6 +107,7 @@ private:
     const QBrush* brushSet_ = nullptr;
     bool fontKnown_ = false;
     TextState fontSet_;
+    GlyphTable glyphs_;
 };
 
 class QtPrinting : public PrintService {
