@@ -119,6 +119,9 @@ protected:
                 punto[numpunti]->marker = int16_t(1 + numpunti % 6);
                 punto[numpunti]->colore = int16_t(1 + numpunti % 7);
             }
+        // Names that are not plain ASCII strings: a ligature, an accent.
+        punto[14]->nome = "fiume";
+        punto[15]->nome = "Pr\x8E 7";
         survey_fixture::AddFixed(1, 144);
         survey_fixture::AddFixed(12, 133);
         Triangoli();
