@@ -83,6 +83,7 @@ PainterPort::PainterPort(QPainter& painter, int width, int height, BrushCache* b
       base_(painter.transform()) {}
 
 PainterPort::~PainterPort() {
+    glyphs_.Flush(painter_);
     // The painter goes on to the next page: leave it no patterned brush to
     // write out again there.
     if (stateKnown_) UseBrush(nullptr);
@@ -113,6 +114,7 @@ void PainterPort::DropPatternBrush() {
 
 void PainterPort::UsePen(const PenKey& key) {
     if (stateKnown_ && key == penSet_) return;
+    glyphs_.Flush(painter_);
     if (key.brush) DropPatternBrush();
     if (!stateKnown_) UseBrush(nullptr);
     penSet_ = key;
@@ -138,9 +140,11 @@ void PainterPort::UseBrush(const QBrush* brush) {
         painter_.setBrush(Qt::NoBrush);
 }
 
-bool PainterPort::Prepare(const Rect& bounds) {
+bool PainterPort::Prepare(const Rect& bounds, bool text) {
     const int mode = pen_.pnMode & 3;
     if (mode == kSrcXor) return false;  // the selection highlight is never printed
+    // Strings wait for the next string; anything else draws them first.
+    if (!text || stateSerial_ != appliedSerial_) glyphs_.Flush(painter_);
     if (stateSerial_ != appliedSerial_) {
         // The origin and the clip change seldom: set them only when they did.
             DropPatternBrush();
@@ -266,6 +270,7 @@ void PainterPort::DoPoly(int verb, const Point* pts, int n) {
 void GlyphTable::Use(const QFont& font, uint8_t face) {
     raw_ = QRawFont::fromFont(font);
     underline_ = face & 4;
+    italic_ = face & 2;
     known_.reset();
     usable_.reset();
 }
@@ -286,23 +291,39 @@ bool GlyphTable::Usable(uint8_t ch) {
     return usable_[ch];
 }
 
-bool GlyphTable::Draw(QPainter& painter, QPointF at, const uint8_t* chars, int n) {
+bool GlyphTable::Add(QPointF at, const uint8_t* chars, int n) {
     if (underline_) return false;
-    QList<quint32> glyphs(n);
-    QList<QPointF> positions(n);
-    double x = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         if (!Usable(chars[i])) return false;
-        glyphs[i] = glyph_[chars[i]];
-        positions[i] = QPointF(x, 0);
+    // The engine places each glyph by its step from the one before, written
+    // with nine digits: steps under 1000 points stay exact (1/64 of a point).
+    // A slanted face is slanted by each glyph's height in the run: one string
+    // per run then.
+    if (!glyphs_.isEmpty()) {
+        const QPointF step = at - origin_ - positions_.back();
+        if (italic_ || std::abs(step.x()) >= 1000 || std::abs(step.y()) >= 1000) return false;
+    } else {
+        origin_ = at;
+    }
+    double x = at.x() - origin_.x();
+    const double y = at.y() - origin_.y();
+    for (int i = 0; i < n; ++i) {
+        glyphs_.push_back(glyph_[chars[i]]);
+        positions_.push_back(QPointF(x, y));
         x += advance_[chars[i]];
     }
+    return true;
+}
+
+void GlyphTable::Flush(QPainter& painter) {
+    if (glyphs_.isEmpty()) return;
     QGlyphRun run;
     run.setRawFont(raw_);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    painter.drawGlyphRun(at, run);
-    return true;
+    run.setGlyphIndexes(glyphs_);
+    run.setPositions(positions_);
+    painter.drawGlyphRun(origin_, run);
+    glyphs_.clear();
+    positions_.clear();
 }
 
 void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
@@ -310,9 +331,10 @@ void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
     const Rect box{int16_t(std::max(-32768, at.v - 2 * text_.size)), int16_t(std::max(-32768, at.h - text_.size)),
                    int16_t(std::min(32767, at.v + text_.size)),
                    int16_t(std::min(32767, at.h + n * text_.size + text_.size))};
-    if (!Prepare(box)) return;
+    if (!Prepare(box, true)) return;
     const TextState font{text_.font, text_.size, text_.face, 0};
     if (!fontKnown_ || !(font == fontSet_)) {
+        glyphs_.Flush(painter_);
         fontKnown_ = true;
         fontSet_ = font;
         painter_.setFont(FontOf(text_.font, text_.size, text_.face));
@@ -321,7 +343,9 @@ void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
     // As a pen of the colour alone: 1 wide with bevel joins.
     UsePen(PenKey{&brushes_.Solid((text_.mode & 3) == kSrcBic ? back_ : fore_), 1.0,
                   int(Qt::BevelJoin)});
-    if (glyphs_.Draw(painter_, QPointF(at.h, at.v), chars, n)) return;
+    if (glyphs_.Add(QPointF(at.h, at.v), chars, n)) return;
+    glyphs_.Flush(painter_);
+    if (glyphs_.Add(QPointF(at.h, at.v), chars, n)) return;
     const std::string utf8 = MacRomanToUtf8(std::string_view(reinterpret_cast<const char*>(chars), n));
     painter_.drawText(QPointF(at.h, at.v), QString::fromStdString(utf8));
 }

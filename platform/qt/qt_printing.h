@@ -3,6 +3,7 @@
 // a QPainter in points.
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QRawFont>
 #include <QTransform>
@@ -39,21 +40,28 @@ private:
 
 // The glyphs and advances of the printable ASCII characters in one font, so
 // that plain strings go to the painter as glyph runs without being shaped
-// again each time. Strings that shaping could change (a possible ligature, a
-// glyph from another font, underlining) are left to the painter.
+// again each time; consecutive strings in one font and colour make one run.
+// Strings that shaping could change (a possible ligature, a glyph from
+// another font, underlining) are left to the painter.
 class GlyphTable {
 public:
+    // The painter's font; the run must have been flushed.
     void Use(const QFont& font, uint8_t face);
-    // False (nothing drawn) when the string is not a plain one.
-    bool Draw(QPainter& painter, QPointF at, const uint8_t* chars, int n);
+    // Adds a plain string to the run; false (nothing added) when it is not
+    // plain or cannot join the run.
+    bool Add(QPointF at, const uint8_t* chars, int n);
+    void Flush(QPainter& painter);
 
 private:
     bool Usable(uint8_t ch);
     QRawFont raw_;
-    bool underline_ = false;
+    bool underline_ = false, italic_ = false;
     std::bitset<256> known_, usable_;
     quint32 glyph_[256] = {};
     double advance_[256] = {};
+    QPointF origin_;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;  // from origin_
 };
 
 // A port that draws with a painter whose units are points: lines, shapes and
@@ -86,7 +94,7 @@ private:
     };
     // Sets the clip and transform when they changed; false when nothing is
     // drawn (XOR, or bounds off the page and its clip).
-    bool Prepare(const Rect& bounds);
+    bool Prepare(const Rect& bounds, bool text = false);
     void Fill(int verb, const QPainterPath& path);
     void FillWith(const QBrush& brush, const QPainterPath& path);
     void Shape(int verb, const Rect& r, bool oval);
