@@ -293,6 +293,7 @@ public:
             saved_.reserve(points_.size());
             for (int32_t p : points_) saved_.push_back(*punto[p]);
             triangles_ = TrianglesAt(points_);
+            contours_.Begin(points_);
             last_ = Covered();
         } catch (const std::bad_alloc&) {
             SysBeep(40);
@@ -304,11 +305,14 @@ public:
         for (size_t k = 0; k < points_.size(); ++k) *punto[points_[k]] = saved_[k];
     }
     // The preview after the points were shifted: the slopes of their
-    // triangles, the contours only when the mouse rests or the drag ends,
-    // the plan and the other open views drawn now.
-    void Preview(bool contours) {
+    // triangles, the contours in them, the plan and the other open views
+    // drawn now. Contours that could not be cut are traced in full when the
+    // mouse rests (resting).
+    void Preview(bool resting) {
         RefreshSlopes(triangles_);
-        if (contours && ContoursExist()) {
+        contours_.Update();
+        const bool contours = resting && TracesAtRest();
+        if (contours) {
             isoipse();
             traced_ = true;
         }
@@ -327,26 +331,35 @@ public:
             SetPort(plan);
         }
     }
+    // The contours are traced in full when the mouse rests: they exist but
+    // could not be cut.
+    bool TracesAtRest() const { return !contours_.Active() && ContoursExist(); }
     // Puts the points back and the model as it was before the drag.
     void End() {
         Restore();
         RefreshSlopes(triangles_);
+        contours_.End();
         if (traced_) isoipse();
     }
 
 private:
-    // The window pixels the moved triangles and points cover, with room for
-    // their labels.
+    // The window pixels the moved triangles and points cover, and the
+    // contours' changes beside them, with room for their labels.
     Rect Covered() const {
         int32_t top = 32767, left = 32767, bottom = -32767, right = -32767;
-        auto add = [&](int32_t n) {
-            const Point p = PointPixel(n);
+        auto add = [&](Point p) {
             top = std::min<int32_t>(top, p.v), bottom = std::max<int32_t>(bottom, p.v);
             left = std::min<int32_t>(left, p.h), right = std::max<int32_t>(right, p.h);
         };
         for (int32_t t : triangles_)
-            for (int k = 0; k < 3; ++k) add(Triangolo[t].v[k]);
-        for (int32_t p : points_) add(p);
+            for (int k = 0; k < 3; ++k) add(PointPixel(Triangolo[t].v[k]));
+        for (int32_t p : points_) add(PointPixel(p));
+        for (const PuntoIsoT& v : contours_.Near()) {
+            puntotBase at{};
+            at.x = v.x;
+            at.y = v.y;
+            add(PlanPixel(at));
+        }
         auto clamp = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32000, 32000)); };
         return Rect{clamp(top - kLabelRoom), clamp(left - kLabelRoom), clamp(bottom + kLabelRoom),
                     clamp(right + kLabelRoom)};
@@ -382,7 +395,8 @@ private:
     std::vector<int32_t> points_;
     std::vector<puntotNew> saved_;
     std::vector<int32_t> triangles_;
-    bool traced_ = false;  // contours traced on a moved model
+    LocalContours contours_;  // the lines in the moved triangles
+    bool traced_ = false;     // contours traced in full on a moved model
 };
 
 // The mouse rests this long before the contours follow a drag.
@@ -416,7 +430,7 @@ bool Drag(PointDrag& drag, Point& pressAt, Move move) {
         GetMouseQD3D(m);
         if (m.h == last.h && m.v == last.v) {
             // Resting: the contours once, after the pause.
-            if (!traced && TickCount() - movedAt >= kContourPauseTicks) {
+            if (!traced && drag.TracesAtRest() && TickCount() - movedAt >= kContourPauseTicks) {
                 drag.Restore();
                 StrOperCorr = move(last);
                 drag.Preview(true);
