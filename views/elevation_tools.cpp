@@ -53,27 +53,7 @@ bool TMuoviZPunti::Place(Point at, bool option, puntotBase& p, Point& pixel) {
     return true;
 }
 
-void TMuoviZPunti::primopunto(puntotBase& p) {
-    for (EventRecord e; !annullato;) {
-        ScriviSempreCoord = 0;
-        DrawCoordinate();
-        if (!NextInput(e) || e.what != mouseDown) continue;
-        const Point at = EventLocal(e);
-        if (!InView(at)) {
-            annullato = 1;
-            return;
-        }
-        Point pixel;
-        if (!Place(at, e.modifiers & optionKey, p, pixel)) {
-            SysBeep(30);
-            continue;
-        }
-        ancora = corrente = pixel;
-        tempoClic = e.when;
-        ultimoClic = Point{e.where.v, e.where.h};
-        return;
-    }
-}
+void TMuoviZPunti::primopunto(puntotBase& p) { PlaceFirstVertex(p); }
 
 void TMuoviZPunti::AltriPunti(puntotBase& p) {
     while (!finito && !annullato) {
