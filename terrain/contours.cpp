@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <queue>
 #include <vector>
 
@@ -474,28 +475,32 @@ bool LocalContours::Begin(const std::vector<int32_t>& points) {
     for (int s = 0; s < 2; ++s) minZ_[s] = MinZ[s], maxZ_[s] = MaxZ[s], maxDeltaZ_[s] = MaxDeltaZ[s];
     MinMax();  // the levels of the lines as traced
     near_.clear();
-    for (int si = 0; si < 2; ++si) {
-        Surface& S = s_[si];
-        S = Surface{};
-        S.on = VediSup[si] && NumCurve[si] > 0 && PuntaInizPol[si];
-        if (!S.on) continue;
-        Levels(si, S.levels);
-        S.curves = NumCurve[si];
-        S.records = NumReCPol[si];
-        S.vertices = NumPuntiPol[si];
-        S.cursor = PuntaPol[si];
-        S.heads.assign(Pol[si], Pol[si] + kMaxCurve + 1);
-        const auto* labels = reinterpret_cast<const unsigned char*>(ScrittaIso[si] + S.curves);
-        S.labels.assign(labels, labels + sizeof(TestoPolT) * size_t(kMaxCurve - S.curves));
-        Cut(si, interior);
-        S.baseCurves = NumCurve[si];
-        S.baseRecords = NumReCPol[si];
-        S.baseCursor = PuntaPol[si];
+    // From here End puts back whatever was changed, also after a failure.
+    active_ = true;
+    try {
+        for (int si = 0; si < 2; ++si) {
+            Surface& S = s_[si];
+            S = Surface{};
+            if (!VediSup[si] || NumCurve[si] <= 0 || !PuntaInizPol[si]) continue;
+            S.on = true;
+            S.curves = NumCurve[si];
+            S.records = NumReCPol[si];
+            S.vertices = NumPuntiPol[si];
+            S.cursor = PuntaPol[si];
+            Levels(si, S.levels);
+            S.heads.assign(Pol[si], Pol[si] + kMaxCurve + 1);
+            const auto* labels = reinterpret_cast<const unsigned char*>(ScrittaIso[si] + S.curves);
+            S.labels.assign(labels, labels + sizeof(TestoPolT) * size_t(kMaxCurve - S.curves));
+            Cut(si, interior);
+            S.baseCurves = NumCurve[si];
+            S.baseRecords = NumReCPol[si];
+            S.baseCursor = PuntaPol[si];
+        }
+    } catch (const std::bad_alloc&) {
+        End();
+        return false;
     }
-    active_ = s_[0].on || s_[1].on;
-    if (!active_) {
-        for (int s = 0; s < 2; ++s) MinZ[s] = minZ_[s], MaxZ[s] = maxZ_[s], MaxDeltaZ[s] = maxDeltaZ_[s];
-    }
+    if (!s_[0].on && !s_[1].on) End();
     return active_;
 }
 
@@ -536,7 +541,7 @@ void LocalContours::Cut(int si, const std::vector<int32_t>& interior) {
         if (first == n) continue;
         dropped.assign(size_t(n), 0);
         for (int32_t i = first; i < n; ++i) dropped[size_t(i)] = cut(level, line.vertices[i]);
-        S.counts.push_back({k, int16_t(n)});
+        S.counts.push_back({k, int16_t(n)});  // before the line changes: End reads it
         int32_t kept = 0;
         for (int32_t i = 0; i < n;) {
             if (dropped[size_t(i)]) {
@@ -580,6 +585,20 @@ void LocalContours::Cut(int si, const std::vector<int32_t>& interior) {
 
 void LocalContours::Update() {
     if (!active_) return;
+    try {
+        Trace();
+    } catch (const std::bad_alloc&) {
+        // The lines as cut: the drag goes on without them.
+        for (int si = 0; si < 2; ++si) {
+            if (!s_[si].on) continue;
+            NumCurve[si] = s_[si].baseCurves;
+            NumReCPol[si] = s_[si].baseRecords;
+            PuntaPol[si] = s_[si].baseCursor;
+        }
+    }
+}
+
+void LocalContours::Trace() {
     const int64_t c = MajorStep();
     const double E = Equidist;
     std::vector<float> levels;

@@ -77,6 +77,7 @@ private:
         std::vector<float> levels;
     };
     void Cut(int si, const std::vector<int32_t>& interior);
+    void Trace();
 
     bool active_ = false;
     std::vector<uint8_t> marks_;   // by point number: 1 for a moving point

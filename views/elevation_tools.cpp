@@ -383,9 +383,10 @@ private:
 constexpr uint32_t kContourPauseTicks = 9;  // 150 ms
 
 // Runs a drag: at each new mouse position (local, relative to the press)
-// move(m) shifts the points and gives the status text. True when a press came.
+// move(m) shifts the points and gives the status text; with vertical, only a
+// new height is a new position. True when a press came.
 template <typename Move>
-bool Drag(PointDrag& drag, Point& pressAt, Move move) {
+bool Drag(PointDrag& drag, Point& pressAt, bool vertical, Move move) {
     TrackingSession session(thewindow[kPlanWindow]);
     EventRecord press{};
     bool pressed = session.StillDown();
@@ -408,7 +409,7 @@ bool Drag(PointDrag& drag, Point& pressAt, Move move) {
     while (session.StillDown()) {
         Point m{0, 0};
         GetMouseQD3D(m);
-        if (m.h == last.h && m.v == last.v) {
+        if (m.v == last.v && (vertical || m.h == last.h)) {
             // Resting: the contours once, after the pause.
             if (!traced && drag.TracesAtRest() && TickCount() - movedAt >= kContourPauseTicks) {
                 drag.Restore();
@@ -459,10 +460,11 @@ void AfterDrag(const PStr255& text) {
 }
 
 // The live drag of the selection: shift(m) moves the points for the mouse
-// at m and gives the status text; confirm() opens the dialog with the last
-// shift and gives the text shown after it.
+// at m and gives the status text (with vertical, only a new height of the
+// mouse moves them again); confirm() opens the dialog with the last shift
+// and gives the text shown after it.
 template <typename Shift, typename Confirm>
-void LiveDrag(Shift shift, Confirm confirm) {
+void LiveDrag(bool vertical, Shift shift, Confirm confirm) {
     PointDrag drag;
     if (!drag.Begin()) return;
     SaveRecord state;
@@ -470,7 +472,7 @@ void LiveDrag(Shift shift, Confirm confirm) {
     ScriviSempreCoord = 1;
     System().SetCursor(kMoveCursor);
     Point pressAt{0, 0};
-    const bool dragged = Drag(drag, pressAt, [&](Point m) { return shift(pressAt, m); });
+    const bool dragged = Drag(drag, pressAt, vertical, [&](Point m) { return shift(pressAt, m); });
     drag.End();
     System().SetCursor(kArrowCursor);
     if (dragged) AfterDrag(confirm());
@@ -481,7 +483,7 @@ void LiveDrag(Shift shift, Confirm confirm) {
 
 void SpostaPunti() {
     double dx = 0, dy = 0;
-    LiveDrag(
+    LiveDrag(false,
         [&](Point pressAt, Point m) {
             const puntotBase P0 = PlanPosition(pressAt), P = PlanPosition(m);
             dx = P.x - P0.x;
@@ -499,7 +501,7 @@ void SpostaPunti() {
 void SpostaZpunti() {
     const double k = HeightDragScale();
     float dz = 0;
-    LiveDrag(
+    LiveDrag(true,  // only the vertical motion changes the elevations
         [&](Point pressAt, Point m) {
             dz = float((pressAt.v - m.v) / k);
             deltaZ = dz;

@@ -367,6 +367,31 @@ TEST_F(ElevationToolsTest, TheOtherOpenViewsAreDrawnAtEachPosition) {
     EXPECT_EQ(GetPort(), &port);  // the plan's port current again
 }
 
+TEST_F(ElevationToolsTest, TheHeightDragTakesOnlyANewHeightAsANewPosition) {
+    puntoSel = SelezioneT{1, 0, 1, 0, 0, At(2, 2), 0};
+    struct Case {
+        const char* name;
+        void (*drag)();
+        long frames;
+    };
+    for (const Case c : {Case{"plan", SpostaPunti, 4}, Case{"height", SpostaZpunti, 1}}) {
+        SCOPED_TRACE(c.name);
+        headless::Tracking().Reset();
+        headless::Dialogs().Reset();
+        const Point from = Pixel(At(2, 2));
+        headless::Tracking().Press(from.h, from.v, 0, 1000);
+        headless::Tracking().Move(int16_t(from.h + 5), from.v, 1001);
+        headless::Tracking().Move(int16_t(from.h + 9), from.v, 1002);
+        headless::Tracking().Move(int16_t(from.h + 9), int16_t(from.v - 10), 1003);
+        headless::Tracking().Move(int16_t(from.h + 2), int16_t(from.v - 10), 1004);
+        headless::Tracking().Release(int16_t(from.h + 2), int16_t(from.v - 10), 1005);
+        headless::Dialogs().Click(2);
+        ViewCalls().clear();
+        c.drag();
+        EXPECT_EQ(std::count(ViewCalls().begin(), ViewCalls().end(), "RicreaModello3D"), c.frames);
+    }
+}
+
 TEST_F(ElevationToolsTest, TheDragRedrawsOnlyWhatMovedAndGetsTheFullDrawing) {
     okgrafnum = 1;  // labels that reach into the redrawn part
     puntoSel = SelezioneT{1, 0, 1, 0, 0, At(2, 2), 0};
