@@ -141,13 +141,21 @@ void LiveMove() {
     live.Begin(chosen);
     const double cut = Seconds(t0);
     const int frames = 20;
-    double slopes = 0, drawing = 0, local = 0;
+    // The shift with the selection listed again at each frame, for comparison.
     t0 = std::chrono::steady_clock::now();
     for (int f = 1; f <= frames; ++f) {
         for (size_t k = 0; k < chosen.size(); ++k) *punto[chosen[k]] = saved[k];
         double dx = 0.4 * f, dy = -0.3 * f;
-        const auto s0 = std::chrono::steady_clock::now();
         CambiaCoordSelezionati(dx, dy);
+    }
+    const double listed = Seconds(t0) / frames;
+    double shift = 0, slopes = 0, drawing = 0, local = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (int f = 1; f <= frames; ++f) {
+        for (size_t k = 0; k < chosen.size(); ++k) *punto[chosen[k]] = saved[k];
+        const auto s0 = std::chrono::steady_clock::now();
+        ShiftPoints(chosen, 0.4 * f, -0.3 * f);
+        shift += Seconds(s0);
         RefreshSlopes(triangles);
         slopes += Seconds(s0);
         const auto c0 = std::chrono::steady_clock::now();
@@ -162,6 +170,8 @@ void LiveMove() {
     t0 = std::chrono::steady_clock::now();
     live.End();
     const double putBack = Seconds(t0);
+    std::printf("points shifted: %.3f ms a frame (%.2f ms with the selection listed at each frame)\n",
+                shift * 1000 / frames, listed * 1000);
     std::printf("contours of the moved triangles: cut out at the press %.1f ms, traced again %.2f ms a frame, "
                 "put back at the release %.2f ms (%d lines, %d records of surface 1)\n",
                 cut * 1000, local * 1000 / frames, putBack * 1000, NumCurve[0], NumReCPol[0]);
@@ -224,8 +234,7 @@ void LiveMove() {
     t0 = std::chrono::steady_clock::now();
     for (int f = 1; f <= frames; ++f) {
         for (size_t k = 0; k < chosen.size(); ++k) *punto[chosen[k]] = saved[k];
-        double dx = 0.4 * f, dy = -0.3 * f;
-        CambiaCoordSelezionati(dx, dy);
+        ShiftPoints(chosen, 0.4 * f, -0.3 * f);
         live.Update();
     }
     const double local1 = Seconds(t0) / frames;

@@ -281,6 +281,7 @@ public:
         }
         return true;
     }
+    const std::vector<int32_t>& Points() const { return points_; }
     void Restore() {
         for (size_t k = 0; k < points_.size(); ++k) *punto[points_[k]] = saved_[k];
     }
@@ -459,8 +460,8 @@ void AfterDrag(const PStr255& text) {
     DrawOperazCorr();
 }
 
-// The live drag of the selection: shift(m) moves the points for the mouse
-// at m and gives the status text (with vertical, only a new height of the
+// The live drag of the selection: shift(pressAt, m, points) moves the
+// selected points for the mouse at m and gives the status text (with vertical, only a new height of the
 // mouse moves them again); confirm() opens the dialog with the last shift
 // and gives the text shown after it.
 template <typename Shift, typename Confirm>
@@ -472,7 +473,7 @@ void LiveDrag(bool vertical, Shift shift, Confirm confirm) {
     ScriviSempreCoord = 1;
     System().SetCursor(kMoveCursor);
     Point pressAt{0, 0};
-    const bool dragged = Drag(drag, pressAt, vertical, [&](Point m) { return shift(pressAt, m); });
+    const bool dragged = Drag(drag, pressAt, vertical, [&](Point m) { return shift(pressAt, m, drag.Points()); });
     drag.End();
     System().SetCursor(kArrowCursor);
     if (dragged) AfterDrag(confirm());
@@ -484,11 +485,11 @@ void LiveDrag(bool vertical, Shift shift, Confirm confirm) {
 void SpostaPunti() {
     double dx = 0, dy = 0;
     LiveDrag(false,
-        [&](Point pressAt, Point m) {
+        [&](Point pressAt, Point m, const std::vector<int32_t>& points) {
             const puntotBase P0 = PlanPosition(pressAt), P = PlanPosition(m);
             dx = P.x - P0.x;
             dy = P.y - P0.y;
-            CambiaCoordSelezionati(dx, dy);
+            ShiftPoints(points, dx, dy);  // the selection, listed once for the drag
             return ShiftText(dx, dy);
         },
         [&] {
@@ -502,10 +503,10 @@ void SpostaZpunti() {
     const double k = HeightDragScale();
     float dz = 0;
     LiveDrag(true,  // only the vertical motion changes the elevations
-        [&](Point pressAt, Point m) {
+        [&](Point pressAt, Point m, const std::vector<int32_t>& points) {
             dz = float((pressAt.v - m.v) / k);
             deltaZ = dz;
-            CambiaAltezzaSelezionati(deltaZ, 1);
+            RaisePoints(points, deltaZ, 1);
             return HeightText(dz);
         },
         [&] {
