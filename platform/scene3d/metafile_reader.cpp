@@ -1,5 +1,7 @@
 #include "platform/scene3d/metafile_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -164,6 +166,16 @@ private:
     bool little_;
 };
 
+// The characters that end a word: separators, parentheses, the start of a
+// comment or a string, and NUL.
+constexpr std::array<bool, 256> WordEnds() {
+    std::array<bool, 256> ends{};
+    for (const char c : {' ', '\t', '\r', '\n', '\f', ',', '(', ')', '#', '"', '\0'})
+        ends[static_cast<unsigned char>(c)] = true;
+    return ends;
+}
+constexpr std::array<bool, 256> kEndsWord = WordEnds();
+
 // What the text's streams may read between them: the file once, its
 // labels once and each referenced object once more, with room to spare. A
 // file whose references re-read it over and over is refused.
@@ -239,13 +251,13 @@ private:
             return start;
         }
         const bool raw = size_ - p > 2 && text_[p] == '0' && (text_[p + 1] == 'x' || text_[p + 1] == 'X');
-        while (p < size_ && !std::strchr(" \t\r\n\f,()#\"", text_[p]) && text_[p] != '\0') {
-            ++p;
-            if (p - start > (raw ? kMaxRawToken : kMaxToken)) {
-                error = "a word is too long";
-                end = start;
-                return start;
-            }
+        const size_t longest = raw ? kMaxRawToken : kMaxToken;
+        const size_t last = std::min(size_, start + longest + 1);
+        while (p < last && !kEndsWord[static_cast<unsigned char>(text_[p])]) ++p;
+        if (p - start > longest) {
+            error = "a word is too long";
+            end = start;
+            return start;
         }
         if (p == start) {  // a NUL byte
             error = "the text holds a character that is not text";

@@ -467,6 +467,32 @@ void ReadDamagedCopies(const std::vector<uint8_t>& good, bool text, std::mt19937
     }
 }
 
+TEST(MetafileReader, WordsAreReadUpToTheirLongestAndNoFurther) {
+    // A word of 256 characters, a run of hexadecimal bytes as long as a row
+    // of the widest texture; one character more is refused.
+    const struct {
+        std::string word;
+        bool read;
+    } cases[] = {
+        {std::string(256, 'a'), true},
+        {std::string(257, 'a'), false},
+        {"0x" + std::string(2 * 4 * kMetafileMaxTextureSide, 'F'), true},
+        {"0x" + std::string(2 * 4 * kMetafileMaxTextureSide + 1, 'F'), false},
+    };
+    for (const auto& c : cases) {
+        for (const char* after : {" )\r", ")"}) {
+            const std::string text = "3DMetafile ( 1 6 Normal toc0> )\rUnknown ( " + c.word + after;
+            GroupRef g;
+            std::string error;
+            EXPECT_EQ(ReadMetafile(std::vector<uint8_t>(text.begin(), text.end()), g, error), c.read)
+                << c.word.size() << ": " << error;
+            if (!c.read) {
+                EXPECT_NE(error.find("too long"), std::string::npos) << error;
+            }
+        }
+    }
+}
+
 TEST(MetafileReader, TruncatedAndMutatedCopiesNeverCrash) {
     const Scene scene;
     std::mt19937 random(1234);
