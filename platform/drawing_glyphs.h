@@ -14,10 +14,14 @@ struct GlyphRun {
     int16_t row, from, to;
 };
 
-// A cached glyph with its ink as runs, row by row, left to right.
+// A cached glyph with its ink as runs, row by row, left to right, and as
+// groups of four pixels: quads per row, one 4-bit mask each (bit 0 the
+// leftmost pixel), row by row. quads is 0 for a glyph wider than 32 pixels.
 struct InkedGlyph {
     Glyph glyph;
     std::vector<GlyphRun> runs;
+    int16_t quads = 0;
+    std::vector<uint8_t> quadBits;
 };
 
 // The glyph of ch in the text state's font, size and face, outline and shadow
@@ -44,9 +48,11 @@ private:
     const TextState& text_;
     const InkedGlyph* const* slots_;
 };
-// Glyphs wholly inside the clip are painted run by run; off, mask pixel by
-// mask pixel (the same pixels, slower).
-extern bool gGlyphRuns;
+// On, the rasteriser takes its shortcuts: glyphs wholly inside the clip are
+// painted four pixels at a time, thin lines step from row to row. Off, every
+// glyph goes mask pixel by mask pixel and every line row works out its pixels
+// afresh: the same pixels, slower.
+extern bool gRasterShortcuts;
 
 // Sum of the advances; 0 when the size is not positive.
 int TextWidth(const TextState& text, const uint8_t* chars, int n);

@@ -23,9 +23,9 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 bool AllBits(const Pattern& p, uint8_t value) {
-    for (uint8_t row : p.pat)
-        if (row != value) return false;
-    return true;
+    uint64_t rows;
+    std::memcpy(&rows, p.pat, sizeof rows);
+    return rows == uint64_t(value) * 0x0101010101010101ull;
 }
 
 // Paints spans of one operation: pattern anchored to the local origin, one of
@@ -173,9 +173,50 @@ void PaintRuns(const std::vector<GlyphRun>& runs, uint32_t* top, size_t stride, 
     }
 }
 
+// Four pixels at a time: each group of the glyph's rows is loaded, its ink
+// pixels set to ink (or inverted), and stored back whole; the pixels without
+// ink keep their value. Every group must lie inside the bitmap.
+using Quad = uint32_t __attribute__((vector_size(16)));
+
+struct QuadMasks {
+    alignas(16) uint32_t m[16][4];
+    constexpr QuadMasks() : m{} {
+        for (int b = 0; b < 16; ++b)
+            for (int i = 0; i < 4; ++i) m[b][i] = (b >> i) & 1 ? ~0u : 0u;
+    }
+};
+constexpr QuadMasks kQuadMasks;
+
+template <bool Invert, int Quads>
+void PaintQuadRows(const uint8_t* bits, int rows, int quads, uint32_t* top, size_t stride,
+                   Quad ink) {
+    const int q = Quads > 0 ? Quads : quads;
+    for (int y = 0; y < rows; ++y, top += stride) {
+        for (int k = 0; k < q; ++k, ++bits) {
+            Quad m, v;
+            std::memcpy(&m, kQuadMasks.m[*bits], sizeof m);
+            std::memcpy(&v, top + 4 * k, sizeof v);
+            v = Invert ? v ^ (m & ink) : (v & ~m) | (ink & m);
+            std::memcpy(top + 4 * k, &v, sizeof v);
+        }
+    }
+}
+
+template <bool Invert>
+void PaintQuads(const InkedGlyph& g, uint32_t* top, size_t stride, Quad ink) {
+    const uint8_t* bits = g.quadBits.data();
+    const int rows = g.glyph.height;
+    switch (g.quads) {
+        case 1: PaintQuadRows<Invert, 1>(bits, rows, 1, top, stride, ink); break;
+        case 2: PaintQuadRows<Invert, 2>(bits, rows, 2, top, stride, ink); break;
+        case 3: PaintQuadRows<Invert, 3>(bits, rows, 3, top, stride, ink); break;
+        default: PaintQuadRows<Invert, 0>(bits, rows, g.quads, top, stride, ink); break;
+    }
+}
+
 }  // namespace
 
-bool gGlyphRuns = true;
+bool gRasterShortcuts = true;
 
 struct RasterPort::Raster {
     uint32_t serial = 0;
@@ -208,9 +249,7 @@ namespace {
 
 // The device clip of the port: its clip moved by the origin, within the bitmap.
 template <class R>
-void UpdateClip(R& raster, const Region& clip, Point origin, uint32_t serial, const Bitmap& bm) {
-    if (raster.serial == serial && raster.width == bm.Width() && raster.height == bm.Height())
-        return;
+void RebuildClip(R& raster, const Region& clip, Point origin, uint32_t serial, const Bitmap& bm) {
     raster.serial = serial;
     raster.width = bm.Width();
     raster.height = bm.Height();
@@ -226,6 +265,13 @@ void UpdateClip(R& raster, const Region& clip, Point origin, uint32_t serial, co
                     std::max(b.bottom, d.bottom)};
     }
     raster.bounds = raster.clip.empty() ? DevRect{0, 0, 0, 0} : b;
+}
+
+template <class R>
+inline void UpdateClip(R& raster, const Region& clip, Point origin, uint32_t serial,
+                       const Bitmap& bm) {
+    if (raster.serial != serial || raster.width != bm.Width() || raster.height != bm.Height())
+        RebuildClip(raster, clip, origin, serial, bm);
 }
 
 DevRect ToDevice(const Rect& r, Point origin) {
@@ -410,6 +456,8 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     const uint32_t fore = PixelOf(fore_), back = PixelOf(back_);
     const uint32_t ink = (mode & 3) == 3 ? back : fore;
     const bool invert = (mode & 3) == 2;
+    const uint32_t quadInk = invert ? kInvertBits : ink;
+    const Quad inkQuad = {quadInk, quadInk, quadInk, quadInk};
     const GlyphSet glyphs(text_);
     for (int i = 0; i < n; ++i) {
         const InkedGlyph& inked = glyphs[chars[i]];
@@ -417,8 +465,17 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
         const int gl = x + g.left, gt = base + g.top;
         if (gl >= inside.left && gt >= inside.top && gl + g.width <= inside.right &&
             gt + g.height <= inside.bottom) {
-            if (gGlyphRuns) {
-                PaintRuns(inked.runs, bitmap_.Row(gt) + gl, size_t(bitmap_.Width()), invert, ink);
+            if (gRasterShortcuts) {
+                uint32_t* top = bitmap_.Row(gt) + gl;
+                const size_t stride = size_t(bitmap_.Width());
+                if (inked.quads > 0 && gl + 4 * inked.quads <= bitmap_.Width()) {
+                    if (invert)
+                        PaintQuads<true>(inked, top, stride, inkQuad);
+                    else
+                        PaintQuads<false>(inked, top, stride, inkQuad);
+                } else {
+                    PaintRuns(inked.runs, top, stride, invert, ink);
+                }
                 x += g.advance;
                 continue;
             }
