@@ -69,18 +69,6 @@ std::vector<GlyphRun> RunsOf(const Glyph& g) {
     return runs;
 }
 
-// The glyph's ink in groups of four pixels, row by row.
-void QuadsOf(const Glyph& g, InkedGlyph& inked) {
-    const int quads = (g.width + 3) / 4;
-    if (quads > 8 || g.height <= 0) return;
-    inked.quads = int16_t(quads);
-    inked.quadBits.assign(size_t(quads) * g.height, 0);
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-            if (g.mask[size_t(y) * g.width + x])
-                inked.quadBits[size_t(y) * quads + x / 4] |= uint8_t(1u << (x % 4));
-}
-
 struct Cache {
     uint32_t generation = 0;
     std::unordered_map<uint64_t, InkedGlyph> glyphs;
@@ -133,9 +121,7 @@ const InkedGlyph& CachedInk(const TextState& text, uint8_t ch) {
         Glyph g = Text().RenderGlyph(ts, ch);
         if (face & (kOutline | kShadow)) g = Styled(g, face);
         std::vector<GlyphRun> runs = RunsOf(g);
-        InkedGlyph inked{std::move(g), std::move(runs), 0, {}};
-        QuadsOf(inked.glyph, inked);
-        it = c.glyphs.emplace(style | ch, std::move(inked)).first;
+        it = c.glyphs.emplace(style | ch, InkedGlyph{std::move(g), std::move(runs), 0, {}}).first;
     }
     c.last[ch] = &it->second;
     return it->second;

@@ -15,13 +15,13 @@ struct GlyphRun {
 };
 
 // A cached glyph with its ink as runs, row by row, left to right, and as
-// groups of four pixels: quads per row, one 4-bit mask each (bit 0 the
-// leftmost pixel), row by row. quads is 0 for a glyph wider than 32 pixels.
+// offsets from the glyph's top-left pixel in a bitmap stride pixels a row,
+// for the last stride it was painted with (the ports paint on one thread).
 struct InkedGlyph {
     Glyph glyph;
     std::vector<GlyphRun> runs;
-    int16_t quads = 0;
-    std::vector<uint8_t> quadBits;
+    mutable int stride = 0;
+    mutable std::vector<int32_t> offsets;
 };
 
 // The glyph of ch in the text state's font, size and face, outline and shadow
@@ -48,10 +48,8 @@ private:
     const TextState& text_;
     const InkedGlyph* const* slots_;
 };
-// On, the rasteriser takes its shortcuts: glyphs wholly inside the clip are
-// painted four pixels at a time, thin lines step from row to row. Off, every
-// glyph goes mask pixel by mask pixel and every line row works out its pixels
-// afresh: the same pixels, slower.
+// On, glyphs wholly inside a one-rectangle clip are painted from their list
+// of ink offsets; off, mask pixel by mask pixel (the same pixels, slower).
 extern bool gRasterShortcuts;
 
 // Sum of the advances; 0 when the size is not positive.

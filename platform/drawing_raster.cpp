@@ -156,62 +156,20 @@ bool OvalRow(const DevRect& r, int y, int& a, int& b) {
     return a < b;
 }
 
-// Glyph runs written straight into the rows below top, stride pixels apart:
-// inverted, or set to ink.
-void PaintRuns(const std::vector<GlyphRun>& runs, uint32_t* top, size_t stride, bool invert,
-               uint32_t ink) {
+// The glyph's ink pixels written straight into the bitmap from its top-left
+// pixel top, stride pixels a row: inverted, or set to ink.
+void PaintInk(const InkedGlyph& g, uint32_t* top, int stride, bool invert, uint32_t ink) {
+    if (g.stride != stride) {
+        g.offsets.clear();
+        for (const GlyphRun& r : g.runs)
+            for (int x = r.from; x < r.to; ++x) g.offsets.push_back(int32_t(r.row) * stride + x);
+        g.stride = stride;
+    }
     if (invert) {
-        for (const GlyphRun& r : runs) {
-            uint32_t* out = top + r.row * stride;
-            for (int x = r.from; x < r.to; ++x) out[x] ^= kInvertBits;
-        }
+        for (int32_t o : g.offsets) top[o] ^= kInvertBits;
         return;
     }
-    for (const GlyphRun& r : runs) {
-        uint32_t* out = top + r.row * stride;
-        for (int x = r.from; x < r.to; ++x) out[x] = ink;
-    }
-}
-
-// Four pixels at a time: each group of the glyph's rows is loaded, its ink
-// pixels set to ink (or inverted), and stored back whole; the pixels without
-// ink keep their value. Every group must lie inside the bitmap.
-using Quad = uint32_t __attribute__((vector_size(16)));
-
-struct QuadMasks {
-    alignas(16) uint32_t m[16][4];
-    constexpr QuadMasks() : m{} {
-        for (int b = 0; b < 16; ++b)
-            for (int i = 0; i < 4; ++i) m[b][i] = (b >> i) & 1 ? ~0u : 0u;
-    }
-};
-constexpr QuadMasks kQuadMasks;
-
-template <bool Invert, int Quads>
-void PaintQuadRows(const uint8_t* bits, int rows, int quads, uint32_t* top, size_t stride,
-                   Quad ink) {
-    const int q = Quads > 0 ? Quads : quads;
-    for (int y = 0; y < rows; ++y, top += stride) {
-        for (int k = 0; k < q; ++k, ++bits) {
-            Quad m, v;
-            std::memcpy(&m, kQuadMasks.m[*bits], sizeof m);
-            std::memcpy(&v, top + 4 * k, sizeof v);
-            v = Invert ? v ^ (m & ink) : (v & ~m) | (ink & m);
-            std::memcpy(top + 4 * k, &v, sizeof v);
-        }
-    }
-}
-
-template <bool Invert>
-void PaintQuads(const InkedGlyph& g, uint32_t* top, size_t stride, Quad ink) {
-    const uint8_t* bits = g.quadBits.data();
-    const int rows = g.glyph.height;
-    switch (g.quads) {
-        case 1: PaintQuadRows<Invert, 1>(bits, rows, 1, top, stride, ink); break;
-        case 2: PaintQuadRows<Invert, 2>(bits, rows, 2, top, stride, ink); break;
-        case 3: PaintQuadRows<Invert, 3>(bits, rows, 3, top, stride, ink); break;
-        default: PaintQuadRows<Invert, 0>(bits, rows, g.quads, top, stride, ink); break;
-    }
+    for (int32_t o : g.offsets) top[o] = ink;
 }
 
 }  // namespace
@@ -456,8 +414,6 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     const uint32_t fore = PixelOf(fore_), back = PixelOf(back_);
     const uint32_t ink = (mode & 3) == 3 ? back : fore;
     const bool invert = (mode & 3) == 2;
-    const uint32_t quadInk = invert ? kInvertBits : ink;
-    const Quad inkQuad = {quadInk, quadInk, quadInk, quadInk};
     const GlyphSet glyphs(text_);
     for (int i = 0; i < n; ++i) {
         const InkedGlyph& inked = glyphs[chars[i]];
@@ -466,16 +422,7 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
         if (gl >= inside.left && gt >= inside.top && gl + g.width <= inside.right &&
             gt + g.height <= inside.bottom) {
             if (gRasterShortcuts) {
-                uint32_t* top = bitmap_.Row(gt) + gl;
-                const size_t stride = size_t(bitmap_.Width());
-                if (inked.quads > 0 && gl + 4 * inked.quads <= bitmap_.Width()) {
-                    if (invert)
-                        PaintQuads<true>(inked, top, stride, inkQuad);
-                    else
-                        PaintQuads<false>(inked, top, stride, inkQuad);
-                } else {
-                    PaintRuns(inked.runs, top, stride, invert, ink);
-                }
+                PaintInk(inked, bitmap_.Row(gt) + gl, bitmap_.Width(), invert, ink);
                 x += g.advance;
                 continue;
             }

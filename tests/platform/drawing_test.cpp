@@ -757,14 +757,18 @@ void DrawRandomFrame(uint32_t seed, int width, int height) {
     const Pattern patterns[] = {kBlackPat, kWhitePat, kGrayPat, kLtGrayPat, SysPattern(3), SysPattern(21)};
     const int16_t sizes[] = {9, 9, 9, 12, 18, 27, 36, 63};
     TextFont(int16_t(pick(0, 4)));
-    for (int op = 0; op < 160; ++op) {
+    // Short frames too, and frames mostly of text, so that what is drawn
+    // first is not all painted over.
+    const int ops = 20 + int(seed % 4) * 45;
+    const bool textual = seed % 2 == 0;
+    for (int op = 0; op < ops; ++op) {
         RGBForeColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
         if (pick(0, 7) == 0)
             RGBBackColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
         PenMode(modes[pick(0, 7)]);
         PenPat(patterns[pick(0, 5)]);
         PenSize(int16_t(pick(0, 4)), int16_t(pick(0, 4)));
-        switch (pick(0, 9)) {
+        switch (textual && pick(0, 9) < 7 ? 9 : pick(0, 9)) {
             case 0: {
                 const Point a = point(), b = point();
                 MoveTo(a.h, a.v);
@@ -839,14 +843,15 @@ void DrawRandomFrame(uint32_t seed, int width, int height) {
 
 }  // namespace
 
-// The rasteriser's shortcuts (glyphs four pixels at a time, quotients from
-// double divisions) give the very pixels of the plain rasteriser.
+// The rasteriser's shortcuts (glyphs painted from their ink offsets, kept for
+// the last bitmap width and worked out again for another) give the very
+// pixels of the plain rasteriser.
 TEST_F(DrawingTest, ShortcutsGiveThePixelsOfThePlainRaster) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         const int width = 61 + int(seed % 7) * 6, height = 40 + int(seed % 3) * 9;
-        RasterPort fast(width, height), plain(width, height);
-        for (RasterPort* p : {&fast, &plain}) {
-            gRasterShortcuts = p == &fast;
+        RasterPort fast(width, height), plain(width, height), other(width + 3, height);
+        for (RasterPort* p : {&fast, &other, &plain}) {
+            gRasterShortcuts = p != &plain;
             SetPort(p);
             DrawRandomFrame(seed, width, height);
         }
@@ -857,3 +862,4 @@ TEST_F(DrawingTest, ShortcutsGiveThePixelsOfThePlainRaster) {
         EXPECT_FALSE(fast.Pixels() == blank.Pixels()) << "seed " << seed;
     }
 }
+
