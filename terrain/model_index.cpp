@@ -55,6 +55,7 @@ void ModelIndex::Build() {
     for (int32_t i = 1; i <= numpunti; ++i) xy_[i] = {P(i).x, P(i).y};
     cellXY_.resize(numpunti);
     for (int32_t k = 0; k < numpunti; ++k) cellXY_[k] = {P(cellPoints_[k]).x, P(cellPoints_[k]).y};
+    cellIn_.assign(numpunti, 1);
 
     cellStamp_.assign(nc, 0);
     cellCounter_ = 0;
@@ -70,6 +71,10 @@ void ModelIndex::Build() {
     edgeStamp_.assign(maxsegm, 0);
     edgeCounter_ = 0;
     for (int32_t e = 0; e < numsegm; ++e) AddEdge(e);
+}
+
+void ModelIndex::SetSearchable(const std::vector<uint8_t>& byPoint) {
+    for (size_t k = 0; k < cellPoints_.size(); ++k) cellIn_[k] = byPoint[cellPoints_[k]] != 0;
 }
 
 int32_t ModelIndex::CellOf(double x, double y) const {
@@ -124,11 +129,8 @@ void ModelIndex::ForSegmentCells(double xa, double ya, double xb, double yb, F f
 
 void ModelIndex::AddEdge(int32_t e) {
     const SegmentoT& s = Segm[e];
-    const Box box{std::fmin(P(s.a).x, P(s.b).x), std::fmax(P(s.a).x, P(s.b).x),
-                  std::fmin(P(s.a).y, P(s.b).y), std::fmax(P(s.a).y, P(s.b).y)};
-    ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) {
-        cellEdges_[c].push_back({box, e});
-    });
+    const GridEntry entry{{P(s.a).x, P(s.a).y}, {P(s.b).x, P(s.b).y}, e, s.a};
+    ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) { cellEdges_[c].push_back(entry); });
     InsertPair(PairKey(s.a, s.b), e);
     // Slot 2e in a's list, 2e + 1 in b's; newest first.
     links_[2 * e] = {head_[s.a], s.b};
@@ -189,25 +191,25 @@ int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
 }
 
 bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
-    const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
     const PlanXY A = xy_[a], B = xy_[b];
     const double xa = A.x, ya = A.y, xb = B.x, yb = B.y;
     const double x0 = std::fmin(xa, xb), x1 = std::fmax(xa, xb), y0 = std::fmin(ya, yb), y1 = std::fmax(ya, yb);
-    // Walk the cells; stop scanning once a crossing is found.
+    // Walk the cells; stop scanning once a crossing is found. An edge met in
+    // two cells is tested twice, to the same answer.
     ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
         if (hit) return;
-        for (const GridEntry& entry : cellEdges_[c]) {
-            const Box& box = entry.box;
-            if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) continue;  // Intersezione false
-            const int32_t e = entry.edge;
-            if (edgeStamp_[e] == stamp) continue;
-            edgeStamp_[e] = stamp;
-            const SegmentoT& s = Segm[e];
+        for (const GridEntry& g : cellEdges_[c]) {
+            // Intersezione false: the boxes apart, or both ends on one side.
+            if ((g.u.x < x0 && g.v.x < x0) || (g.u.x > x1 && g.v.x > x1) || (g.u.y < y0 && g.v.y < y0) ||
+                (g.u.y > y1 && g.v.y > y1) || !SidesDiffer(A, B, g.u, g.v))
+                continue;
+            const SegmentoT& s = Segm[g.edge];
             if (freeOrApex > 0 &&
                 !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
                 continue;
-            if (IntersezioneAt(a, b, s.a, s.b, A, B, xy_[s.a], xy_[s.b])) {
+            const bool asAdded = s.a == g.a;
+            if (IntersezioneAt(a, b, s.a, s.b, A, B, asAdded ? g.u : g.v, asAdded ? g.v : g.u)) {
                 hit = true;
                 return;
             }

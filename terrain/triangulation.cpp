@@ -264,9 +264,10 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
         if (!anyRight) return -1.0;
         return ModelIndex::BoxDistance(box, pp.x, pp.y) + ModelIndex::BoxDistance(box, pc.x, pc.y);
     };
-    // interno, Destra and Quad3p on the position the index keeps.
+    // interno, Destra and Quad3p on the position the index keeps (the index
+    // visits only the points in the area).
     auto key = [&](int32_t r, double x, double y) -> double {
-        if (r == p || r == cur || !gInArea[r] || !InternoAt(pp.x, pp.y, x, y) || !InternoAt(pc.x, pc.y, x, y) ||
+        if (r == p || r == cur || !InternoAt(pp.x, pp.y, x, y) || !InternoAt(pc.x, pc.y, x, y) ||
             !DestraAt(pp.x, pp.y, pc.x, pc.y, x, y))
             return -1.0;
         return std::sqrt(DistQuadAt(pp.x, pp.y, x, y)) + std::sqrt(DistQuadAt(x, y, pc.x, pc.y));
@@ -358,8 +359,13 @@ struct StartSearch {
     std::vector<int8_t> known;  // per point: 0 unknown, 1 acceptable, -1 not
     std::vector<int32_t> touched;
     Neighbours nbr;
-    // The ends x, r of the sides closing p's triangles (p, x, r).
-    std::vector<std::pair<int32_t, int32_t>> ring;
+    // The sides x-r closing p's triangles (p, x, r); whether x-r is listed,
+    // looked up once (no edge is added while the search runs).
+    struct Side {
+        int32_t x, r;
+        int8_t listed;  // -1 not looked up yet
+    };
+    std::vector<Side> ring;
 
     void Begin(int32_t point) {
         p = point;
@@ -368,7 +374,7 @@ struct StartSearch {
         // Each triangle from the edge p-x it lies left of.
         for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
             const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
-            if (const int32_t r = g.a == p ? g.sin : g.des) ring.push_back({gIndex->SlotOther(s), r});
+            if (const int32_t r = g.a == p ? g.sin : g.des) ring.push_back({gIndex->SlotOther(s), r, -1});
         }
     }
     int32_t EdgeTo(int32_t q, uint8_t& forward) const { return nbr.EdgeTo(q, forward); }
@@ -378,11 +384,17 @@ struct StartSearch {
     // the grid.
     bool Crossed(int32_t q) {
         const ModelIndex& ix = *gIndex;
-        for (const auto& [x, r] : ring) {
-            uint8_t fw = 0;
-            if (IntersezioneAt(p, q, x, r, ix.XY(p), ix.XY(q), ix.XY(x), ix.XY(r)) &&
-                IntersezioneAt(p, q, r, x, ix.XY(p), ix.XY(q), ix.XY(r), ix.XY(x)) && ix.FindEdge(x, r, fw))
-                return true;
+        const PlanXY &P0 = ix.XY(p), &Q = ix.XY(q);
+        for (Side& side : ring) {
+            const int32_t x = side.x, r = side.r;
+            if (!SidesDiffer(P0, Q, ix.XY(x), ix.XY(r)) || !IntersezioneAt(p, q, x, r, P0, Q, ix.XY(x), ix.XY(r)) ||
+                !IntersezioneAt(p, q, r, x, P0, Q, ix.XY(r), ix.XY(x)))
+                continue;
+            if (side.listed < 0) {
+                uint8_t fw = 0;
+                side.listed = ix.FindEdge(x, r, fw) != 0;
+            }
+            if (side.listed) return true;
         }
         return gIndex->Crosses(p, q, 0);
     }
@@ -425,8 +437,9 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
         return d * d;
     };
     auto key = [&](int32_t q, double x, double y) -> double {
-        if (q >= maxNumber || q == p || !gInArea[q] || !InternoAt(pp.x, pp.y, x, y)) return -1.0;
-        return DistQuadAt(pp.x, pp.y, x, y);
+        if (q >= maxNumber || q == p || !InternoAt(pp.x, pp.y, x, y)) return -1.0;
+        const double d = DistQuadAt(pp.x, pp.y, x, y);
+        return d <= limit ? d : -1.0;
     };
     auto accept = [&](int32_t q) { return ss.Acceptable(q); };
     // Within a small radius (p's own triangles bound it) the few cells are
@@ -435,6 +448,14 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
         const double r = std::sqrt(limit) * (1.0 + 1e-9) + 1e-9;
         const int32_t q = ix.FirstInBox(pp.x - r, pp.y - r, pp.x + r, pp.y + r, key, accept, limit, 16);
         if (q >= 0) return q;
+    }
+    // The cells around p, then a wider block: a point beyond them is at least
+    // outside from p; nearer than that the answer stands.
+    for (const int32_t span : {1, 2}) {
+        double found = 0.0, outside = 0.0;
+        const int32_t q = ix.FirstAround(pp.x, pp.y, span, key, accept, found, outside);
+        if (outside == INFINITY) return q;
+        if (q != 0 && outside > 0.0 && found < outside * outside * (1.0 - 1e-9) - 1e-9) return q;
     }
     return ix.FirstInOrder(ix.CellOf(pp.x, pp.y), bound, key, accept, limit);
 }
@@ -604,6 +625,7 @@ void Triangoli() {
         gInArea.assign(numpunti + 1, 0);
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
         LeaveOutTwins(gInArea);
+        if (gIndex) gIndex->SetSearchable(gInArea);
         const PStr255 prefix = platform::GetIndString(kStrTexts, kStrTriangulatingPoint);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (gIndex) {
