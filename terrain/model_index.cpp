@@ -200,9 +200,11 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
     ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
         if (hit) return;
         for (const GridEntry& g : cellEdges_[c]) {
-            // Intersezione false: the boxes apart, or both ends on one side.
+            // Intersezione false: the boxes apart, both ends on one side of a-b,
+            // or a and b on one side of the edge whichever way it is stored.
             if ((g.u.x < x0 && g.v.x < x0) || (g.u.x > x1 && g.v.x > x1) || (g.u.y < y0 && g.v.y < y0) ||
-                (g.u.y > y1 && g.v.y > y1) || !SidesDiffer(A, B, g.u, g.v))
+                (g.u.y > y1 && g.v.y > y1) || !SidesDiffer(A, B, g.u, g.v) ||
+                (!SidesDiffer(g.u, g.v, A, B) && !SidesDiffer(g.v, g.u, A, B)))
                 continue;
             const SegmentoT& s = Segm[g.edge];
             if (freeOrApex > 0 &&
@@ -219,20 +221,33 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
 }
 
 void ModelIndex::Prefetch(int32_t p, int stage) const {
-    const PlanXY& q = xy_[p];
     if (stage == 0) {
         __builtin_prefetch(&xy_[p]);
         __builtin_prefetch(&head_[p]);
         __builtin_prefetch(punto[p]);
         return;
     }
+    if (stage == 2) {
+        // The point's edges and their other ends, read by its start search.
+        for (int32_t s = head_[p]; s >= 0; s = links_[s].next) {
+            __builtin_prefetch(&Segm[SlotEdge(s)]);
+            __builtin_prefetch(&xy_[links_[s].other]);
+        }
+        return;
+    }
+    const PlanXY& q = xy_[p];
     const int32_t c = CellOf(q.x, q.y), ix = c % nx_, iy = c / nx_;
     for (int32_t jy = std::max(iy - 1, 0); jy <= std::min(iy + 1, ny_ - 1); ++jy) {
         const int32_t row = jy * nx_;
         const int32_t from = cellStart_[row + std::max(ix - 1, 0)], to = cellStart_[row + std::min(ix + 1, nx_ - 1) + 1];
         for (int32_t k = from; k < to; k += 4) __builtin_prefetch(&cellXY_[k]);
-        for (int32_t jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, nx_ - 1); ++jx)
-            if (!cellEdges_[row + jx].empty()) __builtin_prefetch(cellEdges_[row + jx].data());
+        __builtin_prefetch(&cellIn_[from]);
+        // The cells' edge entries, whole: the crossing walks read them.
+        for (int32_t jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, nx_ - 1); ++jx) {
+            const std::vector<GridEntry>& entries = cellEdges_[row + jx];
+            const char* data = reinterpret_cast<const char*>(entries.data());
+            for (size_t b = 0; b < entries.size() * sizeof(GridEntry); b += 64) __builtin_prefetch(data + b);
+        }
     }
     if (head_[p] >= 0) __builtin_prefetch(&links_[head_[p]]);
 }
@@ -274,9 +289,18 @@ bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
 bool ModelIndex::JoinBlocked(int32_t a, int32_t b) {
     bool hit = false;
     const PlanXY A = xy_[a], B = xy_[b];
+    // A point on the join lies within its 1 micrometre of the segment: one
+    // farther outside the segment's box than 10 micrometres (and the
+    // rounding at these coordinates) is not tested.
+    const double margin = 1e-5 + 1e-9 * (std::fabs(A.x) + std::fabs(A.y) + std::fabs(B.x) + std::fabs(B.y));
+    const double x0 = std::min(A.x, B.x) - margin, x1 = std::max(A.x, B.x) + margin;
+    const double y0 = std::min(A.y, B.y) - margin, y1 = std::max(A.y, B.y) + margin;
     ForSegmentCells(A.x, A.y, B.x, B.y, [&](int32_t c) {
-        for (int32_t k = cellStart_[c]; k < cellStart_[c + 1] && !hit; ++k)
-            hit = PointOnJoinAt(a, b, cellPoints_[k], A, B, PlanXY{cellXY_[k].x, cellXY_[k].y});
+        for (int32_t k = cellStart_[c]; k < cellStart_[c + 1] && !hit; ++k) {
+            const Position& v = cellXY_[k];
+            if (v.x < x0 || v.x > x1 || v.y < y0 || v.y > y1) continue;
+            hit = PointOnJoinAt(a, b, cellPoints_[k], A, B, PlanXY{v.x, v.y});
+        }
     });
     return hit;
 }

@@ -46,7 +46,8 @@ public:
     void SetSearchable(const std::vector<uint8_t>& byPoint);
 
     // Hints to the processor that point p's neighbourhood is wanted soon:
-    // stage 0 the cell tables, stage 1 (later) what they point to.
+    // stage 0 its own records, stage 1 (later) its cells' tables, stage 2
+    // (last) its edges.
     void Prefetch(int32_t p, int stage) const;
 
     // The position of point p as the index keeps it.
@@ -111,10 +112,10 @@ private:
     };
     std::vector<Keyed> boxed_;
     // The first of boxed_ in ascending order that accept takes (its place,
-    // -1 when none): the lowest few picked one by one, as the first is
-    // mostly taken, the rest sorted once those are refused.
+    // -1 when none): the lowest picks picked one by one (where the first is
+    // mostly taken), the rest sorted once those are refused.
     template <typename Accept>
-    int32_t FirstAccepted(Accept accept);
+    int32_t FirstAccepted(Accept accept, size_t picks);
 
     void CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
                    int32_t& ix1, int32_t& iy1) const;
@@ -236,7 +237,7 @@ int32_t ModelIndex::FirstInBox(double x0, double y0, double x1, double y1, Key k
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
             if (k >= 0.0 && k <= limit) boxed_.push_back({k, cellPoints_[i]});
         }
-    const int32_t k = FirstAccepted(accept);
+    const int32_t k = FirstAccepted(accept, 0);
     return k >= 0 ? boxed_[k].id : 0;
 }
 
@@ -258,17 +259,17 @@ int32_t ModelIndex::FirstAround(double x, double y, int32_t span, Key key, Accep
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
             if (k >= 0.0) boxed_.push_back({k, cellPoints_[i]});
         }
-    const int32_t k = FirstAccepted(accept);
+    const int32_t k = FirstAccepted(accept, 2);
     if (k < 0) return 0;
     found = boxed_[k].key;
     return boxed_[k].id;
 }
 
 template <typename Accept>
-int32_t ModelIndex::FirstAccepted(Accept accept) {
+int32_t ModelIndex::FirstAccepted(Accept accept, size_t picks) {
     const size_t n = boxed_.size();
     size_t k = 0;
-    for (; k < n && k < 3; ++k) {
+    for (; k < n && k < picks; ++k) {
         size_t m = k;
         for (size_t j = k + 1; j < n; ++j)
             if (boxed_[j] < boxed_[m]) m = j;

@@ -102,6 +102,10 @@ Neighbours gFanNeighbours;
 
 bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c);
 
+// A point's position: the index's copy while it is alive (no pointer to
+// follow), the table's otherwise.
+PlanXY XYOf(int32_t i) { return gIndex ? gIndex->XY(i) : PlanXY{P(i).x, P(i).y}; }
+
 void AddEdge(int32_t a, int32_t b) {
     const int32_t before = numsegm;
     AggiungiSegm(a, b);
@@ -200,7 +204,9 @@ bool ApexTaken(const CandidateEdges& c) {
 
 // Whether r may close the triangle (p, cur, r), apart from its sum.
 bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
-    if (r == cur || r == p || !interno(cur, r) || !Destra(p, cur, r)) return false;
+    const PlanXY at = XYOf(p), ac = XYOf(cur), ar = XYOf(r);
+    if (r == cur || r == p || !InternoAt(ac.x, ac.y, ar.x, ar.y) || !DestraAt(at.x, at.y, ac.x, ac.y, ar.x, ar.y))
+        return false;
     CandidateEdges c;
     c.p = p, c.cur = cur, c.r = r;
     c.pr = EdgeBetween(p, r, c.fwPR);
@@ -387,7 +393,8 @@ struct StartSearch {
         const PlanXY &P0 = ix.XY(p), &Q = ix.XY(q);
         for (Side& side : ring) {
             const int32_t x = side.x, r = side.r;
-            if (!SidesDiffer(P0, Q, ix.XY(x), ix.XY(r)) || !IntersezioneAt(p, q, x, r, P0, Q, ix.XY(x), ix.XY(r)) ||
+            if (!SidesDiffer(P0, Q, ix.XY(x), ix.XY(r)) || !SidesDiffer(ix.XY(x), ix.XY(r), P0, Q) ||
+                !IntersezioneAt(p, q, x, r, P0, Q, ix.XY(x), ix.XY(r)) ||
                 !IntersezioneAt(p, q, r, x, P0, Q, ix.XY(r), ix.XY(x)))
                 continue;
             if (side.listed < 0) {
@@ -475,14 +482,17 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
             const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
             any = true;
             if (g.sin == 0 || g.des == 0) allClosed = false;
-            far = std::fmax(far, DistQuad(g.a, g.b));
+            const PlanXY &u = gIndex->XY(g.a), &v = gIndex->XY(g.b);
+            far = std::fmax(far, DistQuadAt(u.x, u.y, v.x, v.y));
         }
         if (any && allClosed) reach = far * (1.0 + 1e-9) + 1e-9;
     }
     // Below the caller's best: the plain scan takes only strictly nearer ones.
+    const PlanXY pp = gIndex->XY(p);
+    auto distQuad = [&](int32_t v) { return DistQuadAt(pp.x, pp.y, gIndex->XY(v).x, gIndex->XY(v).y); };
     q = NearestAcceptable(ss, reach, INT32_MAX);
-    if (q != 0 && !(DistQuad(p, q) < bestIn)) q = 0;
-    const double bestD = q != 0 ? DistQuad(p, q) : bestIn;
+    if (q != 0 && !(distQuad(q) < bestIn)) q = 0;
+    const double bestD = q != 0 ? distQuad(q) : bestIn;
     if (q != 0) best = bestD;
     // Examined existing edges q->p are reversed, as the scan in list order does:
     // q is examined when no acceptable neighbour numbered below it is as near.
@@ -490,10 +500,11 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
         const int32_t e = ModelIndex::SlotEdge(s);
         SegmentoT& g = Segm[e];
         const int32_t other = g.a == p ? g.b : g.a;
-        if (other == p || !gInArea[other] || !interno(p, other)) continue;
+        if (other == p || !gInArea[other] || !InternoAt(pp.x, pp.y, gIndex->XY(other).x, gIndex->XY(other).y))
+            continue;
         uint8_t fw = 0;
         if (ss.EdgeTo(other, fw) != e + 1 || fw) continue;
-        const double d = DistQuad(p, other);
+        const double d = distQuad(other);
         if (!(d < bestIn)) continue;
         bool examined;
         if (q == 0 || d < bestD)
@@ -629,8 +640,9 @@ void Triangoli() {
         const PStr255 prefix = platform::GetIndString(kStrTexts, kStrTriangulatingPoint);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (gIndex) {
-                if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 0);
-                if (p + 1 <= numpunti) gIndex->Prefetch(p + 1, 1);
+                if (p + 3 <= numpunti) gIndex->Prefetch(p + 3, 0);
+                if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 1);
+                if (p + 1 <= numpunti) gIndex->Prefetch(p + 1, 2);
             }
             if (!gInArea[p]) continue;
             ShowPointStatus(prefix, p);
