@@ -60,6 +60,9 @@ void ModelIndex::Build() {
     cellStamp_.assign(nc, 0);
     cellCounter_ = 0;
     cellEdges_.assign(nc, {});
+    // A model holds some 20 to 30 entries a cell: room for the first ones
+    // spares the smallest reallocations.
+    for (auto& entries : cellEdges_) entries.reserve(16);
     head_.assign(static_cast<size_t>(std::max(numpunti, MaxPunti)) + 2, -1);
     links_.assign(static_cast<size_t>(maxsegm) * 2, Link{-1, 0});
     uint64_t size = 64;

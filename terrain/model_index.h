@@ -71,6 +71,16 @@ public:
     const int32_t* CellPointsBegin(int32_t c) const { return cellPoints_.data() + cellStart_[c]; }
     const int32_t* CellPointsEnd(int32_t c) const { return cellPoints_.data() + cellStart_[c + 1]; }
 
+    // Every point of the cells within span cells of (x, y)'s lies within
+    // half of (x, y) and of (ox, oy), in x and in y: FirstAround's block is
+    // inside both squares (false where that is not sure).
+    bool BlockInsideSquares(double x, double y, int32_t span, double ox, double oy, double half) const {
+        if (nx_ >= 4096 || ny_ >= 4096) return false;
+        const double reach = (span + 1) * cell_ + 2.0 * inflate_ + 1e-9;
+        const double slack = std::fmax(std::fabs(ox - x), std::fabs(oy - y));
+        return reach + slack < half * (1.0 - 1e-12) - 1e-9;
+    }
+
     // Visits the points in ascending (key, point number) order, expanding cells
     // from start by their lower bound (8-neighbour flood): bound(box) < 0
     // leaves a cell out, key(r, x, y) < 0 a point (x, y its position, kept beside the

@@ -271,9 +271,11 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
         return ModelIndex::BoxDistance(box, pp.x, pp.y) + ModelIndex::BoxDistance(box, pc.x, pc.y);
     };
     // interno, Destra and Quad3p on the position the index keeps (the index
-    // visits only the points in the area).
+    // visits only the points in the area); interno needs no test where the
+    // cells searched lie inside both neighbourhoods.
+    bool squares = true;
     auto key = [&](int32_t r, double x, double y) -> double {
-        if (r == p || r == cur || !InternoAt(pp.x, pp.y, x, y) || !InternoAt(pc.x, pc.y, x, y) ||
+        if (r == p || r == cur || (squares && (!InternoAt(pp.x, pp.y, x, y) || !InternoAt(pc.x, pc.y, x, y))) ||
             !DestraAt(pp.x, pp.y, pc.x, pc.y, x, y))
             return -1.0;
         return std::sqrt(DistQuadAt(pp.x, pp.y, x, y)) + std::sqrt(DistQuadAt(x, y, pc.x, pc.y));
@@ -296,11 +298,13 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
     }
     for (const int32_t span : {1, 2}) {
         double found = 0.0, outside = 0.0;
+        squares = !ix.BlockInsideSquares(pp.x, pp.y, span, pc.x, pc.y, Intorno);
         if (const int32_t r = ix.FirstAround(pp.x, pp.y, span, key, accept, found, outside)) {
             const double beyond = (2.0 * outside - std::sqrt(DistQuad(p, cur))) * (1.0 - 1e-9) - 1e-6;
             if (found < beyond) return r;
         }
     }
+    squares = true;
     const int32_t bestR = ix.FirstInOrder(ix.CellOf(pp.x, pp.y), polledBound, key, accept, 1e100);
     return aborted ? 0 : bestR;
 }
@@ -443,8 +447,9 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
         const double d = ModelIndex::BoxDistance(box, pp.x, pp.y);
         return d * d;
     };
+    bool square = true;  // interno needs a test (see BestCandidateIndexed)
     auto key = [&](int32_t q, double x, double y) -> double {
-        if (q >= maxNumber || q == p || !InternoAt(pp.x, pp.y, x, y)) return -1.0;
+        if (q >= maxNumber || q == p || (square && !InternoAt(pp.x, pp.y, x, y))) return -1.0;
         const double d = DistQuadAt(pp.x, pp.y, x, y);
         return d <= limit ? d : -1.0;
     };
@@ -460,10 +465,12 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
     // outside from p; nearer than that the answer stands.
     for (const int32_t span : {1, 2}) {
         double found = 0.0, outside = 0.0;
+        square = !ix.BlockInsideSquares(pp.x, pp.y, span, pp.x, pp.y, Intorno);
         const int32_t q = ix.FirstAround(pp.x, pp.y, span, key, accept, found, outside);
         if (outside == INFINITY) return q;
         if (q != 0 && outside > 0.0 && found < outside * outside * (1.0 - 1e-9) - 1e-9) return q;
     }
+    square = true;
     return ix.FirstInOrder(ix.CellOf(pp.x, pp.y), bound, key, accept, limit);
 }
 
