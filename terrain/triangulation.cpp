@@ -447,7 +447,10 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
         const double d = ModelIndex::BoxDistance(box, pp.x, pp.y);
         return d * d;
     };
-    bool square = true;  // interno needs a test (see BestCandidateIndexed)
+    // interno needs a test (see BestCandidateIndexed), unless every point
+    // within the limit lies inside p's square.
+    const bool withinSquare = limit < Intorno * Intorno * (1.0 - 1e-9);
+    bool square = !withinSquare;
     auto key = [&](int32_t q, double x, double y) -> double {
         if (q >= maxNumber || q == p || (square && !InternoAt(pp.x, pp.y, x, y))) return -1.0;
         const double d = DistQuadAt(pp.x, pp.y, x, y);
@@ -465,12 +468,12 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
     // outside from p; nearer than that the answer stands.
     for (const int32_t span : {1, 2}) {
         double found = 0.0, outside = 0.0;
-        square = !ix.BlockInsideSquares(pp.x, pp.y, span, pp.x, pp.y, Intorno);
+        square = !withinSquare && !ix.BlockInsideSquares(pp.x, pp.y, span, pp.x, pp.y, Intorno);
         const int32_t q = ix.FirstAround(pp.x, pp.y, span, key, accept, found, outside);
         if (outside == INFINITY) return q;
         if (q != 0 && outside > 0.0 && found < outside * outside * (1.0 - 1e-9) - 1e-9) return q;
     }
-    square = true;
+    square = !withinSquare;
     return ix.FirstInOrder(ix.CellOf(pp.x, pp.y), bound, key, accept, limit);
 }
 
