@@ -29,15 +29,17 @@ V3 Normalized(V3 v) {
 }
 
 // A vertex after the vertex stage, in the frame's pixels and eye space.
+// What the coverage tests read comes first, in one cache line.
 struct SVert {
     int32_t fx, fy;   // pixels x 256
-    float z, invw;    // depth 0..1 at the pixel, 1 / w
+    float z;          // depth 0..1 at the pixel
+    uint8_t out;      // outside the clip planes: one bit each
     float ex, ey, ez; // eye position
+    float invw;       // 1 / w
     float nx, ny, nz; // eye normal (0 when the set has none)
     float ir, ig, ib; // light at the vertex: diffuse factor
     float sr, sg, sb; // and specular
     float u, v;
-    uint8_t out;      // outside the clip planes: one bit each
 };
 
 // A triangle to raster: its corners' pixel positions and depths copied in
@@ -49,8 +51,40 @@ struct STri {
     uint32_t v[3];  // as submitted
     float diffuse[3];
     uint32_t item;
-    uint8_t back;
+    int8_t back;      // 1 back, 0 front, -1 not known yet: worked out at the first pixel centre inside
     uint8_t swapped;  // raster order is v[0], v[2], v[1]
+};
+
+// The pixels whose centre (x + 0.5, y + 0.5) lies within a triangle's box,
+// cut to the frame.
+struct PixelBox {
+    int xs, xe, ys, ye;
+    bool Empty() const { return xs > xe || ys > ye; }
+};
+
+// The edges of a triangle in raster order: edge k runs opposite corner k,
+// from corner k + 1 to corner k + 2. A pixel centre is inside when every
+// edge value plus its bias is at least 0 (the top-left rule).
+struct Edges {
+    int64_t dx[3], dy[3], bias[3];
+    Edges(const int32_t fx[3], const int32_t fy[3]) {
+        for (int k = 0; k < 3; ++k) {
+            const int a = k == 2 ? 0 : k + 1, b = k == 0 ? 2 : k - 1;
+            dx[k] = int64_t(fx[b]) - fx[a];
+            dy[k] = int64_t(fy[b]) - fy[a];
+            const bool topLeft = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0);
+            bias[k] = topLeft ? 0 : -1;
+        }
+    }
+    // Edge k's value at a point (pixels x 256).
+    int64_t At(int k, const int32_t fx[3], const int32_t fy[3], int64_t px, int64_t py) const {
+        const int a = k == 2 ? 0 : k + 1;
+        return dx[k] * (py - fy[a]) - dy[k] * (px - fx[a]);
+    }
+    bool Inside(const int32_t fx[3], const int32_t fy[3], int64_t px, int64_t py) const {
+        return At(0, fx, fy, px, py) + bias[0] >= 0 && At(1, fx, fy, px, py) + bias[1] >= 0 &&
+               At(2, fx, fy, px, py) + bias[2] >= 0;
+    }
 };
 
 struct SLine {
@@ -251,16 +285,24 @@ struct FrameRenderer::Impl {
 
     void VertexStage(Item& it, size_t base, int threads);
     void TriangleStage(Chunk& c, size_t base);
-    bool PixelCentreRows(const SVert& a, const SVert& b, const SVert& c, int32_t& row0, int32_t& row1) const;
-    bool ReachesPixelCentre(const SVert& a, const SVert& b, const SVert& c) const;
-    void EmitTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
+    PixelBox Box(int32_t x0, int32_t x1, int32_t x2, int32_t y0, int32_t y1, int32_t y2) const {
+        const int32_t minx = std::min(x0, std::min(x1, x2)), maxx = std::max(x0, std::max(x1, x2));
+        const int32_t miny = std::min(y0, std::min(y1, y2)), maxy = std::max(y0, std::max(y1, y2));
+        return {std::max(0, static_cast<int>((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits)),
+                std::min(width - 1, static_cast<int>((int64_t(maxx) - kSub / 2) >> kSubBits)),
+                std::max(0, static_cast<int>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits)),
+                std::min(height - 1, static_cast<int>((int64_t(maxy) - kSub / 2) >> kSubBits))};
+    }
+    bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
+    [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
+                                                    const SVert& cc, const float diffuse[3], int8_t back);
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
     void EmitEdges(Chunk& c, const uint32_t v[3], uint32_t pixel);
     uint32_t FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3], bool flipped) const;
     void DrawBand(int band, uint32_t* out, int stride);
     void DrawPoint(const SPoint& p, uint32_t* out, int stride);
     void ClearRows(int y0, int y1, uint32_t* out, int stride);
-    void RasterTriangle(const Chunk& c, const STri& t, int y0, int y1, uint32_t* out, int stride);
+    void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
 };
@@ -433,39 +475,36 @@ void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t
     for (int b = lo; b <= hi && b < static_cast<int>(bins.size()); ++b) bins[b].push_back(index);
 }
 
-bool FrameRenderer::Impl::ReachesPixelCentre(const SVert& a, const SVert& b, const SVert& c) const {
-    int32_t row0, row1;
-    return PixelCentreRows(a, b, c, row0, row1);
+// Facing from eye space: the front winds counter-clockwise seen from the eye.
+bool FrameRenderer::Impl::BackFacing(const SVert& a, const SVert& b, const SVert& c) const {
+    const V3 n = Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez});
+    const double facing = ortho ? n.z : -Dot(n, V3{a.ex, a.ey, a.ez});
+    return facing < 0;
 }
 
-bool FrameRenderer::Impl::PixelCentreRows(const SVert& a, const SVert& b, const SVert& c, int32_t& row0,
-                                          int32_t& row1) const {
-    const int32_t minx = std::min({a.fx, b.fx, c.fx}), maxx = std::max({a.fx, b.fx, c.fx});
-    const int32_t miny = std::min({a.fy, b.fy, c.fy}), maxy = std::max({a.fy, b.fy, c.fy});
-    if (maxx < 0 || maxy < 0 || minx >= width * kSub || miny >= height * kSub) return false;
-    // The rows and columns of the pixel centres (x + 0.5) within the box; none: nothing to draw.
-    row0 = static_cast<int32_t>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits);
-    row1 = static_cast<int32_t>((int64_t(maxy) - kSub / 2) >> kSubBits);
-    return ((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits) <= ((int64_t(maxx) - kSub / 2) >> kSubBits) &&
-           row0 <= row1;
-}
-
-void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
-    const SVert &a = Vert(ch, v[0]), &b = Vert(ch, v[1]), &c = Vert(ch, v[2]);
-    int32_t row0, row1;
-    if (!PixelCentreRows(a, b, c, row0, row1)) return;
+// A triangle with a pixel centre in its box: drawn at once by one thread,
+// kept and binned by its rows otherwise.
+void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
+                                       const float diffuse[3], int8_t back) {
+    const PixelBox box = Box(a.fx, b.fx, c.fx, a.fy, b.fy, c.fy);
+    if (box.Empty()) return;
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
     const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
-    STri t{{a.fx, q1.fx, q2.fx}, {a.fy, q1.fy, q2.fy}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
-           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, static_cast<uint8_t>(back),
-           static_cast<uint8_t>(area < 0)};
+    const int32_t rx[3] = {a.fx, q1.fx, q2.fx}, ry[3] = {a.fy, q1.fy, q2.fy};
+    // Most triangles of a big terrain reach one pixel centre at most: one
+    // that misses it draws nothing.
+    if (box.xs == box.xe && box.ys == box.ye &&
+        !Edges(rx, ry).Inside(rx, ry, int64_t(box.xs) * kSub + kSub / 2, int64_t(box.ys) * kSub + kSub / 2))
+        return;
+    STri t{{rx[0], rx[1], rx[2]}, {ry[0], ry[1], ry[2]}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
+           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(area < 0)};
     if (drawNow) {
-        RasterTriangle(ch, t, 0, height, drawNow, drawNowStride);
+        RasterTriangle(ch, t, box, drawNow, drawNowStride);
         return;
     }
     ch.tris.push_back(t);
-    Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), row0, row1);
+    Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), box.ys, box.ye);
 }
 
 void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
@@ -508,7 +547,7 @@ void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const flo
     }
     for (int i = 1; i + 1 < n; ++i) {
         const uint32_t t[3] = {first, first + i, first + i + 1};
-        EmitTriangle(ch, t, diffuse, back);
+        EmitTriangle(ch, t, Vert(ch, t[0]), Vert(ch, t[1]), Vert(ch, t[2]), diffuse, static_cast<int8_t>(back));
     }
 }
 
@@ -592,55 +631,47 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
         if (!valid) continue;
         const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
         if (a.out & b.out & c.out) continue;
-        // A filled triangle inside the frame with no pixel centre in its box
-        // draws nothing, whichever way it faces.
-        if (it.state.fill == 0 && (a.out | b.out | c.out) == 0 && !ReachesPixelCentre(a, b, c)) continue;
-        // Facing from eye space: the front winds counter-clockwise seen from the eye.
-        const V3 n = Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez});
-        const double facing = ortho ? n.z : -Dot(n, V3{a.ex, a.ey, a.ez});
-        const bool back = facing < 0;
-        if (back && it.state.backfacing == 1) continue;
         const float* diffuse = polygons ? &s.colours[t * 3] : meshDiffuse;
+        // A filled triangle inside the frame finds its facing at its first
+        // pixel centre (most of a big terrain's triangles cover none).
+        if (it.state.fill == 0 && (a.out | b.out | c.out) == 0) {
+            EmitTriangle(ch, v, a, b, c, diffuse, -1);
+            continue;
+        }
+        const bool back = BackFacing(a, b, c);
+        if (back && it.state.backfacing == 1) continue;
         if (it.state.fill != 0) {
             EmitEdges(ch, v, FlatPixel(it, v, diffuse, back && it.state.backfacing == 2));
             continue;
         }
-        if ((a.out | b.out | c.out) == 0)
-            EmitTriangle(ch, v, diffuse, back);
-        else
-            ClipTriangle(ch, v, diffuse, back);
+        ClipTriangle(ch, v, diffuse, back);
     }
 }
 
-void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0, int y1, uint32_t* out, int stride) {
+// Draws the pixels of box (within the triangle's own box) that the triangle covers.
+void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out,
+                                         int stride) {
     const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
                          int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
-    const int32_t minx = std::min({t.fx[0], t.fx[1], t.fx[2]}), maxx = std::max({t.fx[0], t.fx[1], t.fx[2]});
-    const int32_t miny = std::min({t.fy[0], t.fy[1], t.fy[2]}), maxy = std::max({t.fy[0], t.fy[1], t.fy[2]});
-    // Pixels whose centre (x + 0.5) lies within the box.
-    const int xs = std::max(0, static_cast<int>((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits));
-    const int xe = std::min(width - 1, static_cast<int>((int64_t(maxx) - kSub / 2) >> kSubBits));
-    const int ys = std::max(y0, static_cast<int>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits));
-    const int ye = std::min(y1 - 1, static_cast<int>((int64_t(maxy) - kSub / 2) >> kSubBits));
+    const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
     if (xs > xe || ys > ye) return;
 
-    // Edge k runs opposite vertex k: from p[k+1] to p[k+2].
-    int64_t dx[3], dy[3], bias[3], e0[3];
+    const Edges edges(t.fx, t.fy);
+    // Edge values plus bias at the first pixel centre, and their steps by one
+    // pixel right and down: inside where all three are at least 0.
+    int64_t e0[3], stepX[3], stepY[3];
     const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
     for (int k = 0; k < 3; ++k) {
-        const int a = (k + 1) % 3, b = (k + 2) % 3;
-        dx[k] = int64_t(t.fx[b]) - t.fx[a];
-        dy[k] = int64_t(t.fy[b]) - t.fy[a];
-        const bool topLeft = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0);
-        bias[k] = topLeft ? 0 : -1;
-        e0[k] = dx[k] * (py0 - t.fy[a]) - dy[k] * (px0 - t.fx[a]);
+        e0[k] = edges.At(k, t.fx, t.fy, px0, py0) + edges.bias[k];
+        stepX[k] = -edges.dy[k] * kSub;
+        stepY[k] = edges.dx[k] * kSub;
     }
 
     const Item& it = items[t.item];
     const SVert* p[3] = {nullptr, nullptr, nullptr};
     const int interp = it.state.interpolation;
     const int model = int(it.state.model);
-    const bool flip = t.back && it.state.backfacing == 2;
+    bool flip = t.back == 1 && it.state.backfacing == 2;
     const bool textured = it.texture && it.hasUV;
     float invArea = 0;  // at the first pixel centre inside
 
@@ -651,6 +682,7 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
     V3 faceN{0, 0, 0};
     uint32_t flatPixel = 0;
     bool ready = false;
+    bool specular = true;  // false: every corner's specular light is 0, which adds nothing
     const bool needFace = interp == 0 || !it.hasNormals;
     auto setup = [&] {
     ready = true;
@@ -681,6 +713,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
             }
         }
     }
+    specular = false;
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i) specular = specular || spec[k][i] != 0;
     if (interp == 0)
         flatPixel = PackColor(t.diffuse[0] * irr[0][0] + spec[0][0], t.diffuse[1] * irr[0][1] + spec[0][1],
                               t.diffuse[2] * irr[0][2] + spec[0][2]);
@@ -689,17 +724,21 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
     const bool perspective = textured || interp == 2;
     const int tw = textured ? it.texture->Width() : 0, th = textured ? it.texture->Height() : 0;
 
-    for (int y = ys; y <= ye; ++y) {
-        const int64_t rowOff = int64_t(y - ys) * kSub;
-        int64_t e[3];
-        for (int k = 0; k < 3; ++k) e[k] = e0[k] + dx[k] * rowOff;
+    for (int y = ys; y <= ye; ++y, e0[0] += stepY[0], e0[1] += stepY[1], e0[2] += stepY[2]) {
+        int64_t eb[3] = {e0[0], e0[1], e0[2]};
         uint32_t* row = out + size_t(y) * stride;
         float* zrow = depth.data() + size_t(y) * width;
-        for (int x = xs; x <= xe; ++x) {
-            if (x > xs)
-                for (int k = 0; k < 3; ++k) e[k] -= dy[k] * kSub;
-            if (e[0] + bias[0] < 0 || e[1] + bias[1] < 0 || e[2] + bias[2] < 0) continue;
-            if (invArea == 0) invArea = static_cast<float>(1.0 / double(area));
+        for (int x = xs; x <= xe; ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2]) {
+            if ((eb[0] | eb[1] | eb[2]) < 0) continue;
+            const int64_t e[3] = {eb[0] - edges.bias[0], eb[1] - edges.bias[1], eb[2] - edges.bias[2]};
+            if (invArea == 0) {
+                invArea = static_cast<float>(1.0 / double(area));
+                if (t.back < 0) {
+                    const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+                    if (back && it.state.backfacing == 1) return;
+                    flip = back && it.state.backfacing == 2;
+                }
+            }
             const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
             const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
             if (!(z < zrow[x])) continue;
@@ -743,10 +782,12 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
                              q0 * p[0]->ez + q1 * p[1]->ez + q2 * p[2]->ez};
                 Shade(n, pos, model, li, ls);
             } else {
-                for (int i = 0; i < 3; ++i) {
-                    li[i] = b0 * irr[0][i] + b1 * irr[1][i] + b2 * irr[2][i];
-                    ls[i] = b0 * spec[0][i] + b1 * spec[1][i] + b2 * spec[2][i];
+                for (int i = 0; i < 3; ++i) li[i] = b0 * irr[0][i] + b1 * irr[1][i] + b2 * irr[2][i];
+                if (!specular) {
+                    row[x] = PackColor(d[0] * li[0], d[1] * li[1], d[2] * li[2]);
+                    continue;
                 }
+                for (int i = 0; i < 3; ++i) ls[i] = b0 * spec[0][i] + b1 * spec[1][i] + b2 * spec[2][i];
             }
             row[x] = PackColor(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
         }
@@ -785,7 +826,10 @@ void FrameRenderer::Impl::DrawBand(int band, uint32_t* out, int stride) {
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + sizeof(STri) - 1);
             }
-            RasterTriangle(c, c.tris[bin[j]], y0, y1, out, stride);
+            const STri& t = c.tris[bin[j]];
+            PixelBox box = Box(t.fx[0], t.fx[1], t.fx[2], t.fy[0], t.fy[1], t.fy[2]);
+            box.ys = std::max(box.ys, y0), box.ye = std::min(box.ye, y1 - 1);
+            RasterTriangle(c, t, box, out, stride);
         }
         for (uint32_t i : c.lineBins[band]) RasterLine(c.lines[i], y0, y1, out, stride);
         for (uint32_t i : c.pointBins[band]) DrawPoint(c.points[i], out, stride);
