@@ -114,6 +114,14 @@ struct Chunk {
     std::vector<std::vector<uint32_t>> triBins, lineBins, pointBins;
 };
 
+struct CornerShading {
+    const SVert* p[3] = {nullptr, nullptr, nullptr};  // the corners in raster order
+    float irr[3][3] = {}, spec[3][3] = {};
+    V3 faceN{0, 0, 0};
+    uint32_t flatPixel = 0;
+    bool specular = false;  // false: every corner's specular light is 0, which adds nothing
+};
+
 struct Item {
     std::shared_ptr<const TriangleSet> set;
     DrawState state;
@@ -302,6 +310,7 @@ struct FrameRenderer::Impl {
     void DrawBand(int band, uint32_t* out, int stride);
     void DrawPoint(const SPoint& p, uint32_t* out, int stride);
     void ClearRows(int y0, int y1, uint32_t* out, int stride);
+    void ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip, CornerShading& sh) const;
     void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
@@ -648,17 +657,59 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
     }
 }
 
+// The shading values of a triangle's corners in raster order, worked out
+// once it covers a pixel centre; the face normal follows the stored winding.
+void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip,
+                                       CornerShading& sh) const {
+    const int interp = it.state.interpolation;
+    const int model = int(it.state.model);
+    const SVert* const* p = sh.p;
+    sh.p[0] = &Vert(ch, t.v[0]);
+    sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
+    sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+    if (interp == 0 || !it.hasNormals) {
+        const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
+        sh.faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
+        if (flip) sh.faceN = {-sh.faceN.x, -sh.faceN.y, -sh.faceN.z};
+    }
+    if (interp == 0) {
+        const V3 c{(p[0]->ex + p[1]->ex + p[2]->ex) / 3.0, (p[0]->ey + p[1]->ey + p[2]->ey) / 3.0,
+                   (p[0]->ez + p[1]->ez + p[2]->ez) / 3.0};
+        Shade(sh.faceN, c, model, sh.irr[0], sh.spec[0]);
+        for (int k = 1; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) sh.irr[k][i] = sh.irr[0][i], sh.spec[k][i] = sh.spec[0][i];
+    } else if (interp == 1) {
+        for (int k = 0; k < 3; ++k) {
+            const SVert& v = *p[k];
+            if (it.vertexLit && !flip) {
+                sh.irr[k][0] = v.ir, sh.irr[k][1] = v.ig, sh.irr[k][2] = v.ib;
+                sh.spec[k][0] = v.sr, sh.spec[k][1] = v.sg, sh.spec[k][2] = v.sb;
+            } else {
+                V3 n = it.hasNormals ? V3{v.nx, v.ny, v.nz} : sh.faceN;
+                if (it.hasNormals && flip) n = {-n.x, -n.y, -n.z};
+                Shade(n, V3{v.ex, v.ey, v.ez}, model, sh.irr[k], sh.spec[k]);
+            }
+        }
+    }
+    // Only Phong lights add specular light; without it every corner's is 0.
+    sh.specular = false;
+    if (model == int(IlluminationModel::kPhong))
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) sh.specular = sh.specular || sh.spec[k][i] != 0;
+    if (interp == 0)
+        sh.flatPixel = PackColor(t.diffuse[0] * sh.irr[0][0] + sh.spec[0][0], t.diffuse[1] * sh.irr[0][1] + sh.spec[0][1],
+                                 t.diffuse[2] * sh.irr[0][2] + sh.spec[0][2]);
+}
+
 // Draws the pixels of box (within the triangle's own box) that the triangle covers.
 void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out,
                                          int stride) {
-    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
-                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
     const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
     if (xs > xe || ys > ye) return;
 
     const Edges edges(t.fx, t.fy);
-    // Edge values plus bias at the first pixel centre, and their steps by one
-    // pixel right and down: inside where all three are at least 0.
+    // Edge values plus bias at the row's first pixel centre, and their steps
+    // by one pixel right and down: inside where all three are at least 0.
     int64_t e0[3], stepX[3], stepY[3];
     const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
     for (int k = 0; k < 3; ++k) {
@@ -666,86 +717,52 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
         stepX[k] = -edges.dy[k] * kSub;
         stepY[k] = edges.dx[k] * kSub;
     }
-
-    const Item& it = items[t.item];
-    const SVert* p[3] = {nullptr, nullptr, nullptr};
-    const int interp = it.state.interpolation;
-    const int model = int(it.state.model);
-    bool flip = t.back == 1 && it.state.backfacing == 2;
-    const bool textured = it.texture && it.hasUV;
-    float invArea = 0;  // at the first pixel centre inside
-
-    // Per-triangle shading values, worked out at the first pixel drawn (most
-    // triangles of a big terrain cover no pixel centre at all); the face
-    // normal follows the stored winding.
-    float irr[3][3] = {}, spec[3][3] = {};
-    V3 faceN{0, 0, 0};
-    uint32_t flatPixel = 0;
-    bool ready = false;
-    bool specular = true;  // false: every corner's specular light is 0, which adds nothing
-    const bool needFace = interp == 0 || !it.hasNormals;
-    auto setup = [&] {
-    ready = true;
-    p[0] = &Vert(ch, t.v[0]);
-    p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
-    p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
-    if (needFace) {
-        const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
-        faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
-        if (flip) faceN = {-faceN.x, -faceN.y, -faceN.z};
-    }
-    if (interp == 0) {
-        const V3 c{(p[0]->ex + p[1]->ex + p[2]->ex) / 3.0, (p[0]->ey + p[1]->ey + p[2]->ey) / 3.0,
-                   (p[0]->ez + p[1]->ez + p[2]->ez) / 3.0};
-        Shade(faceN, c, model, irr[0], spec[0]);
-        for (int k = 1; k < 3; ++k)
-            for (int i = 0; i < 3; ++i) irr[k][i] = irr[0][i], spec[k][i] = spec[0][i];
-    } else if (interp == 1) {
-        for (int k = 0; k < 3; ++k) {
-            const SVert& v = *p[k];
-            if (it.vertexLit && !flip) {
-                irr[k][0] = v.ir, irr[k][1] = v.ig, irr[k][2] = v.ib;
-                spec[k][0] = v.sr, spec[k][1] = v.sg, spec[k][2] = v.sb;
-            } else {
-                V3 n = it.hasNormals ? V3{v.nx, v.ny, v.nz} : faceN;
-                if (it.hasNormals && flip) n = {-n.x, -n.y, -n.z};
-                Shade(n, V3{v.ex, v.ey, v.ez}, model, irr[k], spec[k]);
-            }
+    // The first pixel centre inside; none: nothing to draw (most triangles of
+    // a big terrain).
+    int x = xs, y = ys;
+    int64_t eb[3] = {e0[0], e0[1], e0[2]};
+    while ((eb[0] | eb[1] | eb[2]) < 0) {
+        if (++x > xe) {
+            if (++y > ye) return;
+            x = xs;
+            for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
+        } else {
+            for (int k = 0; k < 3; ++k) eb[k] += stepX[k];
         }
     }
-    specular = false;
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < 3; ++i) specular = specular || spec[k][i] != 0;
-    if (interp == 0)
-        flatPixel = PackColor(t.diffuse[0] * irr[0][0] + spec[0][0], t.diffuse[1] * irr[0][1] + spec[0][1],
-                              t.diffuse[2] * irr[0][2] + spec[0][2]);
-    };
+
+    const Item& it = items[t.item];
+    bool flip = t.back == 1 && it.state.backfacing == 2;
+    if (t.back < 0) {
+        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+        if (back && it.state.backfacing == 1) return;
+        flip = back && it.state.backfacing == 2;
+    }
+    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
+                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
+    const float invArea = static_cast<float>(1.0 / double(area));
+    CornerShading sh;
+    ShadeCorners(ch, t, it, flip, sh);
+    const SVert* const* p = sh.p;
+    const int interp = it.state.interpolation;
+    const int model = int(it.state.model);
+    const bool textured = it.texture && it.hasUV;
     const bool constant = interp == 0 && !textured;
     const bool perspective = textured || interp == 2;
     const int tw = textured ? it.texture->Width() : 0, th = textured ? it.texture->Height() : 0;
 
-    for (int y = ys; y <= ye; ++y, e0[0] += stepY[0], e0[1] += stepY[1], e0[2] += stepY[2]) {
-        int64_t eb[3] = {e0[0], e0[1], e0[2]};
+    for (;;) {
         uint32_t* row = out + size_t(y) * stride;
         float* zrow = depth.data() + size_t(y) * width;
-        for (int x = xs; x <= xe; ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2]) {
+        for (; x <= xe; ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2]) {
             if ((eb[0] | eb[1] | eb[2]) < 0) continue;
             const int64_t e[3] = {eb[0] - edges.bias[0], eb[1] - edges.bias[1], eb[2] - edges.bias[2]};
-            if (invArea == 0) {
-                invArea = static_cast<float>(1.0 / double(area));
-                if (t.back < 0) {
-                    const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
-                    if (back && it.state.backfacing == 1) return;
-                    flip = back && it.state.backfacing == 2;
-                }
-            }
             const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
             const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
             if (!(z < zrow[x])) continue;
             zrow[x] = z;
-            if (!ready) setup();
             if (constant) {
-                row[x] = flatPixel;
+                row[x] = sh.flatPixel;
                 continue;
             }
             float q0 = b0, q1 = b1, q2 = b2;
@@ -772,7 +789,7 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
             }
             float li[3], ls[3];
             if (interp == 2) {
-                V3 n = faceN;
+                V3 n = sh.faceN;
                 if (it.hasNormals) {
                     n = Normalized(V3{q0 * p[0]->nx + q1 * p[1]->nx + q2 * p[2]->nx, q0 * p[0]->ny + q1 * p[1]->ny + q2 * p[2]->ny,
                                       q0 * p[0]->nz + q1 * p[1]->nz + q2 * p[2]->nz});
@@ -782,15 +799,18 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                              q0 * p[0]->ez + q1 * p[1]->ez + q2 * p[2]->ez};
                 Shade(n, pos, model, li, ls);
             } else {
-                for (int i = 0; i < 3; ++i) li[i] = b0 * irr[0][i] + b1 * irr[1][i] + b2 * irr[2][i];
-                if (!specular) {
+                for (int i = 0; i < 3; ++i) li[i] = b0 * sh.irr[0][i] + b1 * sh.irr[1][i] + b2 * sh.irr[2][i];
+                if (!sh.specular) {
                     row[x] = PackColor(d[0] * li[0], d[1] * li[1], d[2] * li[2]);
                     continue;
                 }
-                for (int i = 0; i < 3; ++i) ls[i] = b0 * spec[0][i] + b1 * spec[1][i] + b2 * spec[2][i];
+                for (int i = 0; i < 3; ++i) ls[i] = b0 * sh.spec[0][i] + b1 * sh.spec[1][i] + b2 * sh.spec[2][i];
             }
             row[x] = PackColor(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
         }
+        if (++y > ye) return;
+        x = xs;
+        for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
     }
 }
 
