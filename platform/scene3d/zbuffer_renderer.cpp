@@ -68,22 +68,21 @@ struct PixelBox {
 struct Edges {
     int64_t dx[3], dy[3], bias[3];
     Edges(const int32_t fx[3], const int32_t fy[3]) {
-        for (int k = 0; k < 3; ++k) {
-            const int a = k == 2 ? 0 : k + 1, b = k == 0 ? 2 : k - 1;
-            dx[k] = int64_t(fx[b]) - fx[a];
-            dy[k] = int64_t(fy[b]) - fy[a];
-            const bool topLeft = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0);
-            bias[k] = topLeft ? 0 : -1;
-        }
+        dx[0] = int64_t(fx[2]) - fx[1], dy[0] = int64_t(fy[2]) - fy[1];
+        dx[1] = int64_t(fx[0]) - fx[2], dy[1] = int64_t(fy[0]) - fy[2];
+        dx[2] = int64_t(fx[1]) - fx[0], dy[2] = int64_t(fy[1]) - fy[0];
+        for (int k = 0; k < 3; ++k) bias[k] = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0) ? 0 : -1;
     }
-    // Edge k's value at a point (pixels x 256).
-    int64_t At(int k, const int32_t fx[3], const int32_t fy[3], int64_t px, int64_t py) const {
-        const int a = k == 2 ? 0 : k + 1;
-        return dx[k] * (py - fy[a]) - dy[k] * (px - fx[a]);
+    // The edge values plus bias at a point (pixels x 256).
+    void At(const int32_t fx[3], const int32_t fy[3], int64_t px, int64_t py, int64_t e[3]) const {
+        e[0] = dx[0] * (py - fy[1]) - dy[0] * (px - fx[1]) + bias[0];
+        e[1] = dx[1] * (py - fy[2]) - dy[1] * (px - fx[2]) + bias[1];
+        e[2] = dx[2] * (py - fy[0]) - dy[2] * (px - fx[0]) + bias[2];
     }
     bool Inside(const int32_t fx[3], const int32_t fy[3], int64_t px, int64_t py) const {
-        return At(0, fx, fy, px, py) + bias[0] >= 0 && At(1, fx, fy, px, py) + bias[1] >= 0 &&
-               At(2, fx, fy, px, py) + bias[2] >= 0;
+        int64_t e[3];
+        At(fx, fy, px, py, e);
+        return (e[0] | e[1] | e[2]) >= 0;
     }
 };
 
@@ -630,14 +629,12 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
         meshDiffuse[0] = s.attributes->diffuse.r, meshDiffuse[1] = s.attributes->diffuse.g,
         meshDiffuse[2] = s.attributes->diffuse.b;
     for (size_t t = ch.begin; t < ch.end && t < nt; ++t) {
-        uint32_t v[3];
-        bool valid = true;
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t p = s.indices[t * 3 + k];
-            if (p >= np) valid = false;
-            v[k] = static_cast<uint32_t>(base + (corners ? t * 3 + k : p));
-        }
-        if (!valid) continue;
+        const uint32_t* const ix = s.indices.data() + t * 3;
+        if ((ix[0] >= np) | (ix[1] >= np) | (ix[2] >= np)) continue;
+        const size_t first = base + (corners ? t * 3 : 0);
+        const uint32_t v[3] = {static_cast<uint32_t>(first + (corners ? 0 : ix[0])),
+                               static_cast<uint32_t>(first + (corners ? 1 : ix[1])),
+                               static_cast<uint32_t>(first + (corners ? 2 : ix[2]))};
         const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
         if (a.out & b.out & c.out) continue;
         const float* diffuse = polygons ? &s.colours[t * 3] : meshDiffuse;
@@ -712,8 +709,8 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
     // by one pixel right and down: inside where all three are at least 0.
     int64_t e0[3], stepX[3], stepY[3];
     const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
+    edges.At(t.fx, t.fy, px0, py0, e0);
     for (int k = 0; k < 3; ++k) {
-        e0[k] = edges.At(k, t.fx, t.fy, px0, py0) + edges.bias[k];
         stepX[k] = -edges.dy[k] * kSub;
         stepY[k] = edges.dx[k] * kSub;
     }
