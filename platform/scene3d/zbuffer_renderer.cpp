@@ -265,7 +265,7 @@ struct FrameRenderer::Impl {
         s.invw = static_cast<float>(iw);
     }
 
-    void Shade(const V3& n, const V3& p, int model, float irr[3], float spec[3]) const {
+    [[gnu::always_inline]] void Shade(const V3& n, const V3& p, int model, float irr[3], float spec[3]) const {
         if (model == int(IlluminationModel::kNull)) {
             irr[0] = irr[1] = irr[2] = 1;
             spec[0] = spec[1] = spec[2] = 0;
