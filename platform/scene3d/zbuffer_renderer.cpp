@@ -199,11 +199,13 @@ void ParallelFor(int threads, int count, Fn fn) {
     for (auto& th : pool) th.join();
 }
 
-}  // namespace
-
-uint32_t PackColor(float r, float g, float b) {
+[[gnu::always_inline]] inline uint32_t Pack(float r, float g, float b) {
     return 0xFF000000u | (uint32_t(ToByte(r)) << 16) | (uint32_t(ToByte(g)) << 8) | ToByte(b);
 }
+
+}  // namespace
+
+uint32_t PackColor(float r, float g, float b) { return Pack(r, g, b); }
 
 struct FrameRenderer::Impl {
     // Frame.
@@ -300,7 +302,7 @@ struct FrameRenderer::Impl {
                 std::max(0, static_cast<int>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits)),
                 std::min(height - 1, static_cast<int>((int64_t(maxy) - kSub / 2) >> kSubBits))};
     }
-    bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
+    [[gnu::always_inline]] inline bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
     [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
                                                     const SVert& cc, const float diffuse[3], int8_t back);
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
@@ -798,12 +800,12 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
             } else {
                 for (int i = 0; i < 3; ++i) li[i] = b0 * sh.irr[0][i] + b1 * sh.irr[1][i] + b2 * sh.irr[2][i];
                 if (!sh.specular) {
-                    row[x] = PackColor(d[0] * li[0], d[1] * li[1], d[2] * li[2]);
+                    row[x] = Pack(d[0] * li[0], d[1] * li[1], d[2] * li[2]);
                     continue;
                 }
                 for (int i = 0; i < 3; ++i) ls[i] = b0 * sh.spec[0][i] + b1 * sh.spec[1][i] + b2 * sh.spec[2][i];
             }
-            row[x] = PackColor(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
+            row[x] = Pack(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
         }
         if (++y > ye) return;
         x = xs;
