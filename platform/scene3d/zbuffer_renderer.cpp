@@ -113,9 +113,10 @@ struct Chunk {
     std::vector<std::vector<uint32_t>> triBins, lineBins, pointBins;
 };
 
+// Set by ShadeCorners; the light of the corners only with flat or per-vertex shading.
 struct CornerShading {
     const SVert* p[3] = {nullptr, nullptr, nullptr};  // the corners in raster order
-    float irr[3][3] = {}, spec[3][3] = {};
+    float irr[3][3], spec[3][3];
     V3 faceN{0, 0, 0};
     uint32_t flatPixel = 0;
     bool specular = false;  // false: every corner's specular light is 0, which adds nothing
@@ -692,7 +693,7 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
     }
     // Only Phong lights add specular light; without it every corner's is 0.
     sh.specular = false;
-    if (model == int(IlluminationModel::kPhong))
+    if (model == int(IlluminationModel::kPhong) && interp != 2)
         for (int k = 0; k < 3; ++k)
             for (int i = 0; i < 3; ++i) sh.specular = sh.specular || sh.spec[k][i] != 0;
     if (interp == 0)
