@@ -176,8 +176,13 @@ int main() {
     arrotondaSup = 1;
     VediSup[0] = 1;
     VediSup[1] = 0;
-    // FRAME_ONLY=<mode><interpolation><near><threads>, e.g. 1101: one frame, for profiling.
+    // FRAME_ONLY=<mode><interpolation><near><threads>, e.g. 1101: one frame, for
+    // profiling; FRAME_ONLY=nav: the navigation steps alone.
     const char* only = std::getenv("FRAME_ONLY");
+    if (only && std::strcmp(only, "nav") == 0) {
+        NavigationSteps();
+        return 0;
+    }
     std::printf("rebuild of %d points, %d triangles (best of 5):\n", numpunti, NumTriangoli);
     for (int mode : {1, 0}) {
         if (only) break;

@@ -658,7 +658,7 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
 }
 
 // The shading values of a triangle's corners in raster order, worked out
-// once it covers a pixel centre; the face normal follows the stored winding.
+// once it draws a pixel; the face normal follows the stored winding.
 void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip,
                                        CornerShading& sh) const {
     const int interp = it.state.interpolation;
@@ -741,8 +741,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
     const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
                          int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
     const float invArea = static_cast<float>(1.0 / double(area));
+    // The corners' shading at the first pixel drawn: a hidden triangle needs none.
     CornerShading sh;
-    ShadeCorners(ch, t, it, flip, sh);
+    bool shaded = false;
     const SVert* const* p = sh.p;
     const int interp = it.state.interpolation;
     const int model = int(it.state.model);
@@ -761,6 +762,7 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
             const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
             if (!(z < zrow[x])) continue;
             zrow[x] = z;
+            if (!shaded) ShadeCorners(ch, t, it, flip, sh), shaded = true;
             if (constant) {
                 row[x] = sh.flatPixel;
                 continue;
