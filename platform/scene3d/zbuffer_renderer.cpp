@@ -6,6 +6,8 @@
 #include <limits>
 #include <thread>
 
+#include <emmintrin.h>
+
 namespace scene3d {
 
 namespace {
@@ -444,8 +446,8 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             for (int c = 0; c < 3; ++c) nm[r][c] = cof[r][c];
     }
     const int model = int(it.state.model);
-    ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
-        for (int i = b; i < e; ++i) {
+    // One vertex, all in double.
+    auto one = [&](int i) {
             const uint32_t p = corners ? s.indices[i] : static_cast<uint32_t>(i);
             const double x = s.positions[p * 3], y = s.positions[p * 3 + 1], z = s.positions[p * 3 + 2];
             const double ex = m.m[0][0] * x + m.m[0][1] * y + m.m[0][2] * z + m.m[0][3];
@@ -475,7 +477,95 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
                 v.u = v.v = 0;
             }
             verts[base + i] = v;
+    };
+    // In perspective, two vertices at a time: packed double operations round
+    // exactly as the single ones, and the two vertices' divisions and square
+    // roots overlap.
+    auto two = [&](int i) {
+        uint32_t p[2];
+        for (int l = 0; l < 2; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
+        const float* pos = s.positions.data();
+        auto pair = [](const float* a, const float* b) { return _mm_set_pd(double(*b), double(*a)); };
+        auto row = [](const double* r, __m128d x, __m128d y, __m128d z) {
+            return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(r[0]), x), _mm_mul_pd(_mm_set1_pd(r[1]), y)),
+                                         _mm_mul_pd(_mm_set1_pd(r[2]), z)),
+                              _mm_set1_pd(r[3]));
+        };
+        const __m128d x = pair(pos + p[0] * 3, pos + p[1] * 3), y = pair(pos + p[0] * 3 + 1, pos + p[1] * 3 + 1),
+                      z = pair(pos + p[0] * 3 + 2, pos + p[1] * 3 + 2);
+        const __m128d ex = row(m.m[0], x, y, z), ey = row(m.m[1], x, y, z), ez = row(m.m[2], x, y, z);
+        // Project, as in perspective.
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d cx = _mm_mul_pd(_mm_set1_pd(sx), ex), cy = _mm_mul_pd(_mm_set1_pd(sy), ey);
+        const __m128d cw = _mm_xor_pd(ez, _mm_set1_pd(-0.0));  // -ez
+        const __m128d cz = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(depthScale), cw), _mm_set1_pd(depthOffset));
+        const __m128d gw = _mm_mul_pd(_mm_set1_pd(kGuard), cw);
+        const int o1 = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(cx, gw), zero));
+        const int o2 = _mm_movemask_pd(_mm_cmplt_pd(_mm_sub_pd(gw, cx), zero));
+        const int o4 = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(cy, gw), zero));
+        const int o8 = _mm_movemask_pd(_mm_cmplt_pd(_mm_sub_pd(gw, cy), zero));
+        const int o16 = _mm_movemask_pd(_mm_cmplt_pd(cz, zero));
+        const int o32 = _mm_movemask_pd(_mm_cmplt_pd(_mm_sub_pd(cw, cz), zero));
+        // ToScreen's arithmetic.
+        const __m128d half = _mm_set1_pd(0.5);
+        const __m128d iw = _mm_div_pd(_mm_set1_pd(1.0), cw);
+        const __m128d px = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(cx, iw), half), half), _mm_set1_pd(double(width)));
+        const __m128d py = _mm_mul_pd(_mm_sub_pd(half, _mm_mul_pd(_mm_mul_pd(cy, iw), half)), _mm_set1_pd(double(height)));
+        const __m128d sub = _mm_set1_pd(double(kSub));
+        double pxs[2], pys[2], zs[2], iws[2], exs[2], eys[2], ezs[2];
+        _mm_storeu_pd(pxs, _mm_mul_pd(px, sub));
+        _mm_storeu_pd(pys, _mm_mul_pd(py, sub));
+        _mm_storeu_pd(zs, _mm_mul_pd(cz, iw));
+        _mm_storeu_pd(iws, iw);
+        _mm_storeu_pd(exs, ex), _mm_storeu_pd(eys, ey), _mm_storeu_pd(ezs, ez);
+        // The normals, as Normalized does.
+        double nxs[2] = {0, 0}, nys[2] = {0, 0}, nzs[2] = {0, 0};
+        if (it.hasNormals) {
+            const float* vn = s.vertexNormals.data();
+            const __m128d a = pair(vn + p[0] * 3, vn + p[1] * 3), bb = pair(vn + p[0] * 3 + 1, vn + p[1] * 3 + 1),
+                          c = pair(vn + p[0] * 3 + 2, vn + p[1] * 3 + 2);
+            auto nrow = [&](const double* r) {
+                return _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(r[0]), a), _mm_mul_pd(_mm_set1_pd(r[1]), bb)),
+                                  _mm_mul_pd(_mm_set1_pd(r[2]), c));
+            };
+            const __m128d nx = nrow(nm[0]), ny = nrow(nm[1]), nz = nrow(nm[2]);
+            const __m128d len = _mm_sqrt_pd(
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
+            const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(len, zero),
+                                          _mm_cmplt_pd(len, _mm_set1_pd(std::numeric_limits<double>::infinity())));
+            _mm_storeu_pd(nxs, _mm_and_pd(ok, _mm_div_pd(nx, len)));
+            _mm_storeu_pd(nys, _mm_and_pd(ok, _mm_div_pd(ny, len)));
+            _mm_storeu_pd(nzs, _mm_and_pd(ok, _mm_div_pd(nz, len)));
         }
+        for (int l = 0; l < 2; ++l) {
+            SVert v{};
+            v.ex = static_cast<float>(exs[l]), v.ey = static_cast<float>(eys[l]), v.ez = static_cast<float>(ezs[l]);
+            v.out = static_cast<uint8_t>((o1 >> l & 1) | (o2 >> l & 1) << 1 | (o4 >> l & 1) << 2 | (o8 >> l & 1) << 3 |
+                                         (o16 >> l & 1) << 4 | (o32 >> l & 1) << 5);
+            if (v.out == 0) {
+                v.fx = static_cast<int32_t>(RoundHalfAway(pxs[l]));
+                v.fy = static_cast<int32_t>(RoundHalfAway(pys[l]));
+                v.z = static_cast<float>(zs[l]);
+                v.invw = static_cast<float>(iws[l]);
+            }
+            const V3 nn{nxs[l], nys[l], nzs[l]};
+            v.nx = static_cast<float>(nn.x), v.ny = static_cast<float>(nn.y), v.nz = static_cast<float>(nn.z);
+            float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
+            if (it.vertexLit) Shade(nn, V3{exs[l], eys[l], ezs[l]}, model, irr, spec);
+            v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
+            v.sr = spec[0], v.sg = spec[1], v.sb = spec[2];
+            if (it.hasUV) {
+                const float* uv = corners ? &s.uv[size_t(i + l) * 2] : &s.uv[size_t(p[l]) * 2];
+                v.u = uv[0], v.v = uv[1];
+            }
+            verts[base + i + l] = v;
+        }
+    };
+    ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
+        int i = b;
+        if (!ortho)
+            for (; i + 1 < e; i += 2) two(i);
+        for (; i < e; ++i) one(i);
     });
 }
 
