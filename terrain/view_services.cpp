@@ -143,16 +143,20 @@ std::vector<int32_t> PuntiSelezionati() {
     return points;
 }
 
-void CambiaCoordSelezionati(double& dX, double& dY) {
-    for (int32_t i : PuntiSelezionati()) {
+void CambiaCoordSelezionati(double& dX, double& dY) { ShiftPoints(PuntiSelezionati(), dX, dY); }
+
+void CambiaAltezzaSelezionati(double& dZ, int16_t which) { RaisePoints(PuntiSelezionati(), dZ, which); }
+
+void ShiftPoints(const std::vector<int32_t>& points, double dX, double dY) {
+    for (int32_t i : points) {
         punto[i]->x += dX;
         punto[i]->y += dY;
     }
     InvalWind(kPlanWindow);
 }
 
-void CambiaAltezzaSelezionati(double& dZ, int16_t which) {
-    for (int32_t i : PuntiSelezionati()) {
+void RaisePoints(const std::vector<int32_t>& points, double dZ, int16_t which) {
+    for (int32_t i : points) {
         if (which == 1 || which == 3) punto[i]->z[0] = float(punto[i]->z[0] + dZ);
         if (which == 2 || which == 3) punto[i]->z[1] = float(punto[i]->z[1] + dZ);
     }
