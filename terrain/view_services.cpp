@@ -143,18 +143,31 @@ std::vector<int32_t> PuntiSelezionati() {
     return points;
 }
 
-void CambiaCoordSelezionati(double& dX, double& dY) {
-    for (int32_t i : PuntiSelezionati()) {
-        punto[i]->x += dX;
-        punto[i]->y += dY;
-    }
+namespace {
+
+// The invalidation after a move of these points only, counted as such.
+void InvalMoved(const std::vector<int32_t>& points) {
+    PointsMoved(points);
+    ViewOnlyInvalidation counted;
     InvalWind(kPlanWindow);
 }
 
+}  // namespace
+
+void CambiaCoordSelezionati(double& dX, double& dY) {
+    const std::vector<int32_t> points = PuntiSelezionati();
+    for (int32_t i : points) {
+        punto[i]->x += dX;
+        punto[i]->y += dY;
+    }
+    InvalMoved(points);
+}
+
 void CambiaAltezzaSelezionati(double& dZ, int16_t which) {
-    for (int32_t i : PuntiSelezionati()) {
+    const std::vector<int32_t> points = PuntiSelezionati();
+    for (int32_t i : points) {
         if (which == 1 || which == 3) punto[i]->z[0] = float(punto[i]->z[0] + dZ);
         if (which == 2 || which == 3) punto[i]->z[1] = float(punto[i]->z[1] + dZ);
     }
-    InvalWind(kPlanWindow);
+    InvalMoved(points);
 }
