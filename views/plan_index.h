@@ -11,7 +11,8 @@
 #include <vector>
 
 // Which code walks the tables: the indexes, or every entry (the plain rule
-// the indexed drawing must match pixel for pixel).
+// the indexed drawing must match pixel for pixel; it also frames every side
+// of a contour line that meets the view).
 enum class PlanWalk { kIndexed, kEveryEntry };
 extern PlanWalk gPlanWalk;
 
