@@ -170,6 +170,13 @@ int main() {
                     "walked: %.1f ms, pixels %016llx)\n",
                     styles, ms, indexed, walked, PixelHash());
     }
+    {
+        // The first zoomed redraw after a change of the tables builds the indexes.
+        RetiniPend = 1;
+        TablesChanged();
+        const double first = Millis([] { drawdisplay(kPlanWindow); }, 1);
+        std::printf("zoomed-in redraw, fill style 1, just after a change of the tables: %.1f ms\n", first);
+    }
     LayerTimes();
     TextLayers(0);
     std::printf("zoomed-in redraw without the text layers: %.1f ms\n",

@@ -200,11 +200,11 @@ Index& KnownBounds() {
         ix.bounds = PointBounds();
         ix.minX = ix.minY = HUGE_VAL, ix.maxX = ix.maxY = -HUGE_VAL;
         for (int32_t i = 1; i <= numpunti; ++i) {
-            const puntotNew& p = puntoBlock[i];
-            Widen(ix.bounds, p);
-            if (std::isfinite(p.x) && std::isfinite(p.y)) {
-                ix.minX = std::min(ix.minX, p.x), ix.maxX = std::max(ix.maxX, p.x);
-                ix.minY = std::min(ix.minY, p.y), ix.maxY = std::max(ix.maxY, p.y);
+            Widen(ix.bounds, puntoBlock[i]);
+            const double x = puntoBlock[i].x, y = puntoBlock[i].y;  // packed fields: copies
+            if (std::isfinite(x) && std::isfinite(y)) {
+                ix.minX = std::min(ix.minX, x), ix.maxX = std::max(ix.maxX, x);
+                ix.minY = std::min(ix.minY, y), ix.maxY = std::max(ix.maxY, y);
             }
         }
         ix.boundsKnown = true;
