@@ -80,9 +80,14 @@ void LayerTimes() {
                   {"points", grafpunti},
                   {"grid", [] { FaiGriglia(1); }}};
     for (const Layer& l : layers) {
-        const double indexed = Millis(l.draw, 3);
+        // Each run a drawing of its own, as drawdisp begins one.
+        const auto run = [&] {
+            NewPlanDrawing();
+            l.draw();
+        };
+        const double indexed = Millis(run, 3);
         gPlanWalk = PlanWalk::kEveryEntry;
-        const double walked = Millis(l.draw, 3);
+        const double walked = Millis(run, 3);
         gPlanWalk = PlanWalk::kIndexed;
         std::printf("  %-10s %.1f ms (every entry walked: %.1f ms)\n", l.name, indexed, walked);
     }
@@ -171,11 +176,14 @@ int main() {
                     styles, ms, indexed, walked, PixelHash());
     }
     {
-        // The first zoomed redraw after a change of the tables builds the indexes.
+        // After a change of the tables the first zoomed redraw walks them, the
+        // second builds the indexes.
         RetiniPend = 1;
         TablesChanged();
         const double first = Millis([] { drawdisplay(kPlanWindow); }, 1);
-        std::printf("zoomed-in redraw, fill style 1, just after a change of the tables: %.1f ms\n", first);
+        const double second = Millis([] { drawdisplay(kPlanWindow); }, 1);
+        std::printf("zoomed-in redraw, fill style 1, after a change of the tables: first %.1f ms, "
+                    "second (building the indexes) %.1f ms\n", first, second);
     }
     LayerTimes();
     TextLayers(0);

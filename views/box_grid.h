@@ -16,23 +16,30 @@ public:
         double x0, y0, x1, y1;
     };
 
+    // The grid spans the centres of the finite boxes, or the extent given
+    // (any box: a centre outside it counts in the nearest cell).
     template <class BoxOf>
-    void Build(int32_t n, BoxOf boxOf) {
+    void Build(int32_t n, BoxOf boxOf, const Box* extent = nullptr) {
+        n = std::max(n, 0);
         cellStart_.clear();
         ids_.clear();
         apart_.clear();
         halfW_ = halfH_ = 0;
         minX_ = minY_ = HUGE_VAL;
         double maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-        std::vector<Box> boxes(size_t(std::max(n, 0)));
         int32_t finite = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            const Box b = boxes[size_t(i)] = boxOf(i);
-            if (!Finite(b)) continue;
-            ++finite;
-            const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
-            minX_ = std::min(minX_, cx), minY_ = std::min(minY_, cy);
-            maxX = std::max(maxX, cx), maxY = std::max(maxY, cy);
+        if (extent && Finite(*extent) && extent->x1 >= extent->x0 && extent->y1 >= extent->y0) {
+            minX_ = extent->x0, minY_ = extent->y0, maxX = extent->x1, maxY = extent->y1;
+            finite = n;
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                const Box b = boxOf(i);
+                if (!Finite(b)) continue;
+                ++finite;
+                const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+                minX_ = std::min(minX_, cx), minY_ = std::min(minY_, cy);
+                maxX = std::max(maxX, cx), maxY = std::max(maxY, cy);
+            }
         }
         if (finite == 0) {
             nx_ = ny_ = 0;
@@ -47,24 +54,26 @@ public:
         ny_ = int32_t(std::clamp(std::floor(h / cell) + 1, 1.0, 4096.0));
         cellX_ = w > 0 ? w / nx_ * (1 + 1e-9) : 1;
         cellY_ = h > 0 ? h / ny_ * (1 + 1e-9) : 1;
-        std::vector<int32_t> cellOf(size_t(std::max(n, 0)), -1);
+        cellOf_.assign(size_t(n), -1);
         cellStart_.assign(size_t(nx_) * ny_ + 1, 0);
         for (int32_t i = 0; i < n; ++i) {
-            const Box& b = boxes[size_t(i)];
+            const Box b = boxOf(i);
             const double hw = (b.x1 - b.x0) / 2, hh = (b.y1 - b.y0) / 2;
             if (!Finite(b) || hw > 2 * cellX_ || hh > 2 * cellY_) {
                 apart_.push_back(i);
                 continue;
             }
             halfW_ = std::max(halfW_, hw), halfH_ = std::max(halfH_, hh);
-            cellOf[size_t(i)] = int32_t(size_t(Cy((b.y0 + b.y1) / 2)) * nx_ + Cx((b.x0 + b.x1) / 2));
-            ++cellStart_[size_t(cellOf[size_t(i)]) + 1];
+            cellOf_[size_t(i)] = int32_t(size_t(Cy((b.y0 + b.y1) / 2)) * nx_ + Cx((b.x0 + b.x1) / 2));
+            ++cellStart_[size_t(cellOf_[size_t(i)]) + 1];
         }
         for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
         ids_.resize(size_t(cellStart_.back()));
-        std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+        // Each cell's entries in ascending number: cellStart_ moves up as they are placed, then back.
         for (int32_t i = 0; i < n; ++i)
-            if (cellOf[size_t(i)] >= 0) ids_[size_t(fill[size_t(cellOf[size_t(i)])]++)] = i;
+            if (cellOf_[size_t(i)] >= 0) ids_[size_t(cellStart_[size_t(cellOf_[size_t(i)])]++)] = i;
+        for (size_t c = cellStart_.size() - 1; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
+        cellStart_[0] = 0;
     }
 
     // The share of the cells a query of q reads (0..1); 1 when q is not finite.
@@ -110,4 +119,5 @@ private:
     double minX_ = 0, minY_ = 0, cellX_ = 1, cellY_ = 1, halfW_ = 0, halfH_ = 0;
     int32_t nx_ = 0, ny_ = 0;
     std::vector<int32_t> cellStart_, ids_, apart_;
+    std::vector<int32_t> cellOf_;  // build scratch, kept for the next build
 };

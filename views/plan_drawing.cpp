@@ -417,6 +417,7 @@ void drawdisp(int16_t window) {
     System().SetCursor(kClockCursor);
     WindowCorrente = window;
     SetUpCull(window);
+    NewPlanDrawing();
     if (window == kPlanWindow || window == kAxonWindow) {
         CommBegin();
         TextFont(4);

@@ -33,7 +33,8 @@ struct Key {
 // every query, and tested by the layer's own cull where they are now.
 struct Index {
     Key key;
-    bool gridBuilt = false, boundsKnown = false;
+    bool gridBuilt = false, centresBuilt = false, boundsKnown = false;
+    uint32_t askedIn = 0;  // the drawing that first asked for a grid since the change
     BoxGrid grid;
     BoxGrid centres;               // triangles: by (xc, yc)
     std::vector<int32_t> loose;    // entries, in the order they came loose
@@ -99,8 +100,26 @@ void Refresh(Index& ix, const Key& key, int32_t entries, Loosen loosen) {
         // Too many loose entries cost more than a new build.
         if (ix.loose.size() <= size_t(entries) / 8 + 64) return;
     }
-    ix = Index();
+    // Cleared, keeping the grids' memory for the next build.
     ix.key = key;
+    ix.gridBuilt = ix.centresBuilt = ix.boundsKnown = false;
+    ix.askedIn = 0;
+    ix.loose.clear();
+    ix.isLoose.clear();
+    ix.moved.clear();
+}
+
+uint32_t gDrawing = 1;
+
+// True when a grid not built yet is to be built now: a change of the tables
+// is often followed by one drawing only, which then walks the tables; the
+// grids are built when a later drawing asks again.
+bool BuildNow(Index& ix) {
+    if (ix.askedIn == 0) {
+        ix.askedIn = gDrawing;
+        return false;
+    }
+    return ix.askedIn != gDrawing;
 }
 
 void Loosen(Index& ix, int32_t entry) {
@@ -129,11 +148,6 @@ Index& Triangles() {
     Refresh(gTriangles, key, NumTriangoli, [](Index& ix) {
         for (int32_t t = 0; t < NumTriangoli; ++t) LoosenAt(ix, t, Triangolo[t].v, 3);
     });
-    if (!gTriangles.gridBuilt) {
-        gTriangles.grid.Build(NumTriangoli, TriangleBox);
-        gTriangles.centres.Build(NumTriangoli, CentreBox);
-        gTriangles.gridBuilt = true;
-    }
     return gTriangles;
 }
 
@@ -145,10 +159,6 @@ Index& Edges() {
             LoosenAt(ix, e, v, 2);
         }
     });
-    if (!gEdges.gridBuilt) {
-        gEdges.grid.Build(numsegm, EdgeBox);
-        gEdges.gridBuilt = true;
-    }
     return gEdges;
 }
 
@@ -225,33 +235,49 @@ bool WorthAnIndex(const WorldBox& box) {
 
 }  // namespace
 
+// Builds the grid with boxOf unless built; false when the walk is to be plain.
+template <class BoxOf>
+bool Grid(Index& ix, BoxGrid& grid, bool& built, int32_t n, BoxOf boxOf) {
+    if (built) return true;
+    if (!BuildNow(ix)) return false;
+    // Over the points' extent, which holds every corner: one pass.
+    const Index& points = KnownBounds();
+    const BoxGrid::Box extent{points.minX, points.minY, points.maxX, points.maxY};
+    grid.Build(n, boxOf, &extent);
+    built = true;
+    return true;
+}
+
 bool PointsIn(const WorldBox& box, std::vector<int32_t>& out) {
     if (numpunti <= 0 || !WorthAnIndex(box)) return false;
     Index& ix = Points();
-    if (!ix.gridBuilt) {
-        ix.grid.Build(numpunti, PointBox);
-        ix.gridBuilt = true;
-    }
+    if (!Grid(ix, ix.grid, ix.gridBuilt, numpunti, PointBox)) return false;
     return Answer(ix, {{&ix.grid, &box}}, numpunti + 1, 1, out);
 }
 
 bool TrianglesIn(const WorldBox& corners, const WorldBox* centres, std::vector<int32_t>& out) {
     if (NumTriangoli <= 0 || !WorthAnIndex(corners) || (centres && !WorthAnIndex(*centres))) return false;
-    const Index& ix = Triangles();
+    Index& ix = Triangles();
+    if (!Grid(ix, ix.grid, ix.gridBuilt, NumTriangoli, TriangleBox)) return false;
+    if (centres && !Grid(ix, ix.centres, ix.centresBuilt, NumTriangoli, CentreBox)) return false;
     return Answer(ix, {{&ix.grid, &corners}, {&ix.centres, centres}}, NumTriangoli, 0, out);
 }
 
 bool TriangleCentresIn(const WorldBox& box, std::vector<int32_t>& out) {
     if (NumTriangoli <= 0 || !WorthAnIndex(box)) return false;
-    const Index& ix = Triangles();
+    Index& ix = Triangles();
+    if (!Grid(ix, ix.centres, ix.centresBuilt, NumTriangoli, CentreBox)) return false;
     return Answer(ix, {{&ix.centres, &box}}, NumTriangoli, 0, out);
 }
 
 bool EdgesIn(const WorldBox& box, std::vector<int32_t>& out) {
     if (numsegm <= 0 || !WorthAnIndex(box)) return false;
-    const Index& ix = Edges();
+    Index& ix = Edges();
+    if (!Grid(ix, ix.grid, ix.gridBuilt, numsegm, EdgeBox)) return false;
     return Answer(ix, {{&ix.grid, &box}}, numsegm, 0, out);
 }
+
+void NewPlanDrawing() { ++gDrawing; }
 
 PointBounds PointsBounds() {
     const Index& ix = KnownBounds();
@@ -266,5 +292,6 @@ void ResetPlanIndexes() {
     gPoints = Index();
     gTriangles = Index();
     gEdges = Index();
+    gDrawing = 1;
     std::vector<uint64_t>().swap(gMarks);
 }

@@ -1,8 +1,8 @@
 // Indexes by cell of what the plan's layers draw: points, triangles by their
 // corners and by their centres, edges. A drawing of part of the view then
 // visits only the entries whose cull could pass, in table order. An index is
-// built when first asked after a change of the tables (gTablesGeneration,
-// the counts or the buffers moved), and follows moves of a few points
+// built when asked after a change of the tables (gTablesGeneration, the
+// counts or the buffers moved), and follows moves of a few points
 // (PointsMoved) without being built again: the moved points and their
 // triangles and edges are then met by every query.
 #pragma once
@@ -42,6 +42,11 @@ struct PointBounds {
     int32_t offsetV = 0, offsetH = 0;
 };
 PointBounds PointsBounds();
+
+// A drawing of the plan begins. The grids are built only when a drawing
+// after the first since a change asks for them: a change is often followed by
+// a single drawing, which then walks the tables.
+void NewPlanDrawing();
 
 // How many queries an index has answered (tests: the index was in use).
 int64_t PlanIndexAnswers();

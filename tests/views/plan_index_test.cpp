@@ -119,6 +119,7 @@ protected:
 
     // The indexed drawing against the walk of every entry, whole and in part.
     void ExpectSamePixels(std::mt19937& rng, const std::string& what) {
+        Draw(PlanWalk::kIndexed);  // the first drawing after a change builds no grid
         const Bitmap indexed = Draw(PlanWalk::kIndexed), walked = Draw(PlanWalk::kEveryEntry);
         EXPECT_TRUE(indexed == walked) << what;
         EXPECT_FALSE(walked == RasterPort(kWidth, kHeight).Pixels()) << what << ": something is drawn";
