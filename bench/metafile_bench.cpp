@@ -40,23 +40,43 @@ std::vector<uint8_t> Written(const TriangleSet& s, MetafileWriter::Form form) {
     return out;
 }
 
+// The fastest of five reads, in ms.
+double BestRead(const std::vector<uint8_t>& bytes) {
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        GroupRef g;
+        std::string error;
+        const auto t0 = std::chrono::steady_clock::now();
+        ReadMetafile(bytes, g, error);
+        best = std::min(best, Ms(t0));
+    }
+    return best;
+}
+
 }  // namespace
 
 int main() {
     const auto model = Grid(224);  // 100,352 triangles
     for (auto form : {MetafileWriter::Form::kBinary, MetafileWriter::Form::kText}) {
         const std::vector<uint8_t> bytes = Written(*model, form);
-        double best = 1e9;
-        for (int run = 0; run < 5; ++run) {
-            GroupRef g;
-            std::string error;
-            const auto t0 = std::chrono::steady_clock::now();
-            ReadMetafile(bytes, g, error);
-            best = std::min(best, Ms(t0));
-        }
+        const double best = BestRead(bytes);
         std::printf("read %s 3DMF, %zu triangles, %.1f MB: %.1f ms\n",
                     form == MetafileWriter::Form::kBinary ? "binary" : "text", model->TriangleCount(),
                     bytes.size() / 1e6, best);
+    }
+    {
+        // A draped picture of 1024 x 1024 pixels: the text form holds it in hexadecimal.
+        auto draped = Grid(64);
+        for (size_t i = 0; i < draped->PointCount(); ++i)
+            draped->uv.insert(draped->uv.end(), {draped->positions[i * 3] / 64, draped->positions[i * 3 + 1] / 64});
+        platform::Bitmap picture(1024, 1024);
+        for (int y = 0; y < 1024; ++y)
+            for (int x = 0; x < 1024; ++x) picture.Set(x, y, 0xFF000000u | uint32_t(x * 7919 + y * 104729) % 0xFFFFFF);
+        draped->attributes = std::make_shared<AttributeSet>();
+        draped->attributes->surfaceShader = std::make_shared<TextureShader>(std::move(picture));
+        const std::vector<uint8_t> bytes = Written(*draped, MetafileWriter::Form::kText);
+        const double best = BestRead(bytes);
+        std::printf("read text 3DMF with a 1024 x 1024 texture, %.1f MB: %.1f ms\n", bytes.size() / 1e6, best);
     }
     const auto surface = Grid(707);  // 999,698 triangles
     {

@@ -48,7 +48,7 @@ void DxfWriter::Text(int code, PString const& value) {
 void ApriDXFScr(std::string& path) {
     ExportFileRequest r;
     r.titleItem = kStrExportDxfTitle;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrExportUntitled), ".dxf");
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrUntitled), ".dxf");
     if (AskExportFile(r, path)) BeginExportFile(path);
 }
 

@@ -27,7 +27,6 @@ constexpr int16_t kAlertMergeFailed = 3056;
 constexpr int16_t kAlertFeruxTooManyTriangles = 3060;  // ^0 the triangles
 
 // Items of string list kStrTexts.
-constexpr int16_t kStrExportUntitled = 1;  // the name proposed for an export of an untitled survey
 constexpr int16_t kStrImportingXyz = 41;
 constexpr int16_t kStrImportXyzTitle = 42;
 constexpr int16_t kStrExportDxf3dTitle = 43;

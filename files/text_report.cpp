@@ -53,7 +53,7 @@ void EsportaArea(ExportText& out) {
 bool EsportaTesto() {
     ExportFileRequest r;
     r.titleItem = kStrExportTextTitle;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrExportUntitled), ".txt");
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrUntitled), ".txt");
     r.dialogCreator = "KELC";
     return RunExport(r, [] {
         ExportText out;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/text_encoding.h"
@@ -53,14 +54,19 @@ using Key = std::pair<std::string, int>;
 const std::map<Key, ResourceBlock>& Table() {
     static const auto* table = [] {
         auto* t = new std::map<Key, ResourceBlock>;
+        // A resource error is a build error of the program itself.
+        auto fail = [](const std::string& error) {
+            std::fprintf(stderr, "resources: %s\n", error.c_str());
+            std::abort();
+        };
+        std::vector<ResourceBlock> blocks;
         for (int i = 0; i < kKelvoResourceTextCount; ++i) {
-            std::vector<ResourceBlock> blocks;
             std::string error;
-            if (!ParseResources(kKelvoResourceTexts[i], blocks, error)) {
-                // A resource error is a build error of the program itself.
-                std::fprintf(stderr, "resources: %s\n", error.c_str());
-                std::abort();
-            }
+            if (!ParseResources(kKelvoResourceTexts[i], blocks, error)) fail(error);
+        }
+        const std::string duplicate = DuplicateResource(blocks);
+        if (!duplicate.empty()) fail(duplicate + " is defined twice");
+        {
             for (auto& b : blocks) {
                 // A string list may be given in parts, in several files.
                 auto it = t->find({b.type, b.id});
@@ -76,6 +82,21 @@ const std::map<Key, ResourceBlock>& Table() {
 }
 
 }  // namespace
+
+std::string DuplicateResource(const std::vector<ResourceBlock>& blocks) {
+    std::set<Key> seen;
+    std::set<std::pair<int, int>> items;
+    for (const auto& b : blocks) {
+        if (b.type != "STR#") {
+            if (!seen.insert({b.type, b.id}).second) return b.type + " " + std::to_string(b.id);
+            continue;
+        }
+        for (const auto& l : b.lines)
+            if (!l.empty() && !items.insert({b.id, std::atoi(l[0].c_str())}).second)
+                return "STR# " + std::to_string(b.id) + " item " + l[0];
+    }
+    return {};
+}
 
 bool ParseResources(const std::string& text, std::vector<ResourceBlock>& out, std::string& error) {
     std::istringstream in(text);

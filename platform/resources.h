@@ -30,6 +30,10 @@ const ResourceBlock* FindResource(const std::string& type, int id);
 // Parses resource text into blocks; returns false and a message on a bad line.
 bool ParseResources(const std::string& text, std::vector<ResourceBlock>& out, std::string& error);
 
+// The first resource given twice in blocks ("STR# 129 item 1", "DLOG 133"), empty when none.
+// A string list may be split over several blocks, but each item number only once.
+std::string DuplicateResource(const std::vector<ResourceBlock>& blocks);
+
 // Item index (1-based) of string list id, empty when missing (GetIndString).
 PStr255 GetIndString(int16_t id, int16_t index);
 void GetIndString(PStr255& out, int16_t id, int16_t index);

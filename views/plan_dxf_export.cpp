@@ -400,7 +400,7 @@ bool FaiDXF2D() {
     }
     ExportFileRequest r;
     r.titleItem = kStrExportDxfTitle;
-    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrExportUntitled), ".dxf");
+    r.suggestedName = SuggestedExportName(platform::GetIndString(kStrTexts, kStrUntitled), ".dxf");
     return RunExport(r, [kind] {
         DxfWriter w;
         ScriviDXF2D(w, kind);

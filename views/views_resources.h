@@ -29,5 +29,5 @@ constexpr int16_t kStrClickViewCentre = 67;
 constexpr int16_t kStrDragEyePoint = 68;
 constexpr int16_t kStrRectangleFromScratch = 77;
 constexpr int16_t kStrRectangleAdding = 78;
-constexpr int16_t kStrSelectPoints = 128;
+constexpr int16_t kStrSelectPoints = 151;  // 128 is the GDL export's title
 constexpr int16_t kStrImportPictureTitle = 143;

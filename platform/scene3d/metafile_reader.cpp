@@ -1,5 +1,7 @@
 #include "platform/scene3d/metafile_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -53,6 +55,9 @@ constexpr Keyword kAxes[] = {{"X", 0}, {"Y", 1}, {"Z", 2}};
 constexpr Keyword kInterpolations[] = {{"None", 0}, {"Vertex", 1}, {"Pixel", 2}};
 constexpr Keyword kBackfacings[] = {{"Both", 0}, {"Remove", 1}, {"Flip", 2}};
 constexpr Keyword kFills[] = {{"Filled", 0}, {"Edges", 1}, {"Points", 2}};
+constexpr Keyword kPixelTypes[] = {{"RGB32", 0}, {"ARGB32", 1}, {"RGB16", 2},
+                                   {"ARGB16", 3}, {"RGB16_565", 4}, {"RGB24", 5}};
+constexpr Keyword kEndians[] = {{"BigEndian", 0}, {"LittleEndian", 1}};
 struct Keywords {
     const Keyword* begin;
     size_t count;
@@ -63,6 +68,8 @@ constexpr Keywords Of(const Keyword (&k)[N]) {
 }
 
 constexpr size_t kMaxToken = 256;
+// A run of raw bytes in hexadecimal ("0x..."): a row of the widest texture.
+constexpr size_t kMaxRawToken = 2 + 2 * 4 * size_t(kMetafileMaxTextureSide);
 
 // The fields of one object's data, read in order: binary (big- or
 // little-endian) or text.
@@ -87,6 +94,12 @@ public:
     virtual int64_t BytesLeft() const = 0;
     // Binary: the raw bytes that follow (count within BytesLeft).
     virtual const uint8_t* Take(size_t count) = 0;
+    // count raw bytes (binary: as they are; text: "0x" runs of hexadecimal
+    // digits), checked against what is left before anything is allocated.
+    // p points at them, in the data or in store.
+    virtual bool Raw(uint64_t count, std::vector<uint8_t>& store, const uint8_t*& p, std::string& error) = 0;
+    // Text: the next field as it is written (a label reference "name>").
+    virtual bool Token(std::string_view&) { return false; }
 };
 
 class BinaryFields : public Fields {
@@ -138,7 +151,14 @@ public:
         pos_ += count;
         return p;
     }
-    size_t Pos() const { return pos_; }
+    bool Raw(uint64_t count, std::vector<uint8_t>&, const uint8_t*& p, std::string& error) override {
+        if (count > end_ - pos_) {
+            error = "run past its data";
+            return false;
+        }
+        p = Take(size_t(count));
+        return true;
+    }
 
 private:
     const uint8_t* base_;
@@ -146,11 +166,29 @@ private:
     bool little_;
 };
 
+// The characters that end a word: separators, parentheses, the start of a
+// comment or a string, and NUL.
+constexpr std::array<bool, 256> WordEnds() {
+    std::array<bool, 256> ends{};
+    for (const char c : {' ', '\t', '\r', '\n', '\f', ',', '(', ')', '#', '"', '\0'})
+        ends[static_cast<unsigned char>(c)] = true;
+    return ends;
+}
+constexpr std::array<bool, 256> kEndsWord = WordEnds();
+
+// What the text's streams may read between them: the file once, its
+// labels once and each referenced object once more, with room to spare. A
+// file whose references re-read it over and over is refused.
+struct TextBudget {
+    uint64_t used = 0, limit = 0;
+};
+
 // The text form's tokens, read as they come: words, quoted strings and
 // parentheses; '#' starts a comment to the end of the line; CR, LF or CR LF.
 class TextStream {
 public:
-    TextStream(const char* text, size_t size) : text_(text), size_(size) {}
+    TextStream(const char* text, size_t size, size_t start = 0, TextBudget* budget = nullptr)
+        : text_(text), size_(size), pos_(start), budget_(budget) {}
 
     // The next token without taking it; empty at the end. error is set for a
     // token that is too long or a string that does not end.
@@ -167,14 +205,21 @@ public:
     }
     void Take() {
         peeked_ = false;
+        if (budget_) budget_->used += peekEnd_ - pos_;
         pos_ = peekEnd_;
     }
     size_t Left() const { return size_ - pos_; }
+    size_t Pos() const { return pos_; }
     const std::string& Error() const { return error_; }
 
 private:
     size_t Scan(std::string& error, size_t& end) {
         size_t p = pos_;
+        if (budget_ && budget_->used > budget_->limit) {
+            error = "the file's references read it over and over";
+            end = p;
+            return p;
+        }
         for (;;) {
             while (p < size_ && (text_[p] == ' ' || text_[p] == '\t' || text_[p] == '\r' || text_[p] == '\n' ||
                                  text_[p] == '\f' || text_[p] == ','))
@@ -205,13 +250,14 @@ private:
             end = p + 1;
             return start;
         }
-        while (p < size_ && !std::strchr(" \t\r\n\f,()#\"", text_[p]) && text_[p] != '\0') {
-            ++p;
-            if (p - start > kMaxToken) {
-                error = "a word is too long";
-                end = start;
-                return start;
-            }
+        const bool raw = size_ - p > 2 && text_[p] == '0' && (text_[p + 1] == 'x' || text_[p + 1] == 'X');
+        const size_t longest = raw ? kMaxRawToken : kMaxToken;
+        const size_t last = std::min(size_, start + longest + 1);
+        while (p < last && !kEndsWord[static_cast<unsigned char>(text_[p])]) ++p;
+        if (p - start > longest) {
+            error = "a word is too long";
+            end = start;
+            return start;
         }
         if (p == start) {  // a NUL byte
             error = "the text holds a character that is not text";
@@ -223,7 +269,8 @@ private:
     }
 
     const char* text_;
-    size_t size_, pos_ = 0;
+    size_t size_, pos_;
+    TextBudget* budget_;
     bool peeked_ = false;
     size_t peekStart_ = 0, peekEnd_ = 0;
     std::string error_;  // once set, every token after it is refused
@@ -241,6 +288,13 @@ bool ParseFloat(std::string_view s, float& v) {
     if (*b == '+') ++b;
     const auto r = std::from_chars(b, s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 bool EqualNoCase(std::string_view a, const char* b) {
@@ -326,6 +380,38 @@ public:
     }
     int64_t BytesLeft() const override { return -1; }
     const uint8_t* Take(size_t) override { return nullptr; }
+    bool Raw(uint64_t count, std::vector<uint8_t>& store, const uint8_t*& p, std::string& error) override {
+        // Two digits a byte.
+        if (count > s_.Left() / 2) {
+            error = "run past its data";
+            return false;
+        }
+        store.clear();
+        store.reserve(size_t(count));
+        while (store.size() < count) {
+            std::string_view t;
+            if (!Word(t)) {
+                error = "are cut short";
+                return false;
+            }
+            if (t.size() < 4 || t[0] != '0' || (t[1] != 'x' && t[1] != 'X') || t.size() % 2 != 0) {
+                error = "are not written as hexadecimal bytes";
+                return false;
+            }
+            for (size_t i = 2; i < t.size(); i += 2) {
+                const int hi = HexDigit(t[i]), lo = HexDigit(t[i + 1]);
+                if (hi < 0 || lo < 0) {
+                    error = "are not written as hexadecimal bytes";
+                    return false;
+                }
+                // What follows the last byte pads the data to four.
+                if (store.size() < count) store.push_back(uint8_t(hi << 4 | lo));
+            }
+        }
+        p = store.data();
+        return true;
+    }
+    bool Token(std::string_view& t) override { return Word(t); }
     std::string StreamError() const override { return s_.Error(); }
 
 private:
@@ -361,6 +447,15 @@ struct Reader {
     size_t fileSize = 0;
     bool little = false;
     std::map<uint32_t, uint64_t> toc;  // reference id to file offset
+    // The text form: its labels (where the object after each begins), found
+    // when the first reference is read, and its table of contents, which
+    // names labels.
+    const char* text = nullptr;
+    std::string_view tocLabel;  // the header's
+    bool textTocRead = false;
+    std::map<std::string_view, size_t> labels;
+    std::map<uint32_t, std::string_view> textToc;
+    TextBudget budget;
     std::map<uint64_t, std::pair<Item::Kind, ObjectRef>> resolved;
     std::set<uint64_t> resolving;
     uint64_t triangles = 0;
@@ -382,6 +477,8 @@ struct Reader {
     bool ReadPixmap(Fields& f, Item& out);
     bool ReadReference(Fields& f, int depth, Item& out);
     bool ReadToc(uint64_t offset);
+    bool ReadTextToc();
+    bool ReadTextTocAt(size_t at, std::string_view& next);
     bool CountTriangles(uint64_t n) {
         if (n > limits.maxTriangles || triangles > limits.maxTriangles - n)
             return Fail("the model has more than " + std::to_string(limits.maxTriangles) + " triangles");
@@ -528,19 +625,20 @@ bool Reader::ApplyArray(TriangleSet& mesh, Item& array) {
 
 bool Reader::ReadPixmap(Fields& f, Item& out) {
     uint32_t w, h, rowBytes, pixelSize, pixelType, bitOrder, byteOrder;
-    if (!f.Uint(w, 4) || !f.Uint(h, 4) || !f.Uint(rowBytes, 4) || !f.Uint(pixelSize, 4) || !f.Uint(pixelType, 4) ||
-        !f.Uint(bitOrder, 4) || !f.Uint(byteOrder, 4))
+    if (!f.Uint(w, 4) || !f.Uint(h, 4) || !f.Uint(rowBytes, 4) || !f.Uint(pixelSize, 4) ||
+        !f.Enum(Of(kPixelTypes), pixelType) || !f.Enum(Of(kEndians), bitOrder) || !f.Enum(Of(kEndians), byteOrder))
         return Fail("a texture's head is cut short");
     out.kind = Item::Kind::kTexture;
-    if (f.BytesLeft() < 0) return true;  // the text form's image is not read
     if (w == 0 || h == 0 || w > uint32_t(kMetafileMaxTextureSide) || h > uint32_t(kMetafileMaxTextureSide))
         return Fail("a texture's size is outside 1 to 8192 pixels");
     // Pixel types: 0 RGB 32, 1 ARGB 32, 2 RGB 16 (5-5-5), 5 RGB 24.
     const int bytes = pixelType <= 1 ? 4 : pixelType == 2 ? 2 : pixelType == 5 ? 3 : 0;
     if (bytes == 0 || pixelSize != uint32_t(bytes * 8)) return Fail("a texture's pixel type is not one the program reads");
     if (rowBytes < uint64_t(w) * bytes) return Fail("a texture's rows are shorter than its width");
-    if (!f.Holds(h, rowBytes, 0)) return Fail("a texture's pixels run past its data");
-    const uint8_t* p = f.Take(size_t(rowBytes) * h);
+    std::vector<uint8_t> store;
+    const uint8_t* p = nullptr;
+    std::string err;
+    if (!f.Raw(uint64_t(rowBytes) * h, store, p, err)) return Fail("a texture's pixels " + err);
     auto bm = std::make_shared<platform::Bitmap>(int(w), int(h));
     const bool little = byteOrder == 1;
     for (uint32_t y = 0; y < h; ++y)
@@ -591,23 +689,105 @@ bool Reader::ReadToc(uint64_t offset) {
     return true;
 }
 
+// "name>" as written in the text form: the label it refers to.
+std::string_view LabelOf(std::string_view t) {
+    return t.size() > 1 && t.back() == '>' ? t.substr(0, t.size() - 1) : std::string_view{};
+}
+
+// Every "name:" of the text and where the object it names begins.
+bool ScanLabels(const char* text, size_t size, std::map<std::string_view, size_t>& labels, std::string& error) {
+    TextStream s(text, size);
+    for (;;) {
+        const std::string_view t = s.Peek(error);
+        if (!error.empty()) return false;
+        if (t.empty()) return true;
+        s.Take();
+        if (t.size() > 1 && t.back() == ':' && t[0] != '"' &&
+            !labels.emplace(t.substr(0, t.size() - 1), s.Pos()).second) {
+            error = "two objects have the label " + std::string(t.substr(0, std::min<size_t>(t.size() - 1, 40)));
+            return false;
+        }
+    }
+}
+
+bool Reader::ReadTextToc() {
+    if (textTocRead) return error.empty();
+    textTocRead = true;
+    std::string err;
+    if (!ScanLabels(text, fileSize, labels, err)) return Fail(err);
+    // The header may name a table that is not there (some writers name
+    // one always): then the file has none.
+    std::set<size_t> seen;
+    for (std::string_view name = tocLabel; !name.empty();) {
+        const auto it = labels.find(name);
+        if (it == labels.end()) break;
+        if (!seen.insert(it->second).second) return Fail("the tables of contents refer to each other");
+        if (!ReadTextTocAt(it->second, name)) return false;
+    }
+    return true;
+}
+
+// TableOfContents ( next> refSeed typeSeed entryType entrySize n
+//                   id name> [type] ... )
+bool Reader::ReadTextTocAt(size_t at, std::string_view& next) {
+    TextStream s(text, fileSize, at, &budget);
+    TextFields place(s);
+    uint32_t type = 0, entryType = 0, entrySize = 0, n = 0;
+    std::unique_ptr<Fields> body;
+    std::string err;
+    if (!place.Next(type, body, err)) return Fail(err);
+    if (type != T("toc ")) return Fail("the table of contents is not where its label is");
+    std::string_view nextToc, seed;
+    if (!body->Token(nextToc) || !body->Token(seed) || !body->Token(seed) || !body->Uint(entryType, 4) ||
+        !body->Uint(entrySize, 4) || !body->Uint(n, 4))
+        return Fail("a table of contents is cut short");
+    if (entryType > 1) return Fail("a table of contents has entries of an unknown kind");
+    if (!body->Holds(n, 0, 2)) return Fail("a table of contents has more entries than it holds");
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t id;
+        std::string_view name, objType;
+        if (!body->Uint(id, 4) || !body->Token(name) || (entryType == 1 && !body->Token(objType)))
+            return Fail("a table of contents is cut short");
+        if (LabelOf(name).empty()) return Fail("a table of contents entry names no label");
+        textToc[id] = LabelOf(name);
+    }
+    if (!body->Finish(err)) return Fail(err);
+    next = LabelOf(nextToc);
+    return true;
+}
+
 bool Reader::ReadReference(Fields& f, int depth, Item& out) {
     uint32_t id;
     if (!f.Uint(id, 4)) return Fail("a reference is cut short");
-    if (f.BytesLeft() < 0) return true;  // the text form's references are not followed
-    const auto it = toc.find(id);
-    if (it == toc.end()) return Fail("a reference names no entry of the table of contents");
-    const uint64_t at = it->second;
-    if (at < 16 || at > fileSize - 8) return Fail("a reference points outside the file");
+    uint64_t at = 0;
+    if (text) {
+        if (!ReadTextToc()) return false;
+        const auto it = textToc.find(id);
+        if (it == textToc.end()) return Fail("a reference names no entry of the table of contents");
+        const auto label = labels.find(it->second);
+        if (label == labels.end()) return Fail("a reference names a label that is not in the file");
+        at = label->second;
+    } else {
+        const auto it = toc.find(id);
+        if (it == toc.end()) return Fail("a reference names no entry of the table of contents");
+        at = it->second;
+        if (at < 16 || at > fileSize - 8) return Fail("a reference points outside the file");
+    }
     if (const auto r = resolved.find(at); r != resolved.end()) {
         out.kind = r->second.first;
         out.object = r->second.second;
         return true;
     }
     if (!resolving.insert(at).second) return Fail("a reference refers to itself");
-    BinaryFields there(file, size_t(at), fileSize, little);
     Item target;
-    if (!ReadNext(there, depth + 1, target)) return false;
+    if (text) {
+        TextStream s(text, fileSize, size_t(at), &budget);
+        TextFields there(s);
+        if (!ReadNext(there, depth + 1, target)) return false;
+    } else {
+        BinaryFields there(file, size_t(at), fileSize, little);
+        if (!ReadNext(there, depth + 1, target)) return false;
+    }
     resolving.erase(at);
     // Each object is read once, however often it is referred to; what a
     // reference cannot stand for (an array, a group's begin) stands for nothing.
@@ -871,7 +1051,9 @@ bool ReadMetafile(const std::vector<uint8_t>& bytes, GroupRef& group, std::strin
         }
         return true;
     }
-    TextStream s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    r.text = reinterpret_cast<const char*>(bytes.data());
+    r.budget.limit = 3 * uint64_t(bytes.size()) + (1 << 20);
+    TextStream s(r.text, bytes.size(), 0, &r.budget);
     TextFields top(s);
     {
         std::string err;
@@ -884,7 +1066,11 @@ bool ReadMetafile(const std::vector<uint8_t>& bytes, GroupRef& group, std::strin
     std::unique_ptr<Fields> header;
     uint32_t major = 0, minor = 0;
     std::string err;
-    if (!top.Next(type, header, err) || !header->Uint(major, 4) || !header->Uint(minor, 4) || !header->Finish(err)) {
+    bool ok = top.Next(type, header, err) && header->Uint(major, 4) && header->Uint(minor, 4);
+    // Then the flags and the label of the first table of contents.
+    std::string_view flags, toc;
+    if (ok && header->Token(flags) && header->Token(toc)) r.tocLabel = LabelOf(toc);
+    if (!ok || !header->Finish(err)) {
         error = err.empty() ? "the file's header is damaged" : err;
         return false;
     }

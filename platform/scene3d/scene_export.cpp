@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace scene3d {
 
@@ -56,7 +57,23 @@ public:
         else
             Put32(code);
     }
-    void Bytes(const uint8_t* p, size_t n) { buf_.insert(buf_.end(), p, p + n); }
+    // Raw bytes: as they are in binary; in text, lines of "0x" and two
+    // hexadecimal digits a byte.
+    void Data(const uint8_t* p, size_t n) {
+        if (!text_) {
+            buf_.insert(buf_.end(), p, p + n);
+            return;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        std::string run;
+        for (size_t i = 0; i < n; i += kBytesPerLine) {
+            run = "0x";
+            for (size_t k = i; k < std::min(n, i + kBytesPerLine); ++k) run += {kHex[p[k] >> 4], kHex[p[k] & 15]};
+            fieldsOnLine_ = kPerLine;
+            Field(run);
+        }
+        fieldsOnLine_ = kPerLine;
+    }
     // Text: the next fields start a new line.
     void Break() {
         if (text_ && fieldsOnLine_ > 0) fieldsOnLine_ = kPerLine;
@@ -86,6 +103,7 @@ public:
 
 private:
     static constexpr int kPerLine = 12;
+    static constexpr size_t kBytesPerLine = 32;
     void Put32(uint32_t v) {
         for (int i = 3; i >= 0; --i) buf_.push_back(uint8_t(v >> (8 * i)));
     }
@@ -163,13 +181,18 @@ struct MetafileWriter::Impl {
         e.End();
         e.Begin(T("txpm"), "PixmapTexture");
         // RGB 32 bits, big-endian bit and byte order.
-        e.U32(p.Width()), e.U32(p.Height()), e.U32(p.Width() * 4), e.U32(32), e.U32(0), e.U32(0), e.U32(0);
-        for (int y = 0; y < p.Height(); ++y)
+        e.U32(p.Width()), e.U32(p.Height()), e.U32(p.Width() * 4), e.U32(32);
+        e.Word("RGB32", 0), e.Word("BigEndian", 0), e.Word("BigEndian", 0);
+        std::vector<uint8_t> row(size_t(p.Width()) * 4);
+        for (int y = 0; y < p.Height(); ++y) {
             for (int x = 0; x < p.Width(); ++x) {
-                const uint32_t v = p.At(x, y) & 0xFFFFFF;
-                e.Break();
-                e.U32(v);
+                const uint32_t v = p.At(x, y);
+                row[size_t(x) * 4] = 0;
+                row[size_t(x) * 4 + 1] = uint8_t(v >> 16), row[size_t(x) * 4 + 2] = uint8_t(v >> 8);
+                row[size_t(x) * 4 + 3] = uint8_t(v);
             }
+            e.Data(row.data(), row.size());
+        }
         e.End();
         e.End();
     }
@@ -184,8 +207,7 @@ struct MetafileWriter::Impl {
             e.F32(a->diffuse.r), e.F32(a->diffuse.g), e.F32(a->diffuse.b);
             e.End();
         }
-        // The text form's pixmaps are not written.
-        if (texture && a->surfaceShader && !e.IsText()) Texture(*a->surfaceShader);
+        if (texture && a->surfaceShader) Texture(*a->surfaceShader);
         e.End();
     }
 

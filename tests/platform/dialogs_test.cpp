@@ -122,3 +122,28 @@ TEST_F(DialogsTest, AnEmptyScriptCancels) {
 }
 
 }  // namespace
+
+// A resource given twice would be shadowed by whichever file loads first.
+TEST(ResourcesTest, AnItemGivenTwiceIsFound) {
+    struct Case {
+        const char* text;
+        const char* duplicate;
+    };
+    const Case cases[] = {
+        {"STR# 129\n 1 \"a\"\n 2 \"b\"\nend\nSTR# 129\n 3 \"c\"\nend\n", ""},
+        {"STR# 129\n 1 \"a\"\nend\nSTR# 129\n 1 \"Calculation\"\nend\n", "STR# 129 item 1"},
+        {"STR# 129\n 1 \"a\"\nend\nSTR# 130\n 1 \"a\"\nend\n", ""},
+        {"DLOG 133 0 0 10 10\nend\nDLOG 133 0 0 10 10\nend\n", "DLOG 133"},
+    };
+    for (const auto& c : cases) {
+        std::vector<platform::ResourceBlock> blocks;
+        std::string error;
+        ASSERT_TRUE(platform::ParseResources(c.text, blocks, error)) << error;
+        EXPECT_EQ(platform::DuplicateResource(blocks), c.duplicate) << c.text;
+    }
+    // The program's own: the calculator's title is its own, the untitled name stays.
+    EXPECT_EQ(platform::ToUtf8(platform::GetIndString(129, 1)), "Calculation");
+    EXPECT_EQ(platform::ToUtf8(platform::GetIndString(129, 83)), "Untitled");
+    EXPECT_EQ(platform::ToUtf8(platform::GetIndString(129, 128)), "Export the triangles as a GDL file");
+    EXPECT_EQ(platform::ToUtf8(platform::GetIndString(129, 151)), "Select points");
+}

@@ -131,6 +131,56 @@ TEST_F(MetafileFixtures, StylesShadersTransformsAndPushPop) {
     EXPECT_NEAR(b.max.y, 2, 1e-5);
 }
 
+TEST_F(MetafileFixtures, TextReferencesGoThroughTheTablesToTheLabelledObjects) {
+    const GroupRef g = Read("references_text.3dmf");
+    // The labelled attribute sets alone are not drawn.
+    ASSERT_EQ(g->Count(), 3u);
+    const auto* first = dynamic_cast<const Group*>(g->At(0).get());
+    const auto* moved = dynamic_cast<const Group*>(g->At(1).get());
+    ASSERT_TRUE(first && moved);
+    ASSERT_EQ(first->Count(), 1u);
+    ASSERT_EQ(moved->Count(), 2u);
+    const TriangleSet* tri = SetAt(*first, 0);
+    ASSERT_NE(tri, nullptr);
+    ASSERT_TRUE(tri->attributes && tri->attributes->hasDiffuse);
+    EXPECT_EQ(tri->attributes->diffuse.r, 1.0f);
+    EXPECT_EQ(tri->attributes->diffuse.g, 0.0f);
+    // The mesh referred to is drawn a second time, moved, with the colour
+    // its own reference gave it.
+    EXPECT_EQ(moved->At(0)->Type(), kTypeTransform);
+    const TriangleSet* again = SetAt(*moved, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->positions, tri->positions);
+    ASSERT_TRUE(again->attributes);
+    EXPECT_EQ(again->attributes->diffuse.r, 1.0f);
+    // Entry 3 is in the second table, reached through the first's "next".
+    const TriangleSet* polygon = SetAt(*g, 2);
+    ASSERT_NE(polygon, nullptr);
+    ASSERT_TRUE(polygon->attributes);
+    EXPECT_EQ(polygon->attributes->diffuse.g, 1.0f);
+    const BoundingBox b = View::GroupBounds(*g);
+    EXPECT_EQ(b.max.x, 6);
+    EXPECT_EQ(b.max.z, 1);
+}
+
+TEST_F(MetafileFixtures, TextTextureReadsLikeTheBinaryOneAndIsSharedByReference) {
+    const GroupRef text = Read("textured_text.3dmf"), binary = Read("textured.3dmf");
+    ASSERT_EQ(text->Count(), 2u);
+    const TriangleSet *t = SetAt(*text, 0), *b = SetAt(*binary, 0), *second = SetAt(*text, 1);
+    ASSERT_TRUE(t && b && second);
+    EXPECT_EQ(t->uv, b->uv);
+    EXPECT_EQ(t->positions, b->positions);
+    ASSERT_TRUE(t->attributes && t->attributes->surfaceShader && b->attributes && b->attributes->surfaceShader);
+    const platform::Bitmap &pt = t->attributes->surfaceShader->Pixmap(), &pb = b->attributes->surfaceShader->Pixmap();
+    ASSERT_EQ(pt.Width(), 2);
+    ASSERT_EQ(pt.Height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_EQ(pt.At(x, y), pb.At(x, y)) << x << "," << y;
+    EXPECT_EQ(pt.At(1, 1), 0xFFFFFFFFu);
+    ASSERT_TRUE(second->attributes && second->attributes->surfaceShader);
+    EXPECT_EQ(second->attributes->surfaceShader->Pixmap().At(1, 1), 0xFFFFFFFFu);
+}
+
 TEST_F(MetafileFixtures, DamagedFilesAreRefusedWithAReason) {
     const struct {
         const char* file;
@@ -147,6 +197,16 @@ TEST_F(MetafileFixtures, DamagedFilesAreRefusedWithAReason) {
         {"long_word.3dmf", "too long"},
         {"open_text.3dmf", "ends inside an object"},
         {"bad_number.3dmf", "not a number"},
+        {"self_reference_text.3dmf", "refers to itself"},
+        {"reference_cycle_text.3dmf", "refers to itself"},
+        {"missing_entry_text.3dmf", "names no entry of the table of contents"},
+        {"missing_label_text.3dmf", "names a label that is not in the file"},
+        {"toc_cycle_text.3dmf", "tables of contents refer to each other"},
+        {"twice_labelled_text.3dmf", "two objects have the label s"},
+        {"huge_texture_text.3dmf", "texture's pixels run past"},
+        {"bad_hex_text.3dmf", "not written as hexadecimal"},
+        {"short_texture_text.3dmf", "texture's pixels are cut short"},
+        {"rereading_text.3dmf", "read it over and over"},
     };
     for (const auto& c : cases) {
         GroupRef g;
@@ -195,6 +255,32 @@ struct Scene {
         return out;
     }
 };
+
+// A textured mesh like a terrain draped with a picture: texture coordinates
+// per point and a 3 x 2 pixmap of distinct colours.
+std::shared_ptr<TriangleSet> TexturedMesh() {
+    auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+    mesh->positions = {0, 0, 0, 30, 0, 1, 0, 20, 2, 30, 20, 3};
+    mesh->indices = {0, 1, 2, 1, 3, 2};
+    mesh->uv = {0, 0, 1, 0, 0, 1, 1, 1};
+    platform::Bitmap picture(3, 2);
+    const uint32_t colours[6] = {0xFF123456, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000};
+    for (int i = 0; i < 6; ++i) picture.Set(i % 3, i / 3, colours[i]);
+    mesh->attributes = std::make_shared<AttributeSet>();
+    mesh->attributes->surfaceShader = std::make_shared<TextureShader>(std::move(picture));
+    return mesh;
+}
+
+std::vector<uint8_t> WriteOne(const Object& o, MetafileWriter::Form form) {
+    std::vector<uint8_t> out;
+    MetafileWriter w(form, [&](const uint8_t* b, size_t n) {
+        out.insert(out.end(), b, b + n);
+        return true;
+    });
+    w.Write(o);
+    EXPECT_TRUE(w.Finish());
+    return out;
+}
 
 // The tree as text: type, and for triangle sets counts and first point.
 std::string Tree(const Group& g) {
@@ -295,6 +381,51 @@ TEST(MetafileWriter, BinaryDecodesWithTheIndependentDecoder) {
               "2 kdif\n0 cntr\n1 plyg corners=3 first=1,0,0\n1 cntr\n2 attr\n2 kdif\n0 endg\n0 pop \n");
 }
 
+TEST(MetafileWriter, TexturedMeshRoundTripsThroughTheTextForm) {
+    const auto mesh = TexturedMesh();
+    const std::vector<uint8_t> text = WriteOne(*mesh, MetafileWriter::Form::kText);
+    GroupRef g;
+    std::string error;
+    ASSERT_TRUE(ReadMetafile(text, g, error)) << error;
+    const TriangleSet* back = SetAt(*g, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->positions, mesh->positions);
+    EXPECT_EQ(back->indices, mesh->indices);
+    EXPECT_EQ(back->uv, mesh->uv);
+    ASSERT_TRUE(back->attributes && back->attributes->surfaceShader);
+    const platform::Bitmap &in = mesh->attributes->surfaceShader->Pixmap(),
+                           &out = back->attributes->surfaceShader->Pixmap();
+    ASSERT_EQ(out.Width(), 3);
+    ASSERT_EQ(out.Height(), 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(out.At(x, y), in.At(x, y)) << x << "," << y;
+    // Still CR line ends only, the image in hexadecimal.
+    const std::string s(text.begin(), text.end());
+    EXPECT_EQ(s.find('\n'), std::string::npos);
+    EXPECT_NE(s.find("RGB32 BigEndian BigEndian\r"), std::string::npos);
+    EXPECT_NE(s.find("0x00123456"), std::string::npos);
+}
+
+TEST(MetafileWriter, TexturedMeshDecodesAlikeFromBothFormsWithTheIndependentDecoder) {
+    if (!HavePython()) GTEST_SKIP() << "no python3";
+    const std::string folder = platform::MakePrivateTempFolder();
+    std::string listings[2];
+    int i = 0;
+    for (auto form : {MetafileWriter::Form::kBinary, MetafileWriter::Form::kText}) {
+        const std::string file = folder + "/scene.3dmf", listing = folder + "/tree.txt";
+        const std::vector<uint8_t> bytes = WriteOne(*TexturedMesh(), form);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        ASSERT_EQ(std::system(("python3 '" + Script() + "' decode '" + file + "' > '" + listing + "'").c_str()), 0);
+        const std::vector<uint8_t> raw = Load(listing);
+        listings[i++].assign(raw.begin(), raw.end());
+    }
+    platform::RemoveFolder(folder);
+    EXPECT_EQ(listings[0],
+              "0 cntr\n1 tmsh triangles=2 points=4 first=0,0,0\n1 atar\n1 cntr\n2 attr\n2 cntr\n3 txsu\n"
+              "3 txpm 3x2 first=123456\n");
+    EXPECT_EQ(listings[1], listings[0]);
+}
+
 // Every index of what the reader accepts lies within its points.
 void ExpectSound(const Group& g) {
     for (const ObjectRef& o : g.Objects()) {
@@ -306,34 +437,72 @@ void ExpectSound(const Group& g) {
     }
 }
 
-TEST(MetafileReader, TruncatedAndMutatedCopiesNeverCrash) {
-    const Scene scene;
-    std::mt19937 random(1234);
+// Every truncation of good and rounds random mutations of it (bytes, 0xFF,
+// and in text the characters that matter most) read without a crash, and
+// what is accepted is sound.
+void ReadDamagedCopies(const std::vector<uint8_t>& good, bool text, std::mt19937& random, int rounds = 4000) {
     const MetafileLimits small{100000};
-    for (auto form : {MetafileWriter::Form::kBinary, MetafileWriter::Form::kText}) {
-        const std::vector<uint8_t> good = scene.Write(form);
-        GroupRef g;
-        std::string error;
-        for (size_t n = 0; n < good.size(); ++n) {
-            const std::vector<uint8_t> cut(good.begin(), good.begin() + n);
-            if (ReadMetafile(cut, g, error, small)) {
-                ExpectSound(*g);
+    GroupRef g;
+    std::string error;
+    for (size_t n = 0; n < good.size(); ++n) {
+        const std::vector<uint8_t> cut(good.begin(), good.begin() + n);
+        if (ReadMetafile(cut, g, error, small)) {
+            ExpectSound(*g);
+        }
+    }
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<uint8_t> bad = good;
+        const int changes = 1 + int(random() % 4);
+        for (int k = 0; k < changes; ++k) {
+            const size_t at = random() % bad.size();
+            switch (random() % 3) {
+                case 0: bad[at] = uint8_t(random()); break;
+                case 1: bad[at] = 0xFF; break;
+                default: bad[at] = text ? "()0 9#\r:>1"[random() % 10] : 0; break;
             }
         }
-        for (int round = 0; round < 4000; ++round) {
-            std::vector<uint8_t> bad = good;
-            const int changes = 1 + int(random() % 4);
-            for (int k = 0; k < changes; ++k) {
-                const size_t at = random() % bad.size();
-                switch (random() % 3) {
-                    case 0: bad[at] = uint8_t(random()); break;
-                    case 1: bad[at] = 0xFF; break;
-                    default: bad[at] = form == MetafileWriter::Form::kText ? "()0 9#\r"[random() % 7] : 0; break;
-                }
-            }
-            if (ReadMetafile(bad, g, error, small)) {
-                ExpectSound(*g);
+        if (ReadMetafile(bad, g, error, small)) {
+            ExpectSound(*g);
+        }
+    }
+}
+
+TEST(MetafileReader, WordsAreReadUpToTheirLongestAndNoFurther) {
+    // A word of 256 characters, a run of hexadecimal bytes as long as a row
+    // of the widest texture; one character more is refused.
+    const struct {
+        std::string word;
+        bool read;
+    } cases[] = {
+        {std::string(256, 'a'), true},
+        {std::string(257, 'a'), false},
+        {"0x" + std::string(2 * 4 * kMetafileMaxTextureSide, 'F'), true},
+        {"0x" + std::string(2 * 4 * kMetafileMaxTextureSide + 1, 'F'), false},
+    };
+    for (const auto& c : cases) {
+        for (const char* after : {" )\r", ")"}) {
+            const std::string text = "3DMetafile ( 1 6 Normal toc0> )\rUnknown ( " + c.word + after;
+            GroupRef g;
+            std::string error;
+            EXPECT_EQ(ReadMetafile(std::vector<uint8_t>(text.begin(), text.end()), g, error), c.read)
+                << c.word.size() << ": " << error;
+            if (!c.read) {
+                EXPECT_NE(error.find("too long"), std::string::npos) << error;
             }
         }
     }
+}
+
+TEST(MetafileReader, TruncatedAndMutatedCopiesNeverCrash) {
+    const Scene scene;
+    std::mt19937 random(1234);
+    for (auto form : {MetafileWriter::Form::kBinary, MetafileWriter::Form::kText})
+        ReadDamagedCopies(scene.Write(form), form == MetafileWriter::Form::kText, random);
+}
+
+TEST_F(MetafileFixtures, DamagedCopiesOfReferencesAndTexturesNeverCrash) {
+    std::mt19937 random(5678);
+    for (const char* name : {"references_text.3dmf", "textured_text.3dmf"}) ReadDamagedCopies(Load(folder_ + "/" + name), true, random);
+    for (auto form : {MetafileWriter::Form::kBinary, MetafileWriter::Form::kText})
+        ReadDamagedCopies(WriteOne(*TexturedMesh(), form), form == MetafileWriter::Form::kText, random);
 }
