@@ -1,7 +1,8 @@
 // The model-editing tools on a 500,000-point triangulated model: a break
 // line across some 2,000 edges (the crossed edges deleted in one pass, and
 // one at a time for comparison), and the frames of a live move of 1,000
-// selected points with the plan zoomed to 5% of the model.
+// selected points with the plan zoomed to 5% of the model: the shift and
+// slopes, the contours of the moved triangles, the plan drawn in a box.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -136,21 +137,45 @@ void LiveMove() {
     auto t0 = std::chrono::steady_clock::now();
     const std::vector<int32_t> triangles = TrianglesAt(PuntiSelezionati());
     const double setUp = Seconds(t0);
+    LocalContours live;
+    t0 = std::chrono::steady_clock::now();
+    live.Begin(chosen);
+    const double cut = Seconds(t0);
     const int frames = 20;
-    double slopes = 0, drawing = 0;
+    // The shift with the selection listed again at each frame, for comparison.
     t0 = std::chrono::steady_clock::now();
     for (int f = 1; f <= frames; ++f) {
         for (size_t k = 0; k < chosen.size(); ++k) *punto[chosen[k]] = saved[k];
         double dx = 0.4 * f, dy = -0.3 * f;
-        const auto s0 = std::chrono::steady_clock::now();
         CambiaCoordSelezionati(dx, dy);
+    }
+    const double listed = Seconds(t0) / frames;
+    double shift = 0, slopes = 0, drawing = 0, local = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (int f = 1; f <= frames; ++f) {
+        for (size_t k = 0; k < chosen.size(); ++k) *punto[chosen[k]] = saved[k];
+        const auto s0 = std::chrono::steady_clock::now();
+        ShiftPoints(chosen, 0.4 * f, -0.3 * f);
+        shift += Seconds(s0);
         RefreshSlopes(triangles);
         slopes += Seconds(s0);
+        const auto c0 = std::chrono::steady_clock::now();
+        live.Update();
+        local += Seconds(c0);
         const auto d0 = std::chrono::steady_clock::now();
         drawdisplay(kPlanWindow);
         drawing += Seconds(d0);
     }
     const double frame = Seconds(t0) / frames;
+    for (size_t k = 0; k < chosen.size(); ++k) *punto[chosen[k]] = saved[k];
+    t0 = std::chrono::steady_clock::now();
+    live.End();
+    const double putBack = Seconds(t0);
+    std::printf("points shifted: %.3f ms a frame (%.2f ms with the selection listed at each frame)\n",
+                shift * 1000 / frames, listed * 1000);
+    std::printf("contours of the moved triangles: cut out at the press %.1f ms, traced again %.2f ms a frame, "
+                "put back at the release %.2f ms (%d lines, %d records of surface 1)\n",
+                cut * 1000, local * 1000 / frames, putBack * 1000, NumCurve[0], NumReCPol[0]);
     // The same frames drawing only a 300 x 200 pixel box about the moved points.
     t0 = std::chrono::steady_clock::now();
     for (int f = 1; f <= frames; ++f) {
@@ -192,12 +217,35 @@ void LiveMove() {
     isoipse();
     const double contours = Seconds(t0);
     std::printf("live move of %zu points (%zu triangles) at 5%% of the model: set-up %.1f ms, frame %.1f ms "
-                "(%.0f frames/s; shift and slopes %.2f ms, plan %.1f ms); contours at a pause or the release %.0f ms\n",
+                "(%.0f frames/s; shift and slopes %.2f ms, plan %.1f ms); contours traced in full %.0f ms\n",
                 chosen.size(), triangles.size(), setUp * 1000, frame * 1000, 1 / frame, slopes * 1000 / frames,
                 drawing * 1000 / frames, contours * 1000);
     t0 = std::chrono::steady_clock::now();
     CalcPendenza();
     std::printf("for comparison, every slope (CalcPendenza): %.1f ms\n", Seconds(t0) * 1000);
+    // Contours every 4 m, as many as the buffer holds.
+    const double interval = Equidist;
+    Equidist = 4;
+    t0 = std::chrono::steady_clock::now();
+    isoipse();
+    const double full = Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    live.Begin(chosen);
+    const double cut1 = Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    for (int f = 1; f <= frames; ++f) {
+        for (size_t k = 0; k < chosen.size(); ++k) *punto[chosen[k]] = saved[k];
+        ShiftPoints(chosen, 0.4 * f, -0.3 * f);
+        live.Update();
+    }
+    const double local1 = Seconds(t0) / frames;
+    for (size_t k = 0; k < chosen.size(); ++k) *punto[chosen[k]] = saved[k];
+    live.End();
+    std::printf("contours every 4 m (%d lines, %d of %d records): traced in full %.0f ms; in the moved triangles: "
+                "cut out %.1f ms, shift and traced again %.2f ms a frame\n",
+                NumCurve[0], NumReCPol[0], maxrecpol, full * 1000, cut1 * 1000, local1 * 1000);
+    Equidist = interval;
+    isoipse();
     SetPort(nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <queue>
 #include <vector>
 
@@ -46,6 +47,10 @@ class Tracer {
 public:
     Tracer(int16_t s, int64_t majorStep, bool indexed)
         : si_(s - 1), c_(majorStep), indexed_(indexed) {}
+    // Traces only through the triangles that have a marked point (marks
+    // indexed by point number) and gives the lines no labels: the lines of a
+    // live edit. The indexed path only.
+    void Within(const std::vector<uint8_t>* marks) { marks_ = marks; }
 
     void TraceLevel(const int32_t* crossed, int32_t count, float level);
 
@@ -59,6 +64,17 @@ private:
     void AppendVertex(const PuntoIsoT& v);
     void FinishLine(float level);
     void BuildIndex();
+    // The side of g towards the apex is a triangle the tracer walks through.
+    bool Side(const SegmentoT& g, int32_t apex) const {
+        if (!marks_) return true;
+        const std::vector<uint8_t>& m = *marks_;
+        return apex >= 1 && (m[size_t(g.a)] | m[size_t(g.b)] | m[size_t(apex)]);
+    }
+    // A line can begin on g: a side of it is missing or not walked through.
+    bool Open(const SegmentoT& g) const {
+        if (!marks_) return g.sin == 0 || g.des == 0;
+        return !Side(g, g.sin) || !Side(g, g.des);
+    }
     uint64_t Slot(uint64_t key) const {
         uint64_t h = ((key * 0x9E3779B97F4A7C15ULL) >> 17) & mask_;
         while (keys_[h] != 0 && keys_[h] != key) h = (h + 1) & mask_;
@@ -72,6 +88,7 @@ private:
     int16_t si_;
     int64_t c_;
     bool indexed_;
+    const std::vector<uint8_t>* marks_ = nullptr;
     bool open_ = false;  // the line begun takes vertices
     float level_ = 0;
     PuntoIsoT last_{};
@@ -110,11 +127,12 @@ void Tracer::BuildIndex() {
     };
     for (int32_t id = 0; id < n; ++id) {
         const SegmentoT& g = Segm[list_[id]];
-        add(g.a, g.sin, id);
-        add(g.a, g.des, id);
-        add(g.b, g.sin, id);
-        add(g.b, g.des, id);
-        if (g.sin == 0 || g.des == 0) boundary_.push({id, id});
+        const bool left = Side(g, g.sin), right = Side(g, g.des);
+        if (left) add(g.a, g.sin, id);
+        if (right) add(g.a, g.des, id);
+        if (left) add(g.b, g.sin, id);
+        if (right) add(g.b, g.des, id);
+        if (Open(g)) boundary_.push({id, id});
     }
 }
 
@@ -163,10 +181,7 @@ void Tracer::Use(int32_t k) {
     std::swap(ids_[i], ids_[j]);
     pos_[ids_[i]] = i;
     pos_[ids_[j]] = j;
-    if (indexed_ && i != j) {
-        const SegmentoT& g = Segm[list_[i]];
-        if (g.sin == 0 || g.des == 0) boundary_.push({i, ids_[i]});
-    }
+    if (indexed_ && i != j && Open(Segm[list_[i]])) boundary_.push({i, ids_[i]});
 }
 
 void Tracer::BeginLine(float level) {
@@ -201,15 +216,18 @@ void Tracer::AppendVertex(const PuntoIsoT& v) {
     last_ = v;
 }
 
-void Tracer::AddVertex(int32_t e, float level) {
+// Where the level crosses edge e on surface si (0-based).
+PuntoIsoT Crossing(int si, int32_t e, float level) {
     const puntotNew &A = P(Segm[e].a), &B = P(Segm[e].b);
-    const double za = A.z[si_], zb = B.z[si_];
+    const double za = A.z[si], zb = B.z[si];
     const double t = za != zb ? (double(level) - za) / (zb - za) : 1.0;
     PuntoIsoT v;
     v.x = A.x + (B.x - A.x) * t;
     v.y = A.y + (B.y - A.y) * t;
-    AppendVertex(v);
+    return v;
 }
+
+void Tracer::AddVertex(int32_t e, float level) { AppendVertex(Crossing(si_, e, level)); }
 
 void Tracer::FinishLine(float level) {
     if (!open_) return;
@@ -221,7 +239,9 @@ void Tracer::FinishLine(float level) {
     const double d = double(level) - ZrifGlob;
     const int64_t n = RoundHalfAway(d / f * 100.0);
     const bool major = c_ >= 1 && n % c_ == 0;
-    if (RicalcTestiIso) {
+    if (marks_) {
+        ScrittaIso[si_][k - 1].testo = "";
+    } else if (RicalcTestiIso) {
         TestoPolT& label = ScrittaIso[si_][k - 1];
         label.dx = DeftestoIso[0];
         label.dy = DeftestoIso[1];
@@ -292,6 +312,21 @@ void Levels(int si, std::vector<float>& out) {
 // No further line can be begun on the surface: later levels change nothing.
 bool Full(int si) { return NumCurve[si] >= kMaxCurve || NumReCPol[si] >= maxrecpol; }
 
+// The major line step in hundredths of the elevation unit.
+int64_t MajorStep() {
+    const double f = ElevationFactor();
+    const double cMajor = std::trunc(Equidist / f * NumIsoPrinc * 100.0 + 0.5);
+    return std::isfinite(cMajor) && std::fabs(cMajor) < 9e18 ? int64_t(cMajor) : 0;
+}
+
+// The levels [lo, hi) of the sorted list that edge i crosses on surface si.
+void CrossedLevels(const std::vector<float>& levels, int si, int32_t i, int32_t& lo, int32_t& hi) {
+    const float za = P(Segm[i].a).z[si], zb = P(Segm[i].b).z[si];
+    const float z0 = std::min(za, zb), z1 = std::max(za, zb);
+    lo = static_cast<int32_t>(std::lower_bound(levels.begin(), levels.end(), z0) - levels.begin());
+    hi = static_cast<int32_t>(std::upper_bound(levels.begin(), levels.end(), z1) - levels.begin());
+}
+
 }  // namespace
 
 bool CheckZ(int16_t s, int32_t a, int32_t b, float level) {
@@ -325,9 +360,7 @@ void isoipse() {
     {
         StatusText status(kStrTracingContours);
         MinMax();
-        const double f = ElevationFactor();
-        const double cMajor = std::trunc(Equidist / f * NumIsoPrinc * 100.0 + 0.5);
-        const int64_t c = std::isfinite(cMajor) && std::fabs(cMajor) < 9e18 ? int64_t(cMajor) : 0;
+        const int64_t c = MajorStep();
         const bool indexed = gContourPath == ContourPath::kIndexed;
         std::vector<float> levels;
         std::vector<int32_t> start, crossed;
@@ -352,12 +385,7 @@ void isoipse() {
             }
             // Each edge crosses a run of levels: count them by level, then fill
             // the levels' lists in table order, a block of levels at a time.
-            auto range = [&](int32_t i, int32_t& lo, int32_t& hi) {
-                const float za = P(Segm[i].a).z[si], zb = P(Segm[i].b).z[si];
-                const float z0 = std::min(za, zb), z1 = std::max(za, zb);
-                lo = static_cast<int32_t>(std::lower_bound(levels.begin(), levels.end(), z0) - levels.begin());
-                hi = static_cast<int32_t>(std::upper_bound(levels.begin(), levels.end(), z1) - levels.begin());
-            };
+            auto range = [&](int32_t i, int32_t& lo, int32_t& hi) { CrossedLevels(levels, si, i, lo, hi); };
             std::vector<int64_t> count(nl + 1, 0);
             for (int32_t i = 0; i < numsegm; ++i) {
                 int32_t lo, hi;
@@ -394,4 +422,258 @@ void isoipse() {
         const bool moreRecords = NumCurve[si] < kMaxCurve && maxrecpol < kMaxRecPolLimit;
         platform::CautionAlert(moreRecords ? kAlertContoursFull : kAlertContoursFullAtMost);
     }
+}
+
+// ---- The contours of a live edit ----
+
+namespace {
+
+// A traced vertex as bits: its level and place.
+struct VertexKey {
+    uint32_t level;
+    uint64_t x, y;
+    bool operator<(const VertexKey& o) const {
+        return level != o.level ? level < o.level : x != o.x ? x < o.x : y < o.y;
+    }
+    bool operator==(const VertexKey& o) const { return level == o.level && x == o.x && y == o.y; }
+};
+
+VertexKey KeyOf(float level, const PuntoIsoT& v) {
+    VertexKey k{};
+    const double x = v.x, y = v.y;  // packed records
+    std::memcpy(&k.level, &level, sizeof k.level);
+    std::memcpy(&k.x, &x, sizeof k.x);
+    std::memcpy(&k.y, &y, sizeof k.y);
+    return k;
+}
+
+TestaIsoT* HeadOf(int si, int32_t k) { return reinterpret_cast<TestaIsoT*>(Pol[si][k]); }
+
+}  // namespace
+
+bool LocalContours::Begin(const std::vector<int32_t>& points) {
+    End();
+    if (!(NumCurve[0] > 0 || NumCurve[1] > 0) || !ScrittaIso || points.empty()) return false;
+    marks_.assign(size_t(numpunti) + 1, 0);
+    for (int32_t p : points)
+        if (p >= 1 && p <= numpunti) marks_[size_t(p)] = 1;
+    // The edges of the triangles at the points; the interior ones have every
+    // side in such a triangle, so no line through them is kept.
+    const std::vector<uint8_t>& m = marks_;
+    auto walked = [&](const SegmentoT& g, int32_t apex) {
+        return apex >= 1 && (m[size_t(g.a)] | m[size_t(g.b)] | m[size_t(apex)]);
+    };
+    local_.clear();
+    std::vector<int32_t> interior;
+    for (int32_t i = 0; i < numsegm; ++i) {
+        const SegmentoT& g = Segm[i];
+        const bool left = walked(g, g.sin), right = walked(g, g.des);
+        if (!(m[size_t(g.a)] | m[size_t(g.b)]) && !left && !right) continue;
+        local_.push_back(i);
+        if ((g.sin < 1 || left) && (g.des < 1 || right)) interior.push_back(i);
+    }
+    for (int s = 0; s < 2; ++s) minZ_[s] = MinZ[s], maxZ_[s] = MaxZ[s], maxDeltaZ_[s] = MaxDeltaZ[s];
+    MinMax();  // the levels of the lines as traced
+    near_.clear();
+    // From here End puts back whatever was changed, also after a failure.
+    active_ = true;
+    try {
+        for (int si = 0; si < 2; ++si) {
+            Surface& S = s_[si];
+            S = Surface{};
+            if (!VediSup[si] || NumCurve[si] <= 0 || !PuntaInizPol[si]) continue;
+            S.on = true;
+            S.curves = NumCurve[si];
+            S.records = NumReCPol[si];
+            S.vertices = NumPuntiPol[si];
+            S.cursor = PuntaPol[si];
+            Levels(si, S.levels);
+            S.heads.assign(Pol[si], Pol[si] + kMaxCurve + 1);
+            const auto* labels = reinterpret_cast<const unsigned char*>(ScrittaIso[si] + S.curves);
+            S.labels.assign(labels, labels + sizeof(TestoPolT) * size_t(kMaxCurve - S.curves));
+            Cut(si, interior);
+            S.baseCurves = NumCurve[si];
+            S.baseRecords = NumReCPol[si];
+            S.baseCursor = PuntaPol[si];
+        }
+    } catch (const std::bad_alloc&) {
+        End();
+        return false;
+    }
+    if (!s_[0].on && !s_[1].on) End();
+    return active_;
+}
+
+// Drops from the lines of surface si the vertices on the interior edges: a
+// line keeps its first run of vertices in place, its further runs become
+// lines after the others.
+void LocalContours::Cut(int si, const std::vector<int32_t>& interior) {
+    Surface& S = s_[si];
+    std::vector<VertexKey> keys;
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    for (int32_t e : interior) {
+        int32_t lo, hi;
+        CrossedLevels(S.levels, si, e, lo, hi);
+        for (int32_t l = lo; l < hi; ++l) {
+            const PuntoIsoT v = Crossing(si, e, S.levels[size_t(l)]);
+            keys.push_back(KeyOf(S.levels[size_t(l)], v));
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+    }
+    if (keys.empty()) return;
+    std::sort(keys.begin(), keys.end());
+    auto cut = [&](float level, const PuntoIsoT& v) {
+        const double x = v.x, y = v.y;
+        return x >= x0 && x <= x1 && y >= y0 && y <= y1 && std::binary_search(keys.begin(), keys.end(), KeyOf(level, v));
+    };
+    struct Run {
+        int32_t line, from, to;
+    };
+    std::vector<Run> runs;
+    std::vector<uint8_t> dropped;
+    for (int32_t k = 1; k <= S.curves; ++k) {
+        const ContourLine line = LineOf(int16_t(si + 1), k);
+        const int32_t n = line.header->numvert;
+        const float level = line.header->quota;
+        int32_t first = 0;
+        while (first < n && !cut(level, line.vertices[first])) ++first;
+        if (first == n) continue;
+        dropped.assign(size_t(n), 0);
+        for (int32_t i = first; i < n; ++i) dropped[size_t(i)] = cut(level, line.vertices[i]);
+        S.counts.push_back({k, int16_t(n)});  // before the line changes: End reads it
+        int32_t kept = 0;
+        for (int32_t i = 0; i < n;) {
+            if (dropped[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            int32_t j = i;
+            while (j < n && !dropped[size_t(j)]) ++j;
+            if (i > 0) near_.insert(near_.end(), line.vertices + i, line.vertices + std::min(i + 2, j));
+            if (j < n) near_.insert(near_.end(), line.vertices + std::max(i, j - 2), line.vertices + j);
+            if (j - i >= 2) {
+                if (i == 0) kept = j;
+                else runs.push_back({k, i, j});
+            }
+            i = j;
+        }
+        const TestoPolT& label = ScrittaIso[si][k - 1];
+        if (kept < 2 && label.testo.Lengthp() > 0) {
+            PuntoIsoT at;
+            at.x = line.vertices[0].x + label.dx;
+            at.y = line.vertices[0].y + label.dy;
+            near_.push_back(at);
+        }
+        HeadOf(si, k)->numvert = int16_t(kept);
+    }
+    for (const Run& r : runs) {
+        const int32_t n = r.to - r.from;
+        if (NumCurve[si] >= kMaxCurve || NumReCPol[si] + 1 + n > maxrecpol) break;
+        const ContourLine line = LineOf(int16_t(si + 1), r.line);
+        TestaIsoT head = *line.header;
+        head.numvert = int16_t(n);
+        ++NumCurve[si];
+        Pol[si][NumCurve[si]] = PuntaPol[si];
+        std::memcpy(PuntaPol[si], &head, sizeof head);
+        std::memcpy(PuntaPol[si] + SizeRecPol, line.vertices + r.from, size_t(n) * SizeRecPol);
+        PuntaPol[si] += size_t(n + 1) * SizeRecPol;
+        NumReCPol[si] += n + 1;
+        ScrittaIso[si][NumCurve[si] - 1].testo = "";
+    }
+}
+
+void LocalContours::Update() {
+    if (!active_) return;
+    try {
+        Trace();
+    } catch (const std::bad_alloc&) {
+        // The lines as cut: the drag goes on without them.
+        for (int si = 0; si < 2; ++si) {
+            if (!s_[si].on) continue;
+            NumCurve[si] = s_[si].baseCurves;
+            NumReCPol[si] = s_[si].baseRecords;
+            PuntaPol[si] = s_[si].baseCursor;
+        }
+    }
+}
+
+void LocalContours::Trace() {
+    const int64_t c = MajorStep();
+    const double E = Equidist;
+    std::vector<float> levels;
+    std::vector<int32_t> count, start, crossed;
+    for (int si = 0; si < 2; ++si) {
+        const Surface& S = s_[si];
+        if (!S.on) continue;
+        NumCurve[si] = S.baseCurves;
+        NumReCPol[si] = S.baseRecords;
+        PuntaPol[si] = S.baseCursor;
+        if (S.levels.empty() || local_.empty()) continue;
+        // The levels as traced, and beyond them as far as the points now reach.
+        float z0 = HUGE_VALF, z1 = -HUGE_VALF;
+        for (int32_t e : local_)
+            for (int32_t p : {Segm[e].a, Segm[e].b}) {
+                const float z = P(p).z[si];
+                z0 = std::min(z0, z), z1 = std::max(z1, z);
+            }
+        constexpr size_t kMostLevels = 1 << 16;
+        std::vector<float> below;
+        for (float l = S.levels.front(); l > z0 && below.size() < kMostLevels;) {
+            const float next = static_cast<float>(double(l) - E);
+            if (!(next < l)) break;
+            below.push_back(l = next);
+        }
+        levels.assign(below.rbegin(), below.rend());
+        levels.insert(levels.end(), S.levels.begin(), S.levels.end());
+        for (float l = S.levels.back(); l < z1 && levels.size() < 2 * kMostLevels;) {
+            const float next = static_cast<float>(double(l) + E);
+            if (!(next > l)) break;
+            levels.push_back(l = next);
+        }
+        // The crossed edges by level, in table order.
+        const int32_t nl = static_cast<int32_t>(levels.size());
+        count.assign(size_t(nl) + 1, 0);
+        for (int32_t e : local_) {
+            int32_t lo, hi;
+            CrossedLevels(levels, si, e, lo, hi);
+            for (int32_t l = lo; l < hi; ++l) ++count[size_t(l) + 1];
+        }
+        start.assign(size_t(nl) + 1, 0);
+        for (int32_t l = 0; l < nl; ++l) start[size_t(l) + 1] = start[size_t(l)] + count[size_t(l) + 1];
+        crossed.assign(size_t(start.back()), 0);
+        std::vector<int32_t> fill(start.begin(), start.end() - 1);
+        for (int32_t e : local_) {
+            int32_t lo, hi;
+            CrossedLevels(levels, si, e, lo, hi);
+            for (int32_t l = lo; l < hi; ++l) crossed[size_t(fill[size_t(l)]++)] = e;
+        }
+        Tracer tracer(int16_t(si + 1), c, true);
+        tracer.Within(&marks_);
+        for (int32_t l = 0; l < nl && !Full(si); ++l) {
+            const int32_t n = start[size_t(l) + 1] - start[size_t(l)];
+            if (n > 0) tracer.TraceLevel(crossed.data() + start[size_t(l)], n, levels[size_t(l)]);
+        }
+    }
+}
+
+void LocalContours::End() {
+    if (!active_) return;
+    active_ = false;
+    for (int si = 0; si < 2; ++si) {
+        Surface& S = s_[si];
+        if (!S.on) continue;
+        std::copy(S.heads.begin(), S.heads.end(), Pol[si]);
+        for (const auto& [k, n] : S.counts) HeadOf(si, k)->numvert = n;
+        std::memcpy(static_cast<void*>(ScrittaIso[si] + S.curves), S.labels.data(), S.labels.size());
+        NumCurve[si] = S.curves;
+        NumReCPol[si] = S.records;
+        NumPuntiPol[si] = S.vertices;
+        PuntaPol[si] = S.cursor;
+        S = Surface{};
+    }
+    for (int s = 0; s < 2; ++s) MinZ[s] = minZ_[s], MaxZ[s] = maxZ_[s], MaxDeltaZ[s] = maxDeltaZ_[s];
+    marks_.clear();
+    local_.clear();
+    near_.clear();
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "terrain/survey_tables.h"
 
@@ -38,3 +40,49 @@ struct ContourLine {
     const PuntoIsoT* vertices;
 };
 ContourLine LineOf(int16_t s, int32_t k);  // s 1 or 2, k 1..NumCurve
+
+// The contours of a live edit of a few points. Begin cuts out of the traced
+// lines what lies in the triangles at the points; each Update traces those
+// triangles again, from the points' current places, into lines after the
+// others; End puts every buffer, count and label back as Begin found them.
+// The lines elsewhere keep their bytes and their numbers throughout, so the
+// lines drawn are those of a full tracing of the moved points.
+class LocalContours {
+public:
+    LocalContours() = default;
+    LocalContours(const LocalContours&) = delete;
+    LocalContours& operator=(const LocalContours&) = delete;
+    ~LocalContours() { End(); }
+
+    // points: 1-based, still in their places. False, with nothing done,
+    // when there are no contours.
+    bool Begin(const std::vector<int32_t>& points);
+    void Update();
+    void End();
+    bool Active() const { return active_; }
+    // World places outside the points' triangles whose drawing a cut changes:
+    // the kept vertices next to a cut (a smoothed line bends through them)
+    // and the labels of the lines that lost their first vertex.
+    const std::vector<PuntoIsoT>& Near() const { return near_; }
+
+private:
+    struct Surface {
+        bool on = false;
+        int16_t curves = 0, baseCurves = 0;
+        int32_t records = 0, baseRecords = 0, vertices = 0;
+        unsigned char *cursor = nullptr, *baseCursor = nullptr;
+        std::vector<std::pair<int32_t, int16_t>> counts;  // (line, vertices) as found
+        std::vector<unsigned char*> heads;                 // Pol as found
+        std::vector<unsigned char> labels;                  // from line curves + 1 on, as found
+        std::vector<float> levels;
+    };
+    void Cut(int si, const std::vector<int32_t>& interior);
+    void Trace();
+
+    bool active_ = false;
+    std::vector<uint8_t> marks_;   // by point number: 1 for a moving point
+    std::vector<int32_t> local_;   // edges of the triangles at the points, ascending
+    Surface s_[2];
+    double minZ_[2] = {0, 0}, maxZ_[2] = {0, 0}, maxDeltaZ_[2] = {0, 0};
+    std::vector<PuntoIsoT> near_;
+};

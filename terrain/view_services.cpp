@@ -154,8 +154,11 @@ void InvalMoved(const std::vector<int32_t>& points) {
 
 }  // namespace
 
-void CambiaCoordSelezionati(double& dX, double& dY) {
-    const std::vector<int32_t> points = PuntiSelezionati();
+void CambiaCoordSelezionati(double& dX, double& dY) { ShiftPoints(PuntiSelezionati(), dX, dY); }
+
+void CambiaAltezzaSelezionati(double& dZ, int16_t which) { RaisePoints(PuntiSelezionati(), dZ, which); }
+
+void ShiftPoints(const std::vector<int32_t>& points, double dX, double dY) {
     for (int32_t i : points) {
         punto[i]->x += dX;
         punto[i]->y += dY;
@@ -163,8 +166,7 @@ void CambiaCoordSelezionati(double& dX, double& dY) {
     InvalMoved(points);
 }
 
-void CambiaAltezzaSelezionati(double& dZ, int16_t which) {
-    const std::vector<int32_t> points = PuntiSelezionati();
+void RaisePoints(const std::vector<int32_t>& points, double dZ, int16_t which) {
     for (int32_t i : points) {
         if (which == 1 || which == 3) punto[i]->z[0] = float(punto[i]->z[0] + dZ);
         if (which == 2 || which == 3) punto[i]->z[1] = float(punto[i]->z[1] + dZ);

@@ -139,3 +139,7 @@ void CambiaCoordSelezionati(double& dX, double& dY);
 // Adds dZ (metres) to surface 1 (which 1 or 3) and surface 2 (which 2 or 3)
 // of the selected points; invalidates the plan.
 void CambiaAltezzaSelezionati(double& dZ, int16_t which);
+// The same for the points given (1-based, each once): a drag shifts the
+// selection it listed at its start.
+void ShiftPoints(const std::vector<int32_t>& points, double dX, double dY);
+void RaisePoints(const std::vector<int32_t>& points, double dZ, int16_t which);

@@ -53,27 +53,7 @@ bool TMuoviZPunti::Place(Point at, bool option, puntotBase& p, Point& pixel) {
     return true;
 }
 
-void TMuoviZPunti::primopunto(puntotBase& p) {
-    for (EventRecord e; !annullato;) {
-        ScriviSempreCoord = 0;
-        DrawCoordinate();
-        if (!NextInput(e) || e.what != mouseDown) continue;
-        const Point at = EventLocal(e);
-        if (!InView(at)) {
-            annullato = 1;
-            return;
-        }
-        Point pixel;
-        if (!Place(at, e.modifiers & optionKey, p, pixel)) {
-            SysBeep(30);
-            continue;
-        }
-        ancora = corrente = pixel;
-        tempoClic = e.when;
-        ultimoClic = Point{e.where.v, e.where.h};
-        return;
-    }
-}
+void TMuoviZPunti::primopunto(puntotBase& p) { PlaceFirstVertex(p); }
 
 void TMuoviZPunti::AltriPunti(puntotBase& p) {
     while (!finito && !annullato) {
@@ -293,6 +273,7 @@ public:
             saved_.reserve(points_.size());
             for (int32_t p : points_) saved_.push_back(*punto[p]);
             triangles_ = TrianglesAt(points_);
+            contours_.Begin(points_);
             last_ = Covered();
         } catch (const std::bad_alloc&) {
             SysBeep(40);
@@ -300,15 +281,19 @@ public:
         }
         return true;
     }
+    const std::vector<int32_t>& Points() const { return points_; }
     void Restore() {
         for (size_t k = 0; k < points_.size(); ++k) *punto[points_[k]] = saved_[k];
     }
     // The preview after the points were shifted: the slopes of their
-    // triangles, the contours only when the mouse rests or the drag ends,
-    // the plan and the other open views drawn now.
-    void Preview(bool contours) {
+    // triangles, the contours in them, the plan and the other open views
+    // drawn now. Contours that could not be cut are traced in full when the
+    // mouse rests (resting).
+    void Preview(bool resting) {
         RefreshSlopes(triangles_);
-        if (contours && ContoursExist()) {
+        contours_.Update();
+        const bool contours = resting && TracesAtRest();
+        if (contours) {
             isoipse();
             traced_ = true;
         }
@@ -327,26 +312,35 @@ public:
             SetPort(plan);
         }
     }
+    // The contours are traced in full when the mouse rests: they exist but
+    // could not be cut.
+    bool TracesAtRest() const { return !contours_.Active() && ContoursExist(); }
     // Puts the points back and the model as it was before the drag.
     void End() {
         Restore();
         RefreshSlopes(triangles_);
+        contours_.End();
         if (traced_) isoipse();
     }
 
 private:
-    // The window pixels the moved triangles and points cover, with room for
-    // their labels.
+    // The window pixels the moved triangles and points cover, and the
+    // contours' changes beside them, with room for their labels.
     Rect Covered() const {
         int32_t top = 32767, left = 32767, bottom = -32767, right = -32767;
-        auto add = [&](int32_t n) {
-            const Point p = PointPixel(n);
+        auto add = [&](Point p) {
             top = std::min<int32_t>(top, p.v), bottom = std::max<int32_t>(bottom, p.v);
             left = std::min<int32_t>(left, p.h), right = std::max<int32_t>(right, p.h);
         };
         for (int32_t t : triangles_)
-            for (int k = 0; k < 3; ++k) add(Triangolo[t].v[k]);
-        for (int32_t p : points_) add(p);
+            for (int k = 0; k < 3; ++k) add(PointPixel(Triangolo[t].v[k]));
+        for (int32_t p : points_) add(PointPixel(p));
+        for (const PuntoIsoT& v : contours_.Near()) {
+            puntotBase at{};
+            at.x = v.x;
+            at.y = v.y;
+            add(PlanPixel(at));
+        }
         auto clamp = [](int32_t v) { return int16_t(std::clamp<int32_t>(v, -32000, 32000)); };
         return Rect{clamp(top - kLabelRoom), clamp(left - kLabelRoom), clamp(bottom + kLabelRoom),
                     clamp(right + kLabelRoom)};
@@ -382,16 +376,18 @@ private:
     std::vector<int32_t> points_;
     std::vector<puntotNew> saved_;
     std::vector<int32_t> triangles_;
-    bool traced_ = false;  // contours traced on a moved model
+    LocalContours contours_;  // the lines in the moved triangles
+    bool traced_ = false;     // contours traced in full on a moved model
 };
 
 // The mouse rests this long before the contours follow a drag.
 constexpr uint32_t kContourPauseTicks = 9;  // 150 ms
 
 // Runs a drag: at each new mouse position (local, relative to the press)
-// move(m) shifts the points and gives the status text. True when a press came.
+// move(m) shifts the points and gives the status text; with vertical, only a
+// new height is a new position. True when a press came.
 template <typename Move>
-bool Drag(PointDrag& drag, Point& pressAt, Move move) {
+bool Drag(PointDrag& drag, Point& pressAt, bool vertical, Move move) {
     TrackingSession session(thewindow[kPlanWindow]);
     EventRecord press{};
     bool pressed = session.StillDown();
@@ -414,9 +410,9 @@ bool Drag(PointDrag& drag, Point& pressAt, Move move) {
     while (session.StillDown()) {
         Point m{0, 0};
         GetMouseQD3D(m);
-        if (m.h == last.h && m.v == last.v) {
+        if (m.v == last.v && (vertical || m.h == last.h)) {
             // Resting: the contours once, after the pause.
-            if (!traced && TickCount() - movedAt >= kContourPauseTicks) {
+            if (!traced && drag.TracesAtRest() && TickCount() - movedAt >= kContourPauseTicks) {
                 drag.Restore();
                 StrOperCorr = move(last);
                 drag.Preview(true);
@@ -464,11 +460,12 @@ void AfterDrag(const PStr255& text) {
     DrawOperazCorr();
 }
 
-// The live drag of the selection: shift(m) moves the points for the mouse
-// at m and gives the status text; confirm() opens the dialog with the last
-// shift and gives the text shown after it.
+// The live drag of the selection: shift(pressAt, m, points) moves the
+// selected points for the mouse at m and gives the status text (with vertical, only a new height of the
+// mouse moves them again); confirm() opens the dialog with the last shift
+// and gives the text shown after it.
 template <typename Shift, typename Confirm>
-void LiveDrag(Shift shift, Confirm confirm) {
+void LiveDrag(bool vertical, Shift shift, Confirm confirm) {
     PointDrag drag;
     if (!drag.Begin()) return;
     SaveRecord state;
@@ -476,7 +473,7 @@ void LiveDrag(Shift shift, Confirm confirm) {
     ScriviSempreCoord = 1;
     System().SetCursor(kMoveCursor);
     Point pressAt{0, 0};
-    const bool dragged = Drag(drag, pressAt, [&](Point m) { return shift(pressAt, m); });
+    const bool dragged = Drag(drag, pressAt, vertical, [&](Point m) { return shift(pressAt, m, drag.Points()); });
     drag.End();
     System().SetCursor(kArrowCursor);
     if (dragged) AfterDrag(confirm());
@@ -487,12 +484,12 @@ void LiveDrag(Shift shift, Confirm confirm) {
 
 void SpostaPunti() {
     double dx = 0, dy = 0;
-    LiveDrag(
-        [&](Point pressAt, Point m) {
+    LiveDrag(false,
+        [&](Point pressAt, Point m, const std::vector<int32_t>& points) {
             const puntotBase P0 = PlanPosition(pressAt), P = PlanPosition(m);
             dx = P.x - P0.x;
             dy = P.y - P0.y;
-            CambiaCoordSelezionati(dx, dy);
+            ShiftPoints(points, dx, dy);  // the selection, listed once for the drag
             return ShiftText(dx, dy);
         },
         [&] {
@@ -505,11 +502,11 @@ void SpostaPunti() {
 void SpostaZpunti() {
     const double k = HeightDragScale();
     float dz = 0;
-    LiveDrag(
-        [&](Point pressAt, Point m) {
+    LiveDrag(true,  // only the vertical motion changes the elevations
+        [&](Point pressAt, Point m, const std::vector<int32_t>& points) {
             dz = float((pressAt.v - m.v) / k);
             deltaZ = dz;
-            CambiaAltezzaSelezionati(deltaZ, 1);
+            RaisePoints(points, deltaZ, 1);
             return HeightText(dz);
         },
         [&] {

@@ -39,7 +39,7 @@ protected:
     int16_t ToolCursor() const override;
     // A press at local position at: snapped to a point (p its position, pixel
     // its pixel, the number kept for AggiungiPunto) or free with Option.
-    bool Place(Point at, bool option, puntotBase& p, Point& pixel);
+    bool Place(Point at, bool option, puntotBase& p, Point& pixel) override;
     int32_t snapped_ = 0;
 };
 

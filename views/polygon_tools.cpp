@@ -98,6 +98,38 @@ void TDisPolCalc::primopunto(puntotBase& p) {
     }
 }
 
+bool TDisPolCalc::Place(Point at, bool, puntotBase& p, Point& pixel) {
+    p = PlanPosition(at);
+    pixel = at;
+    return true;
+}
+
+bool TDisPolCalc::Ended() { return annullato != 0; }
+
+bool TDisPolCalc::PlaceFirstVertex(puntotBase& p) {
+    for (EventRecord e; !Ended();) {
+        ScriviSempreCoord = 0;
+        DrawCoordinate();
+        if (!NextInput(e) || e.what != mouseDown) continue;
+        const Point at = EventLocal(e);
+        if (!InView(at)) {
+            annullato = 1;
+            Ended();
+            return false;
+        }
+        Point pixel;
+        if (!Place(at, e.modifiers & optionKey, p, pixel)) {
+            SysBeep(30);
+            continue;
+        }
+        ancora = corrente = pixel;
+        tempoClic = e.when;
+        ultimoClic = Point{e.where.v, e.where.h};
+        return true;
+    }
+    return false;
+}
+
 void TDisPolCalc::AltriPunti(puntotBase& p) {
     while (!finito && !annullato) {
         FollowMouse();
@@ -204,26 +236,7 @@ void TDisArea::AggiungiPunto(const puntotBase& p) {
 
 void TDisArea::primopunto(puntotBase& p) {
     const PStr255 status = StrOperCorr;
-    for (EventRecord e; !Ended();) {
-        ScriviSempreCoord = 0;
-        DrawCoordinate();
-        if (!NextInput(e) || e.what != mouseDown) continue;
-        const Point at = EventLocal(e);
-        if (!InView(at)) {
-            finito = 1;
-            break;
-        }
-        Point pixel;
-        if (!Place(at, e.modifiers & optionKey, p, pixel)) {
-            SysBeep(30);
-            continue;
-        }
-        if (!libero) RisCalc.registro[kRegFirstElevation] = ElevationShown(p);
-        ancora = corrente = pixel;
-        tempoClic = e.when;
-        ultimoClic = Point{e.where.v, e.where.h};
-        break;
-    }
+    if (PlaceFirstVertex(p) && !libero) RisCalc.registro[kRegFirstElevation] = ElevationShown(p);
     StrOperCorr = status;
     DrawOperazCorr();
 }

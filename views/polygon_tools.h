@@ -50,6 +50,15 @@ protected:
     // The vertex loop goes on while the tool's table has room for another
     // vertex; a tool that beeps when full says so in AggiungiPunto instead.
     virtual bool Room() const { return true; }
+    // The press at local position at: p its world position, pixel where the
+    // vertex is drawn; false when the press places nothing. Free here.
+    virtual bool Place(Point at, bool option, puntotBase& p, Point& pixel);
+    // The wait for a vertex is over. A cancel (annullato) ends it here.
+    virtual bool Ended();
+    // The first vertex of a tool that places its vertices: the coordinates
+    // shown while waiting, a press on nothing beeps 30, a press outside the
+    // view cancels (what that does is Ended's). True when a vertex was placed.
+    bool PlaceFirstVertex(puntotBase& p);
     // A key that cancels: Z, or z with Ctrl.
     static bool CancelKey(const platform::EventRecord& e);
     // The next queued event; a cancel key, or no more input, sets annullato.
@@ -81,9 +90,9 @@ protected:
     const platform::Pattern& BandPattern() const override;
     // The press at local position at: free with Option, else snapped (its
     // pixel moved onto the point); false when it snapped to nothing.
-    bool Place(Point at, bool option, puntotBase& p, Point& pixel);
+    bool Place(Point at, bool option, puntotBase& p, Point& pixel) override;
     // A cancel in a wait ends the input.
-    bool Ended();
+    bool Ended() override;
 };
 
 // The elevation a register takes at a snapped vertex for the surfaces shown.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <random>
 
 #include "params/units.h"
@@ -302,6 +304,168 @@ TEST_F(Contours, LabelsAreWrittenInTheElevationUnit) {
     EXPECT_EQ(platform::ToUtf8(ScrittaIso[0][1].testo), "20");
     EXPECT_EQ(LineOf(1, 2).header->spessore, 2);
     UnitaDefaults(UnitaMCorrente);
+}
+
+}  // namespace
+
+// ---- The contours of a live edit ----
+
+namespace {
+
+// A contour segment as bits: its level and its two ends, the lower first.
+using Segment = std::tuple<uint32_t, std::pair<uint64_t, uint64_t>, std::pair<uint64_t, uint64_t>>;
+
+std::pair<uint64_t, uint64_t> Bits(const PuntoIsoT& v) {
+    const double x = v.x, y = v.y;
+    std::pair<uint64_t, uint64_t> b;
+    std::memcpy(&b.first, &x, 8);
+    std::memcpy(&b.second, &y, 8);
+    return b;
+}
+
+// Every segment of the lines of surface s, sorted: the lines drawn,
+// whatever their numbers and directions.
+std::vector<Segment> Segments(int16_t s) {
+    std::vector<Segment> out;
+    for (int32_t k = 1; k <= NumCurve[s - 1]; ++k) {
+        const ContourLine line = LineOf(s, k);
+        uint32_t level;
+        const float q = line.header->quota;
+        std::memcpy(&level, &q, 4);
+        for (int i = 1; i < line.header->numvert; ++i) {
+            auto a = Bits(line.vertices[i - 1]), b = Bits(line.vertices[i]);
+            if (b < a) std::swap(a, b);
+            out.emplace_back(level, a, b);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The counts, the used records, the labels and the range of both surfaces.
+std::vector<uint8_t> ContourTables() {
+    std::vector<uint8_t> out;
+    auto put = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    for (int s = 0; s < 2; ++s) {
+        put(&NumCurve[s], sizeof NumCurve[s]);
+        put(&NumReCPol[s], sizeof NumReCPol[s]);
+        put(PuntaInizPol[s], size_t(NumReCPol[s]) * SizeRecPol);
+        for (int32_t k = 0; k < NumCurve[s]; ++k) {  // a label's text, not the bytes after it
+            const TestoPolT& t = ScrittaIso[s][k];
+            const std::string text = platform::ToUtf8(PStr255(t.testo));
+            out.insert(out.end(), text.begin(), text.end());
+            out.push_back(0);
+            put(&t.dx, sizeof t.dx);
+            put(&t.dy, sizeof t.dy);
+        }
+        put(&MinZ[s], sizeof MinZ[s]);
+        put(&MaxZ[s], sizeof MaxZ[s]);
+        for (int32_t k = 1; k <= NumCurve[s]; ++k) {
+            const ptrdiff_t at = Pol[s][k] - PuntaInizPol[s];
+            put(&at, sizeof at);
+        }
+    }
+    return out;
+}
+
+TEST_F(Contours, ALiveEditDrawsTheFullTracingsLinesAndEndsAsItBegan) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        ResetAll(2000);
+        VediSup[0] = 1;
+        VediSup[1] = seed % 3 != 0;
+        Intorno = seed % 2 ? 1000 : 9;
+        Equidist = seed % 4 == 0 ? 2 : 0.5;
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0.0, 100.0);
+        for (int i = 0; i < 300; ++i) {
+            const double x = u(rng), y = u(rng);
+            AddPoint(x, y, float(10 * std::sin(x / 9) + y / 10), float(u(rng) / 7));
+        }
+        Triangulate(TriangulationPath::kIndexed);
+        isoipse();
+        ASSERT_GT(NumCurve[0], 0);
+        const auto before = ContourTables();
+        // Moving points that hold neither end of an elevation range, kept
+        // inside it, so that a full tracing walks the same levels.
+        std::vector<char> extreme(size_t(numpunti) + 1, 0);
+        for (int s = 0; s < 2; ++s) {
+            int32_t lo = 1, hi = 1;
+            for (int32_t i = 1; i <= numpunti; ++i) {
+                if (punto[i]->z[s] < punto[lo]->z[s]) lo = i;
+                if (punto[i]->z[s] > punto[hi]->z[s]) hi = i;
+            }
+            extreme[size_t(lo)] = extreme[size_t(hi)] = 1;
+        }
+        std::uniform_int_distribution<int32_t> pick(1, numpunti);
+        std::vector<int32_t> moved;
+        while (moved.size() < 6) {
+            const int32_t p = pick(rng);
+            if (!extreme[size_t(p)] && std::find(moved.begin(), moved.end(), p) == moved.end()) moved.push_back(p);
+        }
+        std::sort(moved.begin(), moved.end());
+        std::vector<puntotNew> saved;
+        for (int32_t p : moved) saved.push_back(*punto[p]);
+        auto restore = [&] {
+            for (size_t k = 0; k < moved.size(); ++k) *punto[moved[k]] = saved[k];
+        };
+        struct Move {
+            double dx, dy;
+            float dz[2];
+        };
+        std::vector<Move> moves;
+        std::normal_distribution<double> step(0, 4);
+        for (int m = 0; m < 5; ++m)
+            moves.push_back({step(rng), step(rng), {float(step(rng)), float(step(rng))}});
+        auto apply = [&](const Move& m) {
+            restore();
+            for (int32_t p : moved) {
+                punto[p]->x += m.dx;
+                punto[p]->y += m.dy;
+                for (int s = 0; s < 2; ++s)
+                    punto[p]->z[s] = std::clamp(float(punto[p]->z[s] + m.dz[s]), float(MinZ[s] + 0.01),
+                                                float(MaxZ[s] - 0.01));
+            }
+        };
+        // The drag: every position traced in the moved triangles only.
+        std::vector<std::vector<Segment>> shown[2];
+        LocalContours live;
+        ASSERT_TRUE(live.Begin(moved));
+        for (const Move& m : moves) {
+            apply(m);
+            live.Update();
+            for (int16_t s = 1; s <= 2; ++s) shown[s - 1].push_back(Segments(s));
+        }
+        restore();
+        live.End();
+        EXPECT_EQ(ContourTables(), before);
+        // Each position traced in full.
+        for (size_t m = 0; m < moves.size(); ++m) {
+            apply(moves[m]);
+            isoipse();
+            for (int16_t s = 1; s <= 2; ++s) {
+                if (!VediSup[s - 1]) continue;
+                EXPECT_FALSE(shown[s - 1][m].empty());
+                EXPECT_TRUE(Segments(s) == shown[s - 1][m]) << "move " << m << " surface " << s;
+            }
+        }
+        restore();
+        isoipse();
+        EXPECT_EQ(ContourTables(), before);
+    }
+}
+
+TEST_F(Contours, ALiveEditWithoutContoursChangesNothing) {
+    Pyramid(0, 10);
+    const auto before = ContourTables();
+    LocalContours live;
+    EXPECT_FALSE(live.Begin({1}));
+    live.Update();
+    live.End();
+    EXPECT_EQ(ContourTables(), before);
 }
 
 }  // namespace

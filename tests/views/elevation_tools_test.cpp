@@ -367,6 +367,31 @@ TEST_F(ElevationToolsTest, TheOtherOpenViewsAreDrawnAtEachPosition) {
     EXPECT_EQ(GetPort(), &port);  // the plan's port current again
 }
 
+TEST_F(ElevationToolsTest, TheHeightDragTakesOnlyANewHeightAsANewPosition) {
+    puntoSel = SelezioneT{1, 0, 1, 0, 0, At(2, 2), 0};
+    struct Case {
+        const char* name;
+        void (*drag)();
+        long frames;
+    };
+    for (const Case c : {Case{"plan", SpostaPunti, 4}, Case{"height", SpostaZpunti, 1}}) {
+        SCOPED_TRACE(c.name);
+        headless::Tracking().Reset();
+        headless::Dialogs().Reset();
+        const Point from = Pixel(At(2, 2));
+        headless::Tracking().Press(from.h, from.v, 0, 1000);
+        headless::Tracking().Move(int16_t(from.h + 5), from.v, 1001);
+        headless::Tracking().Move(int16_t(from.h + 9), from.v, 1002);
+        headless::Tracking().Move(int16_t(from.h + 9), int16_t(from.v - 10), 1003);
+        headless::Tracking().Move(int16_t(from.h + 2), int16_t(from.v - 10), 1004);
+        headless::Tracking().Release(int16_t(from.h + 2), int16_t(from.v - 10), 1005);
+        headless::Dialogs().Click(2);
+        ViewCalls().clear();
+        c.drag();
+        EXPECT_EQ(std::count(ViewCalls().begin(), ViewCalls().end(), "RicreaModello3D"), c.frames);
+    }
+}
+
 TEST_F(ElevationToolsTest, TheDragRedrawsOnlyWhatMovedAndGetsTheFullDrawing) {
     okgrafnum = 1;  // labels that reach into the redrawn part
     puntoSel = SelezioneT{1, 0, 1, 0, 0, At(2, 2), 0};
@@ -389,6 +414,72 @@ TEST_F(ElevationToolsTest, TheDragRedrawsOnlyWhatMovedAndGetsTheFullDrawing) {
     FullDrawing(fresh);
     EXPECT_TRUE(preview == fresh.Pixels());
     SetPort(&port);
+}
+
+TEST_F(ElevationToolsTest, TheDragTracesTheContoursOfTheMovedTrianglesAndGetsTheFullDrawing) {
+    struct Case {
+        const char* name;
+        int32_t point;
+        uint8_t smoothed;
+    };
+    // A point on the edge of the model holds the first vertices of lines.
+    // Triangles wider than the labels' room: rows 42 m (119 px) and columns
+    // 63 m (178 px) apart, on a bent surface, in place of the lattice.
+    EditToolTest::SetUp();
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double x = 166 + 42 * i, y = 8 + 63 * j;
+            survey_fixture::AddPoint(x, y, Plane(x, y) + float((i * 7 + j * 3) % 5), 50);
+        }
+    Triangoli();
+    Changed();
+    Equidist = 1;
+    NumIsoPrinc = 5;  // labelled major lines
+    for (int32_t p = 1; p <= numpunti; ++p) {
+        const Point at = Pixel(p);
+        ASSERT_TRUE(at.h > 0 && at.h < 600 && at.v > 0 && at.v < 400) << p << ": " << at.h << ", " << at.v;
+    }
+    for (const Case c : {Case{"inside", At(1, 1, 4), 0}, Case{"inside, smoothed", At(2, 1, 4), 1},
+                         Case{"on the edge", At(0, 2, 4), 0}, Case{"on the edge, smoothed", At(3, 1, 4), 1}}) {
+        SCOPED_TRACE(c.name);
+        headless::Tracking().Reset();
+        headless::Dialogs().Reset();
+        OKBezier = c.smoothed;
+        okisoipse = !c.smoothed;
+        isoipse();
+        ASSERT_GT(NumCurve[0], 0);
+        const auto before = AllTables();
+        const std::vector<uint8_t> contours(PuntaInizPol[0], PuntaInizPol[0] + size_t(NumReCPol[0]) * SizeRecPol);
+        puntoSel = SelezioneT{1, 0, 1, 0, 0, c.point, 0};
+        FullDrawing(port);
+        const Point from = Pixel(c.point);
+        headless::Tracking().Press(from.h, from.v, 0, 1000);
+        for (int k = 1; k <= 6; ++k)
+            headless::Tracking().Move(int16_t(from.h + 9 * k), int16_t(from.v - 3 * k), 1000 + uint32_t(k));
+        const Point to{int16_t(from.v - 18), int16_t(from.h + 54)};
+        headless::Tracking().Release(to.h, to.v, 1010);
+        headless::Dialogs().Click(2);
+        SpostaPunti();
+        const Bitmap preview = port.Pixels();
+        // The drag changed nothing for good.
+        EXPECT_EQ(AllTables(), before);
+        ASSERT_TRUE(std::equal(contours.begin(), contours.end(), PuntaInizPol[0]));
+        // The last frame's state drawn in full.
+        const puntotNew start = *punto[c.point];
+        LocalContours live;
+        ASSERT_TRUE(live.Begin({c.point}));
+        double dx = PlanPosition(to).x - PlanPosition(from).x, dy = PlanPosition(to).y - PlanPosition(from).y;
+        CambiaCoordSelezionati(dx, dy);
+        for (int32_t t = 0; t < NumTriangoli; ++t) CalcPend(t);
+        live.Update();
+        RasterPort fresh{600, 400};
+        FullDrawing(fresh);
+        EXPECT_TRUE(preview == fresh.Pixels());
+        live.End();
+        *punto[c.point] = start;
+        for (int32_t t = 0; t < NumTriangoli; ++t) CalcPend(t);
+        SetPort(&port);
+    }
 }
 
 }  // namespace
