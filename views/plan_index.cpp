@@ -4,7 +4,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
-#include <cstdio>
 
 #include "terrain/survey_tables.h"
 #include "views/box_grid.h"
