@@ -48,11 +48,6 @@ RGBColor StdColorRGB(int32_t color) {
     }
 }
 
-uint32_t PixelOf(const RGBColor& c) {
-    return 0xFF000000u | (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) |
-           uint32_t(c.blue >> 8);
-}
-
 namespace {
 
 PenState NormalPen(Point loc) { return PenState{loc, Point{1, 1}, kPatCopy, kBlackPat}; }

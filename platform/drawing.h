@@ -77,7 +77,11 @@ struct TextState {
 };
 
 RGBColor StdColorRGB(int32_t color);  // black for a number not in the list
-uint32_t PixelOf(const RGBColor& c);  // 0xFFRRGGBB
+// 0xFFRRGGBB
+inline uint32_t PixelOf(const RGBColor& c) {
+    return 0xFF000000u | (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) |
+           uint32_t(c.blue >> 8);
+}
 
 // A set of pixels made of disjoint rectangles, in local coordinates.
 class Region {

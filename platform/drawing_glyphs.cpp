@@ -121,7 +121,7 @@ const InkedGlyph& CachedInk(const TextState& text, uint8_t ch) {
         Glyph g = Text().RenderGlyph(ts, ch);
         if (face & (kOutline | kShadow)) g = Styled(g, face);
         std::vector<GlyphRun> runs = RunsOf(g);
-        it = c.glyphs.emplace(style | ch, InkedGlyph{std::move(g), std::move(runs)}).first;
+        it = c.glyphs.emplace(style | ch, InkedGlyph{std::move(g), std::move(runs), 0, {}}).first;
     }
     c.last[ch] = &it->second;
     return it->second;

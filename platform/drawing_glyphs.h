@@ -14,10 +14,14 @@ struct GlyphRun {
     int16_t row, from, to;
 };
 
-// A cached glyph with its ink as runs, row by row, left to right.
+// A cached glyph with its ink as runs, row by row, left to right, and as
+// offsets from the glyph's top-left pixel in a bitmap stride pixels a row,
+// for the last stride it was painted with (the ports paint on one thread).
 struct InkedGlyph {
     Glyph glyph;
     std::vector<GlyphRun> runs;
+    mutable int stride = 0;
+    mutable std::vector<int32_t> offsets;
 };
 
 // The glyph of ch in the text state's font, size and face, outline and shadow
@@ -44,9 +48,9 @@ private:
     const TextState& text_;
     const InkedGlyph* const* slots_;
 };
-// Glyphs wholly inside the clip are painted run by run; off, mask pixel by
-// mask pixel (the same pixels, slower).
-extern bool gGlyphRuns;
+// On, glyphs wholly inside a one-rectangle clip are painted from their list
+// of ink offsets; off, mask pixel by mask pixel (the same pixels, slower).
+extern bool gRasterShortcuts;
 
 // Sum of the advances; 0 when the size is not positive.
 int TextWidth(const TextState& text, const uint8_t* chars, int n);

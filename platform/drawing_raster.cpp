@@ -23,9 +23,9 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) 
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 bool AllBits(const Pattern& p, uint8_t value) {
-    for (uint8_t row : p.pat)
-        if (row != value) return false;
-    return true;
+    uint64_t rows;
+    std::memcpy(&rows, p.pat, sizeof rows);
+    return rows == uint64_t(value) * 0x0101010101010101ull;
 }
 
 // Paints spans of one operation: pattern anchored to the local origin, one of
@@ -156,26 +156,25 @@ bool OvalRow(const DevRect& r, int y, int& a, int& b) {
     return a < b;
 }
 
-// Glyph runs written straight into the rows below top, stride pixels apart:
-// inverted, or set to ink.
-void PaintRuns(const std::vector<GlyphRun>& runs, uint32_t* top, size_t stride, bool invert,
-               uint32_t ink) {
+// The glyph's ink pixels written straight into the bitmap from its top-left
+// pixel top, stride pixels a row: inverted, or set to ink.
+void PaintInk(const InkedGlyph& g, uint32_t* top, int stride, bool invert, uint32_t ink) {
+    if (g.stride != stride) {
+        g.offsets.clear();
+        for (const GlyphRun& r : g.runs)
+            for (int x = r.from; x < r.to; ++x) g.offsets.push_back(int32_t(r.row) * stride + x);
+        g.stride = stride;
+    }
     if (invert) {
-        for (const GlyphRun& r : runs) {
-            uint32_t* out = top + r.row * stride;
-            for (int x = r.from; x < r.to; ++x) out[x] ^= kInvertBits;
-        }
+        for (int32_t o : g.offsets) top[o] ^= kInvertBits;
         return;
     }
-    for (const GlyphRun& r : runs) {
-        uint32_t* out = top + r.row * stride;
-        for (int x = r.from; x < r.to; ++x) out[x] = ink;
-    }
+    for (int32_t o : g.offsets) top[o] = ink;
 }
 
 }  // namespace
 
-bool gGlyphRuns = true;
+bool gRasterShortcuts = true;
 
 struct RasterPort::Raster {
     uint32_t serial = 0;
@@ -208,9 +207,7 @@ namespace {
 
 // The device clip of the port: its clip moved by the origin, within the bitmap.
 template <class R>
-void UpdateClip(R& raster, const Region& clip, Point origin, uint32_t serial, const Bitmap& bm) {
-    if (raster.serial == serial && raster.width == bm.Width() && raster.height == bm.Height())
-        return;
+void RebuildClip(R& raster, const Region& clip, Point origin, uint32_t serial, const Bitmap& bm) {
     raster.serial = serial;
     raster.width = bm.Width();
     raster.height = bm.Height();
@@ -226,6 +223,13 @@ void UpdateClip(R& raster, const Region& clip, Point origin, uint32_t serial, co
                     std::max(b.bottom, d.bottom)};
     }
     raster.bounds = raster.clip.empty() ? DevRect{0, 0, 0, 0} : b;
+}
+
+template <class R>
+inline void UpdateClip(R& raster, const Region& clip, Point origin, uint32_t serial,
+                       const Bitmap& bm) {
+    if (raster.serial != serial || raster.width != bm.Width() || raster.height != bm.Height())
+        RebuildClip(raster, clip, origin, serial, bm);
 }
 
 DevRect ToDevice(const Rect& r, Point origin) {
@@ -417,8 +421,8 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
         const int gl = x + g.left, gt = base + g.top;
         if (gl >= inside.left && gt >= inside.top && gl + g.width <= inside.right &&
             gt + g.height <= inside.bottom) {
-            if (gGlyphRuns) {
-                PaintRuns(inked.runs, bitmap_.Row(gt) + gl, size_t(bitmap_.Width()), invert, ink);
+            if (gRasterShortcuts) {
+                PaintInk(inked, bitmap_.Row(gt) + gl, bitmap_.Width(), invert, ink);
                 x += g.advance;
                 continue;
             }

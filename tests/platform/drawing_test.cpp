@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/pascal_string.h"
+#include "platform/drawing_glyphs.h"
 #include "platform/headless/headless_text.h"
 #include "tests/support/startup_state.h"
 
@@ -737,3 +739,127 @@ TEST(DrawingText, DirectGlyphsMatchTheSpans) {
         EXPECT_TRUE(one.Pixels() == two.Pixels()) << "mode " << mode;
     }
 }
+
+namespace {
+
+// A random frame: every shape and verb, every pen and text mode, patterns,
+// pen sizes, faces and sizes (glyphs up to 63 pixels wide), colours, clips of
+// one and of several rectangles, origin moves, and coordinates far off the
+// port. The same seed draws the same frame.
+void DrawRandomFrame(uint32_t seed, int width, int height) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto coord = [&](int extent) {
+        return pick(0, 9) == 0 ? pick(-32000, 32000) : pick(-20, extent + 20);
+    };
+    auto point = [&] { return P(coord(width), coord(height)); };
+    const int16_t modes[] = {kSrcCopy, kSrcOr, kSrcXor, kSrcBic, kPatCopy, kPatOr, kPatXor, kPatBic};
+    const Pattern patterns[] = {kBlackPat, kWhitePat, kGrayPat, kLtGrayPat, SysPattern(3), SysPattern(21)};
+    const int16_t sizes[] = {9, 9, 9, 12, 18, 27, 36, 63};
+    TextFont(int16_t(pick(0, 4)));
+    // Short frames too, and frames mostly of text, so that what is drawn
+    // first is not all painted over.
+    const int ops = 20 + int(seed % 4) * 45;
+    const bool textual = seed % 2 == 0;
+    for (int op = 0; op < ops; ++op) {
+        RGBForeColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
+        if (pick(0, 7) == 0)
+            RGBBackColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
+        PenMode(modes[pick(0, 7)]);
+        PenPat(patterns[pick(0, 5)]);
+        PenSize(int16_t(pick(0, 4)), int16_t(pick(0, 4)));
+        switch (textual && pick(0, 9) < 7 ? 9 : pick(0, 9)) {
+            case 0: {
+                const Point a = point(), b = point();
+                MoveTo(a.h, a.v);
+                LineTo(b.h, b.v);
+                break;
+            }
+            case 1: {
+                // Short lines, as a plan draws by the million.
+                const Point a = P(pick(0, width), pick(0, height));
+                MoveTo(a.h, a.v);
+                LineTo(int16_t(a.h + pick(-4, 4)), int16_t(a.v + pick(-4, 4)));
+                break;
+            }
+            case 2: {
+                const Point a = point(), b = point();
+                const Rect r{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
+                switch (pick(0, 5)) {
+                    case 0: FrameRect(r); break;
+                    case 1: PaintRect(r); break;
+                    case 2: EraseRect(r); break;
+                    case 3: InvertRect(r); break;
+                    case 4: FrameOval(r); break;
+                    default: PaintOval(r); break;
+                }
+                break;
+            }
+            case 3:
+            case 4: {
+                Point pts[12];
+                const int n = pick(0, 1) ? 3 : pick(2, 12);
+                for (int i = 0; i < n; ++i) pts[i] = pick(0, 1) ? point() : P(pick(0, width), pick(0, height));
+                if (pick(0, 1))
+                    PaintPoly(pts, n);
+                else
+                    FramePoly(pts, n);
+                break;
+            }
+            case 5:
+                if (pick(0, 2) == 0) {
+                    SetClip(Region::WideOpen());
+                } else {
+                    const Point a = point(), b = point();
+                    Region clip = Region::FromRect(Rect{std::min(a.v, b.v), std::min(a.h, b.h),
+                                                        std::max(a.v, b.v), std::max(a.h, b.h)});
+                    if (pick(0, 1)) {
+                        const Rect below{int16_t(height / 2 + 1), int16_t(pick(0, width)), int16_t(height + 5),
+                                         int16_t(width + 5)};
+                        clip = clip.Subtract(below);
+                        clip.Add(below);
+                    }
+                    SetClip(clip);
+                }
+                break;
+            case 6:
+                SetOrigin(int16_t(pick(-7, 7)), int16_t(pick(-7, 7)));
+                break;
+            default: {
+                TextSize(sizes[pick(0, 7)]);
+                TextFace(uint8_t(pick(0, 31)));
+                TextMode(modes[pick(0, 7)]);
+                unsigned char text[16];
+                text[0] = uint8_t(pick(1, 14));
+                for (int i = 1; i <= text[0]; ++i) text[i] = uint8_t(pick(0, 3) ? pick(32, 126) : pick(0, 255));
+                // Often right against the right edge, where four-pixel groups would run past it.
+                MoveTo(int16_t(pick(0, 2) ? coord(width) : width - pick(1, 12)), int16_t(pick(-4, height + 30)));
+                DrawString(text);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// The rasteriser's shortcuts (glyphs painted from their ink offsets, kept for
+// the last bitmap width and worked out again for another) give the very
+// pixels of the plain rasteriser.
+TEST_F(DrawingTest, ShortcutsGiveThePixelsOfThePlainRaster) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const int width = 61 + int(seed % 7) * 6, height = 40 + int(seed % 3) * 9;
+        RasterPort fast(width, height), plain(width, height), other(width + 3, height);
+        for (RasterPort* p : {&fast, &other, &plain}) {
+            gRasterShortcuts = p != &plain;
+            SetPort(p);
+            DrawRandomFrame(seed, width, height);
+        }
+        gRasterShortcuts = true;
+        SetPort(nullptr);
+        EXPECT_TRUE(fast.Pixels() == plain.Pixels()) << "seed " << seed;
+        RasterPort blank(width, height);
+        EXPECT_FALSE(fast.Pixels() == blank.Pixels()) << "seed " << seed;
+    }
+}
+

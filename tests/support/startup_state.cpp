@@ -146,7 +146,7 @@ StartValues Capture() {
     s.Keep(TipoForm), s.Keep(DatoP), s.Keep(ImpSupCorrente), s.Keep(EspDivid);
     s.Keep(TipoFormNum), s.Keep(DatoPNum);
     // Platform.
-    s.Keep(platform::gGlyphRuns);
+    s.Keep(platform::gRasterShortcuts);
     // Graphic elements.
     s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.

@@ -380,12 +380,12 @@ TEST_F(PlanDrawingTest, FastTextMatchesThePlainText) {
         pagecorner[0] = Point{int16_t(centre.v - 120), int16_t(centre.h - 160)};
         RasterPort fast(320, 240), plain(320, 240);
         for (bool on : {true, false}) {
-            gGlyphRuns = on;
+            gRasterShortcuts = on;
             SetPort(on ? &fast : &plain);
             myviewrect[kPlanWindow] = Rect{0, 0, 240, 320};
             drawdisplay(kPlanWindow);
         }
-        gGlyphRuns = true;
+        gRasterShortcuts = true;
         EXPECT_TRUE(fast.Pixels() == plain.Pixels()) << "round " << round;
         // The labels are in the picture.
         RasterPort bare(320, 240);
