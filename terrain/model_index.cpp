@@ -55,10 +55,14 @@ void ModelIndex::Build() {
     for (int32_t i = 1; i <= numpunti; ++i) xy_[i] = {P(i).x, P(i).y};
     cellXY_.resize(numpunti);
     for (int32_t k = 0; k < numpunti; ++k) cellXY_[k] = {P(cellPoints_[k]).x, P(cellPoints_[k]).y};
+    cellIn_.assign(numpunti, 1);
 
     cellStamp_.assign(nc, 0);
     cellCounter_ = 0;
     cellEdges_.assign(nc, {});
+    // A model holds some 20 to 30 entries a cell: room for the first ones
+    // spares the smallest reallocations.
+    for (auto& entries : cellEdges_) entries.reserve(16);
     head_.assign(static_cast<size_t>(std::max(numpunti, MaxPunti)) + 2, -1);
     links_.assign(static_cast<size_t>(maxsegm) * 2, Link{-1, 0});
     uint64_t size = 64;
@@ -70,6 +74,10 @@ void ModelIndex::Build() {
     edgeStamp_.assign(maxsegm, 0);
     edgeCounter_ = 0;
     for (int32_t e = 0; e < numsegm; ++e) AddEdge(e);
+}
+
+void ModelIndex::SetSearchable(const std::vector<uint8_t>& byPoint) {
+    for (size_t k = 0; k < cellPoints_.size(); ++k) cellIn_[k] = byPoint[cellPoints_[k]] != 0;
 }
 
 int32_t ModelIndex::CellOf(double x, double y) const {
@@ -124,11 +132,8 @@ void ModelIndex::ForSegmentCells(double xa, double ya, double xb, double yb, F f
 
 void ModelIndex::AddEdge(int32_t e) {
     const SegmentoT& s = Segm[e];
-    const Box box{std::fmin(P(s.a).x, P(s.b).x), std::fmax(P(s.a).x, P(s.b).x),
-                  std::fmin(P(s.a).y, P(s.b).y), std::fmax(P(s.a).y, P(s.b).y)};
-    ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) {
-        cellEdges_[c].push_back({box, e});
-    });
+    const GridEntry entry{{P(s.a).x, P(s.a).y}, {P(s.b).x, P(s.b).y}, e, s.a};
+    ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) { cellEdges_[c].push_back(entry); });
     InsertPair(PairKey(s.a, s.b), e);
     // Slot 2e in a's list, 2e + 1 in b's; newest first.
     links_[2 * e] = {head_[s.a], s.b};
@@ -189,25 +194,27 @@ int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
 }
 
 bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
-    const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
     const PlanXY A = xy_[a], B = xy_[b];
     const double xa = A.x, ya = A.y, xb = B.x, yb = B.y;
     const double x0 = std::fmin(xa, xb), x1 = std::fmax(xa, xb), y0 = std::fmin(ya, yb), y1 = std::fmax(ya, yb);
-    // Walk the cells; stop scanning once a crossing is found.
+    // Walk the cells; stop scanning once a crossing is found. An edge met in
+    // two cells is tested twice, to the same answer.
     ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
         if (hit) return;
-        for (const GridEntry& entry : cellEdges_[c]) {
-            const Box& box = entry.box;
-            if (box.x1 < x0 || box.x0 > x1 || box.y1 < y0 || box.y0 > y1) continue;  // Intersezione false
-            const int32_t e = entry.edge;
-            if (edgeStamp_[e] == stamp) continue;
-            edgeStamp_[e] = stamp;
-            const SegmentoT& s = Segm[e];
+        for (const GridEntry& g : cellEdges_[c]) {
+            // Intersezione false: the boxes apart, both ends on one side of a-b,
+            // or a and b on one side of the edge whichever way it is stored.
+            if ((g.u.x < x0 && g.v.x < x0) || (g.u.x > x1 && g.v.x > x1) || (g.u.y < y0 && g.v.y < y0) ||
+                (g.u.y > y1 && g.v.y > y1) || !SidesDiffer(A, B, g.u, g.v) ||
+                (!SidesDiffer(g.u, g.v, A, B) && !SidesDiffer(g.v, g.u, A, B)))
+                continue;
+            const SegmentoT& s = Segm[g.edge];
             if (freeOrApex > 0 &&
                 !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
                 continue;
-            if (IntersezioneAt(a, b, s.a, s.b, A, B, xy_[s.a], xy_[s.b])) {
+            const bool asAdded = s.a == g.a;
+            if (IntersezioneAt(a, b, s.a, s.b, A, B, asAdded ? g.u : g.v, asAdded ? g.v : g.u)) {
                 hit = true;
                 return;
             }
@@ -217,20 +224,33 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
 }
 
 void ModelIndex::Prefetch(int32_t p, int stage) const {
-    const PlanXY& q = xy_[p];
     if (stage == 0) {
         __builtin_prefetch(&xy_[p]);
         __builtin_prefetch(&head_[p]);
         __builtin_prefetch(punto[p]);
         return;
     }
+    if (stage == 2) {
+        // The point's edges and their other ends, read by its start search.
+        for (int32_t s = head_[p]; s >= 0; s = links_[s].next) {
+            __builtin_prefetch(&Segm[SlotEdge(s)]);
+            __builtin_prefetch(&xy_[links_[s].other]);
+        }
+        return;
+    }
+    const PlanXY& q = xy_[p];
     const int32_t c = CellOf(q.x, q.y), ix = c % nx_, iy = c / nx_;
     for (int32_t jy = std::max(iy - 1, 0); jy <= std::min(iy + 1, ny_ - 1); ++jy) {
         const int32_t row = jy * nx_;
         const int32_t from = cellStart_[row + std::max(ix - 1, 0)], to = cellStart_[row + std::min(ix + 1, nx_ - 1) + 1];
         for (int32_t k = from; k < to; k += 4) __builtin_prefetch(&cellXY_[k]);
-        for (int32_t jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, nx_ - 1); ++jx)
-            if (!cellEdges_[row + jx].empty()) __builtin_prefetch(cellEdges_[row + jx].data());
+        __builtin_prefetch(&cellIn_[from]);
+        // The cells' edge entries, whole: the crossing walks read them.
+        for (int32_t jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, nx_ - 1); ++jx) {
+            const std::vector<GridEntry>& entries = cellEdges_[row + jx];
+            const char* data = reinterpret_cast<const char*>(entries.data());
+            for (size_t b = 0; b < entries.size() * sizeof(GridEntry); b += 64) __builtin_prefetch(data + b);
+        }
     }
     if (head_[p] >= 0) __builtin_prefetch(&links_[head_[p]]);
 }
@@ -272,9 +292,18 @@ bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
 bool ModelIndex::JoinBlocked(int32_t a, int32_t b) {
     bool hit = false;
     const PlanXY A = xy_[a], B = xy_[b];
+    // A point on the join lies within its 1 micrometre of the segment: one
+    // farther outside the segment's box than 10 micrometres (and the
+    // rounding at these coordinates) is not tested.
+    const double margin = 1e-5 + 1e-9 * (std::fabs(A.x) + std::fabs(A.y) + std::fabs(B.x) + std::fabs(B.y));
+    const double x0 = std::min(A.x, B.x) - margin, x1 = std::max(A.x, B.x) + margin;
+    const double y0 = std::min(A.y, B.y) - margin, y1 = std::max(A.y, B.y) + margin;
     ForSegmentCells(A.x, A.y, B.x, B.y, [&](int32_t c) {
-        for (int32_t k = cellStart_[c]; k < cellStart_[c + 1] && !hit; ++k)
-            hit = PointOnJoinAt(a, b, cellPoints_[k], A, B, PlanXY{cellXY_[k].x, cellXY_[k].y});
+        for (int32_t k = cellStart_[c]; k < cellStart_[c + 1] && !hit; ++k) {
+            const Position& v = cellXY_[k];
+            if (v.x < x0 || v.x > x1 || v.y < y0 || v.y > y1) continue;
+            hit = PointOnJoinAt(a, b, cellPoints_[k], A, B, PlanXY{v.x, v.y});
+        }
     });
     return hit;
 }

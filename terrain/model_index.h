@@ -41,8 +41,13 @@ public:
     int32_t SlotOther(int32_t s) const { return links_[s].other; }
     static int32_t SlotEdge(int32_t s) { return s >> 1; }
 
+    // Which points the searches below visit (by point number, 1 to take);
+    // every point after Build.
+    void SetSearchable(const std::vector<uint8_t>& byPoint);
+
     // Hints to the processor that point p's neighbourhood is wanted soon:
-    // stage 0 the cell tables, stage 1 (later) what they point to.
+    // stage 0 its own records, stage 1 (later) its cells' tables, stage 2
+    // (last) its edges.
     void Prefetch(int32_t p, int stage) const;
 
     // The position of point p as the index keeps it.
@@ -65,6 +70,16 @@ public:
     }
     const int32_t* CellPointsBegin(int32_t c) const { return cellPoints_.data() + cellStart_[c]; }
     const int32_t* CellPointsEnd(int32_t c) const { return cellPoints_.data() + cellStart_[c + 1]; }
+
+    // Every point of the cells within span cells of (x, y)'s lies within
+    // half of (x, y) and of (ox, oy), in x and in y: FirstAround's block is
+    // inside both squares (false where that is not sure).
+    bool BlockInsideSquares(double x, double y, int32_t span, double ox, double oy, double half) const {
+        if (nx_ >= 4096 || ny_ >= 4096) return false;
+        const double reach = (span + 1) * cell_ + 2.0 * inflate_ + 1e-9;
+        const double slack = std::fmax(std::fabs(ox - x), std::fabs(oy - y));
+        return reach + slack < half * (1.0 - 1e-12) - 1e-9;
+    }
 
     // Visits the points in ascending (key, point number) order, expanding cells
     // from start by their lower bound (8-neighbour flood): bound(box) < 0
@@ -106,6 +121,11 @@ private:
         bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : id < o.id; }
     };
     std::vector<Keyed> boxed_;
+    // The first of boxed_ in ascending order that accept takes (its place,
+    // -1 when none): the lowest picks picked one by one (where the first is
+    // mostly taken), the rest sorted once those are refused.
+    template <typename Accept>
+    int32_t FirstAccepted(Accept accept, size_t picks);
 
     void CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
                    int32_t& ix1, int32_t& iy1) const;
@@ -120,15 +140,14 @@ private:
         double x, y;
     };
     std::vector<Position> cellXY_;  // beside cellPoints_
+    std::vector<uint8_t> cellIn_;   // beside cellPoints_: searchable
     std::vector<PlanXY> xy_;        // by point number
-    struct Box {
-        double x0, x1, y0, y1;
-    };
-    // Edge grid: per cell the edges passing it, each with its box, kept
-    // together so that a walk reads them in sequence.
+    // Edge grid: per cell the edges passing it, each with its ends' positions
+    // (u that of end a as it was added), kept together so that a walk reads
+    // them in sequence.
     struct GridEntry {
-        Box box;
-        int32_t edge;
+        PlanXY u, v;
+        int32_t edge, a;
     };
     std::vector<std::vector<GridEntry>> cellEdges_;
     // Adjacency slots 2e (in a's list) and 2e + 1 (in b's).
@@ -152,6 +171,13 @@ private:
     std::vector<uint32_t> edgeStamp_, cellStamp_;
     uint32_t edgeCounter_ = 0, cellCounter_ = 0;
 };
+
+// c and d lie on different sides of the line a-b as IntersezioneAt reckons
+// them (on the line counts as positive): without it no crossing.
+inline bool SidesDiffer(const PlanXY& a, const PlanXY& b, const PlanXY& c, const PlanXY& d) {
+    const double ka = b.y - a.y, kb = a.x - b.x;
+    return (ka * (c.x - a.x) + kb * (c.y - a.y) >= 0.0) != (ka * (d.x - a.x) + kb * (d.y - a.y) >= 0.0);
+}
 
 // Both segments shorter than vic in x and in y, no shared end, and crossing
 // by the side rule of Intersezione, which lets such a pair through.
@@ -189,6 +215,7 @@ int32_t ModelIndex::FirstInOrder(int32_t start, Bound bound, Key key, Accept acc
             continue;
         }
         for (int32_t i = cellStart_[e.id], end = cellStart_[e.id + 1]; i < end; ++i) {
+            if (!cellIn_[i]) continue;
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
             if (k >= 0.0 && k <= limit) order_.push({k, 1, cellPoints_[i]});
         }
@@ -216,13 +243,12 @@ int32_t ModelIndex::FirstInBox(double x0, double y0, double x1, double y1, Key k
     boxed_.clear();
     for (int32_t iy = iy0; iy <= iy1; ++iy)
         for (int32_t i = cellStart_[iy * nx_ + ix0], end = cellStart_[iy * nx_ + ix1 + 1]; i < end; ++i) {
+            if (!cellIn_[i]) continue;
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
             if (k >= 0.0 && k <= limit) boxed_.push_back({k, cellPoints_[i]});
         }
-    std::sort(boxed_.begin(), boxed_.end());
-    for (const Keyed& c : boxed_)
-        if (accept(c.id)) return c.id;
-    return 0;
+    const int32_t k = FirstAccepted(accept, 0);
+    return k >= 0 ? boxed_[k].id : 0;
 }
 
 template <typename Key, typename Accept>
@@ -239,14 +265,29 @@ int32_t ModelIndex::FirstAround(double x, double y, int32_t span, Key key, Accep
     boxed_.clear();
     for (int32_t jy = iy0; jy <= iy1; ++jy)
         for (int32_t i = cellStart_[jy * nx_ + ix0], end = cellStart_[jy * nx_ + ix1 + 1]; i < end; ++i) {
+            if (!cellIn_[i]) continue;
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
             if (k >= 0.0) boxed_.push_back({k, cellPoints_[i]});
         }
-    std::sort(boxed_.begin(), boxed_.end());
-    for (const Keyed& k : boxed_)
-        if (accept(k.id)) {
-            found = k.key;
-            return k.id;
-        }
-    return 0;
+    const int32_t k = FirstAccepted(accept, 2);
+    if (k < 0) return 0;
+    found = boxed_[k].key;
+    return boxed_[k].id;
+}
+
+template <typename Accept>
+int32_t ModelIndex::FirstAccepted(Accept accept, size_t picks) {
+    const size_t n = boxed_.size();
+    size_t k = 0;
+    for (; k < n && k < picks; ++k) {
+        size_t m = k;
+        for (size_t j = k + 1; j < n; ++j)
+            if (boxed_[j] < boxed_[m]) m = j;
+        std::swap(boxed_[k], boxed_[m]);
+        if (accept(boxed_[k].id)) return static_cast<int32_t>(k);
+    }
+    std::sort(boxed_.begin() + static_cast<std::ptrdiff_t>(k), boxed_.end());
+    for (; k < n; ++k)
+        if (accept(boxed_[k].id)) return static_cast<int32_t>(k);
+    return -1;
 }

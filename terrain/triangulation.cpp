@@ -102,6 +102,10 @@ Neighbours gFanNeighbours;
 
 bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c);
 
+// A point's position: the index's copy while it is alive (no pointer to
+// follow), the table's otherwise.
+PlanXY XYOf(int32_t i) { return gIndex ? gIndex->XY(i) : PlanXY{P(i).x, P(i).y}; }
+
 void AddEdge(int32_t a, int32_t b) {
     const int32_t before = numsegm;
     AggiungiSegm(a, b);
@@ -200,7 +204,9 @@ bool ApexTaken(const CandidateEdges& c) {
 
 // Whether r may close the triangle (p, cur, r), apart from its sum.
 bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
-    if (r == cur || r == p || !interno(cur, r) || !Destra(p, cur, r)) return false;
+    const PlanXY at = XYOf(p), ac = XYOf(cur), ar = XYOf(r);
+    if (r == cur || r == p || !InternoAt(ac.x, ac.y, ar.x, ar.y) || !DestraAt(at.x, at.y, ac.x, ac.y, ar.x, ar.y))
+        return false;
     CandidateEdges c;
     c.p = p, c.cur = cur, c.r = r;
     c.pr = EdgeBetween(p, r, c.fwPR);
@@ -264,9 +270,12 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
         if (!anyRight) return -1.0;
         return ModelIndex::BoxDistance(box, pp.x, pp.y) + ModelIndex::BoxDistance(box, pc.x, pc.y);
     };
-    // interno, Destra and Quad3p on the position the index keeps.
+    // interno, Destra and Quad3p on the position the index keeps (the index
+    // visits only the points in the area); interno needs no test where the
+    // cells searched lie inside both neighbourhoods.
+    bool squares = true;
     auto key = [&](int32_t r, double x, double y) -> double {
-        if (r == p || r == cur || !gInArea[r] || !InternoAt(pp.x, pp.y, x, y) || !InternoAt(pc.x, pc.y, x, y) ||
+        if (r == p || r == cur || (squares && (!InternoAt(pp.x, pp.y, x, y) || !InternoAt(pc.x, pc.y, x, y))) ||
             !DestraAt(pp.x, pp.y, pc.x, pc.y, x, y))
             return -1.0;
         return std::sqrt(DistQuadAt(pp.x, pp.y, x, y)) + std::sqrt(DistQuadAt(x, y, pc.x, pc.y));
@@ -289,11 +298,13 @@ int32_t BestCandidateIndexed(int32_t p, int32_t cur, bool& aborted) {
     }
     for (const int32_t span : {1, 2}) {
         double found = 0.0, outside = 0.0;
+        squares = !ix.BlockInsideSquares(pp.x, pp.y, span, pc.x, pc.y, Intorno);
         if (const int32_t r = ix.FirstAround(pp.x, pp.y, span, key, accept, found, outside)) {
             const double beyond = (2.0 * outside - std::sqrt(DistQuad(p, cur))) * (1.0 - 1e-9) - 1e-6;
             if (found < beyond) return r;
         }
     }
+    squares = true;
     const int32_t bestR = ix.FirstInOrder(ix.CellOf(pp.x, pp.y), polledBound, key, accept, 1e100);
     return aborted ? 0 : bestR;
 }
@@ -358,8 +369,13 @@ struct StartSearch {
     std::vector<int8_t> known;  // per point: 0 unknown, 1 acceptable, -1 not
     std::vector<int32_t> touched;
     Neighbours nbr;
-    // The ends x, r of the sides closing p's triangles (p, x, r).
-    std::vector<std::pair<int32_t, int32_t>> ring;
+    // The sides x-r closing p's triangles (p, x, r); whether x-r is listed,
+    // looked up once (no edge is added while the search runs).
+    struct Side {
+        int32_t x, r;
+        int8_t listed;  // -1 not looked up yet
+    };
+    std::vector<Side> ring;
 
     void Begin(int32_t point) {
         p = point;
@@ -368,7 +384,7 @@ struct StartSearch {
         // Each triangle from the edge p-x it lies left of.
         for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
             const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
-            if (const int32_t r = g.a == p ? g.sin : g.des) ring.push_back({gIndex->SlotOther(s), r});
+            if (const int32_t r = g.a == p ? g.sin : g.des) ring.push_back({gIndex->SlotOther(s), r, -1});
         }
     }
     int32_t EdgeTo(int32_t q, uint8_t& forward) const { return nbr.EdgeTo(q, forward); }
@@ -378,11 +394,18 @@ struct StartSearch {
     // the grid.
     bool Crossed(int32_t q) {
         const ModelIndex& ix = *gIndex;
-        for (const auto& [x, r] : ring) {
-            uint8_t fw = 0;
-            if (IntersezioneAt(p, q, x, r, ix.XY(p), ix.XY(q), ix.XY(x), ix.XY(r)) &&
-                IntersezioneAt(p, q, r, x, ix.XY(p), ix.XY(q), ix.XY(r), ix.XY(x)) && ix.FindEdge(x, r, fw))
-                return true;
+        const PlanXY &P0 = ix.XY(p), &Q = ix.XY(q);
+        for (Side& side : ring) {
+            const int32_t x = side.x, r = side.r;
+            if (!SidesDiffer(P0, Q, ix.XY(x), ix.XY(r)) || !SidesDiffer(ix.XY(x), ix.XY(r), P0, Q) ||
+                !IntersezioneAt(p, q, x, r, P0, Q, ix.XY(x), ix.XY(r)) ||
+                !IntersezioneAt(p, q, r, x, P0, Q, ix.XY(r), ix.XY(x)))
+                continue;
+            if (side.listed < 0) {
+                uint8_t fw = 0;
+                side.listed = ix.FindEdge(x, r, fw) != 0;
+            }
+            if (side.listed) return true;
         }
         return gIndex->Crosses(p, q, 0);
     }
@@ -424,9 +447,14 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
         const double d = ModelIndex::BoxDistance(box, pp.x, pp.y);
         return d * d;
     };
+    // interno needs a test (see BestCandidateIndexed), unless every point
+    // within the limit lies inside p's square.
+    const bool withinSquare = limit < Intorno * Intorno * (1.0 - 1e-9);
+    bool square = !withinSquare;
     auto key = [&](int32_t q, double x, double y) -> double {
-        if (q >= maxNumber || q == p || !gInArea[q] || !InternoAt(pp.x, pp.y, x, y)) return -1.0;
-        return DistQuadAt(pp.x, pp.y, x, y);
+        if (q >= maxNumber || q == p || (square && !InternoAt(pp.x, pp.y, x, y))) return -1.0;
+        const double d = DistQuadAt(pp.x, pp.y, x, y);
+        return d <= limit ? d : -1.0;
     };
     auto accept = [&](int32_t q) { return ss.Acceptable(q); };
     // Within a small radius (p's own triangles bound it) the few cells are
@@ -436,6 +464,16 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
         const int32_t q = ix.FirstInBox(pp.x - r, pp.y - r, pp.x + r, pp.y + r, key, accept, limit, 16);
         if (q >= 0) return q;
     }
+    // The cells around p, then a wider block: a point beyond them is at least
+    // outside from p; nearer than that the answer stands.
+    for (const int32_t span : {1, 2}) {
+        double found = 0.0, outside = 0.0;
+        square = !withinSquare && !ix.BlockInsideSquares(pp.x, pp.y, span, pp.x, pp.y, Intorno);
+        const int32_t q = ix.FirstAround(pp.x, pp.y, span, key, accept, found, outside);
+        if (outside == INFINITY) return q;
+        if (q != 0 && outside > 0.0 && found < outside * outside * (1.0 - 1e-9) - 1e-9) return q;
+    }
+    square = !withinSquare;
     return ix.FirstInOrder(ix.CellOf(pp.x, pp.y), bound, key, accept, limit);
 }
 
@@ -454,14 +492,17 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
             const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
             any = true;
             if (g.sin == 0 || g.des == 0) allClosed = false;
-            far = std::fmax(far, DistQuad(g.a, g.b));
+            const PlanXY &u = gIndex->XY(g.a), &v = gIndex->XY(g.b);
+            far = std::fmax(far, DistQuadAt(u.x, u.y, v.x, v.y));
         }
         if (any && allClosed) reach = far * (1.0 + 1e-9) + 1e-9;
     }
     // Below the caller's best: the plain scan takes only strictly nearer ones.
+    const PlanXY pp = gIndex->XY(p);
+    auto distQuad = [&](int32_t v) { return DistQuadAt(pp.x, pp.y, gIndex->XY(v).x, gIndex->XY(v).y); };
     q = NearestAcceptable(ss, reach, INT32_MAX);
-    if (q != 0 && !(DistQuad(p, q) < bestIn)) q = 0;
-    const double bestD = q != 0 ? DistQuad(p, q) : bestIn;
+    if (q != 0 && !(distQuad(q) < bestIn)) q = 0;
+    const double bestD = q != 0 ? distQuad(q) : bestIn;
     if (q != 0) best = bestD;
     // Examined existing edges q->p are reversed, as the scan in list order does:
     // q is examined when no acceptable neighbour numbered below it is as near.
@@ -469,10 +510,11 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
         const int32_t e = ModelIndex::SlotEdge(s);
         SegmentoT& g = Segm[e];
         const int32_t other = g.a == p ? g.b : g.a;
-        if (other == p || !gInArea[other] || !interno(p, other)) continue;
+        if (other == p || !gInArea[other] || !InternoAt(pp.x, pp.y, gIndex->XY(other).x, gIndex->XY(other).y))
+            continue;
         uint8_t fw = 0;
         if (ss.EdgeTo(other, fw) != e + 1 || fw) continue;
-        const double d = DistQuad(p, other);
+        const double d = distQuad(other);
         if (!(d < bestIn)) continue;
         bool examined;
         if (q == 0 || d < bestD)
@@ -604,11 +646,13 @@ void Triangoli() {
         gInArea.assign(numpunti + 1, 0);
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
         LeaveOutTwins(gInArea);
+        if (gIndex) gIndex->SetSearchable(gInArea);
         const PStr255 prefix = platform::GetIndString(kStrTexts, kStrTriangulatingPoint);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (gIndex) {
-                if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 0);
-                if (p + 1 <= numpunti) gIndex->Prefetch(p + 1, 1);
+                if (p + 3 <= numpunti) gIndex->Prefetch(p + 3, 0);
+                if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 1);
+                if (p + 1 <= numpunti) gIndex->Prefetch(p + 1, 2);
             }
             if (!gInArea[p]) continue;
             ShowPointStatus(prefix, p);
