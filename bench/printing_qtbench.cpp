@@ -1,13 +1,16 @@
 // Prints a plan of about 500,000 points with every layer on (triangles,
 // slope classes and texts, edges, contours, points with their labels) to a
 // PDF file through Qt, and reports the time and the process's peak memory.
-// Run with QT_QPA_PLATFORM=offscreen.
+// Run with QT_QPA_PLATFORM=offscreen; an argument n prints an n x n grid
+// instead (a smaller model for profiling), a second one names the PDF to keep.
 #include <QApplication>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench/bench_grid.h"
@@ -31,7 +34,8 @@ int main(int argc, char** argv) {
     platform::qt::QtPrinting printing;
     platform::SetPrintService(&printing);
     if (!AllocateSurveyTables({kMaxPuntiLimite, 20000, 320000})) return 1;
-    bench::GridPlan(707);
+    const int n = argc > 1 ? std::clamp(std::atoi(argv[1]), 2, 707) : 707;
+    bench::GridPlan(n);
     for (int32_t i = 1; i <= numpunti; ++i) punto[i]->colore = 1;
     ColoriPresenti = 7;
     for (int16_t n = 1; n <= 7; ++n) ArrColori[n - 1] = ColoreFisso(n);
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
     f.left = 36, f.top = 36, f.right = 576, f.bottom = 756;
     hPageFormat = f;
     platform::PrintSettings s;
-    const std::string pdf = platform::MakePrivateTempFolder() + "/plan.pdf";
+    const std::string pdf = argc > 2 ? std::string(argv[2]) : platform::MakePrivateTempFolder() + "/plan.pdf";
     s.pdfFile = pdf;
     hPrintSettings = s;
     const auto t1 = std::chrono::steady_clock::now();

@@ -176,8 +176,16 @@ int main() {
     arrotondaSup = 1;
     VediSup[0] = 1;
     VediSup[1] = 0;
+    // FRAME_ONLY=<mode><interpolation><near><threads>, e.g. 1101: one frame, for
+    // profiling; FRAME_ONLY=nav: the navigation steps alone.
+    const char* only = std::getenv("FRAME_ONLY");
+    if (only && std::strcmp(only, "nav") == 0) {
+        NavigationSteps();
+        return 0;
+    }
     std::printf("rebuild of %d points, %d triangles (best of 5):\n", numpunti, NumTriangoli);
     for (int mode : {1, 0}) {
+        if (only) break;
         Vista3D.geometryMode = mode;
         double best = 1e9;
         uint64_t hash = 0;
@@ -197,8 +205,6 @@ int main() {
         terrain->Add(std::make_shared<IlluminationShader>(IlluminationModel::kLambert));
         SuperficiQD3D(*terrain);
         std::printf("frame 1600 x 1000, %s (best of 5):\n", mode ? "triangle mesh" : "polygons");
-        // FRAME_ONLY=<mode><interpolation><near><threads>, e.g. 1101: one frame, for profiling.
-        const char* only = std::getenv("FRAME_ONLY");
         for (int interpolation : {1, 0, 2})
             for (bool near : {false, true})
                 for (int threads : {1, 6}) {
@@ -208,6 +214,6 @@ int main() {
                     Frame(terrain, threads, interpolation, near, only ? std::max(1, std::atoi(std::getenv("FRAME_RUNS") ? std::getenv("FRAME_RUNS") : "1")) : 5);
                 }
     }
-    NavigationSteps();
+    if (!only) NavigationSteps();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_printing.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/qt/qt_text.h"
 #include "platform/text_encoding.h"
@@ -20,17 +22,17 @@ namespace {
 
 QColor ColorOf(const RGBColor& c) { return QColor(c.red >> 8, c.green >> 8, c.blue >> 8); }
 
-bool Solid(const Pattern& p) {
+bool SolidPattern(const Pattern& p) {
     return std::all_of(std::begin(p.pat), std::end(p.pat), [](uint8_t b) { return b == 0xFF; });
 }
 
-bool Empty(const Pattern& p) {
+bool EmptyPattern(const Pattern& p) {
     return std::all_of(std::begin(p.pat), std::end(p.pat), [](uint8_t b) { return b == 0; });
 }
 
 // The pattern's 1 bits in the colour, its 0 bits clear.
 QBrush PatternBrush(const Pattern& p, const QColor& color) {
-    if (Solid(p)) return QBrush(color);
+    if (SolidPattern(p)) return QBrush(color);
     QImage tile(8, 8, QImage::Format_ARGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
@@ -40,10 +42,52 @@ QBrush PatternBrush(const Pattern& p, const QColor& color) {
 
 }  // namespace
 
-PainterPort::PainterPort(QPainter& painter, int width, int height)
+struct BrushCache::Table {
+    // A pattern's eight rows and a colour's 24 bits in one key.
+    struct Key {
+        uint64_t bits;
+        uint32_t rgb;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return std::hash<uint64_t>()(k.bits * 0x9E3779B97F4A7C15ull ^ k.rgb);
+        }
+    };
+    std::unordered_map<Key, QBrush, Hash> brushes;  // nodes keep their address
+
+    const QBrush& Of(const Pattern& p, const RGBColor& c) {
+        const QColor color = ColorOf(c);
+        Key key{0, uint32_t(color.rgb() & 0xFFFFFF)};
+        std::memcpy(&key.bits, p.pat, sizeof key.bits);
+        auto it = brushes.find(key);
+        if (it == brushes.end()) it = brushes.emplace(key, PatternBrush(p, color)).first;
+        return it->second;
+    }
+};
+
+BrushCache::BrushCache() : table_(std::make_unique<Table>()) {}
+BrushCache::~BrushCache() = default;
+
+const QBrush& BrushCache::Solid(const RGBColor& color) { return table_->Of(kBlackPat, color); }
+
+const QBrush& BrushCache::Of(const Pattern& pattern, const RGBColor& color) {
+    return table_->Of(pattern, color);
+}
+
+PainterPort::PainterPort(QPainter& painter, int width, int height, BrushCache* brushes)
     : Port(Rect{0, 0, int16_t(std::clamp(height, 0, 32767)), int16_t(std::clamp(width, 0, 32767))}),
       painter_(painter),
+      own_(brushes ? nullptr : std::make_unique<BrushCache>()),
+      brushes_(brushes ? *brushes : *own_),
       base_(painter.transform()) {}
+
+PainterPort::~PainterPort() {
+    glyphs_.Flush(painter_);
+    // The painter goes on to the next page: leave it no patterned brush to
+    // write out again there.
+    if (stateKnown_) UseBrush(nullptr);
+}
 
 namespace {
 
@@ -58,13 +102,52 @@ Rect BoundsOf(const Point* pts, int n, int pad) {
     return Rect{c(top - pad), c(left - pad), c(bottom + pad), c(right + pad)};
 }
 
+bool Patterned(const QBrush* brush) { return brush && brush->style() == Qt::TexturePattern; }
+
 }  // namespace
 
-bool PainterPort::Prepare(const Rect& bounds) {
+void PainterPort::DropPatternBrush() {
+    // The PDF engine writes the brush out again with every change of pen,
+    // clip or transform: a patterned one each time as a new pattern.
+    if (stateKnown_ && Patterned(brushSet_)) UseBrush(nullptr);
+}
+
+void PainterPort::UsePen(const PenKey& key) {
+    if (stateKnown_ && key == penSet_) return;
+    glyphs_.Flush(painter_);
+    if (key.brush) DropPatternBrush();
+    if (!stateKnown_) UseBrush(nullptr);
+    penSet_ = key;
+    if (key.brush)
+        painter_.setPen(QPen(*key.brush, key.width, Qt::SolidLine, Qt::SquareCap,
+                             Qt::PenJoinStyle(key.join)));
+    else
+        painter_.setPen(Qt::NoPen);
+}
+
+void PainterPort::UseBrush(const QBrush* brush) {
+    if (stateKnown_ && brush == brushSet_) return;
+    if (!stateKnown_) {
+        // A fresh port: the painter's pen is whatever the last page left.
+        stateKnown_ = true;
+        penSet_ = PenKey{};
+        painter_.setPen(Qt::NoPen);
+    }
+    brushSet_ = brush;
+    if (brush)
+        painter_.setBrush(*brush);
+    else
+        painter_.setBrush(Qt::NoBrush);
+}
+
+bool PainterPort::Prepare(const Rect& bounds, bool text) {
     const int mode = pen_.pnMode & 3;
     if (mode == kSrcXor) return false;  // the selection highlight is never printed
+    // Strings wait for the next string; anything else draws them first.
+    if (!text || stateSerial_ != appliedSerial_) glyphs_.Flush(painter_);
     if (stateSerial_ != appliedSerial_) {
         // The origin and the clip change seldom: set them only when they did.
+            DropPatternBrush();
         appliedSerial_ = stateSerial_;
         painter_.setTransform(base_);
         painter_.translate(-origin_.h, -origin_.v);
@@ -92,15 +175,28 @@ bool PainterPort::Prepare(const Rect& bounds) {
            bounds.bottom >= visible_.top && bounds.top <= visible_.bottom;
 }
 
+void PainterPort::FillWith(const QBrush& brush, const QPainterPath& path) {
+    UsePen(PenKey{});
+    UseBrush(&brush);
+    painter_.drawPath(path);
+}
+
 void PainterPort::Fill(int verb, const QPainterPath& path) {
     const bool bic = (pen_.pnMode & 3) == kSrcBic;
     if (verb == kErase || bic) {
-        painter_.fillPath(path, ColorOf(back_));
+        FillWith(brushes_.Solid(back_), path);
         return;
     }
     // Copy paints the pattern's 0 bits in the back colour; or leaves them.
-    if ((pen_.pnMode & 3) == kSrcCopy && !Solid(pen_.pnPat)) painter_.fillPath(path, ColorOf(back_));
-    if (!Empty(pen_.pnPat)) painter_.fillPath(path, PatternBrush(pen_.pnPat, ColorOf(fore_)));
+    if ((pen_.pnMode & 3) == kSrcCopy && !SolidPattern(pen_.pnPat)) FillWith(brushes_.Solid(back_), path);
+    if (!EmptyPattern(pen_.pnPat)) FillWith(brushes_.Of(pen_.pnPat, fore_), path);
+}
+
+PainterPort::PenKey PainterPort::StrokeKey() {
+    const bool bic = (pen_.pnMode & 3) == kSrcBic;
+    return PenKey{bic ? &brushes_.Solid(back_) : &brushes_.Of(pen_.pnPat, fore_),
+                  std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_),
+                  int(Qt::MiterJoin)};
 }
 
 void PainterPort::DoLine(Point from, Point to) {
@@ -108,15 +204,24 @@ void PainterPort::DoLine(Point from, Point to) {
     if (pen_.pnSize.h <= 0 || pen_.pnSize.v <= 0 ||
         !Prepare(BoundsOf(ends, 2, std::max(pen_.pnSize.h, pen_.pnSize.v) + 1)))
         return;
+    if (EmptyPattern(pen_.pnPat) && (pen_.pnMode & 3) != kSrcBic) return;
     const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
-    const double width = std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_);
-    const bool bic = (pen_.pnMode & 3) == kSrcBic;
-    QPen pen(bic ? QBrush(ColorOf(back_)) : PatternBrush(pen_.pnPat, ColorOf(fore_)), width,
-             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    if (!Empty(pen_.pnPat) || bic) {
-        painter_.setPen(pen);
-        painter_.drawLine(QPointF(from.h + dx, from.v + dy), QPointF(to.h + dx, to.v + dy));
+    const QLineF line(QPointF(from.h + dx, from.v + dy), QPointF(to.h + dx, to.v + dy));
+    const PenKey key = StrokeKey();
+    if (!Patterned(key.brush)) {
+        UsePen(key);
+        painter_.drawLine(line);
+        return;
     }
+    // The PDF engine fills a patterned pen's outline in a pattern of its own
+    // for each line; filled here in the job's brush, the pattern is shared.
+    QPainterPathStroker stroker;
+    stroker.setWidth(key.width);
+    stroker.setCapStyle(Qt::SquareCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    QPainterPath path(line.p1());
+    path.lineTo(line.p2());
+    FillWith(*key.brush, stroker.createStroke(path));
 }
 
 void PainterPort::Shape(int verb, const Rect& r, bool oval) {
@@ -125,10 +230,10 @@ void PainterPort::Shape(int verb, const Rect& r, bool oval) {
     if (verb == kFrame) {
         // The pen lies inside the shape.
         const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
-        painter_.setPen(QPen(PatternBrush(pen_.pnPat, ColorOf(fore_)),
-                             std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_),
-                             Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter_.setBrush(Qt::NoBrush);
+        PenKey key = StrokeKey();
+        key.brush = &brushes_.Of(pen_.pnPat, fore_);
+        UsePen(key);
+        UseBrush(nullptr);
         if (oval)
             painter_.drawEllipse(box.adjusted(dx, dy, -dx, -dy));
         else
@@ -162,14 +267,85 @@ void PainterPort::DoPoly(int verb, const Point* pts, int n) {
     Fill(verb, path);
 }
 
+void GlyphTable::Use(const QFont& font, uint8_t face) {
+    raw_ = QRawFont::fromFont(font);
+    underline_ = face & 4;
+    italic_ = face & 2;
+    known_.reset();
+    usable_.reset();
+}
+
+bool GlyphTable::Usable(uint8_t ch) {
+    if (!known_[ch]) {
+        known_[ch] = true;
+        // Ligatures start at f; a glyph the font lacks comes from another font.
+        if (ch >= 0x20 && ch < 0x7F && ch != 'f' && raw_.isValid()) {
+            const QList<quint32> g = raw_.glyphIndexesForString(QString(QChar(ch)));
+            if (g.size() == 1 && g[0] != 0) {
+                glyph_[ch] = g[0];
+                advance_[ch] = raw_.advancesForGlyphIndexes(g).value(0).x();
+                usable_[ch] = true;
+            }
+        }
+    }
+    return usable_[ch];
+}
+
+bool GlyphTable::Add(QPointF at, const uint8_t* chars, int n) {
+    if (underline_) return false;
+    for (int i = 0; i < n; ++i)
+        if (!Usable(chars[i])) return false;
+    // The engine places each glyph by its step from the one before, written
+    // with nine digits: steps under 1000 points stay exact (1/64 of a point).
+    // A slanted face is slanted by each glyph's height in the run: one string
+    // per run then.
+    if (!glyphs_.isEmpty()) {
+        const QPointF step = at - origin_ - positions_.back();
+        if (italic_ || std::abs(step.x()) >= 1000 || std::abs(step.y()) >= 1000) return false;
+    } else {
+        origin_ = at;
+    }
+    double x = at.x() - origin_.x();
+    const double y = at.y() - origin_.y();
+    for (int i = 0; i < n; ++i) {
+        glyphs_.push_back(glyph_[chars[i]]);
+        positions_.push_back(QPointF(x, y));
+        x += advance_[chars[i]];
+    }
+    return true;
+}
+
+void GlyphTable::Flush(QPainter& painter) {
+    if (glyphs_.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(glyphs_);
+    run.setPositions(positions_);
+    painter.drawGlyphRun(origin_, run);
+    glyphs_.clear();
+    positions_.clear();
+}
+
 void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return;
     const Rect box{int16_t(std::max(-32768, at.v - 2 * text_.size)), int16_t(std::max(-32768, at.h - text_.size)),
                    int16_t(std::min(32767, at.v + text_.size)),
                    int16_t(std::min(32767, at.h + n * text_.size + text_.size))};
-    if (!Prepare(box)) return;
-    painter_.setFont(FontOf(text_.font, text_.size, text_.face));
-    painter_.setPen(ColorOf((text_.mode & 3) == kSrcBic ? back_ : fore_));
+    if (!Prepare(box, true)) return;
+    const TextState font{text_.font, text_.size, text_.face, 0};
+    if (!fontKnown_ || !(font == fontSet_)) {
+        glyphs_.Flush(painter_);
+        fontKnown_ = true;
+        fontSet_ = font;
+        painter_.setFont(FontOf(text_.font, text_.size, text_.face));
+        glyphs_.Use(painter_.font(), text_.face);
+    }
+    // As a pen of the colour alone: 1 wide with bevel joins.
+    UsePen(PenKey{&brushes_.Solid((text_.mode & 3) == kSrcBic ? back_ : fore_), 1.0,
+                  int(Qt::BevelJoin)});
+    if (glyphs_.Add(QPointF(at.h, at.v), chars, n)) return;
+    glyphs_.Flush(painter_);
+    if (glyphs_.Add(QPointF(at.h, at.v), chars, n)) return;
     const std::string utf8 = MacRomanToUtf8(std::string_view(reinterpret_cast<const char*>(chars), n));
     painter_.drawText(QPointF(at.h, at.v), QString::fromStdString(utf8));
 }
@@ -257,7 +433,7 @@ public:
         painter_.resetTransform();
         painter_.scale(scale_, scale_);
         port_ = std::make_unique<PainterPort>(painter_, int(format_.right - format_.left),
-                                              int(format_.bottom - format_.top));
+                                              int(format_.bottom - format_.top), &brushes_);
         return port_.get();
     }
     void EndPage() override { port_.reset(); }
@@ -272,6 +448,7 @@ private:
     QPainter painter_;
     double scale_ = 1.0;
     int pages_ = 0;
+    BrushCache brushes_;  // before the port, which uses it
     std::unique_ptr<PainterPort> port_;
 };
 

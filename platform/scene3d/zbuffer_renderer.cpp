@@ -6,6 +6,8 @@
 #include <limits>
 #include <thread>
 
+#include <emmintrin.h>
+
 namespace scene3d {
 
 namespace {
@@ -29,15 +31,17 @@ V3 Normalized(V3 v) {
 }
 
 // A vertex after the vertex stage, in the frame's pixels and eye space.
+// What the coverage tests read comes first, in one cache line.
 struct SVert {
     int32_t fx, fy;   // pixels x 256
-    float z, invw;    // depth 0..1 at the pixel, 1 / w
+    float z;          // depth 0..1 at the pixel
+    uint8_t out;      // outside the clip planes: one bit each
     float ex, ey, ez; // eye position
+    float invw;       // 1 / w
     float nx, ny, nz; // eye normal (0 when the set has none)
     float ir, ig, ib; // light at the vertex: diffuse factor
     float sr, sg, sb; // and specular
     float u, v;
-    uint8_t out;      // outside the clip planes: one bit each
 };
 
 // A triangle to raster: its corners' pixel positions and depths copied in
@@ -49,8 +53,39 @@ struct STri {
     uint32_t v[3];  // as submitted
     float diffuse[3];
     uint32_t item;
-    uint8_t back;
+    int8_t back;      // 1 back, 0 front, -1 not known yet: worked out at the first pixel centre inside
     uint8_t swapped;  // raster order is v[0], v[2], v[1]
+};
+
+// The pixels whose centre (x + 0.5, y + 0.5) lies within a triangle's box,
+// cut to the frame.
+struct PixelBox {
+    int xs, xe, ys, ye;
+    bool Empty() const { return xs > xe || ys > ye; }
+};
+
+// The edges of a triangle in raster order: edge k runs opposite corner k,
+// from corner k + 1 to corner k + 2. A pixel centre is inside when every
+// edge value plus its bias is at least 0 (the top-left rule).
+struct Edges {
+    int64_t dx[3], dy[3], bias[3];
+    Edges(const int32_t fx[3], const int32_t fy[3]) {
+        dx[0] = int64_t(fx[2]) - fx[1], dy[0] = int64_t(fy[2]) - fy[1];
+        dx[1] = int64_t(fx[0]) - fx[2], dy[1] = int64_t(fy[0]) - fy[2];
+        dx[2] = int64_t(fx[1]) - fx[0], dy[2] = int64_t(fy[1]) - fy[0];
+        for (int k = 0; k < 3; ++k) bias[k] = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0) ? 0 : -1;
+    }
+    // The edge values plus bias at a point (pixels x 256).
+    void At(const int32_t fx[3], const int32_t fy[3], int64_t px, int64_t py, int64_t e[3]) const {
+        e[0] = dx[0] * (py - fy[1]) - dy[0] * (px - fx[1]) + bias[0];
+        e[1] = dx[1] * (py - fy[2]) - dy[1] * (px - fx[2]) + bias[1];
+        e[2] = dx[2] * (py - fy[0]) - dy[2] * (px - fx[0]) + bias[2];
+    }
+    bool Inside(const int32_t fx[3], const int32_t fy[3], int64_t px, int64_t py) const {
+        int64_t e[3];
+        At(fx, fy, px, py, e);
+        return (e[0] | e[1] | e[2]) >= 0;
+    }
 };
 
 struct SLine {
@@ -78,6 +113,15 @@ struct Chunk {
     std::vector<SLine> lines;
     std::vector<SPoint> points;
     std::vector<std::vector<uint32_t>> triBins, lineBins, pointBins;
+};
+
+// Set by ShadeCorners; the light of the corners only with flat or per-vertex shading.
+struct CornerShading {
+    const SVert* p[3] = {nullptr, nullptr, nullptr};  // the corners in raster order
+    float irr[3][3], spec[3][3];
+    V3 faceN{0, 0, 0};
+    uint32_t flatPixel = 0;
+    bool specular = false;  // false: every corner's specular light is 0, which adds nothing
 };
 
 struct Item {
@@ -158,11 +202,13 @@ void ParallelFor(int threads, int count, Fn fn) {
     for (auto& th : pool) th.join();
 }
 
-}  // namespace
-
-uint32_t PackColor(float r, float g, float b) {
+[[gnu::always_inline]] inline uint32_t Pack(float r, float g, float b) {
     return 0xFF000000u | (uint32_t(ToByte(r)) << 16) | (uint32_t(ToByte(g)) << 8) | ToByte(b);
 }
+
+}  // namespace
+
+uint32_t PackColor(float r, float g, float b) { return Pack(r, g, b); }
 
 struct FrameRenderer::Impl {
     // Frame.
@@ -224,7 +270,7 @@ struct FrameRenderer::Impl {
         s.invw = static_cast<float>(iw);
     }
 
-    void Shade(const V3& n, const V3& p, int model, float irr[3], float spec[3]) const {
+    [[gnu::always_inline]] void Shade(const V3& n, const V3& p, int model, float irr[3], float spec[3]) const {
         if (model == int(IlluminationModel::kNull)) {
             irr[0] = irr[1] = irr[2] = 1;
             spec[0] = spec[1] = spec[2] = 0;
@@ -251,16 +297,25 @@ struct FrameRenderer::Impl {
 
     void VertexStage(Item& it, size_t base, int threads);
     void TriangleStage(Chunk& c, size_t base);
-    bool PixelCentreRows(const SVert& a, const SVert& b, const SVert& c, int32_t& row0, int32_t& row1) const;
-    bool ReachesPixelCentre(const SVert& a, const SVert& b, const SVert& c) const;
-    void EmitTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
+    PixelBox Box(int32_t x0, int32_t x1, int32_t x2, int32_t y0, int32_t y1, int32_t y2) const {
+        const int32_t minx = std::min(x0, std::min(x1, x2)), maxx = std::max(x0, std::max(x1, x2));
+        const int32_t miny = std::min(y0, std::min(y1, y2)), maxy = std::max(y0, std::max(y1, y2));
+        return {std::max(0, static_cast<int>((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits)),
+                std::min(width - 1, static_cast<int>((int64_t(maxx) - kSub / 2) >> kSubBits)),
+                std::max(0, static_cast<int>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits)),
+                std::min(height - 1, static_cast<int>((int64_t(maxy) - kSub / 2) >> kSubBits))};
+    }
+    [[gnu::always_inline]] inline bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
+    [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
+                                                    const SVert& cc, const float diffuse[3], int8_t back);
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
     void EmitEdges(Chunk& c, const uint32_t v[3], uint32_t pixel);
     uint32_t FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3], bool flipped) const;
     void DrawBand(int band, uint32_t* out, int stride);
     void DrawPoint(const SPoint& p, uint32_t* out, int stride);
     void ClearRows(int y0, int y1, uint32_t* out, int stride);
-    void RasterTriangle(const Chunk& c, const STri& t, int y0, int y1, uint32_t* out, int stride);
+    void ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip, CornerShading& sh) const;
+    void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
 };
@@ -391,8 +446,8 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             for (int c = 0; c < 3; ++c) nm[r][c] = cof[r][c];
     }
     const int model = int(it.state.model);
-    ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
-        for (int i = b; i < e; ++i) {
+    // One vertex, all in double.
+    auto one = [&](int i) {
             const uint32_t p = corners ? s.indices[i] : static_cast<uint32_t>(i);
             const double x = s.positions[p * 3], y = s.positions[p * 3 + 1], z = s.positions[p * 3 + 2];
             const double ex = m.m[0][0] * x + m.m[0][1] * y + m.m[0][2] * z + m.m[0][3];
@@ -422,7 +477,95 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
                 v.u = v.v = 0;
             }
             verts[base + i] = v;
+    };
+    // In perspective, two vertices at a time: packed double operations round
+    // exactly as the single ones, and the two vertices' divisions and square
+    // roots overlap.
+    auto two = [&](int i) {
+        uint32_t p[2];
+        for (int l = 0; l < 2; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
+        const float* pos = s.positions.data();
+        auto pair = [](const float* a, const float* b) { return _mm_set_pd(double(*b), double(*a)); };
+        auto row = [](const double* r, __m128d x, __m128d y, __m128d z) {
+            return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(r[0]), x), _mm_mul_pd(_mm_set1_pd(r[1]), y)),
+                                         _mm_mul_pd(_mm_set1_pd(r[2]), z)),
+                              _mm_set1_pd(r[3]));
+        };
+        const __m128d x = pair(pos + p[0] * 3, pos + p[1] * 3), y = pair(pos + p[0] * 3 + 1, pos + p[1] * 3 + 1),
+                      z = pair(pos + p[0] * 3 + 2, pos + p[1] * 3 + 2);
+        const __m128d ex = row(m.m[0], x, y, z), ey = row(m.m[1], x, y, z), ez = row(m.m[2], x, y, z);
+        // Project, as in perspective.
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d cx = _mm_mul_pd(_mm_set1_pd(sx), ex), cy = _mm_mul_pd(_mm_set1_pd(sy), ey);
+        const __m128d cw = _mm_xor_pd(ez, _mm_set1_pd(-0.0));  // -ez
+        const __m128d cz = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(depthScale), cw), _mm_set1_pd(depthOffset));
+        const __m128d gw = _mm_mul_pd(_mm_set1_pd(kGuard), cw);
+        const int o1 = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(cx, gw), zero));
+        const int o2 = _mm_movemask_pd(_mm_cmplt_pd(_mm_sub_pd(gw, cx), zero));
+        const int o4 = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(cy, gw), zero));
+        const int o8 = _mm_movemask_pd(_mm_cmplt_pd(_mm_sub_pd(gw, cy), zero));
+        const int o16 = _mm_movemask_pd(_mm_cmplt_pd(cz, zero));
+        const int o32 = _mm_movemask_pd(_mm_cmplt_pd(_mm_sub_pd(cw, cz), zero));
+        // ToScreen's arithmetic.
+        const __m128d half = _mm_set1_pd(0.5);
+        const __m128d iw = _mm_div_pd(_mm_set1_pd(1.0), cw);
+        const __m128d px = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(cx, iw), half), half), _mm_set1_pd(double(width)));
+        const __m128d py = _mm_mul_pd(_mm_sub_pd(half, _mm_mul_pd(_mm_mul_pd(cy, iw), half)), _mm_set1_pd(double(height)));
+        const __m128d sub = _mm_set1_pd(double(kSub));
+        double pxs[2], pys[2], zs[2], iws[2], exs[2], eys[2], ezs[2];
+        _mm_storeu_pd(pxs, _mm_mul_pd(px, sub));
+        _mm_storeu_pd(pys, _mm_mul_pd(py, sub));
+        _mm_storeu_pd(zs, _mm_mul_pd(cz, iw));
+        _mm_storeu_pd(iws, iw);
+        _mm_storeu_pd(exs, ex), _mm_storeu_pd(eys, ey), _mm_storeu_pd(ezs, ez);
+        // The normals, as Normalized does.
+        double nxs[2] = {0, 0}, nys[2] = {0, 0}, nzs[2] = {0, 0};
+        if (it.hasNormals) {
+            const float* vn = s.vertexNormals.data();
+            const __m128d a = pair(vn + p[0] * 3, vn + p[1] * 3), bb = pair(vn + p[0] * 3 + 1, vn + p[1] * 3 + 1),
+                          c = pair(vn + p[0] * 3 + 2, vn + p[1] * 3 + 2);
+            auto nrow = [&](const double* r) {
+                return _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(r[0]), a), _mm_mul_pd(_mm_set1_pd(r[1]), bb)),
+                                  _mm_mul_pd(_mm_set1_pd(r[2]), c));
+            };
+            const __m128d nx = nrow(nm[0]), ny = nrow(nm[1]), nz = nrow(nm[2]);
+            const __m128d len = _mm_sqrt_pd(
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
+            const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(len, zero),
+                                          _mm_cmplt_pd(len, _mm_set1_pd(std::numeric_limits<double>::infinity())));
+            _mm_storeu_pd(nxs, _mm_and_pd(ok, _mm_div_pd(nx, len)));
+            _mm_storeu_pd(nys, _mm_and_pd(ok, _mm_div_pd(ny, len)));
+            _mm_storeu_pd(nzs, _mm_and_pd(ok, _mm_div_pd(nz, len)));
         }
+        for (int l = 0; l < 2; ++l) {
+            SVert v{};
+            v.ex = static_cast<float>(exs[l]), v.ey = static_cast<float>(eys[l]), v.ez = static_cast<float>(ezs[l]);
+            v.out = static_cast<uint8_t>((o1 >> l & 1) | (o2 >> l & 1) << 1 | (o4 >> l & 1) << 2 | (o8 >> l & 1) << 3 |
+                                         (o16 >> l & 1) << 4 | (o32 >> l & 1) << 5);
+            if (v.out == 0) {
+                v.fx = static_cast<int32_t>(RoundHalfAway(pxs[l]));
+                v.fy = static_cast<int32_t>(RoundHalfAway(pys[l]));
+                v.z = static_cast<float>(zs[l]);
+                v.invw = static_cast<float>(iws[l]);
+            }
+            const V3 nn{nxs[l], nys[l], nzs[l]};
+            v.nx = static_cast<float>(nn.x), v.ny = static_cast<float>(nn.y), v.nz = static_cast<float>(nn.z);
+            float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
+            if (it.vertexLit) Shade(nn, V3{exs[l], eys[l], ezs[l]}, model, irr, spec);
+            v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
+            v.sr = spec[0], v.sg = spec[1], v.sb = spec[2];
+            if (it.hasUV) {
+                const float* uv = corners ? &s.uv[size_t(i + l) * 2] : &s.uv[size_t(p[l]) * 2];
+                v.u = uv[0], v.v = uv[1];
+            }
+            verts[base + i + l] = v;
+        }
+    };
+    ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
+        int i = b;
+        if (!ortho)
+            for (; i + 1 < e; i += 2) two(i);
+        for (; i < e; ++i) one(i);
     });
 }
 
@@ -433,39 +576,36 @@ void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t
     for (int b = lo; b <= hi && b < static_cast<int>(bins.size()); ++b) bins[b].push_back(index);
 }
 
-bool FrameRenderer::Impl::ReachesPixelCentre(const SVert& a, const SVert& b, const SVert& c) const {
-    int32_t row0, row1;
-    return PixelCentreRows(a, b, c, row0, row1);
+// Facing from eye space: the front winds counter-clockwise seen from the eye.
+bool FrameRenderer::Impl::BackFacing(const SVert& a, const SVert& b, const SVert& c) const {
+    const V3 n = Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez});
+    const double facing = ortho ? n.z : -Dot(n, V3{a.ex, a.ey, a.ez});
+    return facing < 0;
 }
 
-bool FrameRenderer::Impl::PixelCentreRows(const SVert& a, const SVert& b, const SVert& c, int32_t& row0,
-                                          int32_t& row1) const {
-    const int32_t minx = std::min({a.fx, b.fx, c.fx}), maxx = std::max({a.fx, b.fx, c.fx});
-    const int32_t miny = std::min({a.fy, b.fy, c.fy}), maxy = std::max({a.fy, b.fy, c.fy});
-    if (maxx < 0 || maxy < 0 || minx >= width * kSub || miny >= height * kSub) return false;
-    // The rows and columns of the pixel centres (x + 0.5) within the box; none: nothing to draw.
-    row0 = static_cast<int32_t>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits);
-    row1 = static_cast<int32_t>((int64_t(maxy) - kSub / 2) >> kSubBits);
-    return ((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits) <= ((int64_t(maxx) - kSub / 2) >> kSubBits) &&
-           row0 <= row1;
-}
-
-void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
-    const SVert &a = Vert(ch, v[0]), &b = Vert(ch, v[1]), &c = Vert(ch, v[2]);
-    int32_t row0, row1;
-    if (!PixelCentreRows(a, b, c, row0, row1)) return;
+// A triangle with a pixel centre in its box: drawn at once by one thread,
+// kept and binned by its rows otherwise.
+void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
+                                       const float diffuse[3], int8_t back) {
+    const PixelBox box = Box(a.fx, b.fx, c.fx, a.fy, b.fy, c.fy);
+    if (box.Empty()) return;
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
     const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
-    STri t{{a.fx, q1.fx, q2.fx}, {a.fy, q1.fy, q2.fy}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
-           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, static_cast<uint8_t>(back),
-           static_cast<uint8_t>(area < 0)};
+    const int32_t rx[3] = {a.fx, q1.fx, q2.fx}, ry[3] = {a.fy, q1.fy, q2.fy};
+    // Most triangles of a big terrain reach one pixel centre at most: one
+    // that misses it draws nothing.
+    if (box.xs == box.xe && box.ys == box.ye &&
+        !Edges(rx, ry).Inside(rx, ry, int64_t(box.xs) * kSub + kSub / 2, int64_t(box.ys) * kSub + kSub / 2))
+        return;
+    STri t{{rx[0], rx[1], rx[2]}, {ry[0], ry[1], ry[2]}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
+           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(area < 0)};
     if (drawNow) {
-        RasterTriangle(ch, t, 0, height, drawNow, drawNowStride);
+        RasterTriangle(ch, t, box, drawNow, drawNowStride);
         return;
     }
     ch.tris.push_back(t);
-    Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), row0, row1);
+    Bin(ch.triBins, static_cast<uint32_t>(ch.tris.size() - 1), box.ys, box.ye);
 }
 
 void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const float diffuse[3], bool back) {
@@ -508,7 +648,7 @@ void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const flo
     }
     for (int i = 1; i + 1 < n; ++i) {
         const uint32_t t[3] = {first, first + i, first + i + 1};
-        EmitTriangle(ch, t, diffuse, back);
+        EmitTriangle(ch, t, Vert(ch, t[0]), Vert(ch, t[1]), Vert(ch, t[2]), diffuse, static_cast<int8_t>(back));
     }
 }
 
@@ -582,131 +722,139 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
         meshDiffuse[0] = s.attributes->diffuse.r, meshDiffuse[1] = s.attributes->diffuse.g,
         meshDiffuse[2] = s.attributes->diffuse.b;
     for (size_t t = ch.begin; t < ch.end && t < nt; ++t) {
-        uint32_t v[3];
-        bool valid = true;
-        for (int k = 0; k < 3; ++k) {
-            const uint32_t p = s.indices[t * 3 + k];
-            if (p >= np) valid = false;
-            v[k] = static_cast<uint32_t>(base + (corners ? t * 3 + k : p));
-        }
-        if (!valid) continue;
+        const uint32_t* const ix = s.indices.data() + t * 3;
+        if ((ix[0] >= np) | (ix[1] >= np) | (ix[2] >= np)) continue;
+        const size_t first = base + (corners ? t * 3 : 0);
+        const uint32_t v[3] = {static_cast<uint32_t>(first + (corners ? 0 : ix[0])),
+                               static_cast<uint32_t>(first + (corners ? 1 : ix[1])),
+                               static_cast<uint32_t>(first + (corners ? 2 : ix[2]))};
         const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
         if (a.out & b.out & c.out) continue;
-        // A filled triangle inside the frame with no pixel centre in its box
-        // draws nothing, whichever way it faces.
-        if (it.state.fill == 0 && (a.out | b.out | c.out) == 0 && !ReachesPixelCentre(a, b, c)) continue;
-        // Facing from eye space: the front winds counter-clockwise seen from the eye.
-        const V3 n = Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez});
-        const double facing = ortho ? n.z : -Dot(n, V3{a.ex, a.ey, a.ez});
-        const bool back = facing < 0;
-        if (back && it.state.backfacing == 1) continue;
         const float* diffuse = polygons ? &s.colours[t * 3] : meshDiffuse;
+        // A filled triangle inside the frame finds its facing at its first
+        // pixel centre (most of a big terrain's triangles cover none).
+        if (it.state.fill == 0 && (a.out | b.out | c.out) == 0) {
+            EmitTriangle(ch, v, a, b, c, diffuse, -1);
+            continue;
+        }
+        const bool back = BackFacing(a, b, c);
+        if (back && it.state.backfacing == 1) continue;
         if (it.state.fill != 0) {
             EmitEdges(ch, v, FlatPixel(it, v, diffuse, back && it.state.backfacing == 2));
             continue;
         }
-        if ((a.out | b.out | c.out) == 0)
-            EmitTriangle(ch, v, diffuse, back);
-        else
-            ClipTriangle(ch, v, diffuse, back);
+        ClipTriangle(ch, v, diffuse, back);
     }
 }
 
-void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0, int y1, uint32_t* out, int stride) {
-    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
-                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
-    const int32_t minx = std::min({t.fx[0], t.fx[1], t.fx[2]}), maxx = std::max({t.fx[0], t.fx[1], t.fx[2]});
-    const int32_t miny = std::min({t.fy[0], t.fy[1], t.fy[2]}), maxy = std::max({t.fy[0], t.fy[1], t.fy[2]});
-    // Pixels whose centre (x + 0.5) lies within the box.
-    const int xs = std::max(0, static_cast<int>((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits));
-    const int xe = std::min(width - 1, static_cast<int>((int64_t(maxx) - kSub / 2) >> kSubBits));
-    const int ys = std::max(y0, static_cast<int>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits));
-    const int ye = std::min(y1 - 1, static_cast<int>((int64_t(maxy) - kSub / 2) >> kSubBits));
-    if (xs > xe || ys > ye) return;
-
-    // Edge k runs opposite vertex k: from p[k+1] to p[k+2].
-    int64_t dx[3], dy[3], bias[3], e0[3];
-    const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
-    for (int k = 0; k < 3; ++k) {
-        const int a = (k + 1) % 3, b = (k + 2) % 3;
-        dx[k] = int64_t(t.fx[b]) - t.fx[a];
-        dy[k] = int64_t(t.fy[b]) - t.fy[a];
-        const bool topLeft = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0);
-        bias[k] = topLeft ? 0 : -1;
-        e0[k] = dx[k] * (py0 - t.fy[a]) - dy[k] * (px0 - t.fx[a]);
-    }
-
-    const Item& it = items[t.item];
-    const SVert* p[3] = {nullptr, nullptr, nullptr};
+// The shading values of a triangle's corners in raster order, worked out
+// once it draws a pixel; the face normal follows the stored winding.
+void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip,
+                                       CornerShading& sh) const {
     const int interp = it.state.interpolation;
     const int model = int(it.state.model);
-    const bool flip = t.back && it.state.backfacing == 2;
-    const bool textured = it.texture && it.hasUV;
-    float invArea = 0;  // at the first pixel centre inside
-
-    // Per-triangle shading values, worked out at the first pixel drawn (most
-    // triangles of a big terrain cover no pixel centre at all); the face
-    // normal follows the stored winding.
-    float irr[3][3] = {}, spec[3][3] = {};
-    V3 faceN{0, 0, 0};
-    uint32_t flatPixel = 0;
-    bool ready = false;
-    const bool needFace = interp == 0 || !it.hasNormals;
-    auto setup = [&] {
-    ready = true;
-    p[0] = &Vert(ch, t.v[0]);
-    p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
-    p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
-    if (needFace) {
+    const SVert* const* p = sh.p;
+    sh.p[0] = &Vert(ch, t.v[0]);
+    sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
+    sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+    if (interp == 0 || !it.hasNormals) {
         const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
-        faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
-        if (flip) faceN = {-faceN.x, -faceN.y, -faceN.z};
+        sh.faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
+        if (flip) sh.faceN = {-sh.faceN.x, -sh.faceN.y, -sh.faceN.z};
     }
     if (interp == 0) {
         const V3 c{(p[0]->ex + p[1]->ex + p[2]->ex) / 3.0, (p[0]->ey + p[1]->ey + p[2]->ey) / 3.0,
                    (p[0]->ez + p[1]->ez + p[2]->ez) / 3.0};
-        Shade(faceN, c, model, irr[0], spec[0]);
+        Shade(sh.faceN, c, model, sh.irr[0], sh.spec[0]);
         for (int k = 1; k < 3; ++k)
-            for (int i = 0; i < 3; ++i) irr[k][i] = irr[0][i], spec[k][i] = spec[0][i];
+            for (int i = 0; i < 3; ++i) sh.irr[k][i] = sh.irr[0][i], sh.spec[k][i] = sh.spec[0][i];
     } else if (interp == 1) {
         for (int k = 0; k < 3; ++k) {
             const SVert& v = *p[k];
             if (it.vertexLit && !flip) {
-                irr[k][0] = v.ir, irr[k][1] = v.ig, irr[k][2] = v.ib;
-                spec[k][0] = v.sr, spec[k][1] = v.sg, spec[k][2] = v.sb;
+                sh.irr[k][0] = v.ir, sh.irr[k][1] = v.ig, sh.irr[k][2] = v.ib;
+                sh.spec[k][0] = v.sr, sh.spec[k][1] = v.sg, sh.spec[k][2] = v.sb;
             } else {
-                V3 n = it.hasNormals ? V3{v.nx, v.ny, v.nz} : faceN;
+                V3 n = it.hasNormals ? V3{v.nx, v.ny, v.nz} : sh.faceN;
                 if (it.hasNormals && flip) n = {-n.x, -n.y, -n.z};
-                Shade(n, V3{v.ex, v.ey, v.ez}, model, irr[k], spec[k]);
+                Shade(n, V3{v.ex, v.ey, v.ez}, model, sh.irr[k], sh.spec[k]);
             }
         }
     }
+    // Only Phong lights add specular light; without it every corner's is 0.
+    sh.specular = false;
+    if (model == int(IlluminationModel::kPhong) && interp != 2)
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < 3; ++i) sh.specular = sh.specular || sh.spec[k][i] != 0;
     if (interp == 0)
-        flatPixel = PackColor(t.diffuse[0] * irr[0][0] + spec[0][0], t.diffuse[1] * irr[0][1] + spec[0][1],
-                              t.diffuse[2] * irr[0][2] + spec[0][2]);
-    };
+        sh.flatPixel = PackColor(t.diffuse[0] * sh.irr[0][0] + sh.spec[0][0], t.diffuse[1] * sh.irr[0][1] + sh.spec[0][1],
+                                 t.diffuse[2] * sh.irr[0][2] + sh.spec[0][2]);
+}
+
+// Draws the pixels of box (within the triangle's own box) that the triangle covers.
+void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out,
+                                         int stride) {
+    const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
+    if (xs > xe || ys > ye) return;
+
+    const Edges edges(t.fx, t.fy);
+    // Edge values plus bias at the row's first pixel centre, and their steps
+    // by one pixel right and down: inside where all three are at least 0.
+    int64_t e0[3], stepX[3], stepY[3];
+    const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
+    edges.At(t.fx, t.fy, px0, py0, e0);
+    for (int k = 0; k < 3; ++k) {
+        stepX[k] = -edges.dy[k] * kSub;
+        stepY[k] = edges.dx[k] * kSub;
+    }
+    // The first pixel centre inside; none: nothing to draw (most triangles of
+    // a big terrain).
+    int x = xs, y = ys;
+    int64_t eb[3] = {e0[0], e0[1], e0[2]};
+    while ((eb[0] | eb[1] | eb[2]) < 0) {
+        if (++x > xe) {
+            if (++y > ye) return;
+            x = xs;
+            for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
+        } else {
+            for (int k = 0; k < 3; ++k) eb[k] += stepX[k];
+        }
+    }
+
+    const Item& it = items[t.item];
+    bool flip = t.back == 1 && it.state.backfacing == 2;
+    if (t.back < 0) {
+        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+        if (back && it.state.backfacing == 1) return;
+        flip = back && it.state.backfacing == 2;
+    }
+    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
+                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
+    const float invArea = static_cast<float>(1.0 / double(area));
+    // The corners' shading at the first pixel drawn: a hidden triangle needs none.
+    CornerShading sh;
+    bool shaded = false;
+    const SVert* const* p = sh.p;
+    const int interp = it.state.interpolation;
+    const int model = int(it.state.model);
+    const bool textured = it.texture && it.hasUV;
     const bool constant = interp == 0 && !textured;
     const bool perspective = textured || interp == 2;
     const int tw = textured ? it.texture->Width() : 0, th = textured ? it.texture->Height() : 0;
 
-    for (int y = ys; y <= ye; ++y) {
-        const int64_t rowOff = int64_t(y - ys) * kSub;
-        int64_t e[3];
-        for (int k = 0; k < 3; ++k) e[k] = e0[k] + dx[k] * rowOff;
+    for (;;) {
         uint32_t* row = out + size_t(y) * stride;
         float* zrow = depth.data() + size_t(y) * width;
-        for (int x = xs; x <= xe; ++x) {
-            if (x > xs)
-                for (int k = 0; k < 3; ++k) e[k] -= dy[k] * kSub;
-            if (e[0] + bias[0] < 0 || e[1] + bias[1] < 0 || e[2] + bias[2] < 0) continue;
-            if (invArea == 0) invArea = static_cast<float>(1.0 / double(area));
+        for (; x <= xe; ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2]) {
+            if ((eb[0] | eb[1] | eb[2]) < 0) continue;
+            const int64_t e[3] = {eb[0] - edges.bias[0], eb[1] - edges.bias[1], eb[2] - edges.bias[2]};
             const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
             const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
             if (!(z < zrow[x])) continue;
             zrow[x] = z;
-            if (!ready) setup();
+            if (!shaded) ShadeCorners(ch, t, it, flip, sh), shaded = true;
             if (constant) {
-                row[x] = flatPixel;
+                row[x] = sh.flatPixel;
                 continue;
             }
             float q0 = b0, q1 = b1, q2 = b2;
@@ -733,7 +881,7 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
             }
             float li[3], ls[3];
             if (interp == 2) {
-                V3 n = faceN;
+                V3 n = sh.faceN;
                 if (it.hasNormals) {
                     n = Normalized(V3{q0 * p[0]->nx + q1 * p[1]->nx + q2 * p[2]->nx, q0 * p[0]->ny + q1 * p[1]->ny + q2 * p[2]->ny,
                                       q0 * p[0]->nz + q1 * p[1]->nz + q2 * p[2]->nz});
@@ -743,13 +891,18 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, int y0,
                              q0 * p[0]->ez + q1 * p[1]->ez + q2 * p[2]->ez};
                 Shade(n, pos, model, li, ls);
             } else {
-                for (int i = 0; i < 3; ++i) {
-                    li[i] = b0 * irr[0][i] + b1 * irr[1][i] + b2 * irr[2][i];
-                    ls[i] = b0 * spec[0][i] + b1 * spec[1][i] + b2 * spec[2][i];
+                for (int i = 0; i < 3; ++i) li[i] = b0 * sh.irr[0][i] + b1 * sh.irr[1][i] + b2 * sh.irr[2][i];
+                if (!sh.specular) {
+                    row[x] = Pack(d[0] * li[0], d[1] * li[1], d[2] * li[2]);
+                    continue;
                 }
+                for (int i = 0; i < 3; ++i) ls[i] = b0 * sh.spec[0][i] + b1 * sh.spec[1][i] + b2 * sh.spec[2][i];
             }
-            row[x] = PackColor(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
+            row[x] = Pack(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
         }
+        if (++y > ye) return;
+        x = xs;
+        for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
     }
 }
 
@@ -785,7 +938,10 @@ void FrameRenderer::Impl::DrawBand(int band, uint32_t* out, int stride) {
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + sizeof(STri) - 1);
             }
-            RasterTriangle(c, c.tris[bin[j]], y0, y1, out, stride);
+            const STri& t = c.tris[bin[j]];
+            PixelBox box = Box(t.fx[0], t.fx[1], t.fx[2], t.fy[0], t.fy[1], t.fy[2]);
+            box.ys = std::max(box.ys, y0), box.ye = std::min(box.ye, y1 - 1);
+            RasterTriangle(c, t, box, out, stride);
         }
         for (uint32_t i : c.lineBins[band]) RasterLine(c.lines[i], y0, y1, out, stride);
         for (uint32_t i : c.pointBins[band]) DrawPoint(c.points[i], out, stride);

@@ -27,6 +27,18 @@ bool Inside(const Tri& t, double x, double y) {
     return (s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0);
 }
 
+// A view-angle camera on the frame, up along z.
+std::shared_ptr<Camera> SightCamera(Vec3 eye, Vec3 target, float hither, float yon) {
+    auto cam = std::make_shared<Camera>(CameraKind::kViewAngle);
+    cam->location = eye;
+    cam->pointOfInterest = target;
+    cam->upVector = {0, 0, 1};
+    cam->hither = hither;
+    cam->yon = yon;
+    cam->aspectRatioXToY = float(kW) / kH;
+    return cam;
+}
+
 uint8_t Byte(double c) { return static_cast<uint8_t>(std::clamp(c, 0.0, 1.0) * 255.0 + 0.5); }
 uint32_t Grey(double c) { return 0xFF000000u | Byte(c) << 16 | Byte(c) << 8 | Byte(c); }
 
@@ -426,14 +438,7 @@ TEST(ZBufferRenderer, DrawingAtSetUpGivesTheBandedImage) {
             for (int threads : {1, 6}) {
                 SetRenderThreads(threads);
                 Scene s;
-                auto cam = std::make_shared<Camera>(CameraKind::kViewAngle);
-                cam->location = eye;
-                cam->pointOfInterest = {30, 30, 0};
-                cam->upVector = {0, 0, 1};
-                cam->hither = 2;
-                cam->yon = 80 + 10 * scene;
-                cam->aspectRatioXToY = float(kW) / kH;
-                s.view->SetCamera(cam);
+                s.view->SetCamera(SightCamera(eye, {30, 30, 0}, 2, 80 + 10 * scene));
                 s.style.model = scene % 2 ? IlluminationModel::kPhong : IlluminationModel::kLambert;
                 s.style.interpolation = scene % 3;
                 s.style.backfacing = (scene / 3) % 3;
@@ -469,6 +474,100 @@ TEST(ZBufferRenderer, FarOriginRendersLikeTheOrigin) {
     const platform::Bitmap near0 = render(0, 0), far = render(500000, 5000000);
     EXPECT_GT(CountNot(near0, kWhite), 50);
     EXPECT_TRUE(near0 == far);
+}
+
+
+// Images of random scenes as this renderer drew them before its set-up was
+// made faster: dense terrains of sub-pixel triangles with mixed windings,
+// polygons through hither and behind the eye, textures, every shading, fill,
+// backfacing and illumination mode, perspective and orthographic, on 1 and 4
+// threads. Any change to the drawing must keep every byte of these frames.
+TEST(ZBufferRenderer, RandomScenesKeepTheirImages) {
+    const uint64_t expected[36] = {
+        0x9a1e87734c0f04a4ull, 0x7518d27024ac443dull, 0x92cd54a8a1bf098cull,
+        0xce9f6a3e74cbd167ull, 0x56bbde9361bcd2b2ull, 0x8c08c11939bb5e0aull,
+        0x45c2f608604fba27ull, 0xe4ab89865090b583ull, 0x276003eebb7d3d4dull,
+        0x1a3d36c9463c4084ull, 0x6ee51ee6ba624648ull, 0x9227006eb59f1c79ull,
+        0x6808a0c68a590d28ull, 0xc9f0a2585054662full, 0x78b7218ea80a50d8ull,
+        0x6fa4e5fde9610bd0ull, 0xc91608b7445256f6ull, 0x6e39e1dd4a46f5e0ull,
+        0x21c78c90b6a76046ull, 0xf9fc39d3ea8f2f20ull, 0xbef4a1b2af8913e8ull,
+        0x08ef27287c7b8f09ull, 0x4b78372cdd12d63aull, 0xd61f11ebf6649b07ull,
+        0xa7759f12d41dbd24ull, 0x0a712984bb70b3bcull, 0x73a69d4632916cddull,
+        0x2ae0b16c9fc37dd3ull, 0x6f797d6dda0471d0ull, 0xe0d0728aacf1082cull,
+        0xb00629527ed0636cull, 0x0e177280978630beull, 0x1d6f88f25661fdbcull,
+        0x1d46bab15007b967ull, 0x7e42854e26f51735ull, 0xf0f3c774c19fb3f9ull
+    };
+    auto hashOf = [](const platform::Bitmap& b) {
+        uint64_t h = 1469598103934665603ull;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x) h = (h ^ b.At(x, y)) * 1099511628211ull;
+        return h;
+    };
+    platform::Bitmap tex(5, 3);
+    for (int scene = 0; scene < 36; ++scene) {
+        std::mt19937 rng(1000 + scene);
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) tex.Set(x, y, 0xFF000000u | (uint32_t(rng()) & 0xFFFFFFu));
+        // A terrain of n x n points over 60 x 45 units, some triangles wound the other way.
+        const int n = 40 + scene % 5 * 15;
+        auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                mesh->positions.insert(mesh->positions.end(),
+                                       {float(2 + i * 60.0 / n + unit(rng) * 0.4), float(1 + j * 45.0 / n + unit(rng) * 0.4),
+                                        float(3 * std::sin(i * 0.3) + unit(rng) * 2)});
+        for (int j = 0; j + 1 < n; ++j)
+            for (int i = 0; i + 1 < n; ++i) {
+                const uint32_t a = j * n + i;
+                const bool other = rng() % 7 == 0;
+                mesh->indices.insert(mesh->indices.end(), {a, other ? a + n + 1 : a + 1, other ? a + 1 : a + n + 1});
+                mesh->indices.insert(mesh->indices.end(), {a, a + n + 1, a + n});
+            }
+        if (scene % 4 != 3)
+            for (size_t p = 0; p < mesh->PointCount(); ++p)
+                mesh->vertexNormals.insert(mesh->vertexNormals.end(),
+                                           {float(unit(rng) - 0.5), float(unit(rng) - 0.5), float(0.5 + unit(rng))});
+        mesh->attributes = std::make_shared<AttributeSet>();
+        mesh->attributes->hasDiffuse = true;
+        mesh->attributes->diffuse = {float(unit(rng)), float(unit(rng)), float(unit(rng))};
+        std::vector<Tri> tris;
+        for (int i = 0; i < 40; ++i) {
+            Tri t;
+            for (auto& corner : t.p) corner[0] = unit(rng) * 120 - 30, corner[1] = unit(rng) * 90 - 20, corner[2] = unit(rng) * 40 - 5;
+            t.colour = {float(unit(rng)), float(unit(rng)), float(unit(rng))};
+            tris.push_back(t);
+        }
+        auto polygons = Polygons(tris);
+        if (scene % 3 == 2) {
+            for (size_t i = 0; i < polygons->indices.size(); ++i)
+                polygons->uv.insert(polygons->uv.end(), {float(unit(rng) * 6 - 3), float(unit(rng) * 6 - 3)});
+            polygons->attributes = std::make_shared<AttributeSet>();
+            polygons->attributes->surfaceShader = std::make_shared<TextureShader>(tex);
+        }
+        const Vec3 eye{unit(rng) * 40 - 10, unit(rng) * 40 - 20, 8 + unit(rng) * 30};
+        const bool ortho = scene % 6 == 5;
+        const int interpolation = scene % 3, backfacing = scene / 3 % 3, fill = scene / 9 % 3 == 2 && scene % 2 ? 2 : scene / 9 % 3 == 1;
+        for (int threads : {1, 4}) {
+            SetRenderThreads(threads);
+            Scene s;
+            if (!ortho) s.view->SetCamera(SightCamera(eye, {32, 24, 0}, 2, 60 + 5 * scene));
+            s.style.model = scene % 4 == 0 ? IlluminationModel::kNull
+                            : scene % 4 == 1 ? IlluminationModel::kLambert : IlluminationModel::kPhong;
+            s.style.interpolation = interpolation;
+            s.style.backfacing = backfacing;
+            s.style.fill = fill;
+            s.AddLight(LightKind::kAmbient, 0.25f);
+            s.AddLight(LightKind::kDirectional, 0.6f, {-1, -0.5, -1});
+            s.AddLight(LightKind::kPoint, 0.3f, {20, 10, 30});
+            s.objects.push_back(mesh);
+            s.objects.push_back(polygons);
+            const platform::Bitmap& image = s.Render();
+            EXPECT_GT(CountNot(image, kWhite), 20) << scene;
+            EXPECT_EQ(hashOf(image), expected[scene]) << "scene " << scene << ", " << threads << " threads";
+        }
+    }
+    SetRenderThreads(6);
 }
 
 }  // namespace
