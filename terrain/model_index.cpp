@@ -139,8 +139,13 @@ void ModelIndex::AddEdge(int32_t e) {
     const GridEntry entry{{P(s.a).x, P(s.a).y}, {P(s.b).x, P(s.b).y}, e, s.a};
     ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) { cellEdges_[c].push_back(entry); });
     InsertPair(PairKey(s.a, s.b), e);
-    if (links_.size() < 2 * static_cast<size_t>(e) + 2) links_.resize(2 * static_cast<size_t>(e) + 2, Link{-1, 0});
-    if (edgeStamp_.size() < static_cast<size_t>(e) + 1) edgeStamp_.resize(static_cast<size_t>(e) + 1, 0);
+    if (edgeStamp_.size() <= static_cast<size_t>(e)) {
+        // In steps of a sixteenth of the room at least: few calls, few pages ahead.
+        const size_t edges = std::max(static_cast<size_t>(e) + 1,
+                                      edgeStamp_.size() + std::max<size_t>(4096, edgeStamp_.capacity() / 16));
+        edgeStamp_.resize(edges, 0);
+        links_.resize(2 * edges, Link{-1, 0});
+    }
     // Slot 2e in a's list, 2e + 1 in b's; newest first.
     links_[2 * e] = {head_[s.a], s.b};
     head_[s.a] = 2 * e;
