@@ -27,6 +27,7 @@
 #include "terrain/undo.h"
 #include "views/elevation_tools.h"
 #include "views/plan_drawing.h"
+#include "views/plan_index.h"
 #include "views/transforms.h"
 #include "terrain/view_services.h"
 #include "views/zoom_scroll.h"
@@ -252,6 +253,9 @@ void LiveMove() {
 
 int main() {
     if (!bench::StartLatticeSurvey(kRows, kCols, false)) return 1;
+    // PLAN_WALK=every: the plan's layers walk every entry (no index), for comparison.
+    if (const char* walk = std::getenv("PLAN_WALK"); walk && std::strcmp(walk, "every") == 0)
+        gPlanWalk = PlanWalk::kEveryEntry;
     auto t0 = std::chrono::steady_clock::now();
     Triangoli();
     isoipse();

@@ -19,6 +19,7 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "views/plan_drawing.h"
+#include "views/plan_index.h"
 #include "views/point_marks.h"
 #include "views/transforms.h"
 #include "views/contour_drawing.h"
@@ -78,7 +79,18 @@ void LayerTimes() {
                   {"smoothed", GrafBezier},
                   {"points", grafpunti},
                   {"grid", [] { FaiGriglia(1); }}};
-    for (const Layer& l : layers) std::printf("  %-10s %.1f ms\n", l.name, Millis(l.draw, 3));
+    for (const Layer& l : layers) {
+        // Each run a drawing of its own, as drawdisp begins one.
+        const auto run = [&] {
+            NewPlanDrawing();
+            l.draw();
+        };
+        const double indexed = Millis(run, 3);
+        gPlanWalk = PlanWalk::kEveryEntry;
+        const double walked = Millis(run, 3);
+        gPlanWalk = PlanWalk::kIndexed;
+        std::printf("  %-10s %.1f ms (every entry walked: %.1f ms)\n", l.name, indexed, walked);
+    }
     SetOrigin(0, 0);
     ClipRect(PortBounds());
     WindowCorrente = 1;
@@ -146,11 +158,32 @@ int main() {
     Point p{0, 0};
     realtovid2(centre.x, centre.y, 0, p);
     pagecorner[0] = Point{int16_t(p.v - kHeight / 2), int16_t(p.h - kWidth / 2)};
+    if (const char* runs = std::getenv("ZOOMED_RUNS")) {
+        // For a profiler: the zoomed redraw alone, over and over.
+        RetiniPend = 1;
+        for (int k = std::atoi(runs); k > 0; --k) drawdisplay(kPlanWindow);
+        return 0;
+    }
     for (int styles = 0; styles < 3; ++styles) {
         RetiniPend = uint8_t(styles);
         const double ms = Millis([] { drawdisplay(kPlanWindow); }, 5);
-        std::printf("zoomed-in redraw (1%% visible), fill style %d: %.1f ms (pixels %016llx)\n", styles, ms,
-                    PixelHash());
+        const unsigned long long indexed = PixelHash();
+        gPlanWalk = PlanWalk::kEveryEntry;
+        const double walked = Millis([] { drawdisplay(kPlanWindow); }, 5);
+        gPlanWalk = PlanWalk::kIndexed;
+        std::printf("zoomed-in redraw (1%% visible), fill style %d: %.1f ms (pixels %016llx; every entry "
+                    "walked: %.1f ms, pixels %016llx)\n",
+                    styles, ms, indexed, walked, PixelHash());
+    }
+    {
+        // After a change of the tables the first zoomed redraw walks them, the
+        // second builds the indexes.
+        RetiniPend = 1;
+        TablesChanged();
+        const double first = Millis([] { drawdisplay(kPlanWindow); }, 1);
+        const double second = Millis([] { drawdisplay(kPlanWindow); }, 1);
+        std::printf("zoomed-in redraw, fill style 1, after a change of the tables: first %.1f ms, "
+                    "second (building the indexes) %.1f ms\n", first, second);
     }
     LayerTimes();
     TextLayers(0);

@@ -104,11 +104,11 @@ struct PortAccess {
         else
             p.DoPoly(verb, pts, n);
     }
-    static void Text(Port& p, Point at, const uint8_t* chars, int n) {
-        if (p.recorder_)
-            p.recorder_->Text(p, at, chars, n);
-        else
-            p.DoText(at, chars, n);
+    // The text's width when the port had it at hand, else -1.
+    static int Text(Port& p, Point at, const uint8_t* chars, int n) {
+        if (!p.recorder_) return p.DoText(at, chars, n);
+        p.recorder_->Text(p, at, chars, n);
+        return -1;
     }
     static void Comment(Port& p, int16_t kind, const uint8_t* data, int size) {
         if (p.recorder_)
@@ -337,8 +337,8 @@ void DrawString(const unsigned char* pstr) {
     const TextState& t = PortAccess::Txt(p);
     if (n == 0 || t.size <= 0) return;
     Point at = PortAccess::Pen(p).pnLoc;
-    PortAccess::Text(p, at, pstr + 1, n);
-    PortAccess::Pen(p).pnLoc.h = Clamp16(at.h + TextWidth(t, pstr + 1, n));
+    const int drawn = PortAccess::Text(p, at, pstr + 1, n);
+    PortAccess::Pen(p).pnLoc.h = Clamp16(at.h + (drawn >= 0 ? drawn : TextWidth(t, pstr + 1, n)));
 }
 
 int16_t StringWidth(const unsigned char* pstr) {

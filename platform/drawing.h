@@ -129,7 +129,9 @@ protected:
     virtual void DoRect(int verb, const Rect& r) = 0;
     virtual void DoOval(int verb, const Rect& r) = 0;
     virtual void DoPoly(int verb, const Point* pts, int n) = 0;
-    virtual void DoText(Point at, const uint8_t* chars, int n) = 0;
+    // Returns the text's width (the sum of the advances) when it walked every
+    // glyph, -1 when not.
+    virtual int DoText(Point at, const uint8_t* chars, int n) = 0;
     virtual void DoComment(int16_t kind, const uint8_t* data, int size) = 0;
     virtual void DoBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst,
                           int16_t mode) = 0;
@@ -162,7 +164,7 @@ protected:
     void DoRect(int verb, const Rect& r) override;
     void DoOval(int verb, const Rect& r) override;
     void DoPoly(int verb, const Point* pts, int n) override;
-    void DoText(Point at, const uint8_t* chars, int n) override;
+    int DoText(Point at, const uint8_t* chars, int n) override;
     void DoComment(int16_t, const uint8_t*, int) override {}
     void DoBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst, int16_t mode) override;
     Region DoScroll(const Rect& r, int dh, int dv) override;
@@ -184,7 +186,7 @@ protected:
     void DoRect(int, const Rect&) override {}
     void DoOval(int, const Rect&) override {}
     void DoPoly(int, const Point*, int) override {}
-    void DoText(Point, const uint8_t*, int) override {}
+    int DoText(Point, const uint8_t*, int) override { return -1; }
     void DoComment(int16_t, const uint8_t*, int) override {}
     void DoBitmap(const Bitmap&, const Rect&, const Rect&, int16_t) override {}
     Region DoScroll(const Rect&, int, int) override { return {}; }

@@ -238,22 +238,110 @@ DevRect ToDevice(const Rect& r, Point origin) {
 
 }  // namespace
 
-#define KELVO_PAINTER(name, mode, pattern, fore)                                               \
+#define KELVO_PAINTER(name, mode, pattern, fore, ...)                                          \
     UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);                               \
     Painter name(bitmap_, raster_->clip, raster_->bounds, mode, pattern, fore, PixelOf(back_), \
                  origin_);                                                                     \
-    if (!name.Visible()) return
+    if (!name.Visible()) return __VA_ARGS__
+
+namespace {
+
+// The pixels of a one-pixel pen: the pattern anchored to the local origin,
+// solid patterns without the look-up, as Painter paints them.
+struct ThinPen {
+    Pattern pattern;
+    bool solid;
+    int mode, ox, oy;
+    uint32_t fore, back;
+    void Put(uint32_t* row, int x, int y) const {
+        const bool on = solid || ((pattern.pat[(y + oy) & 7] >> (7 - ((x + ox) & 7))) & 1);
+        if (on) {
+            if (mode == 2)
+                row[x] ^= kInvertBits;
+            else
+                row[x] = mode == 3 ? back : fore;
+        } else if (mode == 0) {
+            row[x] = back;
+        }
+    }
+};
+
+// A line of a one-pixel pen from (x0, y0) down to (x1, y1), y0 <= y1, inside
+// the one-rectangle clip c: each row's run of LineRuns written straight into
+// the bitmap, the row boundaries stepped instead of divided where the line
+// is steep.
+void ThinLine(Bitmap& bm, const DevRect& c, int x0, int y0, int x1, int y1, const ThinPen& pen) {
+    if (std::max(x0, x1) < c.left || std::min(x0, x1) >= c.right || y1 < c.top || y0 >= c.bottom)
+        return;
+    const int yFirst = std::max(y0, c.top), yLast = std::min(y1, c.bottom - 1);
+    auto put = [&](int y, int lo, int hi) {
+        lo = std::max(lo, c.left);
+        hi = std::min(hi, c.right - 1);
+        uint32_t* row = bm.Row(y);
+        for (int x = lo; x <= hi; ++x) pen.Put(row, x, y);
+    };
+    const int64_t dy = y1 - y0, adx = std::abs(x1 - x0);
+    const int sx = x1 >= x0 ? 1 : -1;
+    if (dy == 0) {
+        put(y0, std::min(x0, x1), std::max(x0, x1));
+        return;
+    }
+    if (adx > dy) {
+        // Row r covers columns [B(r), B(r + 1) - 1] from x0, B(r) = ceil((2r - 1) adx / 2dy),
+        // the first row from 0, the last to adx.
+        const int64_t two = 2 * dy;
+        int r = yFirst - y0;
+        int64_t start = r == 0 ? 0 : ((2 * int64_t(r) - 1) * adx + two - 1) / two;
+        for (int y = yFirst; y <= yLast; ++y, ++r) {
+            const int64_t next = r == dy ? adx + 1 : ((2 * int64_t(r) + 1) * adx + two - 1) / two;
+            if (sx > 0)
+                put(y, x0 + int(start), x0 + int(next - 1));
+            else
+                put(y, x0 - int(next - 1), x0 - int(start));
+            start = next;
+        }
+        return;
+    }
+    // Steep: one pixel a row, x0 + sx floor((2r adx + dy) / 2dy), stepped by
+    // 2 adx <= 2 dy at a time.
+    const int64_t two = 2 * dy;
+    const int r = yFirst - y0;
+    const int64_t num = 2 * int64_t(r) * adx + dy;
+    int x = x0 + sx * int(num / two);
+    int64_t rest = num % two;
+    for (int y = yFirst; y <= yLast; ++y) {
+        if (x >= c.left && x < c.right) pen.Put(bm.Row(y), x, y);
+        rest += 2 * adx;
+        if (rest >= two) {
+            rest -= two;
+            x += sx;
+        }
+    }
+}
+
+}  // namespace
 
 void RasterPort::DoLine(Point from, Point to) {
     const int pw = pen_.pnSize.h, ph = pen_.pnSize.v;
     if (pw <= 0 || ph <= 0) return;
-    KELVO_PAINTER(painter, pen_.pnMode, pen_.pnPat, PixelOf(fore_));
     int x0 = from.h - origin_.h, y0 = from.v - origin_.v;
     int x1 = to.h - origin_.h, y1 = to.v - origin_.v;
     if (y0 > y1 || (y0 == y1 && x0 > x1)) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
+    if (gRasterShortcuts && pw == 1 && ph == 1) {
+        UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);
+        const int mode = pen_.pnMode & 3;
+        const bool solid = AllBits(pen_.pnPat, 0xFF);
+        if (raster_->clip.size() == 1 && !(mode != 0 && AllBits(pen_.pnPat, 0))) {
+            const ThinPen pen{pen_.pnPat, solid, mode, origin_.h, origin_.v, PixelOf(fore_),
+                              PixelOf(back_)};
+            ThinLine(bitmap_, raster_->clip[0], x0, y0, x1, y1, pen);
+            return;
+        }
+    }
+    KELVO_PAINTER(painter, pen_.pnMode, pen_.pnPat, PixelOf(fore_));
     const DevRect& cb = painter.Bounds();
     if (std::max(x0, x1) + pw <= cb.left || std::min(x0, x1) >= cb.right || y1 + ph <= cb.top ||
         y0 >= cb.bottom)
@@ -392,18 +480,21 @@ void RasterPort::DoPoly(int verb, const Point* pts, int n) {
     }
 }
 
-void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
-    if (text_.size <= 0) return;
+int RasterPort::DoText(Point at, const uint8_t* chars, int n) {
+    if (text_.size <= 0) return -1;
     const int mode = (text_.mode & 3) == 0 ? int(kSrcOr) : int(text_.mode);
-    KELVO_PAINTER(painter, mode, kBlackPat, PixelOf(fore_));
+    KELVO_PAINTER(painter, mode, kBlackPat, PixelOf(fore_), -1);
     int x = at.h - origin_.h;
     const int base = at.v - origin_.v;
     const DevRect& cb = painter.Bounds();
     const int reach = 2 * text_.size + 8;
-    if (x - reach >= cb.right || base + reach <= cb.top || base - reach >= cb.bottom) return;
+    if (x - reach >= cb.right || base + reach <= cb.top || base - reach >= cb.bottom) return -1;
     // Wholly left of the clip? Advances are never negative, so only a start
     // left of it can be; walking the widths for any other text is wasted.
-    if (x + reach <= cb.left && x + TextWidth(text_, chars, n) + reach <= cb.left) return;
+    if (x + reach <= cb.left) {
+        const int width = TextWidth(text_, chars, n);
+        if (x + width + reach <= cb.left) return width;
+    }
     // A glyph wholly inside a one-rectangle clip is written pixel by pixel.
     DevRect inside{0, 0, 0, 0};
     if (raster_->clip.size() == 1) {
@@ -445,6 +536,7 @@ void RasterPort::DoText(Point at, const uint8_t* chars, int n) {
         x += g.advance;
     }
     if (text_.face & kUnderline) painter.Span(base + 1, at.h - origin_.h, x);
+    return x - (at.h - origin_.h);
 }
 
 void RasterPort::DoBitmap(const Bitmap& bitmap, const Rect& s, const Rect& dst, int16_t mode) {

@@ -3,12 +3,42 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 puntotNew** punto = nullptr;
 puntotNew* puntoBlock = nullptr;
 puntotNew* puntoScratch2 = nullptr;
 int32_t numpunti = 0;
 uint32_t gTablesGeneration = 0;
+
+namespace {
+
+// The last moves, oldest first: each the generation it began at and its points.
+struct Move {
+    uint32_t from;
+    std::vector<int32_t> points;
+};
+std::deque<Move> gMoves;
+constexpr size_t kMovesKept = 64;
+
+}  // namespace
+
+void PointsMoved(const std::vector<int32_t>& points) {
+    if (gMoves.size() == kMovesKept) gMoves.pop_front();
+    gMoves.push_back(Move{gTablesGeneration, points});
+    TablesChanged();
+}
+
+bool PointsMovedSince(uint32_t from, std::vector<int32_t>& moved) {
+    uint32_t at = from;
+    for (const Move& m : gMoves) {
+        if (at == gTablesGeneration) break;
+        if (m.from != at) continue;
+        moved.insert(moved.end(), m.points.begin(), m.points.end());
+        ++at;
+    }
+    return at == gTablesGeneration;
+}
 int32_t MaxPunti = 0;
 
 SegmentoT* Segm = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/pascal_string.h"
 
@@ -193,6 +194,13 @@ extern int32_t* SegmInt;
 // the indexes of the plan's picking are rebuilt when it has moved.
 extern uint32_t gTablesGeneration;
 inline void TablesChanged() { ++gTablesGeneration; }
+// A change that only moved some points (x, y or elevations; the live drags):
+// counts one change like TablesChanged and says which points, so that the
+// plan's indexes can follow them instead of being built again.
+void PointsMoved(const std::vector<int32_t>& points);
+// Adds to moved the points moved since generation `from`, when every change
+// since then was such a move (and is still remembered); false otherwise.
+bool PointsMovedSince(uint32_t from, std::vector<int32_t>& moved);
 
 // Given to new points.
 extern int16_t PosDefT[2];

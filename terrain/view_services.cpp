@@ -143,6 +143,17 @@ std::vector<int32_t> PuntiSelezionati() {
     return points;
 }
 
+namespace {
+
+// The invalidation after a move of these points only, counted as such.
+void InvalMoved(const std::vector<int32_t>& points) {
+    PointsMoved(points);
+    ViewOnlyInvalidation counted;
+    InvalWind(kPlanWindow);
+}
+
+}  // namespace
+
 void CambiaCoordSelezionati(double& dX, double& dY) { ShiftPoints(PuntiSelezionati(), dX, dY); }
 
 void CambiaAltezzaSelezionati(double& dZ, int16_t which) { RaisePoints(PuntiSelezionati(), dZ, which); }
@@ -152,7 +163,7 @@ void ShiftPoints(const std::vector<int32_t>& points, double dX, double dY) {
         punto[i]->x += dX;
         punto[i]->y += dY;
     }
-    InvalWind(kPlanWindow);
+    InvalMoved(points);
 }
 
 void RaisePoints(const std::vector<int32_t>& points, double dZ, int16_t which) {
@@ -160,5 +171,5 @@ void RaisePoints(const std::vector<int32_t>& points, double dZ, int16_t which) {
         if (which == 1 || which == 3) punto[i]->z[0] = float(punto[i]->z[0] + dZ);
         if (which == 2 || which == 3) punto[i]->z[1] = float(punto[i]->z[1] + dZ);
     }
-    InvalWind(kPlanWindow);
+    InvalMoved(points);
 }

@@ -66,6 +66,30 @@ void SpanTo(double x0, double y0, double x1, double y1, double x2, double y2, do
     }
 }
 
+// Frames the open polyline. A window's raster draws a frame side by side, so
+// there only the runs of sides that can reach the pixels are framed: the
+// others would draw nothing (pens of at most 4 pixels).
+void FrameNear(const std::vector<Point>& pixels) {
+    const ViewCull& c = CurrentCull();
+    const int n = int(pixels.size());
+    if (gPlanWalk != PlanWalk::kIndexed || !c.active || !dynamic_cast<RasterPort*>(GetPort())) {
+        FramePoly(pixels.data(), n);
+        return;
+    }
+    int start = -1;
+    for (int i = 0; i + 1 < n; ++i) {
+        const Point a = pixels[size_t(i)], b = pixels[size_t(i) + 1];
+        const bool near = !c.OutsidePixels(std::min(a.h, b.h), std::min(a.v, b.v), std::max(a.h, b.h),
+                                           std::max(a.v, b.v), 4);
+        if (near && start < 0) start = i;
+        if (!near && start >= 0) {
+            FramePoly(pixels.data() + start, i - start + 1);
+            start = -1;
+        }
+    }
+    if (start >= 0) FramePoly(pixels.data() + start, n - start);
+}
+
 // Draws the world polyline at elevation z, open.
 void Polyline(const std::vector<WorldXY>& pts, double z) {
     static std::vector<Point> pixels;
@@ -83,7 +107,7 @@ void Polyline(const std::vector<WorldXY>& pts, double z) {
                                int16_t(std::clamp<int64_t>(h, -kPixelLimit, kPixelLimit))});
     }
     if (inRange) {
-        FramePoly(pixels.data(), int(pixels.size()));
+        FrameNear(pixels);
         return;
     }
     for (size_t i = 2; i + 1 < wide.size(); i += 2)

@@ -8,96 +8,11 @@
 #include "terrain/contours.h"
 #include "terrain/geometry.h"
 #include "terrain/view_state.h"
+#include "views/box_grid.h"
 
 PickPath gPickPath = PickPath::kIndexed;
 
 namespace {
-
-// A uniform grid over boxes of entries numbered 0..n-1. Each entry is listed
-// once, in the cell of its box's centre, in ascending number; a query is
-// widened by the largest half-size listed. Boxes wider than four cells are
-// kept apart and tested on every query.
-class BoxGrid {
-public:
-    struct Box {
-        double x0, y0, x1, y1;
-    };
-
-    template <class BoxOf>
-    void Build(int32_t n, BoxOf boxOf) {
-        cellStart_.clear();
-        ids_.clear();
-        oversize_.clear();
-        halfW_ = halfH_ = 0;
-        minX_ = minY_ = HUGE_VAL;
-        double maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-        int32_t finite = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            const Box b = boxOf(i);
-            if (!Finite(b)) continue;
-            ++finite;
-            const double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
-            minX_ = std::min(minX_, cx), minY_ = std::min(minY_, cy);
-            maxX = std::max(maxX, cx), maxY = std::max(maxY, cy);
-        }
-        if (finite == 0) {
-            nx_ = ny_ = 0;
-            return;
-        }
-        const double w = maxX - minX_, h = maxY - minY_;
-        const double cells = std::clamp(double(finite) / 2, 1.0, 4e6);
-        double cell = w > 0 && h > 0 ? std::sqrt(w * h / cells) : std::max(w, h) / cells;
-        if (!(cell > 0)) cell = 1;
-        nx_ = int32_t(std::clamp(std::floor(w / cell) + 1, 1.0, 4096.0));
-        ny_ = int32_t(std::clamp(std::floor(h / cell) + 1, 1.0, 4096.0));
-        cellX_ = w > 0 ? w / nx_ * (1 + 1e-9) : 1;
-        cellY_ = h > 0 ? h / ny_ * (1 + 1e-9) : 1;
-        std::vector<int32_t> cellOf(size_t(n), -1);
-        cellStart_.assign(size_t(nx_) * ny_ + 1, 0);
-        for (int32_t i = 0; i < n; ++i) {
-            const Box b = boxOf(i);
-            if (!Finite(b)) continue;
-            const double hw = (b.x1 - b.x0) / 2, hh = (b.y1 - b.y0) / 2;
-            if (hw > 2 * cellX_ || hh > 2 * cellY_) {
-                oversize_.push_back(i);
-                continue;
-            }
-            halfW_ = std::max(halfW_, hw), halfH_ = std::max(halfH_, hh);
-            cellOf[i] = int32_t(size_t(Cy((b.y0 + b.y1) / 2)) * nx_ + Cx((b.x0 + b.x1) / 2));
-            ++cellStart_[cellOf[i] + 1];
-        }
-        for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-        ids_.resize(cellStart_.back());
-        std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-        for (int32_t i = 0; i < n; ++i)
-            if (cellOf[i] >= 0) ids_[fill[cellOf[i]]++] = i;
-    }
-
-    // Calls f(i) for every entry whose box may meet the query box.
-    template <class F>
-    void Visit(const Box& q, F f) const {
-        for (int32_t i : oversize_) f(i);
-        if (nx_ == 0 || !Finite(q)) return;
-        const int32_t cx0 = Cx(q.x0 - halfW_), cx1 = Cx(q.x1 + halfW_);
-        const int32_t cy0 = Cy(q.y0 - halfH_), cy1 = Cy(q.y1 + halfH_);
-        for (int32_t cy = cy0; cy <= cy1; ++cy)
-            for (int32_t cx = cx0; cx <= cx1; ++cx) {
-                const size_t c = size_t(cy) * nx_ + cx;
-                for (int32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) f(ids_[k]);
-            }
-    }
-
-private:
-    static bool Finite(const Box& b) {
-        return std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) && std::isfinite(b.y1);
-    }
-    int32_t Cx(double x) const { return int32_t(std::clamp(std::floor((x - minX_) / cellX_), 0.0, double(nx_ - 1))); }
-    int32_t Cy(double y) const { return int32_t(std::clamp(std::floor((y - minY_) / cellY_), 0.0, double(ny_ - 1))); }
-
-    double minX_ = 0, minY_ = 0, cellX_ = 1, cellY_ = 1, halfW_ = 0, halfH_ = 0;
-    int32_t nx_ = 0, ny_ = 0;
-    std::vector<int32_t> cellStart_, ids_, oversize_;
-};
 
 // What an index was built from: it is stale when any of it moved.
 struct Key {

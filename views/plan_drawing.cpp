@@ -226,18 +226,20 @@ void faisegmento(int16_t surface, const puntotBase& a, const puntotBase& b, int1
 
 void GrafSegm() {
     puntotBase a, b;
+    const ViewCull& c = gCull;
+    std::vector<int32_t> ids;
+    const bool indexed = c.active && EdgesIn(BoxOf(c), ids);
     auto edges = [&](int16_t surface, int32_t from, int32_t to, int16_t kind) {
-        const ViewCull& c = gCull;
-        for (int32_t e = from; e < to; ++e) {
+        EachEntry(indexed, ids, from, to, [&](int32_t e) {
             const puntotNew& p = puntoBlock[Segm[e].a];
             const puntotNew& q = puntoBlock[Segm[e].b];
             if (c.active && ((p.x < c.minX && q.x < c.minX) || (p.x > c.maxX && q.x > c.maxX) ||
                              (p.y < c.minY && q.y < c.minY) || (p.y > c.maxY && q.y > c.maxY)))
-                continue;
+                return;
             a.x = p.x, a.y = p.y, a.z[0] = p.z[0], a.z[1] = p.z[1];
             b.x = q.x, b.y = q.y, b.z[0] = q.z[0], b.z[1] = q.z[1];
             faisegmento(surface, a, b, kind);
-        }
+        });
     };
     for (int16_t surface = 2; surface >= 1; --surface) {
         if (!VediSup[surface - 1]) continue;
@@ -415,6 +417,7 @@ void drawdisp(int16_t window) {
     System().SetCursor(kClockCursor);
     WindowCorrente = window;
     SetUpCull(window);
+    NewPlanDrawing();
     if (window == kPlanWindow || window == kAxonWindow) {
         CommBegin();
         TextFont(4);

@@ -4,10 +4,13 @@
 // polyline; the line styles; the interruption test.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/qd_types.h"
 #include "terrain/survey_tables.h"
+#include "views/plan_index.h"
 
 extern uint8_t OriginPuntoSel;  // 1 after every drawing; read by the selection highlight
 extern uint8_t okscrap;         // 1 while a clipboard or drag picture is being made
@@ -64,6 +67,19 @@ struct ViewCull {
     };
     Reach PixelReach(int64_t reachH, int64_t reachV) const;
 };
+// The world boxes of a cull and of a reach, for the plan's indexes.
+inline WorldBox BoxOf(const ViewCull& c) { return WorldBox{c.minX, c.minY, c.maxX, c.maxY}; }
+inline WorldBox BoxOf(const ViewCull::Reach& r) { return WorldBox{r.minX, r.minY, r.maxX, r.maxY}; }
+// Calls f(i) for the entries first..end-1 in order: for those in ids only
+// when indexed (ids ascending).
+template <class F>
+void EachEntry(bool indexed, const std::vector<int32_t>& ids, int32_t first, int32_t end, F f) {
+    if (!indexed) {
+        for (int32_t i = first; i < end; ++i) f(i);
+        return;
+    }
+    for (auto k = std::lower_bound(ids.begin(), ids.end(), first); k != ids.end() && *k < end; ++k) f(*k);
+}
 // Off: every layer walks its whole table (the plain rule the culled drawing
 // must match pixel for pixel).
 extern bool gViewCulling;

@@ -11,6 +11,7 @@
 #include "platform/drawing.h"
 #include "terrain/shell_services.h"
 #include "views/plan_drawing.h"
+#include "views/plan_index.h"
 #include "views/transforms.h"
 
 using namespace platform;
@@ -192,15 +193,9 @@ namespace {
 // No label of the survey is wider than this, in pixels of the current font;
 // offset gets the largest label offsets (vertical, horizontal) in pixels.
 int64_t LabelWidthBound(int64_t offset[2]) {
-    double mx = 0, my = 0, mz = std::fabs(ZrifGlob);
-    int32_t ov = 0, oh = 0;
-    for (int32_t i = 1; i <= numpunti; ++i) {
-        const puntotNew& p = puntoBlock[i];
-        mx = std::max(mx, std::fabs(p.x)), my = std::max(my, std::fabs(p.y));
-        mz = std::max({mz, double(std::fabs(p.z[0])), double(std::fabs(p.z[1]))});
-        ov = std::max(ov, std::abs(int32_t(p.pos[0]))), oh = std::max(oh, std::abs(int32_t(p.pos[1])));
-    }
-    offset[0] = ov, offset[1] = oh;
+    const PointBounds b = PointsBounds();
+    const double mx = b.x, my = b.y, mz = std::max(std::fabs(ZrifGlob), b.z);
+    offset[0] = b.offsetV, offset[1] = b.offsetH;
     puntotBase widest;
     widest.x = -mx * 10 - 1, widest.y = -my * 10 - 1;  // one digit more, and the sign
     widest.z[0] = float(-3 * mz - 1), widest.z[1] = float(3 * mz + 1);
@@ -212,6 +207,15 @@ int64_t LabelWidthBound(int64_t offset[2]) {
         advance = std::max(advance, StringWidth(one));
     }
     return int64_t(text.Lengthp() + 4) * advance + 16;
+}
+
+// Calls f(i) for the points 1..numpunti in order, or only for those the
+// index finds within r when r is active.
+template <class F>
+void EachPointWithin(const ViewCull::Reach& r, F f) {
+    std::vector<int32_t> ids;
+    const bool indexed = r.active && PointsIn(BoxOf(r), ids);
+    EachEntry(indexed, ids, 1, numpunti + 1, f);
 }
 
 }  // namespace
@@ -226,19 +230,20 @@ void grafpunti() {
     const ViewCull::Reach far =
         labels ? cull.PixelReach(std::max<int64_t>(6, 16 + reach + offset[1]), std::max<int64_t>(6, 16 + offset[0]))
                : cull.PixelReach(6, 6);
-    for (int32_t i = 1; i <= numpunti; ++i) {
+    const auto draw = [&](int32_t i) {
         const puntotNew& p = puntoBlock[i];
-        if (far.Beyond(p.x, p.y)) continue;
+        if (far.Beyond(p.x, p.y)) return;
         int64_t h, v;
         // The pixel realtovid gives the marker and the label, worked out once.
         const Point q = realtovid64(p.x, p.y, p.z[0], h, v) ? ClampedPixel(h, v) : Point{0, 0};
         if (!cull.OutsidePixels(h, v, h, v, 6)) MarkerAt(p, p.marker, q);
-        if (!labels) continue;
+        if (!labels) return;
         // The label starts at its offset and runs right of it, less than reach.
         const int64_t lh = h + p.pos[1], lv = v + p.pos[0];
-        if (cull.OutsidePixels(lh, lv, lh + reach, lv, 16)) continue;
+        if (cull.OutsidePixels(lh, lv, lh + reach, lv, 16)) return;
         LabelAt(p, i, q);
-    }
+    };
+    EachPointWithin(far, draw);
     ForeColor(kBlackColor);
 }
 
@@ -259,8 +264,10 @@ puntotBase At(double x, double y) {
 void markselezionato() {
     if (!puntoSel.selected) return;
     if (puntoSel.several) {
-        for (int32_t i = 1; i <= numpunti; ++i)
+        // The marker's 5 x 5 pixels: the points beyond the reach draw none.
+        EachPointWithin(CurrentCull().PixelReach(6, 6), [](int32_t i) {
             if (punto[i]->selected) faimarker(*punto[i], 7);
+        });
     } else {
         switch (puntoSel.kind) {
             case 0:

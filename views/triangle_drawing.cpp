@@ -198,12 +198,20 @@ void GrafTria(int16_t window, int16_t surface) {
     const ViewCull& cull = CurrentCull();
     const bool texts = window == kPlanWindow && OKTestiPend;
     const int64_t reach = texts ? TextReach() : 0;
-    for (int32_t t = 1; t <= NumTriangoli; ++t) {
+    // The triangles that meet the view, and those whose slope value may reach
+    // into it (TextOffView: h + reach < left - reach and so on).
+    std::vector<int32_t> ids;
+    const ViewCull::Reach far = cull.PixelReach(2 * reach, reach);
+    const WorldBox centres = BoxOf(far);
+    const bool indexed = cull.active && (!texts || far.active) &&
+                         TrianglesIn(BoxOf(cull), texts ? &centres : nullptr, ids);
+    EachEntry(indexed, ids, 0, NumTriangoli, [&](int32_t i) {
+        const int32_t t = i + 1;
         const TriangoloT& tr = Triangolo[t - 1];
         if (OffView(cull, tr)) {
             // Its slope value may still reach into the view.
             if (texts && !TextOffView(cull, reach, tr.xc, tr.yc)) SlopeText(tr, surface);
-            continue;
+            return;
         }
         const RGBColor colour = ClassColour(tr, surface);
         RGBForeColor(colour);
@@ -246,7 +254,7 @@ void GrafTria(int16_t window, int16_t surface) {
             SlopeText(tr, surface);
             RGBForeColor(colour);
         }
-    }
+    });
     ForeColor(kBlackColor);
     PenPat(kBlackPat);
     PenSize(1, 1);
@@ -265,17 +273,19 @@ void GrafNumTria() {
     const int64_t reach = TextReach();
     // The cull below: h + reach < left - reach and so on.
     const ViewCull::Reach far = cull.PixelReach(2 * reach, reach);
-    for (int32_t i = 0; i < NumTriangoli; ++i) {
+    std::vector<int32_t> ids;
+    const bool indexed = far.active && TriangleCentresIn(BoxOf(far), ids);
+    EachEntry(indexed, ids, 0, NumTriangoli, [&](int32_t i) {
         const TriangoloT& tr = Triangolo[i];
-        if (far.Beyond(tr.xc, tr.yc)) continue;
+        if (far.Beyond(tr.xc, tr.yc)) return;
         // TextOffView and realtovid2 from one transform of the centre.
         int64_t h, v;
         const bool placed = realtovid64(tr.xc, tr.yc, 0, h, v);
-        if (cull.active && cull.OutsidePixels(h - reach, v, h + reach, v, int(reach))) continue;
+        if (cull.active && cull.OutsidePixels(h - reach, v, h + reach, v, int(reach))) return;
         const Point c = placed ? ClampedPixel(h, v) : Point{0, 0};
         MoveTo(c.h, c.v);
         DrawString(formatint(i, 1));
-    }
+    });
     ForeColor(kBlackColor);
 }
 
@@ -312,6 +322,7 @@ void OrdinaTria() {
             Triangolo, Triangolo + NumTriangoli,
             [](const TriangoloT& a, const TriangoloT& b) { return a.lavoro > b.lavoro; });
     }
+    TablesChanged();  // the triangles were renumbered
     WindowCorrente = window;
     System().SetCursor(kArrowCursor);
 }

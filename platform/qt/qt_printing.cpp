@@ -326,12 +326,12 @@ void GlyphTable::Flush(QPainter& painter) {
     positions_.clear();
 }
 
-void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
-    if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return;
+int PainterPort::DoText(Point at, const uint8_t* chars, int n) {
+    if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return -1;
     const Rect box{int16_t(std::max(-32768, at.v - 2 * text_.size)), int16_t(std::max(-32768, at.h - text_.size)),
                    int16_t(std::min(32767, at.v + text_.size)),
                    int16_t(std::min(32767, at.h + n * text_.size + text_.size))};
-    if (!Prepare(box, true)) return;
+    if (!Prepare(box, true)) return -1;
     const TextState font{text_.font, text_.size, text_.face, 0};
     if (!fontKnown_ || !(font == fontSet_)) {
         glyphs_.Flush(painter_);
@@ -343,11 +343,12 @@ void PainterPort::DoText(Point at, const uint8_t* chars, int n) {
     // As a pen of the colour alone: 1 wide with bevel joins.
     UsePen(PenKey{&brushes_.Solid((text_.mode & 3) == kSrcBic ? back_ : fore_), 1.0,
                   int(Qt::BevelJoin)});
-    if (glyphs_.Add(QPointF(at.h, at.v), chars, n)) return;
+    if (glyphs_.Add(QPointF(at.h, at.v), chars, n)) return -1;
     glyphs_.Flush(painter_);
-    if (glyphs_.Add(QPointF(at.h, at.v), chars, n)) return;
+    if (glyphs_.Add(QPointF(at.h, at.v), chars, n)) return -1;
     const std::string utf8 = MacRomanToUtf8(std::string_view(reinterpret_cast<const char*>(chars), n));
     painter_.drawText(QPointF(at.h, at.v), QString::fromStdString(utf8));
+    return -1;
 }
 
 void PainterPort::DoComment(int16_t kind, const uint8_t* data, int size) {

@@ -79,7 +79,7 @@ protected:
     void DoRect(int verb, const Rect& r) override;
     void DoOval(int verb, const Rect& r) override;
     void DoPoly(int verb, const Point* pts, int n) override;
-    void DoText(Point at, const uint8_t* chars, int n) override;
+    int DoText(Point at, const uint8_t* chars, int n) override;
     void DoComment(int16_t kind, const uint8_t* data, int size) override;
     void DoBitmap(const Bitmap& src, const Rect& srcRect, const Rect& dst, int16_t mode) override;
     Region DoScroll(const Rect&, int, int) override { return {}; }

@@ -863,3 +863,89 @@ TEST_F(DrawingTest, ShortcutsGiveThePixelsOfThePlainRaster) {
     }
 }
 
+// Lines of a one-pixel pen inside a one-rectangle clip are written straight
+// into the bitmap; they give the plain rasteriser's pixels for every mode,
+// pattern, slope, clip and origin, long lines and short, near and far off
+// the port.
+TEST_F(DrawingTest, ThinLinesGiveThePixelsOfThePlainRaster) {
+    const int16_t modes[] = {kSrcCopy, kSrcOr, kSrcXor, kSrcBic, kPatCopy, kPatOr, kPatXor, kPatBic};
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        const int width = 50 + int(seed % 5) * 7, height = 30 + int(seed % 4) * 5;
+        RasterPort fast(width, height), plain(width, height);
+        for (RasterPort* p : {&fast, &plain}) {
+            gRasterShortcuts = p == &fast;
+            SetPort(p);
+            std::mt19937 rng(seed);
+            auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+            auto coord = [&](int extent) {
+                const int kind = pick(0, 9);
+                return kind == 0 ? pick(-32000, 32000) : kind == 1 ? pick(-300, extent + 300) : pick(-3, extent + 3);
+            };
+            for (int op = 0; op < 300; ++op) {
+                if (pick(0, 29) == 0) {
+                    const Point a = P(coord(width), coord(height)), b = P(coord(width), coord(height));
+                    SetClip(Region::FromRect(Rect{std::min(a.v, b.v), std::min(a.h, b.h),
+                                                  std::max(a.v, b.v), std::max(a.h, b.h)}));
+                } else if (pick(0, 29) == 0) {
+                    SetClip(Region::WideOpen());
+                } else if (pick(0, 9) == 0) {
+                    SetOrigin(int16_t(pick(-9, 9)), int16_t(pick(-9, 9)));
+                    SetClip(Region::WideOpen());
+                }
+                RGBForeColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
+                if (pick(0, 9) == 0)
+                    RGBBackColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
+                PenMode(modes[pick(0, 7)]);
+                const int pat = pick(0, 5);
+                PenPat(pat < 3 ? kBlackPat : pat == 3 ? kGrayPat : pat == 4 ? kLtGrayPat : SysPattern(21));
+                PenSize(int16_t(pick(0, 9) ? 1 : 2), 1);
+                const Point a = P(coord(width), coord(height));
+                MoveTo(a.h, a.v);
+                if (pick(0, 1))
+                    LineTo(int16_t(a.h + pick(-5, 5)), int16_t(a.v + pick(-5, 5)));
+                else
+                    LineTo(int16_t(coord(width)), int16_t(coord(height)));
+            }
+        }
+        gRasterShortcuts = true;
+        SetPort(nullptr);
+        EXPECT_TRUE(fast.Pixels() == plain.Pixels()) << "seed " << seed;
+        RasterPort blank(width, height);
+        EXPECT_FALSE(fast.Pixels() == blank.Pixels()) << "seed " << seed;
+    }
+}
+
+// The raster port hands DrawString the width it walked while painting: the
+// pen moves by the string's width wherever the text lands, in every face and
+// mode, and to the last pixel of the 16-bit range.
+TEST_F(DrawingTest, DrawStringMovesThePenByTheStringWidth) {
+    RasterPort port(120, 60);
+    SetPort(&port);
+    struct Case {
+        int16_t h, v;
+        uint8_t face;
+        int16_t mode;
+        bool twoRects;
+    } cases[] = {{5, 30, 0, kSrcOr, false},          {5, 30, kBold | kShadow, kSrcXor, false},
+                 {100, 30, kUnderline, kSrcBic, false}, {-400, 30, 0, kSrcOr, false},
+                 {-20, 30, kOutline, kSrcCopy, false},  {500, 30, 0, kSrcOr, false},
+                 {5, -200, 0, kSrcOr, false},           {5, 30, kItalic, kSrcOr, true},
+                 {32700, 30, 0, kSrcOr, false},         {-32768, 30, 0, kSrcOr, false}};
+    for (const Case& c : cases) {
+        SetClip(c.twoRects ? [] {
+            Region r = Region::FromRect(R(0, 0, 120, 25));
+            r.Add(R(0, 25, 60, 60));
+            return r;
+        }()
+                           : Region::WideOpen());
+        TextSize(12);
+        TextFace(c.face);
+        TextMode(c.mode);
+        const PStr255 text("Kelvo 12.50 m");
+        const int width = StringWidth(text);
+        MoveTo(c.h, c.v);
+        DrawString(text);
+        EXPECT_EQ(GetPen().h, std::clamp(c.h + width, -32768, 32767)) << c.h << " " << int(c.face);
+    }
+    SetPort(nullptr);
+}

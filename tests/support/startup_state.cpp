@@ -74,6 +74,7 @@
 #include "files/xyz_export.h"
 #include "views/graphic_picking.h"
 #include "views/pick_index.h"
+#include "views/plan_index.h"
 #include "views/picture_rotation.h"
 #include "views/plan_drawing.h"
 #include "views/selection.h"
@@ -199,7 +200,7 @@ StartValues Capture() {
     s.Keep(ScalaTesto), s.Keep(intcerca), s.Keep(LungTesto), s.Keep(AltezTesto);
     s.Keep(originalpart);
     s.Keep(Tempo), s.Keep(OperazCorrGraf), s.Keep(ScriviSempreCoord), s.Keep(XVisualPrec);
-    s.Keep(YVisualPrec), s.Keep(eventpoint), s.Keep(gPickPath);
+    s.Keep(YVisualPrec), s.Keep(eventpoint), s.Keep(gPickPath), s.Keep(gPlanWalk);
     // Headless platform.
     s.Keep(platform::headless::Alerts()), s.Keep(platform::headless::Dialogs());
     s.Keep(platform::headless::ColorPicker()), s.Keep(platform::headless::Events());

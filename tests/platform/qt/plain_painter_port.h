@@ -136,16 +136,17 @@ protected:
         path.closeSubpath();
         Fill(verb, path);
     }
-    void DoText(Point at, const uint8_t* chars, int n) override {
-        if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return;
+    int DoText(Point at, const uint8_t* chars, int n) override {
+        if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return -1;
         const Rect box{int16_t(std::max(-32768, at.v - 2 * text_.size)),
                        int16_t(std::max(-32768, at.h - text_.size)), int16_t(std::min(32767, at.v + text_.size)),
                        int16_t(std::min(32767, at.h + n * text_.size + text_.size))};
-        if (!Prepare(box)) return;
+        if (!Prepare(box)) return -1;
         painter_.setFont(qt::FontOf(text_.font, text_.size, text_.face));
         painter_.setPen(ColorOf((text_.mode & 3) == kSrcBic ? back_ : fore_));
         const std::string utf8 = MacRomanToUtf8(std::string_view(reinterpret_cast<const char*>(chars), n));
         painter_.drawText(QPointF(at.h, at.v), QString::fromStdString(utf8));
+        return -1;
     }
     void DoComment(int16_t kind, const uint8_t* data, int size) override {
         if (kind != 182 || size < 4 || !data) return;
