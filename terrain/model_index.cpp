@@ -64,14 +64,18 @@ void ModelIndex::Build() {
     // spares the smallest reallocations.
     for (auto& entries : cellEdges_) entries.reserve(16);
     head_.assign(static_cast<size_t>(std::max(numpunti, MaxPunti)) + 2, -1);
-    links_.assign(static_cast<size_t>(maxsegm) * 2, Link{-1, 0});
+    // The edge-sized tables grow with the edges: the room is reserved, but
+    // only the pages of edges that exist are touched.
+    links_.clear();
+    links_.reserve(static_cast<size_t>(maxsegm) * 2);
     uint64_t size = 64;
     while (size < 2 * (static_cast<uint64_t>(numsegm) + 3 * static_cast<uint64_t>(numpunti))) size <<= 1;
     pairs_.assign(size, PairSlot{0, 0});
     pairMask_ = size - 1;
     pairSpread_ = std::max<uint64_t>(1, size / (static_cast<uint64_t>(numpunti) + 1));
     pairCount_ = 0;
-    edgeStamp_.assign(maxsegm, 0);
+    edgeStamp_.clear();
+    edgeStamp_.reserve(maxsegm);
     edgeCounter_ = 0;
     for (int32_t e = 0; e < numsegm; ++e) AddEdge(e);
 }
@@ -135,6 +139,13 @@ void ModelIndex::AddEdge(int32_t e) {
     const GridEntry entry{{P(s.a).x, P(s.a).y}, {P(s.b).x, P(s.b).y}, e, s.a};
     ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) { cellEdges_[c].push_back(entry); });
     InsertPair(PairKey(s.a, s.b), e);
+    if (edgeStamp_.size() <= static_cast<size_t>(e)) {
+        // In steps of a sixteenth of the room at least: few calls, few pages ahead.
+        const size_t edges = std::max(static_cast<size_t>(e) + 1,
+                                      edgeStamp_.size() + std::max<size_t>(4096, edgeStamp_.capacity() / 16));
+        edgeStamp_.resize(edges, 0);
+        links_.resize(2 * edges, Link{-1, 0});
+    }
     // Slot 2e in a's list, 2e + 1 in b's; newest first.
     links_[2 * e] = {head_[s.a], s.b};
     head_[s.a] = 2 * e;

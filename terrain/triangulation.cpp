@@ -163,16 +163,21 @@ void ShowPointStatus(const PStr255& prefix, int32_t p) {
 // A point at exactly the position of a lower-numbered one is that point
 // again: it is left out, for no triangle can hold both.
 void LeaveOutTwins(std::vector<uint8_t>& in) {
-    std::vector<std::pair<uint64_t, uint64_t>> pos(numpunti + 1);
-    std::vector<int32_t> order(numpunti);
-    for (int32_t i = 1; i <= numpunti; ++i) {
-        pos[i] = {std::bit_cast<uint64_t>(P(i).x + 0.0), std::bit_cast<uint64_t>(P(i).y + 0.0)};
-        order[i - 1] = i;
-    }
-    std::sort(order.begin(), order.end(),
-              [&](int32_t a, int32_t b) { return pos[a] != pos[b] ? pos[a] < pos[b] : a < b; });
+    // Sorted by (position, number), the position beside the number: no
+    // indirection in the comparisons.
+    struct Spot {
+        uint64_t x, y;
+        int32_t i;
+        bool SamePlace(const Spot& o) const { return x == o.x && y == o.y; }
+    };
+    std::vector<Spot> order(numpunti);
+    for (int32_t i = 1; i <= numpunti; ++i)
+        order[i - 1] = {std::bit_cast<uint64_t>(P(i).x + 0.0), std::bit_cast<uint64_t>(P(i).y + 0.0), i};
+    std::sort(order.begin(), order.end(), [](const Spot& a, const Spot& b) {
+        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.i < b.i;
+    });
     for (size_t k = 1; k < order.size(); ++k)
-        if (pos[order[k]] == pos[order[k - 1]]) in[order[k]] = 0;
+        if (order[k].SamePlace(order[k - 1])) in[order[k].i] = 0;
 }
 
 // ---- Fan candidate ----
