@@ -132,22 +132,6 @@ struct LineRuns {
             lo = hi = x;
         }
     }
-    // The pixels [lo, hi] of device row y of the line drawn from row y0 with
-    // a pen ph pixels high: the union of the runs of the rows the pen covers
-    // there (the pen's width not added).
-    void PenRow(int y0, int ph, int y, int& lo, int& hi) const {
-        const int ra = std::max(0, y - y0 - ph + 1), rb = std::min(dy, y - y0);
-        int loA, hiA, loB, hiB;
-        Run(ra, loA, hiA);
-        if (rb == ra) {
-            loB = loA;
-            hiB = hiA;
-        } else {
-            Run(rb, loB, hiB);
-        }
-        lo = sx > 0 ? loA : loB;
-        hi = sx > 0 ? hiB : hiA;
-    }
 };
 
 // The first pixel of row y whose centre lies right of the side from (x0, y0)
@@ -280,14 +264,6 @@ struct ThinPen {
             row[x] = back;
         }
     }
-    // Pixels [a, b) of row y.
-    void Run(uint32_t* row, int y, int a, int b) const {
-        if (solid && mode != 2) {
-            std::fill(row + a, row + b, mode == 3 ? back : fore);
-            return;
-        }
-        for (int x = a; x < b; ++x) Put(row, x, y);
-    }
 };
 
 // A line of a one-pixel pen from (x0, y0) down to (x1, y1), y0 <= y1, inside
@@ -343,24 +319,6 @@ void ThinLine(Bitmap& bm, const DevRect& c, int x0, int y0, int x1, int y1, cons
     }
 }
 
-// A line of a pw x ph pen from (x0, y0) down to (x1, y1), y0 <= y1, inside
-// the one-rectangle clip c: each row's span of the plain path written
-// straight into the bitmap.
-void ThickLine(Bitmap& bm, const DevRect& c, int x0, int y0, int x1, int y1, int pw, int ph,
-               const ThinPen& pen) {
-    if (std::max(x0, x1) + pw <= c.left || std::min(x0, x1) >= c.right || y1 + ph <= c.top ||
-        y0 >= c.bottom)
-        return;
-    const LineRuns runs{x0, x1 - x0, y1 - y0, std::abs(x1 - x0), x1 >= x0 ? 1 : -1};
-    const int yFirst = std::max(y0, c.top), yLast = std::min(y1 + ph - 1, c.bottom - 1);
-    for (int y = yFirst; y <= yLast; ++y) {
-        int lo, hi;
-        runs.PenRow(y0, ph, y, lo, hi);
-        const int a = std::max(lo, c.left), b = std::min(hi + pw, c.right);
-        if (a < b) pen.Run(bm.Row(y), y, a, b);
-    }
-}
-
 }  // namespace
 
 void RasterPort::DoLine(Point from, Point to) {
@@ -372,17 +330,14 @@ void RasterPort::DoLine(Point from, Point to) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    if (gRasterShortcuts) {
+    if (gRasterShortcuts && pw == 1 && ph == 1) {
         UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);
         const int mode = pen_.pnMode & 3;
         const bool solid = AllBits(pen_.pnPat, 0xFF);
         if (raster_->clip.size() == 1 && !(mode != 0 && AllBits(pen_.pnPat, 0))) {
             const ThinPen pen{pen_.pnPat, solid, mode, origin_.h, origin_.v, PixelOf(fore_),
                               PixelOf(back_)};
-            if (pw == 1 && ph == 1)
-                ThinLine(bitmap_, raster_->clip[0], x0, y0, x1, y1, pen);
-            else
-                ThickLine(bitmap_, raster_->clip[0], x0, y0, x1, y1, pw, ph, pen);
+            ThinLine(bitmap_, raster_->clip[0], x0, y0, x1, y1, pen);
             return;
         }
     }
@@ -394,8 +349,16 @@ void RasterPort::DoLine(Point from, Point to) {
     LineRuns runs{x0, x1 - x0, y1 - y0, std::abs(x1 - x0), x1 >= x0 ? 1 : -1};
     const int yFirst = std::max(y0, cb.top), yLast = std::min(y1 + ph - 1, cb.bottom - 1);
     for (int y = yFirst; y <= yLast; ++y) {
-        int lo, hi;
-        runs.PenRow(y0, ph, y, lo, hi);
+        const int ra = std::max(0, y - y0 - ph + 1), rb = std::min(runs.dy, y - y0);
+        int loA, hiA, loB, hiB;
+        runs.Run(ra, loA, hiA);
+        if (rb == ra) {
+            loB = loA;
+            hiB = hiA;
+        } else {
+            runs.Run(rb, loB, hiB);
+        }
+        const int lo = runs.sx > 0 ? loA : loB, hi = runs.sx > 0 ? hiB : hiA;
         painter.Span(y, lo, hi + pw);
     }
 }
