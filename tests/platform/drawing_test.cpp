@@ -863,8 +863,8 @@ TEST_F(DrawingTest, ShortcutsGiveThePixelsOfThePlainRaster) {
     }
 }
 
-// Lines inside a one-rectangle clip are written straight into the bitmap,
-// for one-pixel pens and thicker ones; they give the plain rasteriser's pixels for every mode,
+// Lines of a one-pixel pen inside a one-rectangle clip are written straight
+// into the bitmap, between lines of thicker pens; they give the plain rasteriser's pixels for every mode,
 // pattern, slope, clip and origin, long lines and short, near and far off
 // the port.
 TEST_F(DrawingTest, ThinLinesGiveThePixelsOfThePlainRaster) {
