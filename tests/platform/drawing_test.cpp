@@ -864,7 +864,7 @@ TEST_F(DrawingTest, ShortcutsGiveThePixelsOfThePlainRaster) {
 }
 
 // Lines of a one-pixel pen inside a one-rectangle clip are written straight
-// into the bitmap; they give the plain rasteriser's pixels for every mode,
+// into the bitmap, between lines of thicker pens; they give the plain rasteriser's pixels for every mode,
 // pattern, slope, clip and origin, long lines and short, near and far off
 // the port.
 TEST_F(DrawingTest, ThinLinesGiveThePixelsOfThePlainRaster) {
@@ -898,7 +898,10 @@ TEST_F(DrawingTest, ThinLinesGiveThePixelsOfThePlainRaster) {
                 PenMode(modes[pick(0, 7)]);
                 const int pat = pick(0, 5);
                 PenPat(pat < 3 ? kBlackPat : pat == 3 ? kGrayPat : pat == 4 ? kLtGrayPat : SysPattern(21));
-                PenSize(int16_t(pick(0, 9) ? 1 : 2), 1);
+                if (pick(0, 9) < 6)
+                    PenSize(1, 1);
+                else
+                    PenSize(int16_t(pick(1, 4)), int16_t(pick(1, 4)));
                 const Point a = P(coord(width), coord(height));
                 MoveTo(a.h, a.v);
                 if (pick(0, 1))
