@@ -1,10 +1,12 @@
 #include "views/point_marks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "foundation/number_format.h"
+#include "foundation/pas_utils.h"
 #include "params/drawing_settings.h"
 #include "params/general_settings.h"
 #include "params/units.h"
@@ -29,15 +31,23 @@ class Label {
 public:
     Label() { text_.Lengthp() = 0; }
     void Add(const unsigned char* p) { Put(p + 1, p[0]); }
-    void Add(const char* c) { Put(reinterpret_cast<const unsigned char*>(c), int(std::strlen(c))); }
+    void Add(const char* c) { Put(c, int(std::strlen(c))); }
+    // The text rtostr gives, written straight in.
     void Number(double value, const UnitaT& unit) {
-        PStr255 n;
-        rtostr(value / (unit.fattore != 0 ? unit.fattore : 1), unit.decimali, n);
-        Add(n);
+        char buf[1024];
+        const int places = std::clamp<int>(unit.decimali, 0, 300);
+        const char* end = FixedDecimalText(value / (unit.fattore != 0 ? unit.fattore : 1), places, buf);
+        Put(buf, int(std::min<std::ptrdiff_t>(end - buf, 255)));
+    }
+    // The text formatint(n, 1) gives.
+    void Integer(int32_t n) {
+        char buf[16];
+        Put(buf, int(std::to_chars(buf, buf + sizeof buf, n).ptr - buf));
     }
     const PStr255& Text() const { return text_; }
 
 private:
+    void Put(const char* chars, int n) { Put(reinterpret_cast<const unsigned char*>(chars), n); }
     void Put(const unsigned char* chars, int n) {
         unsigned char* b = text_;
         n = std::min(n, 255 - b[0]);
@@ -52,7 +62,7 @@ private:
 PStr255 PointLabel(const puntotBase& p, int32_t number) {
     Label label;
     const bool withNumber = okgrafnum && number > 0;
-    if (withNumber) label.Add(formatint(number, 1));
+    if (withNumber) label.Integer(number);
     // The name part: " = " and the name after a number, the name alone
     // without one; nothing without a name.
     if (okRiferimento && p.nome.Lengthp() > 0) {

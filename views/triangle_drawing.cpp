@@ -1,6 +1,7 @@
 #include "views/triangle_drawing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "foundation/number_format.h"
@@ -284,7 +285,11 @@ void GrafNumTria() {
         if (cull.active && cull.OutsidePixels(h - reach, v, h + reach, v, int(reach))) return;
         const Point c = placed ? ClampedPixel(h, v) : Point{0, 0};
         MoveTo(c.h, c.v);
-        DrawString(formatint(i, 1));
+        // formatint(i, 1), without its string copies.
+        unsigned char text[16];
+        char* digits = reinterpret_cast<char*>(text + 1);
+        text[0] = uint8_t(std::to_chars(digits, digits + 15, i).ptr - digits);
+        DrawString(text);
     });
     ForeColor(kBlackColor);
 }

@@ -1,5 +1,9 @@
 #include "views/point_marks.h"
 
+#include <cmath>
+#include <random>
+
+#include "foundation/number_format.h"
 #include "params/general_settings.h"
 #include "tests/views/view_fixture.h"
 
@@ -53,6 +57,57 @@ TEST_F(PointMarksTest, LabelTextFollowsTheSwitches) {
     unnamed.nome = "";
     const PStr255 t = PointLabel(unnamed, 12);
     EXPECT_EQ(std::string(t.Chars(), t.Lengthp()), "12");
+}
+
+// The label written straight into its buffer reads as the one put together
+// from formatint and rtostr, for every unit and number of decimals.
+TEST_F(PointMarksTest, LabelNumbersReadAsTheirFormattedText) {
+    auto plain = [](double value, const UnitaT& u) {
+        PStr255 n;
+        rtostr(value / (u.fattore != 0 ? u.fattore : 1), u.decimali, n);
+        return std::string(n.Chars(), n.Lengthp());
+    };
+    const double factors[] = {0, 0.001, 0.01, 1, 1000, 0.0254, 0.3048, 1609.344};
+    const int16_t decimals[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14};
+    std::mt19937_64 rng(18);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> digits(-3, 10);
+    auto value = [&](int d) {
+        switch (rng() % 5) {
+            case 0:  // a half at the last decimal shown, either side
+                return (std::floor(unit(rng) * 1e5) + 0.5) / std::pow(10, std::max(0, d)) +
+                       unit(rng) * 1e-12;
+            case 1:
+                return unit(rng) * 1e-4;  // rounds to zero, maybe "-0"
+            case 2:
+                return unit(rng) * 2e9;  // past the short path
+            default:
+                return unit(rng) * std::pow(10, digits(rng));
+        }
+    };
+    okgrafnum = okRiferimento = okgrafcoord = okgrafz = 1;
+    VediSup[0] = 1, VediSup[1] = 0;
+    ZrifGlob = 0;
+    for (int round = 0; round < 4000; ++round) {
+        UnitaT& len = UnitaMCorrente.lunghezza;
+        UnitaT& z = UnitaMCorrente.quota;
+        len.fattore = factors[rng() % std::size(factors)];
+        z.fattore = factors[rng() % std::size(factors)];
+        len.decimali = decimals[rng() % std::size(decimals)];
+        z.decimali = decimals[rng() % std::size(decimals)];
+        puntotBase p = P7();
+        p.x = value(len.decimali);
+        p.y = value(len.decimali);
+        p.z[0] = float(value(z.decimali));
+        const int32_t number = int32_t(rng() % 3 == 0 ? rng() % 10 : rng() % 2147483647u);
+        const PStr255 n = formatint(number, 1);
+        std::string want = number > 0 ? std::string(n.Chars(), n.Lengthp()) + " = P7 (" : "P7 (";
+        want += plain(p.x, len) + ";" + plain(p.y, len) + ";" + plain(p.z[0], z) + ")";
+        want.resize(std::min<size_t>(want.size(), 255));
+        const PStr255 t = PointLabel(p, number);
+        ASSERT_EQ(std::string(t.Chars(), t.Lengthp()), want)
+            << p.x << " " << p.y << " " << p.z[0] << " " << len.fattore << " " << len.decimali;
+    }
 }
 
 TEST_F(PointMarksTest, ElevationAndColourFollowTheShownSurfaces) {
