@@ -40,6 +40,7 @@ char* FixedDecimalsShort(double value, int places, char* out) {
 }
 
 char* FixedDecimalText(double value, int places, char* out) {
+    places = std::clamp(places, 0, 300);
     char* end = FixedDecimalsShort(value, places, out);
     if (end == nullptr) {
         const auto r = std::to_chars(out, out + 330 + places, value, std::chars_format::fixed, places);
@@ -58,8 +59,7 @@ void Num2Str(decform const& form, double value, PStr255& out) {
     char buf[1024];
     char* end;
     if (form.style == decform::FIXEDDECIMAL) {
-        const int places = form.digits < 0 ? 0 : (form.digits > 300 ? 300 : form.digits);
-        end = FixedDecimalText(value, places, buf);
+        end = FixedDecimalText(value, form.digits, buf);
     } else {
         const int figures = form.digits < 1 ? 1 : (form.digits > 300 ? 300 : form.digits);
         const auto r = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific,

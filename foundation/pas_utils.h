@@ -23,7 +23,8 @@ void Num2Str(decform const& form, double value, PStr255& out);
 // at out, nullptr otherwise (nothing written).
 char* FixedDecimalsShort(double value, int places, char* out);
 // The fixed-point text of Num2Str (no minus sign on a value that rounds to
-// zero) written at out, which must hold 330 + places bytes: the end of the text.
+// zero), places taken within 0 to 300, written at out, which must hold
+// 330 + places bytes: the end of the text.
 char* FixedDecimalText(double value, int places, char* out);
 
 inline bool BITTST(unsigned long word, unsigned long mask) { return (word & mask) != 0; }

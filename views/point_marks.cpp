@@ -35,8 +35,7 @@ public:
     // The text rtostr gives, written straight in.
     void Number(double value, const UnitaT& unit) {
         char buf[1024];
-        const int places = std::clamp<int>(unit.decimali, 0, 300);
-        const char* end = FixedDecimalText(value / (unit.fattore != 0 ? unit.fattore : 1), places, buf);
+        const char* end = FixedDecimalText(value / (unit.fattore != 0 ? unit.fattore : 1), unit.decimali, buf);
         Put(buf, int(std::min<std::ptrdiff_t>(end - buf, 255)));
     }
     // The text formatint(n, 1) gives.
