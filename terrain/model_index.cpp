@@ -100,12 +100,13 @@ ModelIndex::CellBox ModelIndex::CellRect(int32_t ix, int32_t iy) const {
 
 void ModelIndex::CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
                            int32_t& ix1, int32_t& iy1) const {
-    auto col = [&](double x) {
-        return std::clamp(static_cast<int32_t>(std::floor((x - minx_) / cell_)), 0, nx_ - 1);
+    // floor, then clamped to the grid: clamped first, truncation gives the
+    // same (below 0 both give 0), without the call.
+    auto clamped = [](double c, int32_t last) {
+        return c <= 0.0 ? 0 : c >= last ? last : static_cast<int32_t>(c);
     };
-    auto row = [&](double y) {
-        return std::clamp(static_cast<int32_t>(std::floor((y - miny_) / cell_)), 0, ny_ - 1);
-    };
+    auto col = [&](double x) { return clamped((x - minx_) / cell_, nx_ - 1); };
+    auto row = [&](double y) { return clamped((y - miny_) / cell_, ny_ - 1); };
     ix0 = col(x0 - inflate_), ix1 = col(x1 + inflate_);
     iy0 = row(y0 - inflate_), iy1 = row(y1 + inflate_);
 }
@@ -285,7 +286,8 @@ bool AtVertexPosition(int32_t a, int32_t b, int32_t c, int32_t v) {
 }
 
 bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
-    const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
+    // The index's copy of the positions: no record to fetch for the many joins that are not short.
+    const double xa = xy_[a].x, ya = xy_[a].y, xb = xy_[b].x, yb = xy_[b].y;
     if (!(std::fabs(xa - xb) < vic && std::fabs(ya - yb) < vic)) return false;
     const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
@@ -357,6 +359,10 @@ bool TriangleSet::Insert(int32_t a, int32_t b, int32_t c) {
             return true;
         }
     }
+}
+
+void TriangleSet::Prefetch(int32_t a, int32_t b, int32_t c) const {
+    __builtin_prefetch(&slots_[Mix(Key(a, b, c) + 1) & mask_]);
 }
 
 bool TriangleSet::Contains(int32_t a, int32_t b, int32_t c) const {

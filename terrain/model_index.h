@@ -193,6 +193,8 @@ public:
     // True when the triple was new.
     bool Insert(int32_t a, int32_t b, int32_t c);
     bool Contains(int32_t a, int32_t b, int32_t c) const;
+    // Hints that the triple's slot is wanted soon.
+    void Prefetch(int32_t a, int32_t b, int32_t c) const;
 
 private:
     static uint64_t Key(int32_t a, int32_t b, int32_t c);
