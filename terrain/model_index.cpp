@@ -52,7 +52,11 @@ void ModelIndex::Build() {
     std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (int32_t i = 1; i <= numpunti; ++i) cellPoints_[fill[cellOfPoint[i]]++] = i;
     xy_.resize(static_cast<size_t>(numpunti) + 1);
-    for (int32_t i = 1; i <= numpunti; ++i) xy_[i] = {P(i).x, P(i).y};
+    finite_ = true;
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        xy_[i] = {P(i).x, P(i).y};
+        finite_ = finite_ && std::isfinite(xy_[i].x) && std::isfinite(xy_[i].y);
+    }
     cellXY_.resize(numpunti);
     for (int32_t k = 0; k < numpunti; ++k) cellXY_[k] = {P(cellPoints_[k]).x, P(cellPoints_[k]).y};
     cellIn_.assign(numpunti, 1);
@@ -226,7 +230,7 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
                 !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
                 continue;
             const bool asAdded = s.a == g.a;
-            if (IntersezioneAt(a, b, s.a, s.b, A, B, asAdded ? g.u : g.v, asAdded ? g.v : g.u)) {
+            if (Crossing(a, b, s.a, s.b, A, B, asAdded ? g.u : g.v, asAdded ? g.v : g.u)) {
                 hit = true;
                 return;
             }
@@ -242,14 +246,6 @@ void ModelIndex::Prefetch(int32_t p, int stage) const {
         __builtin_prefetch(punto[p]);
         return;
     }
-    if (stage == 2) {
-        // The point's edges and their other ends, read by its start search.
-        for (int32_t s = head_[p]; s >= 0; s = links_[s].next) {
-            __builtin_prefetch(&Segm[SlotEdge(s)]);
-            __builtin_prefetch(&xy_[links_[s].other]);
-        }
-        return;
-    }
     const PlanXY& q = xy_[p];
     const int32_t c = CellOf(q.x, q.y), ix = c % nx_, iy = c / nx_;
     for (int32_t jy = std::max(iy - 1, 0); jy <= std::min(iy + 1, ny_ - 1); ++jy) {
@@ -257,12 +253,6 @@ void ModelIndex::Prefetch(int32_t p, int stage) const {
         const int32_t from = cellStart_[row + std::max(ix - 1, 0)], to = cellStart_[row + std::min(ix + 1, nx_ - 1) + 1];
         for (int32_t k = from; k < to; k += 4) __builtin_prefetch(&cellXY_[k]);
         __builtin_prefetch(&cellIn_[from]);
-        // The cells' edge entries, whole: the crossing walks read them.
-        for (int32_t jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, nx_ - 1); ++jx) {
-            const std::vector<GridEntry>& entries = cellEdges_[row + jx];
-            const char* data = reinterpret_cast<const char*>(entries.data());
-            for (size_t b = 0; b < entries.size() * sizeof(GridEntry); b += 64) __builtin_prefetch(data + b);
-        }
     }
     if (head_[p] >= 0) __builtin_prefetch(&links_[head_[p]]);
 }

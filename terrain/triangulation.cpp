@@ -403,8 +403,7 @@ struct StartSearch {
         for (Side& side : ring) {
             const int32_t x = side.x, r = side.r;
             if (!SidesDiffer(P0, Q, ix.XY(x), ix.XY(r)) || !SidesDiffer(ix.XY(x), ix.XY(r), P0, Q) ||
-                !IntersezioneAt(p, q, x, r, P0, Q, ix.XY(x), ix.XY(r)) ||
-                !IntersezioneAt(p, q, r, x, P0, Q, ix.XY(r), ix.XY(x)))
+                !ix.Crossing(p, q, x, r, P0, Q, ix.XY(x), ix.XY(r)) || !ix.Crossing(p, q, r, x, P0, Q, ix.XY(r), ix.XY(x)))
                 continue;
             if (side.listed < 0) {
                 uint8_t fw = 0;
@@ -657,7 +656,6 @@ void Triangoli() {
             if (gIndex) {
                 if (p + 3 <= numpunti) gIndex->Prefetch(p + 3, 0);
                 if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 1);
-                if (p + 1 <= numpunti) gIndex->Prefetch(p + 1, 2);
             }
             if (!gInArea[p]) continue;
             ShowPointStatus(prefix, p);
