@@ -163,21 +163,33 @@ void ShowPointStatus(const PStr255& prefix, int32_t p) {
 // A point at exactly the position of a lower-numbered one is that point
 // again: it is left out, for no triangle can hold both.
 void LeaveOutTwins(std::vector<uint8_t>& in) {
-    // Sorted by (position, number), the position beside the number: no
-    // indirection in the comparisons.
+    // The positions' bits (-0 as +0) in an open-addressing set, the points in
+    // ascending number: a position met again is a twin of the first.
     struct Spot {
         uint64_t x, y;
-        int32_t i;
-        bool SamePlace(const Spot& o) const { return x == o.x && y == o.y; }
+        bool used;
     };
-    std::vector<Spot> order(numpunti);
-    for (int32_t i = 1; i <= numpunti; ++i)
-        order[i - 1] = {std::bit_cast<uint64_t>(P(i).x + 0.0), std::bit_cast<uint64_t>(P(i).y + 0.0), i};
-    std::sort(order.begin(), order.end(), [](const Spot& a, const Spot& b) {
-        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.i < b.i;
-    });
-    for (size_t k = 1; k < order.size(); ++k)
-        if (order[k].SamePlace(order[k - 1])) in[order[k].i] = 0;
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(numpunti)) size <<= 1;
+    std::vector<Spot> set(size, Spot{0, 0, false});
+    const size_t mask = size - 1;
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        const uint64_t x = std::bit_cast<uint64_t>(P(i).x + 0.0), y = std::bit_cast<uint64_t>(P(i).y + 0.0);
+        uint64_t h = (x * 0x9e3779b97f4a7c15ULL) ^ (y + 0x632be59bd9b4e019ULL + (x << 6) + (x >> 2));
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        for (size_t k = h & mask;; k = (k + 1) & mask) {
+            if (!set[k].used) {
+                set[k] = {x, y, true};
+                break;
+            }
+            if (set[k].x == x && set[k].y == y) {
+                in[i] = 0;
+                break;
+            }
+        }
+    }
 }
 
 // ---- Fan candidate ----
