@@ -67,10 +67,12 @@ private:
 struct Neighbours {
     int32_t p = 0;
     bool live = false;
+    int32_t edges = 0;  // the edge count when collected
     std::vector<std::pair<int32_t, int32_t>> list;
 
     void Collect(int32_t point) {
         p = point;
+        edges = numsegm;
         list.clear();
         // Newest first: a later slot to the same neighbour is a lower edge.
         for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
@@ -93,12 +95,27 @@ struct Neighbours {
     }
     void Added(int32_t a, int32_t b, int32_t e) {
         if (!live || (a != p && b != p)) return;
-        const int32_t other = a == p ? b : a;
+        Append(a == p ? b : a, e);
+    }
+    // What Collect(point) gives now, from a list collected for it earlier:
+    // only edges are appended meanwhile, and a later one never replaces a
+    // lower edge to the same neighbour.
+    void CopyFrom(const Neighbours& earlier) {
+        p = earlier.p;
+        list = earlier.list;
+        for (int32_t e = earlier.edges; e < numsegm; ++e)
+            if (Segm[e].a == p || Segm[e].b == p) Append(Segm[e].a == p ? Segm[e].b : Segm[e].a, e);
+        edges = numsegm;
+    }
+
+private:
+    void Append(int32_t other, int32_t e) {
         if (std::none_of(list.begin(), list.end(), [&](const auto& n) { return n.first == other; }))
             list.push_back({other, e});
     }
 };
 Neighbours gFanNeighbours;
+const Neighbours* gStartNeighbours = nullptr;  // those of the last start search
 
 bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c);
 
@@ -331,7 +348,10 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
     struct Live {
         explicit Live(int32_t p) {
             if (!gIndex) return;
-            gFanNeighbours.Collect(p);
+            if (gStartNeighbours && gStartNeighbours->p == p && gStartNeighbours->edges <= numsegm)
+                gFanNeighbours.CopyFrom(*gStartNeighbours);
+            else
+                gFanNeighbours.Collect(p);
             gFanNeighbours.live = true;
         }
         ~Live() { gFanNeighbours.live = false; }
@@ -397,6 +417,7 @@ struct StartSearch {
     void Begin(int32_t point) {
         p = point;
         nbr.Collect(p);
+        gStartNeighbours = &nbr;
         ring.clear();
         // Each triangle from the edge p-x it lies left of.
         for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
@@ -663,6 +684,7 @@ void Triangoli() {
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
         LeaveOutTwins(gInArea);
         if (gIndex) gIndex->SetSearchable(gInArea);
+        gStartNeighbours = nullptr;
         const PStr255 prefix = platform::GetIndString(kStrTexts, kStrTriangulatingPoint);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (gIndex) {
