@@ -261,6 +261,7 @@ struct FrameRenderer::Impl {
         float col[3];
     };
     std::vector<ELight> lights;
+    bool pointLights = false;  // any: then the light depends on the position
 
     std::vector<Item> items;
     std::vector<SVert> verts;
@@ -432,6 +433,7 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
                 if (Dot(e.dir, e.dir) == 0) continue;  // no direction: no light
             }
             f.lights.push_back(e);
+            f.pointLights = f.pointLights || e.point;
         }
     }
     f.hasCamera = true;
@@ -515,8 +517,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
     // roots overlap.
     // Lambert light from directional lights alone is worked out for both
     // vertices of a pair at once, in the same double and float operations.
-    bool pairLight = it.vertexLit && model == int(IlluminationModel::kLambert);
-    for (const ELight& l : lights) pairLight = pairLight && !l.point;
+    const bool pairLight = it.vertexLit && model == int(IlluminationModel::kLambert) && !pointLights;
     auto two = [&](int i) {
         uint32_t p[2];
         for (int l = 0; l < 2; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
@@ -825,9 +826,15 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
         for (int k = 1; k < 3; ++k)
             for (int i = 0; i < 3; ++i) sh.irr[k][i] = sh.irr[0][i], sh.spec[k][i] = sh.spec[0][i];
     } else if (interp == 1) {
+        // One normal for the three corners, and a light that depends on the
+        // position only with point lights or Phong: the corners share one Shade.
+        const bool oneLight = !it.hasNormals && !pointLights && model != int(IlluminationModel::kPhong);
         for (int k = 0; k < 3; ++k) {
             const SVert& v = *p[k];
-            if (it.vertexLit && !flip) {
+            if (oneLight && k > 0) {
+                sh.irrLanes[k] = sh.irrLanes[0];
+                sh.specLanes[k] = sh.specLanes[0];
+            } else if (it.vertexLit && !flip) {
                 // The vertex's light in lane order as it stands (lane 3 is not used).
                 sh.irrLanes[k] = _mm_loadu_ps(&v.ib);
                 sh.specLanes[k] = _mm_loadu_ps(&v.sb);
