@@ -132,6 +132,7 @@ struct Item {
     DrawState state;
     const platform::Bitmap* texture = nullptr;
     bool hasNormals = false, hasUV = false, vertexLit = false;
+    bool centreAlone = false;  // flat or per vertex without texture: RasterCentre draws a one-centre box
 };
 
 struct ClipVert {
@@ -453,6 +454,7 @@ void FrameRenderer::Add(std::shared_ptr<const TriangleSet> set, const DrawState&
         if (pixmap.Width() > 0 && pixmap.Height() > 0) it.texture = &pixmap;
     }
     it.vertexLit = it.hasNormals && it.state.interpolation == 1;
+    it.centreAlone = (it.state.interpolation == 0 || it.state.interpolation == 1) && !(it.texture && it.hasUV);
     it.set = std::move(set);
     f.items.push_back(std::move(it));
 }
@@ -658,7 +660,10 @@ void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVe
     STri t{{rx[0], rx[1], rx[2]}, {ry[0], ry[1], ry[2]}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
            {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(area < 0)};
     if (drawNow) {
-        RasterTriangle(ch, t, box, drawNow, drawNowStride);
+        if (box.xs == box.xe && box.ys == box.ye && items[ch.item].centreAlone)
+            RasterCentre(ch, t, box.xs, box.ys, drawNow, drawNowStride);
+        else
+            RasterTriangle(ch, t, box, drawNow, drawNowStride);
         return;
     }
     ch.tris.push_back(t);
@@ -890,14 +895,12 @@ void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, in
     // Edge k runs from corner k + 1 to corner k + 2; the centre is inside
     // where each value is above 0, or 0 on a top or left edge.
     int64_t e[3];
-    bool inside = true;
-    for (int k = 0; k < 3; ++k) {
-        const int j = k == 2 ? 0 : k + 1, l = k == 0 ? 2 : k - 1;
+    auto edge = [&](int k, int j, int l) {
         const int64_t dx = int64_t(t.fx[l]) - t.fx[j], dy = int64_t(t.fy[l]) - t.fy[j];
         e[k] = dx * (py - t.fy[j]) - dy * (px - t.fx[j]);
-        inside = inside && (e[k] > 0 || (e[k] == 0 && (dy < 0 || (dy == 0 && dx > 0))));
-    }
-    if (!inside) return;
+        return e[k] > 0 || (e[k] == 0 && (dy < 0 || (dy == 0 && dx > 0)));
+    };
+    if (!(edge(0, 1, 2) && edge(1, 2, 0) && edge(2, 0, 1))) return;
     const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
                          int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
     const float invArea = static_cast<float>(1.0 / double(area));
@@ -925,12 +928,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                                          int stride) {
     const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
     if (xs > xe || ys > ye) return;
-    if (xs == xe && ys == ye) {
-        const Item& it = items[t.item];
-        if ((it.state.interpolation == 0 || it.state.interpolation == 1) && !(it.texture && it.hasUV)) {
-            RasterCentre(ch, t, xs, ys, out, stride);
-            return;
-        }
+    if (xs == xe && ys == ye && items[t.item].centreAlone) {
+        RasterCentre(ch, t, xs, ys, out, stride);
+        return;
     }
 
     const Edges edges(t.fx, t.fy);
@@ -981,7 +981,7 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
 
     // The rows, the pixel body chosen once per triangle: kind 0 one colour,
     // 1 per-vertex light without texture, 2 any other.
-    auto rows = [&](auto kindTag) [[gnu::always_inline]] {
+    auto rows = [&](auto kindTag) {
         constexpr int kind = decltype(kindTag)::value;
         for (;;) {
             uint32_t* row = out + size_t(y) * stride;
