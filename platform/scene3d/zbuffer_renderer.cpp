@@ -520,24 +520,33 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
     // Lambert light from directional lights alone is worked out for both
     // vertices of a pair at once, in the same double and float operations.
     const bool pairLight = it.vertexLit && model == int(IlluminationModel::kLambert) && !pointLights;
+    // The frame's values in both lanes, made once.
+    struct Both {
+        __m128d m[3][4], nm[3][3], sx, sy, depthScale, depthOffset, width, height;
+    } both;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) both.m[r][c] = _mm_set1_pd(m.m[r][c]);
+        for (int c = 0; c < 3; ++c) both.nm[r][c] = _mm_set1_pd(nm[r][c]);
+    }
+    both.sx = _mm_set1_pd(sx), both.sy = _mm_set1_pd(sy);
+    both.depthScale = _mm_set1_pd(depthScale), both.depthOffset = _mm_set1_pd(depthOffset);
+    both.width = _mm_set1_pd(double(width)), both.height = _mm_set1_pd(double(height));
     auto two = [&](int i) {
         uint32_t p[2];
         for (int l = 0; l < 2; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
         const float* pos = s.positions.data();
         auto pair = [](const float* a, const float* b) { return _mm_set_pd(double(*b), double(*a)); };
-        auto row = [](const double* r, __m128d x, __m128d y, __m128d z) {
-            return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(r[0]), x), _mm_mul_pd(_mm_set1_pd(r[1]), y)),
-                                         _mm_mul_pd(_mm_set1_pd(r[2]), z)),
-                              _mm_set1_pd(r[3]));
+        auto row = [](const __m128d* r, __m128d x, __m128d y, __m128d z) {
+            return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(r[0], x), _mm_mul_pd(r[1], y)), _mm_mul_pd(r[2], z)), r[3]);
         };
         const __m128d x = pair(pos + p[0] * 3, pos + p[1] * 3), y = pair(pos + p[0] * 3 + 1, pos + p[1] * 3 + 1),
                       z = pair(pos + p[0] * 3 + 2, pos + p[1] * 3 + 2);
-        const __m128d ex = row(m.m[0], x, y, z), ey = row(m.m[1], x, y, z), ez = row(m.m[2], x, y, z);
+        const __m128d ex = row(both.m[0], x, y, z), ey = row(both.m[1], x, y, z), ez = row(both.m[2], x, y, z);
         // Project, as in perspective.
         const __m128d zero = _mm_setzero_pd();
-        const __m128d cx = _mm_mul_pd(_mm_set1_pd(sx), ex), cy = _mm_mul_pd(_mm_set1_pd(sy), ey);
+        const __m128d cx = _mm_mul_pd(both.sx, ex), cy = _mm_mul_pd(both.sy, ey);
         const __m128d cw = _mm_xor_pd(ez, _mm_set1_pd(-0.0));  // -ez
-        const __m128d cz = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(depthScale), cw), _mm_set1_pd(depthOffset));
+        const __m128d cz = _mm_sub_pd(_mm_mul_pd(both.depthScale, cw), both.depthOffset);
         const __m128d gw = _mm_mul_pd(_mm_set1_pd(kGuard), cw);
         const int o1 = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(cx, gw), zero));
         const int o2 = _mm_movemask_pd(_mm_cmplt_pd(_mm_sub_pd(gw, cx), zero));
@@ -548,8 +557,8 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
         // ToScreen's arithmetic.
         const __m128d half = _mm_set1_pd(0.5);
         const __m128d iw = _mm_div_pd(_mm_set1_pd(1.0), cw);
-        const __m128d px = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(cx, iw), half), half), _mm_set1_pd(double(width)));
-        const __m128d py = _mm_mul_pd(_mm_sub_pd(half, _mm_mul_pd(_mm_mul_pd(cy, iw), half)), _mm_set1_pd(double(height)));
+        const __m128d px = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(cx, iw), half), half), both.width);
+        const __m128d py = _mm_mul_pd(_mm_sub_pd(half, _mm_mul_pd(_mm_mul_pd(cy, iw), half)), both.height);
         const __m128d sub = _mm_set1_pd(double(kSub));
         double pxs[2], pys[2], zs[2], iws[2], exs[2], eys[2], ezs[2];
         _mm_storeu_pd(pxs, _mm_mul_pd(px, sub));
@@ -563,11 +572,10 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             const float* vn = s.vertexNormals.data();
             const __m128d a = pair(vn + p[0] * 3, vn + p[1] * 3), bb = pair(vn + p[0] * 3 + 1, vn + p[1] * 3 + 1),
                           c = pair(vn + p[0] * 3 + 2, vn + p[1] * 3 + 2);
-            auto nrow = [&](const double* r) {
-                return _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(r[0]), a), _mm_mul_pd(_mm_set1_pd(r[1]), bb)),
-                                  _mm_mul_pd(_mm_set1_pd(r[2]), c));
+            auto nrow = [&](const __m128d* r) {
+                return _mm_add_pd(_mm_add_pd(_mm_mul_pd(r[0], a), _mm_mul_pd(r[1], bb)), _mm_mul_pd(r[2], c));
             };
-            const __m128d nx = nrow(nm[0]), ny = nrow(nm[1]), nz = nrow(nm[2]);
+            const __m128d nx = nrow(both.nm[0]), ny = nrow(both.nm[1]), nz = nrow(both.nm[2]);
             const __m128d len = _mm_sqrt_pd(
                 _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
             const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(len, zero),
