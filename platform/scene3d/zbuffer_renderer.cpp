@@ -660,15 +660,16 @@ void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVe
     const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
     const int32_t rx[3] = {a.fx, q1.fx, q2.fx}, ry[3] = {a.fy, q1.fy, q2.fy};
     // Most triangles of a big terrain reach one pixel centre at most: one
-    // that misses it draws nothing (and is not kept; the raster tests it
-    // first when it draws at once).
-    if (!drawNow && box.xs == box.xe && box.ys == box.ye &&
+    // that misses it draws nothing (and is not kept; RasterCentre tests it
+    // first when the triangle is drawn at once).
+    const bool centre = box.xs == box.xe && box.ys == box.ye;
+    if (centre && !(drawNow && items[ch.item].centreAlone) &&
         !Edges(rx, ry).Inside(rx, ry, int64_t(box.xs) * kSub + kSub / 2, int64_t(box.ys) * kSub + kSub / 2))
         return;
     STri t{{rx[0], rx[1], rx[2]}, {ry[0], ry[1], ry[2]}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
            {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(area < 0)};
     if (drawNow) {
-        if (box.xs == box.xe && box.ys == box.ye && items[ch.item].centreAlone)
+        if (centre && items[ch.item].centreAlone)
             RasterCentre(ch, t, box.xs, box.ys, drawNow, drawNowStride);
         else
             RasterTriangle(ch, t, box, drawNow, drawNowStride);
@@ -1007,8 +1008,16 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                         if (back && it.state.backfacing == 1) return;
                         flip = back && it.state.backfacing == 2;
                     }
-                    if (kind == 1 && it.vertexLit && !flip) VertexLight(ch, t, model, sh);
-                    else ShadeCorners(ch, t, it, flip, sh);
+                    if (kind == 1 && it.vertexLit && !flip) {
+                        VertexLight(ch, t, model, sh);
+                    } else if (kind == 2 && interp == 2 && it.hasNormals) {
+                        // Per pixel from the vertex normals: the corners alone.
+                        sh.p[0] = &Vert(ch, t.v[0]);
+                        sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
+                        sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+                    } else {
+                        ShadeCorners(ch, t, it, flip, sh);
+                    }
                     shaded = true;
                 }
                 zrow[x] = z;
@@ -1051,7 +1060,8 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                         const V3 pos{q0 * p[0]->ex + q1 * p[1]->ex + q2 * p[2]->ex, q0 * p[0]->ey + q1 * p[1]->ey + q2 * p[2]->ey,
                                      q0 * p[0]->ez + q1 * p[1]->ez + q2 * p[2]->ez};
                         Shade(n, pos, model, li, ls);
-                        row[x] = Pack(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
+                        row[x] = PackLanes(_mm_add_ps(_mm_mul_ps(Lanes(d[0], d[1], d[2]), Lanes(li[0], li[1], li[2])),
+                                                      Lanes(ls[0], ls[1], ls[2])));
                     } else {
                         row[x] = GouraudPixel(sh, Lanes(d[0], d[1], d[2]), b0, b1, b2);
                     }
