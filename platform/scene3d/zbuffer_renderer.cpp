@@ -837,8 +837,6 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
         const V3 c{(p[0]->ex + p[1]->ex + p[2]->ex) / 3.0, (p[0]->ey + p[1]->ey + p[2]->ey) / 3.0,
                    (p[0]->ez + p[1]->ez + p[2]->ez) / 3.0};
         Shade(sh.faceN, c, model, sh.irr[0], sh.spec[0]);
-        for (int k = 1; k < 3; ++k)
-            for (int i = 0; i < 3; ++i) sh.irr[k][i] = sh.irr[0][i], sh.spec[k][i] = sh.spec[0][i];
     } else if (interp == 1) {
         // One normal for the three corners, and a light that depends on the
         // position only with point lights or Phong: the corners share one Shade.
@@ -871,14 +869,12 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
     if (model == int(IlluminationModel::kPhong) && interp == 0)
         for (int i = 0; i < 3; ++i) sh.specular = sh.specular || sh.spec[0][i] != 0;
     sh.diffuseLanes = Lanes(t.diffuse[0], t.diffuse[1], t.diffuse[2]);
-    if (interp == 0 && it.texture && it.hasUV)
-        for (int k = 0; k < 3; ++k) {
-            sh.irrLanes[k] = Lanes(sh.irr[k][0], sh.irr[k][1], sh.irr[k][2]);
-            sh.specLanes[k] = Lanes(sh.spec[k][0], sh.spec[k][1], sh.spec[k][2]);
-        }
-    if (interp == 0)
-        sh.flatPixel = PackColor(t.diffuse[0] * sh.irr[0][0] + sh.spec[0][0], t.diffuse[1] * sh.irr[0][1] + sh.spec[0][1],
-                                 t.diffuse[2] * sh.irr[0][2] + sh.spec[0][2]);
+    if (interp == 0) {
+        // The three corners share the centre's light.
+        const __m128 irr = Lanes(sh.irr[0][0], sh.irr[0][1], sh.irr[0][2]), spec = Lanes(sh.spec[0][0], sh.spec[0][1], sh.spec[0][2]);
+        for (int k = 0; k < 3; ++k) sh.irrLanes[k] = irr, sh.specLanes[k] = spec;
+        sh.flatPixel = PackLanes(_mm_add_ps(_mm_mul_ps(sh.diffuseLanes, irr), spec));
+    }
 }
 
 // The corners' light as the vertex stage left it (lit vertices, not flipped).
