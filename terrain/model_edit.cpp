@@ -52,10 +52,12 @@ bool gContoursPending = false;
 
 void RetraceShownContours() {
     if (!((NumCurve[0] > 0 || NumCurve[1] > 0) && okisoipse)) return;
-    if (gDeferContours > 0)
+    if (gDeferContours > 0) {
         gContoursPending = true;
-    else
+    } else {
+        CompactDeletions();  // the trace reads the whole tables
         isoipse();
+    }
 }
 
 }  // namespace
@@ -404,10 +406,16 @@ void AggSegmFissi(int32_t a, int32_t b) {
         platform::SysBeep(40);
         return;
     }
-    std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (numsegm - segmfissi));
-    Segm[segmfissi] = SegmentoT{a, b, 0, 0};
-    ++numsegm;
-    LookupEdgeInserted(segmfissi);
+    if (TakeFixedSlot()) {
+        Segm[segmfissi] = SegmentoT{a, b, 0, 0};
+        LookupEdgeFilled(segmfissi);
+    } else {
+        CompactDeletions();
+        std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (numsegm - segmfissi));
+        Segm[segmfissi] = SegmentoT{a, b, 0, 0};
+        ++numsegm;
+        LookupEdgeInserted(segmfissi);
+    }
     CloseTriangles(segmfissi);
     ++segmfissi;
     RetraceShownContours();
@@ -419,6 +427,7 @@ void FixedLinePiece(int32_t u, int32_t v) { JoinPiece(u, v); }
 void IntersSegmFissi(int32_t a, int32_t b) {
     // Each resolved crossing removes a crossed edge or shortens the line;
     // this bound is never reached by a sound model.
+    CompactDeletions();
     int64_t crossings = 4 * int64_t(numsegm) + 1000;
     DeferredContours contours;
     ModelLookupScope lookups;
@@ -455,6 +464,8 @@ uint64_t PairKey(int32_t a, int32_t b) {
 
 void CancellaLinea(int32_t n) {
     if (n < 1 || n > numsegm) return;
+    const bool deferred = DeletionsDeferred();
+    if (!deferred) n = CompactDeletions(n - 1) + 1;
     const SegmentoT e = Segm[n - 1];
     auto onEdge = [&](const TriangoloT& t) {
         const int32_t* v = t.v;
@@ -469,18 +480,27 @@ void CancellaLinea(int32_t n) {
         // later triangles close up in blocks.
         std::vector<int32_t> gone;
         LookupTrianglesAtEdge(e.a, e.b, gone);
-        int32_t kept = gone.empty() ? NumTriangoli : gone.front();
-        for (size_t k = 0; k < gone.size(); ++k) {
-            const int32_t from = gone[k] + 1, to = k + 1 < gone.size() ? gone[k + 1] : NumTriangoli;
-            if (to > from) std::memmove(&Triangolo[kept], &Triangolo[from], sizeof(TriangoloT) * (to - from));
-            kept += to - from;
+        if (deferred) {
+            MarkTrianglesDeleted(gone);
+        } else {
+            int32_t kept = gone.empty() ? NumTriangoli : gone.front();
+            for (size_t k = 0; k < gone.size(); ++k) {
+                const int32_t from = gone[k] + 1, to = k + 1 < gone.size() ? gone[k + 1] : NumTriangoli;
+                if (to > from) std::memmove(&Triangolo[kept], &Triangolo[from], sizeof(TriangoloT) * (to - from));
+                kept += to - from;
+            }
+            NumTriangoli = kept;
+            LookupTrianglesRemoved(gone);
         }
-        NumTriangoli = kept;
-        LookupTrianglesRemoved(gone);
         std::vector<int32_t> at;
         LookupEdgesAt(e.a, e.b, at);
         for (int32_t k : at)
             if (k != n - 1) clearApex(Segm[k]);
+        if (deferred) {
+            MarkEdgeDeleted(n - 1);
+            puntoSel.selected = 0;
+            return;
+        }
     } else {
         std::vector<int32_t> gone;  // reported to an index left open
         int32_t kept = 0;

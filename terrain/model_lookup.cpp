@@ -12,6 +12,7 @@
 #include "terrain/view_state.h"
 
 LookupPath gLookupPath = LookupPath::kIndexed;
+bool gDeferDeletions = true;
 
 namespace {
 
@@ -63,8 +64,10 @@ struct Ids {
         pos.push_back(at);
         return static_cast<int32_t>(pos.size()) - 1;
     }
+    // Dead ids (marked deletions still in the table) stay dead.
     void Renumber(int32_t from, int32_t to) {
-        for (int32_t k = from; k < to; ++k) pos[idAt[k]] = k;
+        for (int32_t k = from; k < to; ++k)
+            if (pos[idAt[k]] >= 0) pos[idAt[k]] = k;
     }
     void Kill(int32_t at) {
         pos[idAt[at]] = -1;
@@ -106,6 +109,14 @@ struct OrderedIds {
     }
     void Kill(int32_t id) {
         alive[size_t(id)] = 0;
+        Add(id, -1);
+        --count;
+        ++dead;
+    }
+    // Left out of the lookups but still counted in the order: a marked
+    // triangle, whose slot stays in the table until it is compacted.
+    void Bury(int32_t id) { alive[size_t(id)] = 0; }
+    void KillBuried(int32_t id) {
         Add(id, -1);
         --count;
         ++dead;
@@ -167,6 +178,8 @@ public:
 
     void AddEdge(int32_t id);
     void AddTriangle(int32_t id);
+    // n marked slots inserted at position at, the later edges moved up.
+    void DeadIds(int32_t at, int32_t n);
 
 private:
     void Build();
@@ -193,6 +206,25 @@ private:
 
 Lookup* gLookup = nullptr;
 int gScopes = 0;
+
+// The marks of the deletions left in place, by table position.
+struct Deferred {
+    int batches = 0, steps = 0;
+    std::vector<uint8_t> deadEdge, deadTriangle;
+    int32_t edges = 0, triangles = 0;  // marked slots, the gap's included
+    int32_t gap = 0;                   // marked slots from segmfissi on
+    std::vector<int32_t> buried;       // indexed triangle ids marked
+
+    bool Pending() const { return edges > 0 || triangles > 0; }
+    bool EdgeDead(int32_t at) const { return size_t(at) < deadEdge.size() && deadEdge[size_t(at)]; }
+    bool TriangleDead(int32_t at) const { return size_t(at) < deadTriangle.size() && deadTriangle[size_t(at)]; }
+    void Fit() {
+        if (deadEdge.size() < size_t(std::max(maxsegm, numsegm)) + 1) deadEdge.resize(size_t(std::max(maxsegm, numsegm)) + 1, 0);
+        if (deadTriangle.size() < size_t(std::max(MaxTriangoli, NumTriangoli)) + 1)
+            deadTriangle.resize(size_t(std::max(MaxTriangoli, NumTriangoli)) + 1, 0);
+    }
+};
+Deferred gDeferred;
 
 template <typename F>
 void Lookup::ForBoxCells(const Box& b, Grid& g, int32_t id, F&& onLong) {
@@ -261,6 +293,7 @@ void Lookup::Build() {
     const int32_t cells = nx_ * ny_;
 
     edges.Clear();
+    gDeferred.buried.clear();
     triangles.Reset(2 * std::max(MaxTriangoli, NumTriangoli) + 1024);
     edgeGrid.Reset(cells);
     triangleGrid.Reset(cells);
@@ -306,8 +339,29 @@ void Lookup::Sync() {
         const int32_t at = edges.Indexed();
         edges.idAt.push_back(edges.NewId(at));
         AddEdge(edges.idAt.back());
+        if (gDeferred.EdgeDead(at)) edges.Kill(at);
     }
-    while (triangles.count < NumTriangoli) AddTriangle(triangles.Append());
+    while (triangles.count < NumTriangoli) {
+        const int32_t at = triangles.count, id = triangles.Append();
+        AddTriangle(id);
+        if (gDeferred.TriangleDead(at)) {
+            triangles.Bury(id);
+            gDeferred.buried.push_back(id);
+        }
+    }
+}
+
+void Lookup::DeadIds(int32_t at, int32_t n) {
+    std::vector<int32_t> ids(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t id = edges.NewId(-1);
+        ++edges.dead;
+        if (edgeBox.size() <= size_t(id)) edgeBox.resize(std::max(size_t(id) + 1, edgeBox.size() * 2));
+        edgeBox[size_t(id)] = EdgeBox(Segm[at + k]);
+        ids[size_t(k)] = id;
+    }
+    edges.idAt.insert(edges.idAt.begin() + at, ids.begin(), ids.end());
+    edges.Renumber(at + n, edges.Indexed());
 }
 
 Lookup& Index() {
@@ -604,6 +658,140 @@ void LookupTriangleChanged(int32_t index) {
     // The same id (its place in the order); the entries of its old box stay,
     // a superset the test sorts out.
     gLookup->AddTriangle(t.Select(index));
+}
+
+// ---- Deletions left in place ----
+
+namespace {
+
+// Edges and triangles one point insertion can add: with this much room left,
+// no room check inside the step can tell the marked slots from free ones.
+constexpr int32_t kStepRoom = 16;
+
+}  // namespace
+
+DeletionBatch::DeletionBatch() { ++gDeferred.batches; }
+
+DeletionBatch::~DeletionBatch() {
+    if (--gDeferred.batches == 0) CompactDeletions();
+}
+
+DeferredStep::DeferredStep() {
+    // Near full, the step's own marks would count against its room: it
+    // deletes at once, on the closed-up tables.
+    if (numsegm + kStepRoom > maxsegm || NumTriangoli + kStepRoom > MaxTriangoli) {
+        CompactDeletions();
+        return;
+    }
+    ++gDeferred.steps;
+    counted_ = true;
+}
+
+DeferredStep::~DeferredStep() {
+    if (counted_) --gDeferred.steps;
+}
+
+bool DeletionsDeferred() {
+    return gDeferred.batches > 0 && gDeferred.steps > 0 && gDeferDeletions && ModelLookupActive();
+}
+
+int32_t LiveEdgeCount() { return numsegm - gDeferred.edges; }
+int32_t LiveTriangleCount() { return NumTriangoli - gDeferred.triangles; }
+
+void MarkEdgeDeleted(int32_t index) {
+    gDeferred.Fit();
+    gDeferred.deadEdge[size_t(index)] = 1;
+    ++gDeferred.edges;
+    if (!gLookup || !gLookup->Built() || index >= gLookup->edges.Indexed()) return;
+    gLookup->edges.Kill(index);
+}
+
+void MarkTrianglesDeleted(const std::vector<int32_t>& ascending) {
+    gDeferred.Fit();
+    for (int32_t at : ascending) {
+        gDeferred.deadTriangle[size_t(at)] = 1;
+        ++gDeferred.triangles;
+    }
+    if (!gLookup || !gLookup->Built()) return;
+    OrderedIds& t = gLookup->triangles;
+    for (int32_t at : ascending)
+        if (at < t.count) {
+            const int32_t id = t.Select(at);
+            t.Bury(id);
+            gDeferred.buried.push_back(id);
+        }
+}
+
+bool TakeFixedSlot() {
+    if (!DeletionsDeferred()) return false;
+    Deferred& d = gDeferred;
+    d.Fit();
+    if (d.gap == 0) {
+        // A gap of marked slots after the fixed block: its pieces go there
+        // without shifting the rest of the table each time.
+        const int32_t n = std::max(64, numsegm / 32);
+        if (numsegm + n + kStepRoom > maxsegm) return false;
+        const int32_t at = segmfissi, moved = numsegm - at;
+        std::memmove(&Segm[at + n], &Segm[at], sizeof(SegmentoT) * size_t(moved));
+        std::memmove(&d.deadEdge[size_t(at + n)], &d.deadEdge[size_t(at)], size_t(moved));
+        std::memset(&d.deadEdge[size_t(at)], 1, size_t(n));
+        numsegm += n;
+        d.edges += n;
+        d.gap = n;
+        if (gLookup && gLookup->Built() && at <= gLookup->edges.Indexed()) gLookup->DeadIds(at, n);
+    }
+    d.deadEdge[size_t(segmfissi)] = 0;
+    --d.edges;
+    --d.gap;
+    return true;
+}
+
+void LookupEdgeFilled(int32_t index) {
+    if (!gLookup || !gLookup->Built()) return;
+    Ids& e = gLookup->edges;
+    if (index >= e.Indexed()) return;
+    e.idAt[size_t(index)] = e.NewId(index);
+    gLookup->AddEdge(e.idAt[size_t(index)]);
+}
+
+int32_t CompactDeletions(int32_t index) {
+    Deferred& d = gDeferred;
+    if (!d.Pending()) return index;
+    for (int32_t k = index - 1; k >= 0; --k) index -= d.deadEdge[size_t(k)];
+    const bool indexed = gLookup && gLookup->Built();
+    const int32_t indexedEdges = indexed ? gLookup->edges.Indexed() : 0;
+    int32_t keptE = 0, fixedGone = 0, keptIndexed = 0;
+    for (int32_t k = 0; k < numsegm; ++k) {
+        if (d.deadEdge[size_t(k)]) {
+            d.deadEdge[size_t(k)] = 0;
+            fixedGone += k < segmfissi;
+            continue;
+        }
+        if (k < indexedEdges) gLookup->edges.idAt[size_t(keptIndexed++)] = gLookup->edges.idAt[size_t(k)];
+        if (keptE != k) Segm[keptE] = Segm[k];
+        ++keptE;
+    }
+    numsegm = keptE;
+    segmfissi -= fixedGone;
+    int32_t keptT = 0;
+    for (int32_t t = 0; t < NumTriangoli; ++t) {
+        if (d.deadTriangle[size_t(t)]) {
+            d.deadTriangle[size_t(t)] = 0;
+            continue;
+        }
+        if (keptT != t) Triangolo[keptT] = Triangolo[t];
+        ++keptT;
+    }
+    NumTriangoli = keptT;
+    if (indexed) {
+        Ids& e = gLookup->edges;
+        e.idAt.resize(size_t(keptIndexed));
+        e.Renumber(0, keptIndexed);
+        for (int32_t id : d.buried) gLookup->triangles.KillBuried(id);
+    }
+    d.buried.clear();
+    d.edges = d.triangles = d.gap = 0;
+    return index;
 }
 
 void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,
