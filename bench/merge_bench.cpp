@@ -3,7 +3,8 @@
 // located on the model's edges and triangles and inserted into them. Then
 // merges into a triangulated grid a second grid offset by half a cell, every
 // point on a diagonal edge, and a mix of points on edges, near vertices and
-// inside triangles (--grid N: only these, on a grid of side N; 316 by default).
+// inside triangles (--grid N: only these, on a grid of side N; 316 by default;
+// --deferred or --one-by-one: that way alone).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -135,15 +136,20 @@ int main(int argc, char** argv) {
     platform::headless::System().tickStep = 0;
     const bool plain = argc > 1 && std::string(argv[1]) == "--plain";
     int side = 316;
-    bool gridOnly = false;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--grid") side = std::atoi(argv[i + 1]), gridOnly = true;
+    bool gridOnly = false, runDeferred = true, runOneByOne = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--grid" && i + 1 < argc) side = std::atoi(argv[i + 1]), gridOnly = true;
+        if (a == "--deferred") runOneByOne = false;
+        if (a == "--one-by-one") runDeferred = false;
+    }
     if (plain) gLookupPath = LookupPath::kPlainRule;
     const int kModel = 100000;
     const auto t0 = std::chrono::steady_clock::now();
     Model(gridOnly ? 0 : kModel);
-    std::printf("model: %d points triangulated in %.2f s: %d edges, %d triangles\n", kModel, Seconds(t0),
-                int(numsegm), int(NumTriangoli));
+    if (!gridOnly)
+        std::printf("model: %d points triangulated in %.2f s: %d edges, %d triangles\n", kModel, Seconds(t0),
+                    int(numsegm), int(NumTriangoli));
     const std::vector<SegmentoT> edges(Segm, Segm + numsegm);
     const std::vector<TriangoloT> triangles(Triangolo, Triangolo + NumTriangoli);
     const std::vector<puntotNew> points(puntoBlock, puntoBlock + numpunti + 1);
@@ -173,10 +179,11 @@ int main(int argc, char** argv) {
         previousN = n;
     }
     // Each case also one by one (every deletion closing the tables up at
-    // once, as single edits do) where that takes less than about a minute.
+    // once, as single edits do), beside the deferred run up to a side of 240
+    // (about a minute).
     for (bool mixed : {false, true})
         for (bool deferred : {true, false}) {
-            if (!deferred && side > 240) continue;
+            if (deferred ? !runDeferred : (!runOneByOne || (runDeferred && side > 240))) continue;
             gSeed = 11;
             GridModel(side);
             const int32_t modelEdges = numsegm;

@@ -64,8 +64,11 @@ struct Ids {
         pos.push_back(at);
         return static_cast<int32_t>(pos.size()) - 1;
     }
-    // Dead ids (marked deletions still in the table) stay dead.
     void Renumber(int32_t from, int32_t to) {
+        for (int32_t k = from; k < to; ++k) pos[idAt[k]] = k;
+    }
+    // The same where marked deletions are still in the table: they stay dead.
+    void RenumberLive(int32_t from, int32_t to) {
         for (int32_t k = from; k < to; ++k)
             if (pos[idAt[k]] >= 0) pos[idAt[k]] = k;
     }
@@ -88,12 +91,17 @@ struct OrderedIds {
     std::vector<int32_t> tree;  // 1-based Fenwick tree over alive
     std::vector<Box> box;       // each id's box when it was indexed
     int32_t count = 0, dead = 0;
+    int32_t last = -1;          // Select(count - 1) when known, else -1
+    int32_t top = 1;            // the highest power of two within the capacity
 
     void Reset(int32_t capacity) {
         alive.assign(size_t(capacity), 0);
         tree.assign(size_t(capacity) + 1, 0);
         box.assign(size_t(capacity), Box{0, 0, 0, 0});
         count = dead = 0;
+        last = -1;
+        top = 1;
+        while (top * 2 <= capacity) top *= 2;
     }
     int32_t Capacity() const { return static_cast<int32_t>(alive.size()); }
     int32_t Ids() const { return count + dead; }
@@ -105,6 +113,7 @@ struct OrderedIds {
         alive[size_t(id)] = 1;
         Add(id, 1);
         ++count;
+        last = id;
         return id;
     }
     void Kill(int32_t id) {
@@ -112,6 +121,7 @@ struct OrderedIds {
         Add(id, -1);
         --count;
         ++dead;
+        last = -1;
     }
     // Left out of the lookups but still counted in the order: a marked
     // triangle, whose slot stays in the table until it is compacted.
@@ -120,6 +130,7 @@ struct OrderedIds {
         Add(id, -1);
         --count;
         ++dead;
+        last = -1;
     }
     // Live ids below id: the position of a live id.
     int32_t Rank(int32_t id) const {
@@ -129,14 +140,18 @@ struct OrderedIds {
     }
     // The live id at position at.
     int32_t Select(int32_t at) const {
-        int32_t k = 0, step = 1;
-        while (step * 2 <= Capacity()) step *= 2;
-        for (; step > 0; step /= 2)
+        int32_t k = 0;
+        for (int32_t step = top; step > 0; step /= 2)
             if (k + step <= Capacity() && tree[size_t(k + step)] <= at) {
                 k += step;
                 at -= tree[size_t(k)];
             }
         return k;
+    }
+    // The id at the last position.
+    int32_t Last() {
+        if (last < 0) last = Select(count - 1);
+        return last;
     }
 };
 
@@ -327,7 +342,7 @@ void Lookup::Sync() {
     const bool edgeKept = edges.Indexed() == 0 || SameBox(edgeBox[size_t(edges.idAt.back())],
                                                           EdgeBox(Segm[edges.Indexed() - 1]));
     const bool triangleKept =
-        triangles.count == 0 || SameBox(triangles.box[size_t(triangles.Select(triangles.count - 1))],
+        triangles.count == 0 || SameBox(triangles.box[size_t(triangles.Last())],
                                         TriangleBox(Triangolo[triangles.count - 1]));
     if (!edgeKept || !triangleKept) {
         Build();
@@ -361,7 +376,7 @@ void Lookup::DeadIds(int32_t at, int32_t n) {
         ids[size_t(k)] = id;
     }
     edges.idAt.insert(edges.idAt.begin() + at, ids.begin(), ids.end());
-    edges.Renumber(at + n, edges.Indexed());
+    edges.RenumberLive(at + n, edges.Indexed());
 }
 
 Lookup& Index() {
