@@ -4,7 +4,7 @@
 // merges into a triangulated grid a second grid offset by half a cell, every
 // point on a diagonal edge, and a mix of points on edges, near vertices and
 // inside triangles (--grid N: only these, on a grid of side N; 316 by default;
-// --deferred or --one-by-one: that way alone).
+// --deferred or --one-by-one: that way alone); then polylines across the grid.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -199,6 +199,24 @@ int main(int argc, char** argv) {
                         mixed ? "mixed" : "on-edge", side, side, int(modelEdges), deferred ? "deferred" : "one by one",
                         s, int(numpunti), int(numsegm), int(NumTriangoli), (unsigned long long)TablesHash());
         }
+    // Polylines across the grid: each crossed edge is flipped or split as
+    // the fixed line goes in (no point is merged).
+    for (int lines : {side / 8, side / 4}) {
+        gSeed = 13;
+        GridModel(side);
+        std::string text;
+        const int32_t n = numpunti;
+        for (int k = 0; k < lines; ++k)
+            text += "POLY\n2\n" + std::to_string(1 + Next() % uint64_t(n)) + "\n" + std::to_string(1 + Next() % uint64_t(n)) + "\n";
+        const std::string path = folder + "/lines.xyz";
+        std::ofstream(path, std::ios::binary) << text;
+        TipoForm = 13;
+        ImpSupCorrente = 0;
+        const auto t1 = std::chrono::steady_clock::now();
+        ImportXYZFile(path);
+        std::printf("%d polylines across a %d x %d grid: %.2f s; %d points, %d edges (%d fixed), %d triangles\n", lines,
+                    side, side, Seconds(t1), int(numpunti), int(numsegm), int(segmfissi), int(NumTriangoli));
+    }
     platform::RemoveFolder(folder);
     return 0;
 }

@@ -185,6 +185,9 @@ public:
         ix0 = Col(b.x0), ix1 = Col(b.x1), iy0 = Row(b.y0), iy1 = Row(b.y1);
     }
     int32_t Nx() const { return nx_; }
+    double CellSize() const { return cell_; }
+    double ColumnX(int32_t column) const { return x0_ + column * cell_; }
+    std::vector<std::pair<int32_t, int32_t>> rows;  // scratch of LookupFirstCrossing
     Grid edgeGrid, triangleGrid;
     std::vector<int32_t> adjHead, adjNext;  // per point / per slot 2 id + end
     std::vector<Box> edgeBox;               // per edge id
@@ -555,18 +558,49 @@ int32_t LookupFirstCrossing(int32_t a, int32_t b, int32_t from) {
     const Box box{std::fmin(A.x, B.x), std::fmin(A.y, B.y), std::fmax(A.x, B.x), std::fmax(A.y, B.y)};
     int32_t ix0, iy0, ix1, iy1;
     ix.Cells(box, ix0, iy0, ix1, iy1);
-    // A box over much of the grid: the scan is as quick.
-    if (int64_t(ix1 - ix0 + 1) * (iy1 - iy0 + 1) * 8 > int64_t(numsegm) + 64) {
+    // An edge a-b crosses shares a point with it, in a cell a-b passes
+    // through: in each column of the box, the rows of a-b's y range there
+    // (widened, so that rounding loses no cell).
+    std::vector<std::pair<int32_t, int32_t>>& rows = ix.rows;
+    rows.clear();
+    int64_t cells = 0;
+    const double dx = B.x - A.x, dy = B.y - A.y, margin = 0.01 * ix.CellSize() + kSlack;
+    for (int32_t cx = ix0; cx <= ix1; ++cx) {
+        double y0 = box.y0, y1 = box.y1;
+        if (dx != 0) {
+            // The column's x range, widened by more than the rounding of Col.
+            const double xa = cx == ix0 ? box.x0 : std::fmax(box.x0, ix.ColumnX(cx) - kSlack);
+            const double xb = cx == ix1 ? box.x1 : std::fmin(box.x1, ix.ColumnX(cx + 1) + kSlack);
+            const double ya = A.y + (xa - A.x) * dy / dx, yb = A.y + (xb - A.x) * dy / dx;
+            y0 = std::fmax(box.y0, std::fmin(ya, yb) - margin);
+            y1 = std::fmin(box.y1, std::fmax(ya, yb) + margin);
+        }
+        int32_t r0, r1, unused0, unused1;
+        ix.Cells({box.x0, y0, box.x1, y1}, unused0, r0, unused1, r1);
+        rows.emplace_back(r0, r1);
+        cells += r1 - r0 + 1;
+    }
+    // A path over much of the grid: the scan is as quick.
+    if (cells * 8 > int64_t(numsegm) + 64) {
         for (int32_t k = from; k < numsegm; ++k)
             if (Intersezione(a, b, Segm[k].a, Segm[k].b)) return k;
         return -1;
     }
     std::vector<int32_t>& c = Scratch();
+    c.clear();
     // Intersezione needs the two boxes to meet.
-    Candidates(ix, ix.edgeGrid, ix.edges, box, c, [&](int32_t at, int32_t id) {
+    auto keep = [&](int32_t id) {
+        const int32_t at = ix.edges.pos[size_t(id)];
         const Box& e = ix.edgeBox[size_t(id)];
-        return at >= from && e.x0 <= box.x1 && box.x0 <= e.x1 && e.y0 <= box.y1 && box.y0 <= e.y1;
-    });
+        if (at >= from && e.x0 <= box.x1 && box.x0 <= e.x1 && e.y0 <= box.y1 && box.y0 <= e.y1) c.push_back(at);
+    };
+    for (int32_t cx = ix0; cx <= ix1; ++cx)
+        for (int32_t cy = rows[size_t(cx - ix0)].first; cy <= rows[size_t(cx - ix0)].second; ++cy)
+            for (int32_t k = ix.edgeGrid.head[size_t(cy) * size_t(ix.Nx()) + size_t(cx)]; k >= 0; k = ix.edgeGrid.next[size_t(k)])
+                keep(ix.edgeGrid.id[size_t(k)]);
+    for (int32_t id : ix.edgeGrid.longIds) keep(id);
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
     for (int32_t at : c)
         if (Intersezione(a, b, Segm[at].a, Segm[at].b)) return at;
     return -1;
