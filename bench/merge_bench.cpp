@@ -201,7 +201,10 @@ int main(int argc, char** argv) {
         }
     // Polylines across the grid: each crossed edge is flipped or split as
     // the fixed line goes in (no point is merged).
-    for (int lines : {side / 8, side / 4}) {
+    for (int lines : {side / 8, side / 4})
+        for (bool deferred : {true, false}) {
+        if (deferred ? !runDeferred : !runOneByOne) continue;
+        gDeferDeletions = deferred;
         gSeed = 13;
         GridModel(side);
         std::string text;
@@ -214,8 +217,10 @@ int main(int argc, char** argv) {
         ImpSupCorrente = 0;
         const auto t1 = std::chrono::steady_clock::now();
         ImportXYZFile(path);
-        std::printf("%d polylines across a %d x %d grid: %.2f s; %d points, %d edges (%d fixed), %d triangles\n", lines,
-                    side, side, Seconds(t1), int(numpunti), int(numsegm), int(segmfissi), int(NumTriangoli));
+        std::printf("%d polylines across a %d x %d grid, %s: %.2f s; %d points, %d edges (%d fixed), %d triangles; "
+                    "tables %016llx\n",
+                    lines, side, side, deferred ? "deferred" : "one by one", Seconds(t1), int(numpunti), int(numsegm),
+                    int(segmfissi), int(NumTriangoli), (unsigned long long)TablesHash());
     }
     platform::RemoveFolder(folder);
     return 0;

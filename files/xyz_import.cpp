@@ -369,6 +369,7 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
         if (!lineTooLong)
             valid = gXyzSearchPath == XyzSearchPath::kIndexed ? nameIndex_.Find(name, n) : Rif_Punto(name, n);
         if (!valid) {
+            CompactDeletions();  // the tables whole behind the alert
             platform::ParamText(name, PStr255(""), PStr255(""), PStr255(""));
             platform::NoteAlert(kAlertPolylineNoPoint);
         }
@@ -380,6 +381,7 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
     ContrErr(status);
     if (stop) return false;
     if (status != 1) {
+        CompactDeletions();
         platform::ParamText(line, PStr255(""), PStr255(""), PStr255(""));
         platform::NoteAlert(kAlertPolylineNoPoint);
         return false;
@@ -391,7 +393,6 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
 void TLeggiXYZ::LeggiPoly(PStr255& line) {
     // The end of the file ends a block quietly, whatever its count said.
     if (endOfFile) return;
-    CompactDeletions();  // the lines and their alerts see the tables whole
     LeggiRiga(line);
     if (endOfFile && line.Lengthp() == 0) return;
     long count = 0;

@@ -250,12 +250,17 @@ void FillBaysBeside(int32_t u, int32_t v, const std::vector<std::pair<int32_t, i
 void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
     if (a == b) return;
     if (Joined(a, b)) {
+        const DeferredStep step;
         JoinPiece(a, b);
         return;
     }
     bool finished = false;
     int32_t n = 1;
     while (n <= numsegm && !finished) {
+        // Each crossing one step of a merge's deferred deletions.
+        int32_t start = n - 1;
+        const DeferredStep step(&start);
+        n = start + 1;
         if (ModelLookupActive()) {
             // Straight to the next crossed edge: the scan skips the others.
             n = LookupFirstCrossing(a, b, n - 1) + 1;
@@ -318,6 +323,7 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
     // A crossing left unresolved (full point table) keeps the line out: a
     // fixed line across an edge would break the model.
     if (!finished && a != b) {
+        const DeferredStep step;
         if (IntersecaAltriSegmenti(a, b))
             platform::SysBeep(40);
         else
@@ -330,7 +336,21 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
 // ---- Kind of an edge ----
 
 bool TrasformaInLineaFissaNum(int32_t n) {
+    if (!DeletionsDeferred()) n = CompactDeletions(n - 1) + 1;
     if (n <= segmfissi || n > numsegm || numsegm >= maxsegm) return false;
+    if (DeletionsDeferred()) {
+        // Into the gap after the fixed block, its old slot marked.
+        const int32_t before = numsegm;
+        if (TakeFixedSlot()) {
+            n += numsegm - before;  // a new gap moved it up
+            Segm[segmfissi] = Segm[n - 1];
+            LookupEdgeFilled(segmfissi);
+            MarkEdgeDeleted(n - 1);
+            ++segmfissi;
+            return true;
+        }
+        n = CompactDeletions(n - 1) + 1;
+    }
     const SegmentoT e = Segm[n - 1];
     std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (n - 1 - segmfissi));
     Segm[segmfissi] = e;
@@ -427,15 +447,19 @@ void FixedLinePiece(int32_t u, int32_t v) { JoinPiece(u, v); }
 void IntersSegmFissi(int32_t a, int32_t b) {
     // Each resolved crossing removes a crossed edge or shortens the line;
     // this bound is never reached by a sound model.
-    CompactDeletions();
-    int64_t crossings = 4 * int64_t(numsegm) + 1000;
+    int64_t crossings = 4 * int64_t(LiveEdgeCount()) + 1000;
     DeferredContours contours;
     ModelLookupScope lookups;
     std::vector<std::pair<int32_t, int32_t>> pieces;
     gPieces = &pieces;
     InsertFixedLine(a, b, crossings);
     gPieces = nullptr;
-    for (auto [u, v] : pieces) FillBaysBeside(u, v, pieces);
+    for (auto [u, v] : pieces) {
+        // A fill's room checks need the tables' own counts when they are near full.
+        if (numsegm + 4 * int32_t(kMaxFace) > maxsegm || NumTriangoli + 4 * int32_t(kMaxFace) > MaxTriangoli)
+            CompactDeletions();
+        FillBaysBeside(u, v, pieces);
+    }
 }
 
 // ---- Deleting an edge ----

@@ -583,7 +583,7 @@ int32_t LookupFirstCrossing(int32_t a, int32_t b, int32_t from) {
     // A path over much of the grid: the scan is as quick.
     if (cells * 8 > int64_t(numsegm) + 64) {
         for (int32_t k = from; k < numsegm; ++k)
-            if (Intersezione(a, b, Segm[k].a, Segm[k].b)) return k;
+            if (!gDeferred.EdgeDead(k) && Intersezione(a, b, Segm[k].a, Segm[k].b)) return k;
         return -1;
     }
     std::vector<int32_t>& c = Scratch();
@@ -620,7 +620,18 @@ void LookupTrianglesAtEdge(int32_t a, int32_t b, std::vector<int32_t>& out) {
 bool LookupTriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
     Lookup& ix = Index();
     const Box box = PointsBox(a, b, c);
-    const double r = 2 * kSlack;
+    // The test lets a point lie up to a micrometre outside each side: the
+    // region is the triangle with its sides moved out, whose corners lie up
+    // to tolerance / sin(angle / 2) <= 2 tolerance / sin(angle) beyond them.
+    double r = 2 * kSlack;
+    const int32_t v[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        const puntotNew &o = P(v[k]), &p = P(v[(k + 1) % 3]), &q = P(v[(k + 2) % 3]);
+        const double ux = p.x - o.x, uy = p.y - o.y, wx = q.x - o.x, wy = q.y - o.y;
+        const double cross = std::fabs(ux * wy - uy * wx);
+        if (k == 0 && cross == 0) return false;  // flat: the test takes no point
+        r = cross > 0 ? std::fmax(r, 2 * kSlack * std::hypot(ux, uy) * std::hypot(wx, wy) / cross + kSlack) : 1e300;
+    }
     int32_t ix0, iy0, ix1, iy1;
     ix.Cells({box.x0 - r, box.y0 - r, box.x1 + r, box.y1 + r}, ix0, iy0, ix1, iy1);
     for (int32_t iy = iy0; iy <= iy1; ++iy)
@@ -713,9 +724,10 @@ void LookupTriangleChanged(int32_t index) {
 
 namespace {
 
-// Edges and triangles one point insertion can add: with this much room left,
-// no room check inside the step can tell the marked slots from free ones.
-constexpr int32_t kStepRoom = 16;
+// More than the edges and triangles one step (a point insertion, a crossing
+// of a fixed line) can add: with this much room left, no room check inside
+// the step can tell the marked slots from free ones.
+constexpr int32_t kStepRoom = 32;
 
 }  // namespace
 
@@ -725,11 +737,12 @@ DeletionBatch::~DeletionBatch() {
     if (--gDeferred.batches == 0) CompactDeletions();
 }
 
-DeferredStep::DeferredStep() {
+DeferredStep::DeferredStep(int32_t* position) {
     // Near full, the step's own marks would count against its room: it
     // deletes at once, on the closed-up tables.
     if (numsegm + kStepRoom > maxsegm || NumTriangoli + kStepRoom > MaxTriangoli) {
-        CompactDeletions();
+        const int32_t at = CompactDeletions(position ? *position : -1);
+        if (position) *position = at;
         return;
     }
     ++gDeferred.steps;

@@ -65,7 +65,8 @@ void LookupTriangleChanged(int32_t index);           // its vertices changed in 
 
 // Deletions left in place. While a DeletionBatch is open on the indexed path,
 // the edits inside a DeferredStep (one point insertion of a merge or an
-// import) leave the edges and triangles they delete where they are, marked,
+// import, one crossing of a fixed line) leave the edges and triangles they
+// delete where they are, marked,
 // instead of closing the tables up after each; a fixed line's new piece goes
 // into a gap of marked slots kept after the fixed block. numsegm, segmfissi
 // and NumTriangoli then count the marked slots too, and the lookups skip
@@ -82,11 +83,13 @@ public:
     DeletionBatch& operator=(const DeletionBatch&) = delete;
 };
 
-// One point insertion. Near full it compacts and marks nothing, so that every
-// room check inside it gives the answer it gives on the closed-up tables.
+// One step of edits. Near full it compacts (moving *position, an edge index,
+// to where that edge or the next one is then) and marks nothing, so that
+// every room check inside it gives the answer it gives on the closed-up
+// tables.
 class DeferredStep {
 public:
-    DeferredStep();
+    explicit DeferredStep(int32_t* position = nullptr);
     ~DeferredStep();
     DeferredStep(const DeferredStep&) = delete;
     DeferredStep& operator=(const DeferredStep&) = delete;

@@ -437,8 +437,9 @@ TEST_F(XyzImportTest, MergeNeverSplitsAnEdgeFromBeyondItsTriangle) {
 // The merge leaves the deletions of its point insertions in place and closes
 // the tables up once: on random models with fixed lines, merges of points on
 // edges (fixed ones too, the same edge again and again), near vertices,
-// inside triangles and outside, then polylines across, give every table byte
-// for byte as the deletions one by one do, also when the tables run full.
+// inside triangles and outside, then polylines across (their crossings
+// deferred too), give every table byte for byte as the deletions one by one
+// do, also when the tables run full.
 TEST_F(XyzImportTest, DeferredDeletionsGiveTheTablesOfOneByOne) {
     for (uint32_t seed = 1; seed <= 18; ++seed) {
         SCOPED_TRACE(seed);
@@ -497,9 +498,14 @@ TEST_F(XyzImportTest, DeferredDeletionsGiveTheTablesOfOneByOne) {
                     add(100 + 4.0 * (side - 1) * u01(rng), 200 + 4.0 * (side - 1) * u01(rng));
                 }
             }
-            for (int line = 0; line < 3; ++line) {
-                text += "POLY\n3\n";
-                for (int v = 0; v < 3; ++v) text += std::to_string(1 + rng() % uint32_t(modelPoints)) + "\n";
+            // Polylines of 2 to 6 points across the model, through its points
+            // and the merged ones: many crossings, fixed lines crossed, flips
+            // and splits, pieces along existing edges.
+            for (int line = 0; line < 6; ++line) {
+                const int count = 2 + int(rng() % 5);
+                text += "POLY\n" + std::to_string(count) + "\n";
+                for (int v = 0; v < count; ++v)
+                    text += std::to_string(1 + rng() % uint32_t(line % 2 ? modelPoints + 60 : modelPoints)) + "\n";
             }
             // A third of the runs with edge and triangle tables that fill up.
             const int32_t edgeRoom = seed % 3 == 0 ? numsegm + 150 : maxsegm;

@@ -191,6 +191,26 @@ TEST_F(ModelLookup, FirstCrossingGivesThePlainScansAnswer) {
     }
 }
 
+// The closed-triangle test lets a point lie a micrometre outside each side:
+// at the sharp corner of a thin triangle that reaches metres beyond its box.
+// The lookup finds such a point as the scan does, from a cell beside the box.
+TEST_F(ModelLookup, ThinTriangleHoldsAPointBeyondItsSharpCorner) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> x(-10, 110), y(-10, 10);
+    for (double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side);
+        survey_fixture::ResetAll(3000);
+        const int32_t a = AddPoint(0, 0), b = AddPoint(100 * side, 0), c = AddPoint(100 * side, 0.0001);
+        // On the corner's bisector 1.5 m out: within a micrometre of both long sides.
+        const int32_t v = AddPoint(-1.5 * side, -0.5e-6 * 1.5);
+        for (int i = 0; i < 2000; ++i) AddPoint(x(rng) * side, y(rng) + 20);
+        ASSERT_TRUE(PointInClosedTriangle(a, b, c, v));
+        ModelLookupScope scope;
+        EXPECT_TRUE(LookupTriangleHoldsPoint(a, b, c));
+        EXPECT_EQ(LookupTriangleHoldsPoint(a, b, c), TriangleHoldsPoint(a, b, c));
+    }
+}
+
 // The same while the model is edited inside one scope: points inserted into
 // triangles and onto edges, edges deleted, fixed lines inserted and moved
 // between the blocks; after each edit both paths agree.
