@@ -66,13 +66,13 @@ void LookupTriangleChanged(int32_t index);           // its vertices changed in 
 // Deletions left in place. While a DeletionBatch is open on the indexed path,
 // the edits inside a DeferredStep (one point insertion of a merge or an
 // import, one crossing of a fixed line) leave the edges and triangles they
-// delete where they are, marked,
-// instead of closing the tables up after each; a fixed line's new piece goes
-// into a gap of marked slots kept after the fixed block. numsegm, segmfissi
-// and NumTriangoli then count the marked slots too, and the lookups skip
-// them. CompactDeletions closes the tables up in one pass: the tables (order
-// and numbering) the deletions one by one would have left. Outside a step the
-// edits compact first where they would read or shift the tables as a whole.
+// delete where they are, marked, instead of closing the tables up after each;
+// a fixed line's new piece goes into a gap of marked slots kept after the
+// fixed block. numsegm, segmfissi and NumTriangoli then count the marked
+// slots too, and the lookups skip them. CompactDeletions closes the tables up
+// in one pass: the tables (order and numbering) the deletions one by one
+// would have left. Outside a step the edits compact first where they would
+// read or shift the tables as a whole.
 extern bool gDeferDeletions;  // off: every deletion closes the tables up at once
 
 class DeletionBatch {
@@ -100,7 +100,8 @@ private:
 
 // Inside a step of an open batch, with the index on: deletions are marked.
 bool DeletionsDeferred();
-// Compacts; answers where edge index (0-based, not marked) is then.
+// Compacts; answers where edge index (0-based) is then, or, for a marked
+// one, the edge after it.
 int32_t CompactDeletions(int32_t index = -1);
 // The counts the closed-up tables have.
 int32_t LiveEdgeCount();
