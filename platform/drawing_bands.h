@@ -58,13 +58,28 @@ struct RasterPort::Bands {
     };
     static_assert(sizeof(Item) == 16);
 
+    // Grows without initialising what it appends, and keeps its memory.
+    template <class T>
+    struct Run {
+        std::vector<T> buffer;
+        size_t used = 0;
+        T* Append(size_t n) {
+            if (used + n > buffer.size()) buffer.resize(std::max(2 * buffer.size(), used + n + 4096));
+            T* at = buffer.data() + used;
+            used += n;
+            return at;
+        }
+        const T* data() const { return buffer.data(); }
+        void clear() { used = 0; }
+    };
+
     // The operations and what they need.
     struct Held {
         std::vector<Item> items;
         std::vector<Paint> paints;
         std::vector<Place> places;
-        std::vector<Point> points;
-        std::vector<uint8_t> chars;
+        Run<Point> points;
+        Run<uint8_t> chars;
         std::vector<std::vector<uint32_t>> bands;  // item numbers, ascending
         void Clear() {
             items.clear();

@@ -530,11 +530,11 @@ void RasterPort::DoPoly(int verb, const Point* pts, int n) {
 
 int RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (text_.size <= 0) return -1;
-    const int mode = (text_.mode & 3) == 0 ? int(kSrcOr) : int(text_.mode);
-    KELVO_PAINTER(painter, mode, kBlackPat, PixelOf(fore_), -1);
+    UpdateClip(*raster_, clip_, origin_, stateSerial_, *bits_);
+    if (raster_->clip.empty()) return -1;
     int x = at.h - origin_.h;
     const int base = at.v - origin_.v;
-    const DevRect& cb = painter.Bounds();
+    const DevRect& cb = raster_->bounds;
     const int reach = 2 * text_.size + 8;
     // A band draws what the whole port did not cull.
     if (!band_) {
@@ -548,6 +548,8 @@ int RasterPort::DoText(Point at, const uint8_t* chars, int n) {
         }
         if (Holding()) return HoldText(at, chars, n);
     }
+    const int mode = (text_.mode & 3) == 0 ? int(kSrcOr) : int(text_.mode);
+    KELVO_PAINTER(painter, mode, kBlackPat, PixelOf(fore_), -1);
     // A glyph wholly inside a one-rectangle clip is written pixel by pixel.
     DevRect inside{0, 0, 0, 0};
     if (raster_->clip.size() == 1) {
@@ -617,15 +619,16 @@ bool RasterPort::Hold(uint8_t op, int verb, const Rect& r, const Point* pts, int
     item.verb = uint8_t(verb);
     item.paint = uint32_t(h.paints.size() - 1);
     if (pts) {
-        item.poly.first = uint32_t(h.points.size());
+        item.poly.first = uint32_t(h.points.used);
         item.poly.count = uint32_t(n);
-        h.points.insert(h.points.end(), pts, pts + n);
+        std::memcpy(h.points.Append(size_t(n)), pts, sizeof(Point) * size_t(n));
     } else if (chars) {
         item.text.at = Point{r.top, r.left};
-        item.text.first = uint32_t(h.chars.size());
-        const uint8_t count[2] = {uint8_t(n), uint8_t(n >> 8)};
-        h.chars.insert(h.chars.end(), count, count + 2);
-        h.chars.insert(h.chars.end(), chars, chars + n);
+        item.text.first = uint32_t(h.chars.used);
+        uint8_t* out = h.chars.Append(size_t(n) + 2);
+        out[0] = uint8_t(n);
+        out[1] = uint8_t(n >> 8);
+        std::memcpy(out + 2, chars, size_t(n));
     } else {
         item.r = r;
     }
