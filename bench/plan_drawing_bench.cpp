@@ -1,8 +1,8 @@
 // Draws the plan of a 500,000-point triangulated model with its contours
 // into a 1600 x 1000 raster port with every layer on: the whole model, then
 // zoomed in so that 1% of it is visible. Prints milliseconds per redraw,
-// banded on worker threads and drawn straight. DRAWING_THREADS=n sets the
-// threads of the banded drawing.
+// banded on worker threads and drawn straight. DRAWING_THREADS=n and
+// DRAWING_BANDS=n set the threads and bands of the banded drawing.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +109,7 @@ void TextLayers(uint8_t on) {
 int main() {
     if (!bench::StartLatticeSurvey(kRows, kCols, true)) return 1;
     if (const char* threads = std::getenv("DRAWING_THREADS")) gDrawingThreads = std::atoi(threads);
+    if (const char* bands = std::getenv("DRAWING_BANDS")) gDrawingBands = std::atoi(bands);
     const double tri = Millis([] { Triangoli(); }, 1);
     const double iso = Millis([] { isoipse(); }, 1);
     std::printf(

@@ -263,10 +263,10 @@ DevRect ToDevice(const Rect& r, Point origin) {
 
 }  // namespace
 
-#define KELVO_PAINTER(name, mode, pattern, fore, ...)                                          \
+#define KELVO_PAINTER(name, mode, pattern, fore, ...)                                         \
     UpdateClip(*raster_, clip_, origin_, stateSerial_, *bits_);                               \
     Painter name(*bits_, raster_->clip, raster_->bounds, mode, pattern, fore, PixelOf(back_), \
-                 origin_);                                                                     \
+                 origin_);                                                                    \
     if (!name.Visible()) return __VA_ARGS__
 
 namespace {
