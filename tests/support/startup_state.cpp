@@ -147,6 +147,8 @@ StartValues Capture() {
     s.Keep(TipoFormNum), s.Keep(DatoPNum);
     // Platform.
     s.Keep(platform::gRasterShortcuts);
+    s.Keep(platform::gDrawingThreads);
+    s.Keep(platform::gDrawingBands);
     // Graphic elements.
     s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.
