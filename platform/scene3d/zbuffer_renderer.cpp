@@ -41,12 +41,15 @@ struct SVert {
     float ex, ey, ez; // eye position
 };
 
-// The rest of a vertex, written only for items that read it (SetCold).
+// The rest of a vertex, each part written only for the items that read it
+// (Item::cold, Item::normals); zero where not written.
 struct SCold {
     float invw;       // 1 / w
-    float nx, ny, nz; // eye normal (0 when the set has none)
     float sb, sg, sr; // specular light at the vertex (read as four lanes)
     float u, v;
+};
+struct SNorm {
+    float nx, ny, nz;  // eye normal (0 when the set has none)
 };
 
 // A triangle to raster: its corners' pixel positions and depths copied in
@@ -115,6 +118,7 @@ struct Chunk {
     size_t begin = 0, end = 0;
     std::vector<SVert> extra;
     std::vector<SCold> extraCold;  // beside extra, always written
+    std::vector<SNorm> extraNorm;
     std::vector<STri> tris;
     std::vector<SLine> lines;
     std::vector<SPoint> points;
@@ -124,7 +128,8 @@ struct Chunk {
 // Set by ShadeCorners; the light of the corners only with flat or per-vertex shading.
 struct CornerShading {
     const SVert* p[3] = {nullptr, nullptr, nullptr};  // the corners in raster order
-    const SCold* c[3] = {nullptr, nullptr, nullptr};  // and their other part (ShadeCorners, per-pixel shading)
+    const SCold* c[3] = {nullptr, nullptr, nullptr};  // and their other parts (ShadeCorners, per-pixel shading)
+    const SNorm* n[3] = {nullptr, nullptr, nullptr};
     float irr[3][3], spec[3][3];
     __m128 irrLanes[3], specLanes[3];  // the same in packed lanes, for per-vertex shading
     __m128 diffuseLanes;
@@ -139,10 +144,12 @@ struct Item {
     const platform::Bitmap* texture = nullptr;
     bool hasNormals = false, hasUV = false, vertexLit = false;
     bool centreAlone = false;  // flat or per vertex without texture: RasterCentre draws a one-centre box
-    // Reads the vertices' SCold. Without it: lit per vertex, no Phong, no
-    // texture, no flipping: 1/w, normals and UV are never read, and every
-    // specular light is 0.
+    // Reads the vertices' SCold: 1/w and UV in perspective shading, the
+    // specular light when lit per vertex with Phong (0 otherwise).
     bool cold = true;
+    // Reads the vertices' normals: per pixel, or per vertex when a flipped
+    // back face is lit again.
+    bool normals = true;
 };
 
 struct ClipVert {
@@ -277,6 +284,7 @@ struct FrameRenderer::Impl {
     std::vector<Item> items;
     std::vector<SVert> verts;
     std::vector<SCold> coldVerts;  // beside verts, for the items with SCold
+    std::vector<SNorm> normVerts;  // and for the items with normals
     std::vector<Chunk> chunks;
     size_t chunkCount = 0;
     std::vector<float> depth;
@@ -291,6 +299,10 @@ struct FrameRenderer::Impl {
         return i & kExtra ? c.extraCold[i & ~kExtra] : items[c.item].cold ? coldVerts[i] : kNoCold;
     }
     static constexpr SCold kNoCold{};
+    const SNorm& Norm(const Chunk& c, uint32_t i) const {
+        return i & kExtra ? c.extraNorm[i & ~kExtra] : items[c.item].normals ? normVerts[i] : kNoNorm;
+    }
+    static constexpr SNorm kNoNorm{};
 
     void Project(double ex, double ey, double ez, double& cx, double& cy, double& cz, double& cw) const {
         if (ortho) {
@@ -379,11 +391,13 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
         // A new frame keeps the buffers of the last one.
         std::vector<SVert> verts = std::move(f.verts);
         std::vector<SCold> coldVerts = std::move(f.coldVerts);
+        std::vector<SNorm> normVerts = std::move(f.normVerts);
         std::vector<Chunk> chunks = std::move(f.chunks);
         std::vector<float> depth = std::move(f.depth);
         f = Impl();
         f.verts = std::move(verts);
         f.coldVerts = std::move(coldVerts);
+        f.normVerts = std::move(normVerts);
         f.chunks = std::move(chunks);
         f.depth = std::move(depth);
     }
@@ -472,8 +486,10 @@ void FrameRenderer::Add(std::shared_ptr<const TriangleSet> set, const DrawState&
     }
     it.vertexLit = it.hasNormals && it.state.interpolation == 1;
     it.centreAlone = (it.state.interpolation == 0 || it.state.interpolation == 1) && !(it.texture && it.hasUV);
-    it.cold = !(it.vertexLit && it.state.model != IlluminationModel::kPhong && !(it.texture && it.hasUV) &&
-                it.state.backfacing != 2);
+    it.cold = (it.texture && it.hasUV) || it.state.interpolation == 2 ||
+              (it.vertexLit && it.state.model == IlluminationModel::kPhong);
+    it.normals = it.hasNormals && !(it.state.interpolation == 1 && it.state.backfacing != 2) &&
+                 it.state.interpolation != 0;
     it.set = std::move(set);
     f.items.push_back(std::move(it));
 }
@@ -510,6 +526,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             const double ez = m.m[2][0] * x + m.m[2][1] * y + m.m[2][2] * z + m.m[2][3];
             SVert v{};  // filled here, stored once (stores through its byte field would reload the frame's values)
             SCold cv{};
+            SNorm nv{};
             v.ex = static_cast<float>(ex), v.ey = static_cast<float>(ey), v.ez = static_cast<float>(ez);
             double cx, cy, cz, cw;
             Project(ex, ey, ez, cx, cy, cz, cw);
@@ -521,7 +538,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
                 nn = Normalized(V3{nm[0][0] * a + nm[0][1] * bb + nm[0][2] * c, nm[1][0] * a + nm[1][1] * bb + nm[1][2] * c,
                                    nm[2][0] * a + nm[2][1] * bb + nm[2][2] * c});
             }
-            cv.nx = static_cast<float>(nn.x), cv.ny = static_cast<float>(nn.y), cv.nz = static_cast<float>(nn.z);
+            nv.nx = static_cast<float>(nn.x), nv.ny = static_cast<float>(nn.y), nv.nz = static_cast<float>(nn.z);
             float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
             if (it.vertexLit) Shade(nn, V3{ex, ey, ez}, model, irr, spec);
             v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
@@ -534,6 +551,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             }
             verts[base + i] = v;
             if (it.cold) coldVerts[base + i] = cv;
+            if (it.normals) normVerts[base + i] = nv;
     };
     // In perspective, two vertices at a time: packed double operations round
     // exactly as the single ones, and the two vertices' divisions and square
@@ -626,6 +644,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
         for (int l = 0; l < 2; ++l) {
             SVert v{};
             SCold cv{};
+            SNorm nv{};
             v.ex = static_cast<float>(exs[l]), v.ey = static_cast<float>(eys[l]), v.ez = static_cast<float>(ezs[l]);
             v.out = static_cast<uint8_t>((o1 >> l & 1) | (o2 >> l & 1) << 1 | (o4 >> l & 1) << 2 | (o8 >> l & 1) << 3 |
                                          (o16 >> l & 1) << 4 | (o32 >> l & 1) << 5);
@@ -636,7 +655,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
                 cv.invw = static_cast<float>(iws[l]);
             }
             const V3 nn{nxs[l], nys[l], nzs[l]};
-            cv.nx = static_cast<float>(nn.x), cv.ny = static_cast<float>(nn.y), cv.nz = static_cast<float>(nn.z);
+            nv.nx = static_cast<float>(nn.x), nv.ny = static_cast<float>(nn.y), nv.nz = static_cast<float>(nn.z);
             float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
             if (pairLight) irr[0] = lit[0][l], irr[1] = lit[1][l], irr[2] = lit[2][l];
             else if (it.vertexLit) Shade(nn, V3{exs[l], eys[l], ezs[l]}, model, irr, spec);
@@ -648,6 +667,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             }
             verts[base + i + l] = v;
             if (it.cold) coldVerts[base + i + l] = cv;
+            if (it.normals) normVerts[base + i + l] = nv;
         }
     };
     ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
@@ -711,7 +731,8 @@ void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const flo
         ClipVert& c = poly[0][k];
         c.ex = s.ex, c.ey = s.ey, c.ez = s.ez;
         Project(c.ex, c.ey, c.ez, c.cx, c.cy, c.cz, c.cw);
-        c.nx = o.nx, c.ny = o.ny, c.nz = o.nz;
+        const SNorm& nv = Norm(ch, v[k]);
+        c.nx = nv.nx, c.ny = nv.ny, c.nz = nv.nz;
         c.ir = s.ir, c.ig = s.ig, c.ib = s.ib, c.sr = o.sr, c.sg = o.sg, c.sb = o.sb;
         c.u = o.u, c.v = o.v;
     }
@@ -736,12 +757,13 @@ void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const flo
         SCold o{};
         ToScreen(c.cx, c.cy, std::clamp(c.cz, 0.0, c.cw), c.cw, s, o.invw);
         s.ex = float(c.ex), s.ey = float(c.ey), s.ez = float(c.ez);
-        o.nx = float(c.nx), o.ny = float(c.ny), o.nz = float(c.nz);
+        const SNorm nv{float(c.nx), float(c.ny), float(c.nz)};
         s.ir = float(c.ir), s.ig = float(c.ig), s.ib = float(c.ib);
         o.sr = float(c.sr), o.sg = float(c.sg), o.sb = float(c.sb);
         o.u = float(c.u), o.v = float(c.v);
         ch.extra.push_back(s);
         ch.extraCold.push_back(o);
+        ch.extraNorm.push_back(nv);
     }
     for (int i = 1; i + 1 < n; ++i) {
         const uint32_t t[3] = {first, first + i, first + i + 1};
@@ -858,6 +880,9 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
     sh.c[0] = &Cold(ch, t.v[0]);
     sh.c[1] = &Cold(ch, t.v[t.swapped ? 2 : 1]);
     sh.c[2] = &Cold(ch, t.v[t.swapped ? 1 : 2]);
+    sh.n[0] = &Norm(ch, t.v[0]);
+    sh.n[1] = &Norm(ch, t.v[t.swapped ? 2 : 1]);
+    sh.n[2] = &Norm(ch, t.v[t.swapped ? 1 : 2]);
     if (interp == 0 || !it.hasNormals) {
         const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
         sh.faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
@@ -882,7 +907,7 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
                 sh.irrLanes[k] = _mm_loadu_ps(&v.ib);
                 sh.specLanes[k] = _mm_loadu_ps(&o.sb);
             } else {
-                V3 n = it.hasNormals ? V3{o.nx, o.ny, o.nz} : sh.faceN;
+                V3 n = it.hasNormals ? V3{sh.n[k]->nx, sh.n[k]->ny, sh.n[k]->nz} : sh.faceN;
                 if (it.hasNormals && flip) n = {-n.x, -n.y, -n.z};
                 float irr[3], spec[3];
                 Shade(n, V3{v.ex, v.ey, v.ez}, model, irr, spec);
@@ -1011,6 +1036,7 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
     bool shaded = false;
     const SVert* const* p = sh.p;
     const SCold* const* pc = sh.c;
+    const SNorm* const* pn = sh.n;
     const int interp = it.state.interpolation;
     const int model = int(it.state.model);
     const bool textured = it.texture && it.hasUV;
@@ -1048,6 +1074,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                         sh.c[0] = &Cold(ch, t.v[0]);
                         sh.c[1] = &Cold(ch, t.v[t.swapped ? 2 : 1]);
                         sh.c[2] = &Cold(ch, t.v[t.swapped ? 1 : 2]);
+                        sh.n[0] = &Norm(ch, t.v[0]);
+                        sh.n[1] = &Norm(ch, t.v[t.swapped ? 2 : 1]);
+                        sh.n[2] = &Norm(ch, t.v[t.swapped ? 1 : 2]);
                     } else {
                         ShadeCorners(ch, t, it, flip, sh);
                     }
@@ -1085,9 +1114,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                     if (interp == 2) {
                         V3 n = sh.faceN;
                         if (it.hasNormals) {
-                            n = Normalized(V3{q0 * pc[0]->nx + q1 * pc[1]->nx + q2 * pc[2]->nx,
-                                              q0 * pc[0]->ny + q1 * pc[1]->ny + q2 * pc[2]->ny,
-                                              q0 * pc[0]->nz + q1 * pc[1]->nz + q2 * pc[2]->nz});
+                            n = Normalized(V3{q0 * pn[0]->nx + q1 * pn[1]->nx + q2 * pn[2]->nx,
+                                              q0 * pn[0]->ny + q1 * pn[1]->ny + q2 * pn[2]->ny,
+                                              q0 * pn[0]->nz + q1 * pn[1]->nz + q2 * pn[2]->nz});
                             if (flip) n = {-n.x, -n.y, -n.z};
                         }
                         const V3 pos{q0 * p[0]->ex + q1 * p[1]->ex + q2 * p[2]->ex, q0 * p[0]->ey + q1 * p[1]->ey + q2 * p[2]->ey,
@@ -1182,9 +1211,10 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
         total += it.set->IsPolygonSet() && it.hasUV ? it.set->TriangleCount() * 3 : it.set->PointCount();
     }
     f.verts.resize(total);
-    bool anyCold = false;
-    for (const Item& it : f.items) anyCold = anyCold || it.cold;
+    bool anyCold = false, anyNormals = false;
+    for (const Item& it : f.items) anyCold = anyCold || it.cold, anyNormals = anyNormals || it.normals;
     f.coldVerts.resize(anyCold ? total : 0);
+    f.normVerts.resize(anyNormals ? total : 0);
     for (size_t i = 0; i < f.items.size(); ++i) f.VertexStage(f.items[i], bases[i], threads);
     // The triangles in chunks, set up in parallel.
     f.chunkCount = 0;
@@ -1198,7 +1228,7 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
             c.item = static_cast<uint32_t>(i);
             c.begin = nt * k / n;
             c.end = nt * (k + 1) / n;
-            c.extra.clear(), c.extraCold.clear(), c.tris.clear(), c.lines.clear(), c.points.clear();
+            c.extra.clear(), c.extraCold.clear(), c.extraNorm.clear(), c.tris.clear(), c.lines.clear(), c.points.clear();
             for (auto* bins : {&c.triBins, &c.lineBins, &c.pointBins}) {
                 bins->resize(bands);
                 for (auto& b : *bins) b.clear();
