@@ -708,6 +708,9 @@ PdfFace& PdfPort::Face() {
         f.raw = QRawFont::fromFont(f.qfont);
         if (f.raw.isValid()) f.font = doc_.FontOf(f.raw);
         f.underline = text_.face & 4;
+        // As the painter's engine shears a missing italic.
+        // (the font's own style bits: bit 1 of the header's macStyle is italic).
+        f.slanted = (text_.face & 2) && f.raw.isValid() && !(Be16(f.raw.fontTable("head"), 44) & 2);
         f.underlinePos = f.raw.isValid() ? f.raw.underlinePosition() : 0;
         f.underlineWidth = f.raw.isValid() ? f.raw.lineThickness() : 0;
     }
@@ -715,8 +718,8 @@ PdfFace& PdfPort::Face() {
     return f;
 }
 
-void PdfPort::Glyphs(int font, double x, double y, const uint32_t* glyphs,
-                     const double* xs, int n, double size) {
+void PdfPort::Glyphs(int font, double x, double y, const uint32_t* glyphs, const double* xs, int n,
+                     double size, bool slanted) {
     if (!inText_) {
         out_.Op("BT");
         inText_ = true;
@@ -725,7 +728,7 @@ void PdfPort::Glyphs(int font, double x, double y, const uint32_t* glyphs,
         textFont_ = font, textSize_ = size;
         out_.Raw("/F").Int(font).Num(size).Op("Tf");
     }
-    out_.Raw("1 0 0 -1 ").Num(x).Num(y).Op("Tm");
+    out_.Raw(slanted ? "1 0 0.3 -1 " : "1 0 0 -1 ").Num(x).Num(y).Op("Tm");
     // Each glyph where the port placed it: a shift before it when the
     // font's own advance would put it elsewhere.
     std::string& s = out_.Out();
@@ -780,7 +783,7 @@ int PdfPort::DoText(Point at, const uint8_t* chars, int n) {
             xs_[i] = x;
             x += f.advance[chars[i]];
         }
-        Glyphs(f.font, at.h, at.v, glyphs_.data(), xs_.data(), n, size);
+        Glyphs(f.font, at.h, at.v, glyphs_.data(), xs_.data(), n, size, f.slanted);
         end = x;
     } else {
         const QString text = QString::fromStdString(
@@ -809,7 +812,7 @@ int PdfPort::DoText(Point at, const uint8_t* chars, int n) {
                 if (i == int(glyphs.size()) || pos[i].y() != pos[from].y()) {
                     if (i > from)
                         Glyphs(font, xs[from], at.v + pos[from].y() - baseline, glyphs.data() + from,
-                               xs.data() + from, i - from, raw.pixelSize());
+                               xs.data() + from, i - from, raw.pixelSize(), f.slanted);
                     from = i;
                 }
         }

@@ -116,6 +116,7 @@ struct PdfFace {
     QRawFont raw;
     int font = -1;
     bool underline = false;
+    bool slanted = false;  // an italic the font lacks: its upright glyphs sheared
     double underlinePos = 0, underlineWidth = 0;
     bool known[256] = {}, usable[256] = {};
     uint32_t glyph[256] = {};
@@ -156,7 +157,7 @@ private:
     PdfFace& Face();
     // Glyphs at their x positions on one baseline, from (x, y).
     void Glyphs(int font, double x, double y, const uint32_t* glyphs, const double* xs, int n,
-                double size);
+                double size, bool slanted);
     PdfDocument& doc_;
     PdfText& out_;
     std::map<PdfFaceKey, PdfFace>& faces_;
