@@ -4,6 +4,7 @@
 
 #include <QGlyphRun>
 #include <QImage>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -118,7 +119,7 @@ std::string HexUtf16(const std::string& utf8) {
 struct PdfDocument::Font {
     QRawFont raw;
     int object = 0;  // the Type0 font, reserved when first used
-    bool cff = false;
+    bool cff = false, embeddable = true;
     double unitsPerEm = 1000;
     std::vector<uint16_t> advances;  // per glyph, design units
     std::map<uint32_t, char32_t> used;
@@ -283,10 +284,11 @@ int PdfDocument::FontOf(const QRawFont& raw) {
     if (it != fontIndex_.end()) return it->second;
     auto font = std::make_unique<Font>();
     font->raw = raw;
-    font->object = Reserve();
     const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea"),
                      hmtx = raw.fontTable("hmtx");
     font->cff = raw.fontTable("glyf").isEmpty();
+    font->embeddable = !(font->cff && raw.fontTable("CFF ").isEmpty()) && !head.isEmpty() && !hmtx.isEmpty();
+    if (font->embeddable) font->object = Reserve();
     if (const uint16_t upem = Be16(head, 18)) font->unitsPerEm = upem;
     const int metrics = Be16(hhea, 34);
     for (int i = 0; i < metrics && 4 * i + 1 < hmtx.size(); ++i) font->advances.push_back(Be16(hmtx, 4 * i));
@@ -295,6 +297,8 @@ int PdfDocument::FontOf(const QRawFont& raw) {
     fontIndex_.emplace(key, index);
     return index;
 }
+
+bool PdfDocument::Embeddable(int font) const { return fonts_[font]->embeddable; }
 
 void PdfDocument::UseGlyph(int font, uint32_t glyph, char32_t unicode) {
     auto& used = fonts_[font]->used;
@@ -373,6 +377,7 @@ QByteArray SfntOf(const QRawFont& raw, bool cff) {
 void PdfDocument::WriteFonts() {
     for (size_t index = 0; index < fonts_.size(); ++index) {
         const Font* font = fonts_[index].get();
+        if (!font->embeddable) continue;
         const QRawFont& raw = font->raw;
         const std::string name = NameOf(raw.familyName(), raw.styleName());
         const QByteArray sfnt = SfntOf(raw, font->cff);
@@ -448,7 +453,8 @@ bool PdfDocument::Finish() {
     r += "/Pattern<<";
     for (const auto& [key, entry] : patterns_) r += entry.first + " " + ObjRef(entry.second);
     r += ">>/Font<<";
-    for (size_t i = 0; i < fonts_.size(); ++i) r += "/F" + std::to_string(i) + " " + ObjRef(fonts_[i]->object);
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i]->embeddable) r += "/F" + std::to_string(i) + " " + ObjRef(fonts_[i]->object);
     r += ">>/XObject<<";
     for (const auto& [name, object] : images_) r += name + " " + ObjRef(object);
     r += ">>>>\nendobj\n";
@@ -708,9 +714,19 @@ PdfFace& PdfPort::Face() {
         f.raw = QRawFont::fromFont(f.qfont);
         if (f.raw.isValid()) f.font = doc_.FontOf(f.raw);
         f.underline = text_.face & 4;
-        // As the painter's engine shears a missing italic.
-        // (the font's own style bits: bit 1 of the header's macStyle is italic).
-        f.slanted = (text_.face & 2) && f.raw.isValid() && !(Be16(f.raw.fontTable("head"), 44) & 2);
+        // A face the font file lacks is made up as the painter's engine
+        // makes it: an italic sheared, a bold drawn twice half a line's width
+        // apart. The file's own style bits say what it has (bit 0 of the
+        // header's macStyle is bold, bit 1 italic), else its style name.
+        const QByteArray head = f.raw.isValid() ? f.raw.fontTable("head") : QByteArray();
+        const uint16_t style = Be16(head, 44);
+        const QString name = f.raw.styleName();
+        const bool hasItalic = head.isEmpty() ? name.contains("Italic", Qt::CaseInsensitive) ||
+                                                    name.contains("Oblique", Qt::CaseInsensitive)
+                                              : (style & 2) != 0;
+        const bool hasBold = head.isEmpty() ? name.contains("Bold", Qt::CaseInsensitive) : (style & 1) != 0;
+        f.slanted = (text_.face & 2) && f.raw.isValid() && !hasItalic;
+        if ((text_.face & 1) && f.raw.isValid() && !hasBold) f.emboldened = f.raw.lineThickness() / 2;
         f.underlinePos = f.raw.isValid() ? f.raw.underlinePosition() : 0;
         f.underlineWidth = f.raw.isValid() ? f.raw.lineThickness() : 0;
     }
@@ -718,8 +734,35 @@ PdfFace& PdfPort::Face() {
     return f;
 }
 
-void PdfPort::Glyphs(int font, double x, double y, const uint32_t* glyphs, const double* xs, int n,
-                     double size, bool slanted) {
+void PdfPort::Glyphs(int font, const QRawFont& raw, double x, double y, const uint32_t* glyphs,
+                     const double* xs, int n, double size, bool slanted) {
+    if (!doc_.Embeddable(font)) {
+        // The outlines as shapes, in the text's colour.
+        EndText();
+        const double shear = slanted ? -0.3 : 0;
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath path = raw.pathForGlyph(glyphs[i]);
+            for (int k = 0; k < path.elementCount(); ++k) {
+                const QPainterPath::Element e = path.elementAt(k);
+                auto point = [&](const QPainterPath::Element& p) {
+                    out_.Num(xs[i] + p.x + shear * p.y).Num(y + p.y);
+                };
+                if (e.isMoveTo()) {
+                    point(e);
+                    out_.Op("m");
+                } else if (e.isLineTo()) {
+                    point(e);
+                    out_.Op("l");
+                } else if (e.isCurveTo() && k + 2 < path.elementCount()) {
+                    point(e), point(path.elementAt(k + 1)), point(path.elementAt(k + 2));
+                    out_.Op("c");
+                    k += 2;
+                }
+            }
+            if (!path.isEmpty()) out_.Op("f");
+        }
+        return;
+    }
     if (!inText_) {
         out_.Op("BT");
         inText_ = true;
@@ -783,7 +826,11 @@ int PdfPort::DoText(Point at, const uint8_t* chars, int n) {
             xs_[i] = x;
             x += f.advance[chars[i]];
         }
-        Glyphs(f.font, at.h, at.v, glyphs_.data(), xs_.data(), n, size, f.slanted);
+        Glyphs(f.font, f.raw, at.h, at.v, glyphs_.data(), xs_.data(), n, size, f.slanted);
+        if (f.emboldened > 0) {
+            for (double& x0 : xs_) x0 -= f.emboldened;
+            Glyphs(f.font, f.raw, xs_[0], at.v, glyphs_.data(), xs_.data(), n, size, f.slanted);
+        }
         end = x;
     } else {
         const QString text = QString::fromStdString(
@@ -810,16 +857,25 @@ int PdfPort::DoText(Point at, const uint8_t* chars, int n) {
             for (uint32_t g : glyphs) doc_.UseGlyph(font, g, 0);
             for (int i = 0, from = 0; i <= int(glyphs.size()); ++i)
                 if (i == int(glyphs.size()) || pos[i].y() != pos[from].y()) {
-                    if (i > from)
-                        Glyphs(font, xs[from], at.v + pos[from].y() - baseline, glyphs.data() + from,
-                               xs.data() + from, i - from, raw.pixelSize(), f.slanted);
+                    for (int copy = 0; i > from && copy < (f.emboldened > 0 ? 2 : 1); ++copy) {
+                        std::vector<double> moved(xs.begin() + from, xs.begin() + i);
+                        for (double& x : moved) x -= copy * f.emboldened;
+                        Glyphs(font, raw, moved[0], at.v + pos[from].y() - baseline, glyphs.data() + from,
+                               moved.data(), i - from, raw.pixelSize(), f.slanted);
+                    }
                     from = i;
                 }
         }
     }
     if (f.underline && f.underlineWidth > 0) {
+        // As the painter underlines: a flat-capped stroke from whole points,
+        // its top edge the underline position rounded up below the baseline.
         EndText();
-        out_.Num(at.h).Num(at.v + f.underlinePos - f.underlineWidth / 2).Num(end - at.h).Num(f.underlineWidth).Op("re f");
+        const double y = at.v + std::ceil(f.underlinePos) + f.underlineWidth / 2;
+        out_.Raw("q 0 J ");
+        WriteRgb(out_, RgbOf((text_.mode & 3) == kSrcBic ? back_ : fore_));
+        out_.Raw("RG ").Num(f.underlineWidth).Raw("w ").Num(std::floor(at.h)).Num(y).Raw("m ");
+        out_.Num(std::floor(end)).Num(y).Op("l S Q");
     }
     return -1;
 }

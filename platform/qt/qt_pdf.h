@@ -69,6 +69,9 @@ public:
     const std::string& PatternName(const uint8_t bits[8], uint32_t rgb, int originH, int originV);
     // A font drawn with: its index ("/Fn").
     int FontOf(const QRawFont& raw);
+    // False for a font whose file cannot go in the PDF (neither TrueType nor
+    // OpenType outlines): its glyphs are drawn as shapes.
+    bool Embeddable(int font) const;
     // Marks a glyph used in the font (its width goes in the file), with the
     // text it stands for (0 for none known).
     void UseGlyph(int font, uint32_t glyph, char32_t unicode);
@@ -117,6 +120,7 @@ struct PdfFace {
     int font = -1;
     bool underline = false;
     bool slanted = false;  // an italic the font lacks: its upright glyphs sheared
+    double emboldened = 0; // a bold the font lacks: drawn twice, this far apart
     double underlinePos = 0, underlineWidth = 0;
     bool known[256] = {}, usable[256] = {};
     uint32_t glyph[256] = {};
@@ -156,8 +160,8 @@ private:
     void Fill(int verb, Path path, const char* op);
     PdfFace& Face();
     // Glyphs at their x positions on one baseline, from (x, y).
-    void Glyphs(int font, double x, double y, const uint32_t* glyphs, const double* xs, int n,
-                double size, bool slanted);
+    void Glyphs(int font, const QRawFont& raw, double x, double y, const uint32_t* glyphs,
+                const double* xs, int n, double size, bool slanted);
     PdfDocument& doc_;
     PdfText& out_;
     std::map<PdfFaceKey, PdfFace>& faces_;

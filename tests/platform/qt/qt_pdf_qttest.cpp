@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/pascal_string.h"
+#include "platform/font_table.h"
 #include "platform/qt/qt_pdf.h"
 #include "platform/qt/qt_printing.h"
 #include "tests/support/qt_app.h"
@@ -195,6 +197,52 @@ TEST_F(PdfWriterTest, DrawingRasterisesAsQtsEngineDrawsIt) {
         QRegularExpression("/Contents\\[((\\d+ 0 R ?)+)\\]").match(QString::fromLatin1(f.readAll()));
     ASSERT_TRUE(m.hasMatch());
     EXPECT_GE(m.captured(1).count("R"), 2);
+}
+
+// Strings in families of each kind of font file installed here (TrueType,
+// OpenType with CFF outlines, Type 1), in faces and with characters that
+// take the shaping path.
+const char* const kFamilies[] = {"DejaVu Serif", "C059", "Nimbus Sans", "URW Gothic", "Noto Sans Mono"};
+
+void DrawTexts() {
+    const char* const strings[] = {"Quota 102.35 m", "fiume Pr\x8E", "(100.00;200.00)"};
+    // Rows and columns off the positions that fall on a pixel's edge at
+    // 150 dpi, where a glyph could land either side.
+    int16_t v = 31;
+    for (int family = 0; family < 5; ++family)
+        for (uint8_t face : {0, 1, 2, 4}) {
+            TextFont(int16_t(kFirstFamilyNumber + family));
+            TextSize(12);
+            TextFace(face);
+            int16_t h = 10;
+            for (const char* text : strings) {
+                MoveTo(h, v);
+                DrawString(PStr255(text));
+                h = int16_t(h + 168);
+            }
+            v = int16_t(v + 24);
+        }
+}
+
+TEST_F(PdfWriterTest, TextsInEveryKindOfFontRasteriseAsQtsEngineDrawsThem) {
+    SetFontNumbering(std::vector<std::string>(std::begin(kFamilies), std::end(kFamilies)));
+    const QString own = PrintPage(true, "own.pdf", DrawTexts);
+    const QString engine = PrintPage(false, "engine.pdf", DrawTexts);
+    SetFontNumbering({});
+    for (bool smooth : {false, true}) {
+        const QImage a = Raster(own, "a", smooth), b = Raster(engine, "b", smooth);
+        ASSERT_FALSE(a.isNull());
+        ASSERT_EQ(a.size(), b.size());
+        const auto [differ, unmatched] = Differences(a, b);
+        std::printf("%s: %d pixels differ, %d with no match a pixel away\n", smooth ? "antialiased" : "aliased",
+                    differ, unmatched);
+        // Type 1 glyphs are drawn as their own outlines here, the engine's
+        // as TrueType curves made from them: their edges differ most.
+        EXPECT_LT(unmatched, a.width() * a.height() / 800) << (smooth ? "antialiased" : "");
+    }
+    const QString text = RunTool("pdftotext", {own, "-"});
+    EXPECT_GE(text.count("Quota 102.35 m"), 8) << text.toStdString();
+    EXPECT_GE(text.count("(100.00;200.00)"), 8) << text.toStdString();
 }
 
 TEST_F(PdfWriterTest, AFileThatCannotBeMadeFailsTheJob) {
