@@ -620,7 +620,8 @@ void PdfPort::DoLine(Point from, Point to) {
         !Prepare(BoundsOf(ends, 2, std::max(pen_.pnSize.h, pen_.pnSize.v) + 1)))
         return;
     const bool bic = (pen_.pnMode & 3) == kSrcBic;
-    if (EmptyPattern(pen_.pnPat) && !bic) return;
+    // A line of no length prints nothing, as through the painter.
+    if ((EmptyPattern(pen_.pnPat) && !bic) || (from.h == to.h && from.v == to.v)) return;
     const double dx = pen_.pnSize.h / 2.0, dy = pen_.pnSize.v / 2.0;
     const double x1 = from.h + dx, y1 = from.v + dy, x2 = to.h + dx, y2 = to.v + dy;
     const double width = PrintedPenWidth(pen_, widthScale_);
@@ -631,14 +632,21 @@ void PdfPort::DoLine(Point from, Point to) {
         return;
     }
     // A patterned pen: the stroke's outline (square caps) filled in the
-    // shared pattern.
+    // shared pattern, with the points the painter's stroker gives it (a
+    // reader snaps a plain four-cornered box to its pixels, but not this).
     const double len = std::hypot(x2 - x1, y2 - y1), half = width / 2;
     const double ux = len > 0 ? (x2 - x1) / len * half : half, uy = len > 0 ? (y2 - y1) / len * half : 0;
+    const double nx = uy, ny = -ux;
     FillPattern(pen_.pnPat, fore_);
-    out_.Num(x1 - ux + uy).Num(y1 - uy - ux).Op("m");
-    out_.Num(x2 + ux + uy).Num(y2 + uy - ux).Op("l");
-    out_.Num(x2 + ux - uy).Num(y2 + uy + ux).Op("l");
-    out_.Num(x1 - ux - uy).Num(y1 - uy + ux).Op("l h f");
+    out_.Num(x1 + nx).Num(y1 + ny).Op("m");
+    out_.Num(x2 + nx).Num(y2 + ny).Op("l");
+    out_.Num(x2 + nx + ux).Num(y2 + ny + uy).Op("l");
+    out_.Num(x2 - nx + ux).Num(y2 - ny + uy).Op("l");
+    out_.Num(x2 - nx).Num(y2 - ny).Op("l");
+    out_.Num(x1 - nx).Num(y1 - ny).Op("l");
+    out_.Num(x1 - nx - ux).Num(y1 - ny - uy).Op("l");
+    out_.Num(x1 + nx - ux).Num(y1 + ny - uy).Op("l");
+    out_.Num(x1 + nx).Num(y1 + ny).Op("l h f");
 }
 
 void PdfPort::DoRect(int verb, const Rect& r) {

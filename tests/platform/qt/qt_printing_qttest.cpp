@@ -251,8 +251,8 @@ TEST_F(PrinterPortTest, OwnPdfWriterPagesRasteriseAsQtsEngineDoes) {
                 // Edges that fall exactly on a pixel's centre go either way:
                 // the engine's numbers are truncated, the writer's exact.
                 const int all = a.width() * a.height();
-                EXPECT_LT(d.pixels, all / (texts ? 25 : 100)) << where;
-                EXPECT_LT(unmatched, all / (texts ? 500 : 1000)) << where;
+                EXPECT_LT(d.pixels, all / (texts ? 25 : 500)) << where;
+                EXPECT_LT(unmatched, all / (texts ? 1000 : 2000)) << where;
             }
         if (texts) {
             EXPECT_EQ(SortedCharacters(::Run("pdftotext", {pdf, "-"})),
