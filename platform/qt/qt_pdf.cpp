@@ -1,5 +1,6 @@
 #include "platform/qt/qt_pdf.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <QGlyphRun>
@@ -91,6 +92,12 @@ std::string Deflate(const std::string& data) {
 
 std::string ObjRef(int object) { return std::to_string(object) + " 0 R"; }
 
+// Removes what was written, when it is a plain file (never a device).
+void RemoveIfFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
+}
+
 uint16_t Be16(const QByteArray& t, int at) {
     return at + 1 < t.size() ? uint16_t(uint8_t(t[at]) << 8 | uint8_t(t[at + 1])) : 0;
 }
@@ -130,7 +137,11 @@ PdfDocument::PdfDocument() = default;
 PdfDocument::~PdfDocument() {
     for (Chunk& c : pending_)
         if (c.compressed.valid()) c.compressed.wait();
-    if (file_) std::fclose(file_);
+    // A document never finished is no PDF file: it goes.
+    if (file_) {
+        std::fclose(file_);
+        RemoveIfFile(path_);
+    }
 }
 
 int PdfDocument::Reserve() {
@@ -162,6 +173,7 @@ bool PdfDocument::Open(const std::string& path, double paperWidth, double paperH
                        double top, const std::string& title) {
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) return false;
+    path_ = path;
     width_ = paperWidth, height_ = paperHeight, left_ = left, top_ = top;
     title_ = title;
     Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -483,6 +495,8 @@ bool PdfDocument::Finish() {
     Write(x);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
+    // A file cut short (the disk full) is not left behind as a PDF.
+    if (!(ok_ && closed)) RemoveIfFile(path_);
     return ok_ && closed;
 }
 

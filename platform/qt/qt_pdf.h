@@ -94,6 +94,7 @@ private:
     void WriteFonts();
 
     std::FILE* file_ = nullptr;
+    std::string path_;
     bool ok_ = true;
     uint64_t written_ = 0;
     std::vector<uint64_t> offsets_;  // of object n at n - 1

@@ -245,6 +245,24 @@ TEST_F(PdfWriterTest, TextsInEveryKindOfFontRasteriseAsQtsEngineDrawsThem) {
     EXPECT_GE(text.count("(100.00;200.00)"), 8) << text.toStdString();
 }
 
+// A job dropped before its end leaves no half-written file.
+TEST_F(PdfWriterTest, AJobNeverEndedLeavesNoFile) {
+    qt::QtPrinting printing(true);
+    PrintSettings s;
+    s.pdfFile = dir_.filePath("dropped.pdf").toStdString();
+    int16_t err = kPrintFailed;
+    {
+        auto job = printing.BeginDocument("sample", format_, s, err);
+        ASSERT_NE(job, nullptr);
+        SetPort(job->BeginPage());
+        PaintRect(Rect{10, 10, 100, 100});
+        SetPort(nullptr);
+        job->EndPage();
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(s.pdfFile)));
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(s.pdfFile)));
+}
+
 TEST_F(PdfWriterTest, AFileThatCannotBeMadeFailsTheJob) {
     qt::QtPrinting printing(true);
     PrintSettings s;
