@@ -34,8 +34,9 @@ PdfText& PdfText::Int(int64_t v) {
 }
 
 PdfText& PdfText::Num(double v) {
-    if (!std::isfinite(v)) v = 0;
-    const int64_t scaled = std::llround(v * 10000.0);
+    if (!std::isfinite(v) || std::abs(v) > 1e12) v = 0;
+    const double r = v * 10000.0;
+    const int64_t scaled = int64_t(r < 0 ? r - 0.5 : r + 0.5);  // half away from zero
     if (scaled % 10000 == 0) return Int(scaled / 10000);
     const uint64_t a = scaled < 0 ? uint64_t(-scaled) : uint64_t(scaled);
     if (scaled < 0) out_ += '-';
