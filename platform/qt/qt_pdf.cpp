@@ -292,7 +292,8 @@ const std::string& PdfDocument::PatternName(const uint8_t bits[8], uint32_t rgb,
 }
 
 int PdfDocument::FontOf(const QRawFont& raw) {
-    const auto key = std::make_pair(raw.familyName(), raw.styleName());
+    // Two files may share family and style names: their headers tell them apart.
+    const auto key = std::make_tuple(raw.familyName(), raw.styleName(), raw.fontTable("head"));
     auto it = fontIndex_.find(key);
     if (it != fontIndex_.end()) return it->second;
     auto font = std::make_unique<Font>();

@@ -4,6 +4,7 @@
 // printer port draws with (glyph ids, Identity-H), images as image objects.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QRawFont>
 #include <QString>
@@ -109,7 +110,7 @@ private:
     std::map<std::pair<uint64_t, uint32_t>, int> tiles_;  // tile images
     std::map<uint64_t, int> masks_;                        // their masks
     std::vector<std::unique_ptr<Font>> fonts_;
-    std::map<std::pair<QString, QString>, int> fontIndex_;
+    std::map<std::tuple<QString, QString, QByteArray>, int> fontIndex_;
     std::vector<std::pair<std::string, int>> images_;
 };
 
