@@ -648,21 +648,17 @@ void PdfPort::DoLine(Point from, Point to) {
         return;
     }
     // A patterned pen: the stroke's outline (square caps) filled in the
-    // shared pattern, with the points the painter's stroker gives it (a
-    // reader snaps a plain four-cornered box to its pixels, but not this).
+    // shared pattern. It starts on a side, as the painter's stroker starts
+    // it: a reader snaps a path of four corners to its pixels, not this one.
     const double len = std::hypot(x2 - x1, y2 - y1), half = width / 2;
     const double ux = len > 0 ? (x2 - x1) / len * half : half, uy = len > 0 ? (y2 - y1) / len * half : 0;
     const double nx = uy, ny = -ux;
     FillPattern(pen_.pnPat, fore_);
     out_.Num(x1 + nx).Num(y1 + ny).Op("m");
-    out_.Num(x2 + nx).Num(y2 + ny).Op("l");
     out_.Num(x2 + nx + ux).Num(y2 + ny + uy).Op("l");
     out_.Num(x2 - nx + ux).Num(y2 - ny + uy).Op("l");
-    out_.Num(x2 - nx).Num(y2 - ny).Op("l");
-    out_.Num(x1 - nx).Num(y1 - ny).Op("l");
     out_.Num(x1 - nx - ux).Num(y1 - ny - uy).Op("l");
-    out_.Num(x1 + nx - ux).Num(y1 + ny - uy).Op("l");
-    out_.Num(x1 + nx).Num(y1 + ny).Op("l h f");
+    out_.Num(x1 + nx - ux).Num(y1 + ny - uy).Op("l h f");
 }
 
 void PdfPort::DoRect(int verb, const Rect& r) {
