@@ -559,6 +559,7 @@ bool PdfPort::Prepare(const Rect& bounds, bool text) {
         strokeKnown_ = false;
         lineWidth_ = -1;
         textFont_ = -1;
+        charSpacing_ = 0;
         if (origin_.h || origin_.v) out_.Raw("1 0 0 1 ").Int(-origin_.h).Int(-origin_.v).Op("cm");
         bool clipped = true;
         visible_ = VisiblePart(PortRect(), clip_, clipped);
@@ -792,20 +793,41 @@ void PdfPort::Glyphs(int font, const QRawFont& raw, double x, double y, const ui
         out_.Raw("/F").Int(font).Num(size).Op("Tf");
     }
     out_.Raw(slanted ? "1 0 0.3 -1 " : "1 0 0 -1 ").Num(x).Num(y).Op("Tm");
-    // Each glyph where the port placed it: a shift before it when the
-    // font's own advance would put it elsewhere.
+    // Each glyph where the port placed it. The port's advances are the
+    // font's rounded to its size: when every glyph is off by the same step
+    // (a monospaced font), that step is the character spacing; otherwise
+    // each glyph gets its own shift.
+    gaps_.resize(size_t(n));
+    bool even = true;
+    for (int i = 1; i < n; ++i) {
+        gaps_[i] = xs[i] - (xs[i - 1] + doc_.GlyphWidth(font, glyphs[i - 1]) * size / 1000.0);
+        even = even && std::abs(gaps_[i] - gaps_[1]) < 1e-9;
+    }
     std::string& s = out_.Out();
+    if (even) {
+        const double spacing = n > 1 ? gaps_[1] : charSpacing_;
+        if (std::abs(spacing - charSpacing_) > 1e-9) {
+            charSpacing_ = spacing;
+            out_.Num(spacing).Op("Tc");
+        }
+        s += '<';
+        for (int i = 0; i < n; ++i) out_.Hex4(glyphs[i] & 0xFFFF);
+        s += "> Tj\n";
+        return;
+    }
+    if (charSpacing_ != 0) {
+        charSpacing_ = 0;
+        out_.Op("0 Tc");
+    }
     s += "[<";
-    double at = xs[0];
     for (int i = 0; i < n; ++i) {
-        const double shift = (xs[i] - at) * 1000.0 / size;
+        const double shift = i > 0 ? gaps_[i] * 1000.0 / size : 0;
         if (std::abs(shift) >= 0.0005) {
             s += "> ";
             out_.Num(-shift);
             s += '<';
         }
         out_.Hex4(glyphs[i] & 0xFFFF);
-        at = xs[i] + doc_.GlyphWidth(font, glyphs[i]) * size / 1000.0;
     }
     s += ">] TJ\n";
 }

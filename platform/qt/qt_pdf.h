@@ -181,6 +181,8 @@ private:
     bool inText_ = false;
     int textFont_ = -1;
     double textSize_ = 0;
+    double charSpacing_ = 0;  // Tc, in points
+    std::vector<double> gaps_;
     bool faceKnown_ = false;
     TextState faceSet_;
     PdfFace* face_ = nullptr;
