@@ -177,14 +177,15 @@ bool PdfDocument::Open(const std::string& path, double paperWidth, double paperH
     path_ = path;
     width_ = paperWidth, height_ = paperHeight, left_ = left, top_ = top;
     title_ = title;
-    Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    // 1.6 for OpenType font files.
+    Write("%PDF-1.6\n%\xE2\xE3\xCF\xD3\n");
     Reserve();  // 1: the catalogue
     pagesObject_ = Reserve();
     resourcesObject_ = Reserve();
     Reserve();  // 4: the document information
-    const int state = Reserve();
+    stateObject_ = Reserve();
     // Stroke adjustment on, as the painter's PDF pages have it.
-    StartObject(state);
+    StartObject(stateObject_);
     Write("<</Type/ExtGState/SA true/SM 0.02/ca 1/CA 1/AIS false/SMask/None>>\nendobj\n");
     return ok_;
 }
@@ -463,7 +464,7 @@ bool PdfDocument::Finish() {
     if (!file_) return false;
     WriteFinishedChunks(true);
     WriteFonts();
-    std::string r = "<</ExtGState<</G0 5 0 R>>/ProcSet[/PDF/Text/ImageB/ImageC]";
+    std::string r = "<</ExtGState<</G0 " + ObjRef(stateObject_) + ">>/ProcSet[/PDF/Text/ImageB/ImageC]";
     r += "/Pattern<<";
     for (const auto& [key, entry] : patterns_) r += entry.first + " " + ObjRef(entry.second);
     r += ">>/Font<<";

@@ -101,7 +101,7 @@ private:
     std::vector<uint64_t> offsets_;  // of object n at n - 1
     double width_ = 0, height_ = 0, left_ = 0, top_ = 0;
     std::string title_;
-    int pagesObject_ = 0, resourcesObject_ = 0;
+    int pagesObject_ = 0, resourcesObject_ = 0, stateObject_ = 0;
     std::vector<int> pageObjects_;
     std::deque<Chunk> pending_;
     std::vector<int> pageChunks_;  // the page's content streams
