@@ -1,6 +1,8 @@
 // Draws the plan of a 500,000-point triangulated model with its contours
 // into a 1600 x 1000 raster port with every layer on: the whole model, then
-// zoomed in so that 1% of it is visible. Prints milliseconds per redraw.
+// zoomed in so that 1% of it is visible. Prints milliseconds per redraw,
+// banded on worker threads and drawn straight. DRAWING_THREADS=n and
+// DRAWING_BANDS=n set the threads and bands of the banded drawing.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -106,6 +108,8 @@ void TextLayers(uint8_t on) {
 
 int main() {
     if (!bench::StartLatticeSurvey(kRows, kCols, true)) return 1;
+    if (const char* threads = std::getenv("DRAWING_THREADS")) gDrawingThreads = std::atoi(threads);
+    if (const char* bands = std::getenv("DRAWING_BANDS")) gDrawingBands = std::atoi(bands);
     const double tri = Millis([] { Triangoli(); }, 1);
     const double iso = Millis([] { isoipse(); }, 1);
     std::printf(
@@ -127,11 +131,23 @@ int main() {
     FaiZoom(8);  // the survey fitted to the port
 
     const bool zoomedOnly = std::getenv("ZOOMED_ONLY") != nullptr;
+    if (const char* runs = std::getenv("FULL_RUNS")) {
+        // For a profiler: the full redraw alone, over and over.
+        RetiniPend = 1;
+        for (int k = std::atoi(runs); k > 0; --k) drawdisplay(kPlanWindow);
+        return 0;
+    }
     for (int styles = 0; styles < 3 && !zoomedOnly; ++styles) {
         RetiniPend = uint8_t(styles);
         const double full = Millis([] { drawdisplay(kPlanWindow); });
-        std::printf("full redraw, fill style %d, surface 1: %.0f ms (pixels %016llx)\n", styles, full,
-                    PixelHash());
+        const unsigned long long banded = PixelHash();
+        const int threads = gDrawingThreads;
+        gDrawingThreads = 0;
+        const double straight = Millis([] { drawdisplay(kPlanWindow); });
+        gDrawingThreads = threads;
+        std::printf("full redraw, fill style %d, surface 1: %.0f ms (pixels %016llx; drawn straight: "
+                    "%.0f ms, pixels %016llx)\n",
+                    styles, full, banded, straight, PixelHash());
     }
     RetiniPend = 1;
     VediSup[1] = 1;
@@ -174,6 +190,11 @@ int main() {
         std::printf("zoomed-in redraw (1%% visible), fill style %d: %.1f ms (pixels %016llx; every entry "
                     "walked: %.1f ms, pixels %016llx)\n",
                     styles, ms, indexed, walked, PixelHash());
+        const int threads = gDrawingThreads;
+        gDrawingThreads = 0;
+        const double straight = Millis([] { drawdisplay(kPlanWindow); }, 5);
+        gDrawingThreads = threads;
+        std::printf("  drawn straight: %.1f ms (pixels %016llx)\n", straight, PixelHash());
     }
     {
         // After a change of the tables the first zoomed redraw walks them, the

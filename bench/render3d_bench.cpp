@@ -167,6 +167,19 @@ uint64_t GeometryHash(const Group& g) {
     return hash;
 }
 
+// The best of runs rebuilds of the geometry, and the last one's hash.
+double BestRebuild(int runs, uint64_t& hash) {
+    double best = 1e9;
+    for (int r = 0; r < runs; ++r) {
+        Group g;
+        const auto t0 = std::chrono::steady_clock::now();
+        SuperficiQD3D(g);
+        best = std::min(best, Ms(t0));
+        hash = GeometryHash(g);
+    }
+    return best;
+}
+
 }  // namespace
 
 int main() {
@@ -183,19 +196,21 @@ int main() {
         NavigationSteps();
         return 0;
     }
+    // FRAME_ONLY=rebuild1 / rebuild0: 20 rebuilds of the triangle mesh / polygons alone.
+    if (only && std::strncmp(only, "rebuild", 7) == 0) {
+        Vista3D.geometryMode = only[7] == '0' ? 0 : 1;
+        uint64_t hash = 0;
+        const double best = BestRebuild(20, hash);
+        std::printf("rebuild (%s): %.1f ms (geometry %016llx)\n", Vista3D.geometryMode ? "triangle mesh, smoothed" : "polygons",
+                    best, (unsigned long long)hash);
+        return 0;
+    }
     std::printf("rebuild of %d points, %d triangles (best of 5):\n", numpunti, NumTriangoli);
     for (int mode : {1, 0}) {
         if (only) break;
         Vista3D.geometryMode = mode;
-        double best = 1e9;
         uint64_t hash = 0;
-        for (int r = 0; r < 5; ++r) {
-            Group g;
-            const auto t0 = std::chrono::steady_clock::now();
-            SuperficiQD3D(g);
-            best = std::min(best, Ms(t0));
-            hash = GeometryHash(g);
-        }
+        const double best = BestRebuild(5, hash);
         std::printf("  %s: %.1f ms (geometry %016llx)\n", mode ? "triangle mesh, smoothed" : "polygons", best,
                     (unsigned long long)hash);
     }

@@ -62,6 +62,7 @@ bool IsPolyLine(const PStr255& line) {
 // Inserts point p into the edge or triangle of the model it falls on; false
 // when it falls on none.
 bool InsertIntoModel(int32_t p) {
+    DeferredStep step;
     if (InserisciInLinea(p)) return true;
     int32_t t = 0;
     if (!PuntoInTria(*punto[p], t)) return false;
@@ -243,6 +244,7 @@ bool TLeggiXYZ::FillBuffer() {
     bufferEnd_ = size_t(std::max<int32_t>(count, 0));
     if (e != platform::noErr && e != platform::eofErr) {
         // Reported once; what was read is used and the file counts as ended.
+        CompactDeletions();  // the tables whole behind the alert
         ioerr2(e);
         readFailed_ = true;
     }
@@ -350,6 +352,7 @@ void TLeggiXYZ::LeggiRigaPoly(PStr255& line) {
 
 void TLeggiXYZ::ContrErr(short st) {
     if (st > 0) return;
+    CompactDeletions();
     platform::ParamText(std::to_string(lineCount).c_str());
     if (platform::CautionAlert(kAlertLineUnreadable) == kAnswerStop) {
         stop = 1;
@@ -366,6 +369,7 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
         if (!lineTooLong)
             valid = gXyzSearchPath == XyzSearchPath::kIndexed ? nameIndex_.Find(name, n) : Rif_Punto(name, n);
         if (!valid) {
+            CompactDeletions();  // the tables whole behind the alert
             platform::ParamText(name, PStr255(""), PStr255(""), PStr255(""));
             platform::NoteAlert(kAlertPolylineNoPoint);
         }
@@ -377,6 +381,7 @@ bool TLeggiXYZ::ResolveReference(PStr255& line, int32_t& n) {
     ContrErr(status);
     if (stop) return false;
     if (status != 1) {
+        CompactDeletions();
         platform::ParamText(line, PStr255(""), PStr255(""), PStr255(""));
         platform::NoteAlert(kAlertPolylineNoPoint);
         return false;
@@ -534,7 +539,7 @@ void TLeggiXYZ::ShowCounts(bool force) {
     const uint32_t now = platform::TickCount();
     if (!force && now - lastStatusTick_ < 10) return;
     lastStatusTick_ = now;
-    StrOperCorr = ConCat4(PStr255("P = "), formatint(numpunti, 1), PStr255("  S = "), formatint(numsegm, 1));
+    StrOperCorr = ConCat4(PStr255("P = "), formatint(numpunti, 1), PStr255("  S = "), formatint(LiveEdgeCount(), 1));
     DrawOperazCorr();
 }
 
@@ -559,8 +564,11 @@ void TLeggiXYZ::LEGGI() {
     // With no column in use every line would make an empty point at 0, 0.
     if (columnCount == 0) return;
     const bool layout13 = TipoForm == kFormTab;
-    // The merge and the polylines edit the model point by point.
+    // The merge and the polylines edit the model point by point; the points'
+    // deletions close the tables up once, at the end or before anything
+    // else reads them.
     ModelLookupScope lookups;
+    DeletionBatch deletions;
     while (!endOfFile && !stop && numpunti < MaxPunti) {
         puntotNew p;
         InitNewPoint(p, 0, 0, 0, 0);
@@ -574,6 +582,7 @@ void TLeggiXYZ::LEGGI() {
         }
         ShowCounts(false);
     }
+    CompactDeletions();
     if (numpunti >= MaxPunti && !endOfFile && !stop && !OnlyLineEndsLeft()) {
         platform::ParamText(std::to_string(numpunti).c_str());
         platform::StopAlert(kAlertPointTableFull);

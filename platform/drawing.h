@@ -149,13 +149,16 @@ protected:
     uint32_t stateSerial_ = 1;             // changes with clip or origin
 };
 
+struct InkedGlyph;
+
 // Draws into its own 32-bit bitmap.
 class RasterPort : public Port {
 public:
     RasterPort(int width, int height);
     ~RasterPort() override;
-    Bitmap& Pixels() { return bitmap_; }
-    const Bitmap& Pixels() const { return bitmap_; }
+    // What a banded drawing holds is drawn first.
+    Bitmap& Pixels();
+    const Bitmap& Pixels() const;
     // New size, white; keeps the drawing state.
     void Resize(int width, int height);
 
@@ -170,10 +173,52 @@ protected:
     Region DoScroll(const Rect& r, int dh, int dv) override;
 
 private:
+    friend class BandedDrawing;
     struct Raster;
+    struct Bands;
+    // Rows [top, bottom) of target's pixels, for replaying a band.
+    RasterPort(Bitmap& target, int top, int bottom);
+    bool Holding() const;
+    // Keeps an operation whose device rows are [top, end) for the bands;
+    // false when none of them can be drawn.
+    bool Hold(uint8_t op, int verb, const Rect& r, const Point* pts, int n, const uint8_t* chars,
+              int top, int end);
+    int HoldText(Point at, const uint8_t* chars, int n);
+    // Draws what is held, band by band, and forgets it.
+    void Release();
+    void ReplayBand(const Bands& bands, int band);
+    // Bands as they come, until none is left.
+    void DrawBands(Bands& bands);
+    void SetRows(int top, int end);
+
     Bitmap bitmap_;
+    Bitmap* bits_ = &bitmap_;  // another port's pixels for a band
     std::unique_ptr<Raster> raster_;
+    std::unique_ptr<Bands> bands_;
+    bool band_ = false;
+    const InkedGlyph* const* glyphs_ = nullptr;  // a band's glyphs of the text style
 };
+
+// While it lives, what is drawn into the current port, when that is a
+// RasterPort, is held; when the last one ends the held operations are drawn in
+// horizontal bands on worker threads, each band every operation that reaches
+// it in order, and the threads are joined before it returns. The pixels are
+// those of drawing straight. Scrolling, bitmaps and reading the pixels draw
+// what is held first.
+class BandedDrawing {
+public:
+    BandedDrawing();
+    ~BandedDrawing();
+    BandedDrawing(const BandedDrawing&) = delete;
+    BandedDrawing& operator=(const BandedDrawing&) = delete;
+
+private:
+    RasterPort* port_ = nullptr;
+};
+// Threads a banded drawing draws with: 0 draws straight; below 0, one a core
+// up to 12. Bands: 0 gives four a thread.
+extern int gDrawingThreads;
+extern int gDrawingBands;
 
 // Keeps the state and draws nothing (a closed window).
 class NullPort : public Port {

@@ -1,5 +1,6 @@
 #include "platform/drawing_glyphs.h"
 
+#include <memory>
 #include <unordered_map>
 
 namespace platform {
@@ -69,11 +70,22 @@ std::vector<GlyphRun> RunsOf(const Glyph& g) {
     return runs;
 }
 
+// Each style keeps its slots until the renderer changes, so that a banded
+// drawing can hold on to them.
+struct Slots {
+    const InkedGlyph* glyph[256] = {};
+};
+
 struct Cache {
     uint32_t generation = 0;
     std::unordered_map<uint64_t, InkedGlyph> glyphs;
+    std::unordered_map<uint64_t, std::unique_ptr<Slots>> slots;
     uint64_t lastStyle = ~0ull;
-    const InkedGlyph* last[256] = {};
+    const InkedGlyph** last = nullptr;
+    // What a new renderer replaced while a banded drawing held on to it.
+    int holders = 0;
+    std::vector<std::unordered_map<uint64_t, InkedGlyph>> retired;
+    std::vector<std::unordered_map<uint64_t, std::unique_ptr<Slots>>> retiredSlots;
 };
 
 Cache& TheCache() {
@@ -94,19 +106,35 @@ uint64_t StyleOf(const TextState& text) {
 Cache& CacheFor(const TextState& text) {
     Cache& c = TheCache();
     if (c.generation != TextRendererGeneration()) {
+        if (c.holders > 0) {
+            c.retired.push_back(std::move(c.glyphs));
+            c.retiredSlots.push_back(std::move(c.slots));
+        }
         c.glyphs.clear();
+        c.slots.clear();
         c.generation = TextRendererGeneration();
         c.lastStyle = ~0ull;
     }
     const uint64_t style = StyleOf(text);
     if (style != c.lastStyle) {
         c.lastStyle = style;
-        for (auto& g : c.last) g = nullptr;
+        std::unique_ptr<Slots>& slots = c.slots[style];
+        if (!slots) slots = std::make_unique<Slots>();
+        c.last = slots->glyph;
     }
     return c;
 }
 
 }  // namespace
+
+void HoldGlyphs(bool on) {
+    Cache& c = TheCache();
+    c.holders += on ? 1 : -1;
+    if (c.holders == 0) {
+        c.retired.clear();
+        c.retiredSlots.clear();
+    }
+}
 
 const InkedGlyph* const* InkSlots(const TextState& text) { return CacheFor(text).last; }
 
@@ -125,6 +153,14 @@ const InkedGlyph& CachedInk(const TextState& text, uint8_t ch) {
     }
     c.last[ch] = &it->second;
     return it->second;
+}
+
+void InkOffsets(const InkedGlyph& g, int stride) {
+    if (g.stride == stride) return;
+    g.offsets.clear();
+    for (const GlyphRun& r : g.runs)
+        for (int x = r.from; x < r.to; ++x) g.offsets.push_back(int32_t(r.row) * stride + x);
+    g.stride = stride;
 }
 
 int TextWidth(const TextState& text, const uint8_t* chars, int n) {

@@ -16,7 +16,8 @@ struct GlyphRun {
 
 // A cached glyph with its ink as runs, row by row, left to right, and as
 // offsets from the glyph's top-left pixel in a bitmap stride pixels a row,
-// for the last stride it was painted with (the ports paint on one thread).
+// for the last stride it was painted with (worked out on the drawing's thread,
+// never by a band).
 struct InkedGlyph {
     Glyph glyph;
     std::vector<GlyphRun> runs;
@@ -31,14 +32,15 @@ inline const Glyph& CachedGlyph(const TextState& text, uint8_t ch) {
     return CachedInk(text, ch).glyph;
 }
 // The cache's slots for the text state's style, one per character, null
-// where the glyph is not rendered yet; valid while that style is the last
-// one asked for.
+// where the glyph is not rendered yet; valid until the renderer changes.
 const InkedGlyph* const* InkSlots(const TextState& text);
 
 // The glyphs of one style, for the characters of a string.
 class GlyphSet {
 public:
     explicit GlyphSet(const TextState& text) : text_(text), slots_(InkSlots(text)) {}
+    // From slots already filled for every character asked for.
+    GlyphSet(const TextState& text, const InkedGlyph* const* slots) : text_(text), slots_(slots) {}
     const InkedGlyph& operator[](uint8_t ch) const {
         const InkedGlyph* g = slots_[ch];
         return g ? *g : CachedInk(text_, ch);
@@ -48,6 +50,13 @@ private:
     const TextState& text_;
     const InkedGlyph* const* slots_;
 };
+// While held, glyphs and slots stay where they are when the renderer changes.
+void HoldGlyphs(bool on);
+
+// Works out g's ink offsets for a bitmap stride pixels a row, unless they are
+// for it already.
+void InkOffsets(const InkedGlyph& g, int stride);
+
 // On, glyphs wholly inside a one-rectangle clip are painted from their list
 // of ink offsets; off, mask pixel by mask pixel (the same pixels, slower).
 extern bool gRasterShortcuts;

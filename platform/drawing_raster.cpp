@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/drawing.h"
+#include "platform/drawing_bands.h"
 #include "platform/drawing_glyphs.h"
 
 namespace platform {
@@ -159,12 +160,7 @@ bool OvalRow(const DevRect& r, int y, int& a, int& b) {
 // The glyph's ink pixels written straight into the bitmap from its top-left
 // pixel top, stride pixels a row: inverted, or set to ink.
 void PaintInk(const InkedGlyph& g, uint32_t* top, int stride, bool invert, uint32_t ink) {
-    if (g.stride != stride) {
-        g.offsets.clear();
-        for (const GlyphRun& r : g.runs)
-            for (int x = r.from; x < r.to; ++x) g.offsets.push_back(int32_t(r.row) * stride + x);
-        g.stride = stride;
-    }
+    InkOffsets(g, stride);
     if (invert) {
         for (int32_t o : g.offsets) top[o] ^= kInvertBits;
         return;
@@ -179,6 +175,7 @@ bool gRasterShortcuts = true;
 struct RasterPort::Raster {
     uint32_t serial = 0;
     int width = -1, height = -1;
+    int rowTop = 0, rowEnd = INT_MAX;  // a band's rows
     std::vector<DevRect> clip;
     DevRect bounds{0, 0, 0, 0};
     std::vector<int> crossings;
@@ -194,13 +191,41 @@ RasterPort::RasterPort(int width, int height)
       bitmap_(std::clamp(width, 0, 32767), std::clamp(height, 0, 32767)),
       raster_(std::make_unique<Raster>()) {}
 
+RasterPort::RasterPort(Bitmap& target, int top, int bottom)
+    : Port(Rect{0, 0, int16_t(target.Height()), int16_t(target.Width())}),
+      bits_(&target),
+      raster_(std::make_unique<Raster>()),
+      band_(true) {
+    SetRows(top, bottom);
+}
+
+void RasterPort::SetRows(int top, int end) {
+    raster_->rowTop = top;
+    raster_->rowEnd = end;
+    ++stateSerial_;
+}
+
 RasterPort::~RasterPort() = default;
 
+bool RasterPort::Holding() const { return bands_ && bands_->depth > 0; }
+
+Bitmap& RasterPort::Pixels() {
+    if (Holding()) Release();
+    return *bits_;
+}
+
+const Bitmap& RasterPort::Pixels() const {
+    if (Holding()) const_cast<RasterPort*>(this)->Release();
+    return *bits_;
+}
+
 void RasterPort::Resize(int width, int height) {
+    if (Holding()) Release();
     width_ = int16_t(std::clamp(width, 0, 32767));
     height_ = int16_t(std::clamp(height, 0, 32767));
-    bitmap_.Resize(width_, height_);
+    bits_->Resize(width_, height_);
     ++stateSerial_;
+    if (bands_) bands_->Layout(height_, bands_->count);
 }
 
 namespace {
@@ -214,9 +239,9 @@ void RebuildClip(R& raster, const Region& clip, Point origin, uint32_t serial, c
     raster.clip.clear();
     DevRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const Rect& r : clip.Rects()) {
-        DevRect d{std::max(0, r.left - origin.h), std::max(0, r.top - origin.v),
+        DevRect d{std::max(0, r.left - origin.h), std::max(raster.rowTop, r.top - origin.v),
                   std::min(bm.Width(), r.right - origin.h),
-                  std::min(bm.Height(), r.bottom - origin.v)};
+                  std::min({bm.Height(), raster.rowEnd, r.bottom - origin.v})};
         if (d.left >= d.right || d.top >= d.bottom) continue;
         raster.clip.push_back(d);
         b = DevRect{std::min(b.left, d.left), std::min(b.top, d.top), std::max(b.right, d.right),
@@ -238,10 +263,10 @@ DevRect ToDevice(const Rect& r, Point origin) {
 
 }  // namespace
 
-#define KELVO_PAINTER(name, mode, pattern, fore, ...)                                          \
-    UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);                               \
-    Painter name(bitmap_, raster_->clip, raster_->bounds, mode, pattern, fore, PixelOf(back_), \
-                 origin_);                                                                     \
+#define KELVO_PAINTER(name, mode, pattern, fore, ...)                                         \
+    UpdateClip(*raster_, clip_, origin_, stateSerial_, *bits_);                               \
+    Painter name(*bits_, raster_->clip, raster_->bounds, mode, pattern, fore, PixelOf(back_), \
+                 origin_);                                                                    \
     if (!name.Visible()) return __VA_ARGS__
 
 namespace {
@@ -330,14 +355,18 @@ void RasterPort::DoLine(Point from, Point to) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
+    if (Holding()) {
+        Hold(Bands::kLine, 0, Rect{from.v, from.h, to.v, to.h}, nullptr, 0, nullptr, y0, y1 + ph);
+        return;
+    }
     if (gRasterShortcuts && pw == 1 && ph == 1) {
-        UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);
+        UpdateClip(*raster_, clip_, origin_, stateSerial_, *bits_);
         const int mode = pen_.pnMode & 3;
         const bool solid = AllBits(pen_.pnPat, 0xFF);
         if (raster_->clip.size() == 1 && !(mode != 0 && AllBits(pen_.pnPat, 0))) {
             const ThinPen pen{pen_.pnPat, solid, mode, origin_.h, origin_.v, PixelOf(fore_),
                               PixelOf(back_)};
-            ThinLine(bitmap_, raster_->clip[0], x0, y0, x1, y1, pen);
+            ThinLine(*bits_, raster_->clip[0], x0, y0, x1, y1, pen);
             return;
         }
     }
@@ -366,6 +395,10 @@ void RasterPort::DoLine(Point from, Point to) {
 void RasterPort::DoRect(int verb, const Rect& r) {
     const DevRect d = ToDevice(r, origin_);
     if (d.right <= d.left || d.bottom <= d.top) return;
+    if (Holding()) {
+        Hold(Bands::kRect, verb, r, nullptr, 0, nullptr, d.top, d.bottom);
+        return;
+    }
     int mode = pen_.pnMode;
     Pattern pattern = pen_.pnPat;
     if (verb == kErase) {
@@ -393,6 +426,10 @@ void RasterPort::DoRect(int verb, const Rect& r) {
 void RasterPort::DoOval(int verb, const Rect& r) {
     const DevRect d = ToDevice(r, origin_);
     if (d.right <= d.left || d.bottom <= d.top) return;
+    if (Holding()) {
+        Hold(Bands::kOval, verb, r, nullptr, 0, nullptr, d.top, d.bottom);
+        return;
+    }
     const int pw = pen_.pnSize.h, ph = pen_.pnSize.v;
     if (verb == kFrame && (pw <= 0 || ph <= 0)) return;
     KELVO_PAINTER(painter, pen_.pnMode, pen_.pnPat, PixelOf(fore_));
@@ -413,6 +450,17 @@ void RasterPort::DoOval(int verb, const Rect& r) {
 }
 
 void RasterPort::DoPoly(int verb, const Point* pts, int n) {
+    if (Holding()) {
+        if (n <= 0) return;
+        int top = INT_MAX, bottom = INT_MIN;
+        for (int i = 0; i < n; ++i) {
+            top = std::min(top, int(pts[i].v));
+            bottom = std::max(bottom, int(pts[i].v));
+        }
+        const int end = bottom - origin_.v + (verb == kFrame ? std::max<int>(pen_.pnSize.v, 0) : 0);
+        Hold(Bands::kPoly, verb, Rect{}, pts, n, nullptr, top - origin_.v, end);
+        return;
+    }
     if (verb == kFrame) {
         for (int i = 0; i + 1 < n; ++i) DoLine(pts[i], pts[i + 1]);
         return;
@@ -482,19 +530,26 @@ void RasterPort::DoPoly(int verb, const Point* pts, int n) {
 
 int RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (text_.size <= 0) return -1;
-    const int mode = (text_.mode & 3) == 0 ? int(kSrcOr) : int(text_.mode);
-    KELVO_PAINTER(painter, mode, kBlackPat, PixelOf(fore_), -1);
+    UpdateClip(*raster_, clip_, origin_, stateSerial_, *bits_);
+    if (raster_->clip.empty()) return -1;
     int x = at.h - origin_.h;
     const int base = at.v - origin_.v;
-    const DevRect& cb = painter.Bounds();
+    const DevRect& cb = raster_->bounds;
     const int reach = 2 * text_.size + 8;
-    if (x - reach >= cb.right || base + reach <= cb.top || base - reach >= cb.bottom) return -1;
-    // Wholly left of the clip? Advances are never negative, so only a start
-    // left of it can be; walking the widths for any other text is wasted.
-    if (x + reach <= cb.left) {
-        const int width = TextWidth(text_, chars, n);
-        if (x + width + reach <= cb.left) return width;
+    // A band draws what the whole port did not cull.
+    if (!band_) {
+        if (x - reach >= cb.right || base + reach <= cb.top || base - reach >= cb.bottom)
+            return -1;
+        // Wholly left of the clip? Advances are never negative, so only a start
+        // left of it can be; walking the widths for any other text is wasted.
+        if (x + reach <= cb.left) {
+            const int width = TextWidth(text_, chars, n);
+            if (x + width + reach <= cb.left) return width;
+        }
+        if (Holding()) return HoldText(at, chars, n);
     }
+    const int mode = (text_.mode & 3) == 0 ? int(kSrcOr) : int(text_.mode);
+    KELVO_PAINTER(painter, mode, kBlackPat, PixelOf(fore_), -1);
     // A glyph wholly inside a one-rectangle clip is written pixel by pixel.
     DevRect inside{0, 0, 0, 0};
     if (raster_->clip.size() == 1) {
@@ -505,21 +560,23 @@ int RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     const uint32_t fore = PixelOf(fore_), back = PixelOf(back_);
     const uint32_t ink = (mode & 3) == 3 ? back : fore;
     const bool invert = (mode & 3) == 2;
-    const GlyphSet glyphs(text_);
+    const int stride = bits_->Width();
+    const GlyphSet glyphs = band_ ? GlyphSet(text_, glyphs_) : GlyphSet(text_);
     for (int i = 0; i < n; ++i) {
         const InkedGlyph& inked = glyphs[chars[i]];
         const Glyph& g = inked.glyph;
         const int gl = x + g.left, gt = base + g.top;
         if (gl >= inside.left && gt >= inside.top && gl + g.width <= inside.right &&
             gt + g.height <= inside.bottom) {
-            if (gRasterShortcuts) {
-                PaintInk(inked, bitmap_.Row(gt) + gl, bitmap_.Width(), invert, ink);
+            // A band leaves the shared glyphs as they are.
+            if (gRasterShortcuts && (!band_ || inked.stride == stride)) {
+                PaintInk(inked, bits_->Row(gt) + gl, stride, invert, ink);
                 x += g.advance;
                 continue;
             }
             for (int gy = 0; gy < g.height; ++gy) {
                 const uint8_t* row = g.mask.data() + size_t(gy) * g.width;
-                uint32_t* out = bitmap_.Row(gt + gy) + gl;
+                uint32_t* out = bits_->Row(gt + gy) + gl;
                 for (int gx = 0; gx < g.width; ++gx) {
                     if (!row[gx]) continue;
                     switch (mode & 3) {
@@ -539,13 +596,91 @@ int RasterPort::DoText(Point at, const uint8_t* chars, int n) {
     return x - (at.h - origin_.h);
 }
 
+bool RasterPort::Hold(uint8_t op, int verb, const Rect& r, const Point* pts, int n,
+                      const uint8_t* chars, int top, int end) {
+    UpdateClip(*raster_, clip_, origin_, stateSerial_, *bits_);
+    const DevRect& cb = raster_->bounds;
+    top = std::max(top, cb.top);
+    end = std::min(end, cb.bottom);
+    if (top >= end) return false;  // no pixel of it can be drawn
+    Bands& b = *bands_;
+    Bands::Held& h = b.held;
+    const uint32_t number = uint32_t(h.items.size());
+    if (h.places.empty() || b.serial != stateSerial_) {
+        b.serial = stateSerial_;
+        h.places.push_back(Bands::Place{number, origin_, clip_});
+    }
+    const Bands::Paint* last = h.paints.empty() ? nullptr : &h.paints.back();
+    if (!last || !last->Same(pen_, fore_, back_, text_))
+        h.paints.push_back(Bands::Paint{pen_.pnSize, pen_.pnMode, pen_.pnPat, fore_, back_, text_,
+                                        nullptr});
+    Bands::Item& item = h.items.emplace_back();
+    item.op = Bands::Op(op);
+    item.verb = uint8_t(verb);
+    item.paint = uint32_t(h.paints.size() - 1);
+    if (pts) {
+        item.poly.first = uint32_t(h.points.used);
+        item.poly.count = uint32_t(n);
+        std::memcpy(h.points.Append(size_t(n)), pts, sizeof(Point) * size_t(n));
+    } else if (chars) {
+        item.text.at = Point{r.top, r.left};
+        item.text.first = uint32_t(h.chars.used);
+        uint8_t* out = h.chars.Append(size_t(n) + 2);
+        out[0] = uint8_t(n);
+        out[1] = uint8_t(n >> 8);
+        std::memcpy(out + 2, chars, size_t(n));
+    } else {
+        item.r = r;
+    }
+    const int last_band = std::min((end - 1) >> b.shift, b.count - 1);
+    for (int k = top >> b.shift; k <= last_band; ++k) h.bands[size_t(k)].push_back(number);
+    return true;
+}
+
+// The glyphs are made and their offsets worked out here, on the drawing's
+// thread, so that the bands only read them; the rows held are those of the
+// glyphs' boxes.
+int RasterPort::HoldText(Point at, const uint8_t* chars, int n) {
+    if (bands_->generation != TextRendererGeneration()) {
+        Release();
+        bands_->generation = TextRendererGeneration();
+    }
+    const int stride = bits_->Width();
+    const GlyphSet glyphs(text_);
+    int width = 0, top = INT_MAX, end = INT_MIN;
+    for (int i = 0; i < n; ++i) {
+        const InkedGlyph& inked = glyphs[chars[i]];
+        if (inked.stride != stride) InkOffsets(inked, stride);
+        const Glyph& g = inked.glyph;
+        width += g.advance;
+        if (g.width > 0 && g.height > 0) {
+            top = std::min(top, int(g.top));
+            end = std::max(end, g.top + g.height);
+        }
+    }
+    if (text_.face & kUnderline) {
+        top = std::min(top, 1);
+        end = std::max(end, 2);
+    }
+    const int base = at.v - origin_.v;
+    if (top < end) {
+        // The paint of what was held last has the port's text state.
+        if (Hold(Bands::kText, 0, Rect{at.v, at.h, at.v, at.h}, nullptr, n, chars, base + top,
+                 base + end) &&
+            !bands_->held.paints.back().glyphs)
+            bands_->held.paints.back().glyphs = InkSlots(text_);
+    }
+    return width;
+}
+
 void RasterPort::DoBitmap(const Bitmap& bitmap, const Rect& s, const Rect& dst, int16_t mode) {
+    if (Holding()) Release();
     const Bitmap* src = &bitmap;
     const DevRect d = ToDevice(dst, origin_);
     const int dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left,
               sh = s.bottom - s.top;
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-    UpdateClip(*raster_, clip_, origin_, stateSerial_, bitmap_);
+    UpdateClip(*raster_, clip_, origin_, stateSerial_, *bits_);
     const bool skipWhite = mode == kSrcOr || mode == kTransparent;
     for (const DevRect& c : raster_->clip) {
         const int y0 = std::max(d.top, c.top), y1 = std::min(d.bottom, c.bottom);
@@ -554,7 +689,7 @@ void RasterPort::DoBitmap(const Bitmap& bitmap, const Rect& s, const Rect& dst, 
             const int sy = s.top + int(int64_t(y - d.top) * sh / dh);
             if (sy < 0 || sy >= src->Height()) continue;
             const uint32_t* in = src->Row(sy);
-            uint32_t* out = bitmap_.Row(y);
+            uint32_t* out = bits_->Row(y);
             for (int x = x0; x < x1; ++x) {
                 const int sx = s.left + int(int64_t(x - d.left) * sw / dw);
                 if (sx < 0 || sx >= src->Width()) continue;
@@ -567,16 +702,17 @@ void RasterPort::DoBitmap(const Bitmap& bitmap, const Rect& s, const Rect& dst, 
 }
 
 Region RasterPort::DoScroll(const Rect& r, int dh, int dv) {
+    if (Holding()) Release();
     DevRect d = ToDevice(r, origin_);
-    d = DevRect{std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, bitmap_.Width()),
-                std::min(d.bottom, bitmap_.Height())};
+    d = DevRect{std::max(d.left, 0), std::max(d.top, 0), std::min(d.right, bits_->Width()),
+                std::min(d.bottom, bits_->Height())};
     if (d.left >= d.right || d.top >= d.bottom) return {};
     const int w = d.right - d.left, h = d.bottom - d.top;
     if (std::abs(dh) < w && std::abs(dv) < h) {
         const int cols = w - std::abs(dh);
         const int srcX = d.left + std::max(0, -dh), dstX = d.left + std::max(0, dh);
         auto moveRow = [&](int y) {
-            std::memmove(bitmap_.Row(y + dv) + dstX, bitmap_.Row(y) + srcX, size_t(cols) * 4);
+            std::memmove(bits_->Row(y + dv) + dstX, bits_->Row(y) + srcX, size_t(cols) * 4);
         };
         if (dv > 0)
             for (int y = d.bottom - 1 - dv; y >= d.top; --y) moveRow(y);
@@ -591,7 +727,7 @@ Region RasterPort::DoScroll(const Rect& r, int dh, int dv) {
     Region uncovered = Region::FromRect(local).Subtract(moved);
     for (const Rect& u : uncovered.Rects())
         for (int y = u.top - origin_.v; y < u.bottom - origin_.v; ++y)
-            std::fill(bitmap_.Row(y) + (u.left - origin_.h), bitmap_.Row(y) + (u.right - origin_.h),
+            std::fill(bits_->Row(y) + (u.left - origin_.h), bits_->Row(y) + (u.right - origin_.h),
                       PixelOf(back_));
     return uncovered;
 }

@@ -52,10 +52,12 @@ bool gContoursPending = false;
 
 void RetraceShownContours() {
     if (!((NumCurve[0] > 0 || NumCurve[1] > 0) && okisoipse)) return;
-    if (gDeferContours > 0)
+    if (gDeferContours > 0) {
         gContoursPending = true;
-    else
+    } else {
+        CompactDeletions();  // the trace reads the whole tables
         isoipse();
+    }
 }
 
 }  // namespace
@@ -248,12 +250,17 @@ void FillBaysBeside(int32_t u, int32_t v, const std::vector<std::pair<int32_t, i
 void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
     if (a == b) return;
     if (Joined(a, b)) {
+        const DeferredStep step;
         JoinPiece(a, b);
         return;
     }
     bool finished = false;
     int32_t n = 1;
     while (n <= numsegm && !finished) {
+        // Each crossing one step of a merge's deferred deletions.
+        int32_t start = n - 1;
+        const DeferredStep step(&start);
+        n = start + 1;
         if (ModelLookupActive()) {
             // Straight to the next crossed edge: the scan skips the others.
             n = LookupFirstCrossing(a, b, n - 1) + 1;
@@ -316,6 +323,7 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
     // A crossing left unresolved (full point table) keeps the line out: a
     // fixed line across an edge would break the model.
     if (!finished && a != b) {
+        const DeferredStep step;
         if (IntersecaAltriSegmenti(a, b))
             platform::SysBeep(40);
         else
@@ -328,7 +336,21 @@ void InsertFixedLine(int32_t a, int32_t b, int64_t& crossings) {
 // ---- Kind of an edge ----
 
 bool TrasformaInLineaFissaNum(int32_t n) {
+    if (!DeletionsDeferred()) n = CompactDeletions(n - 1) + 1;
     if (n <= segmfissi || n > numsegm || numsegm >= maxsegm) return false;
+    if (DeletionsDeferred()) {
+        // Into the gap after the fixed block, its old slot marked.
+        const int32_t before = numsegm;
+        if (TakeFixedSlot()) {
+            n += numsegm - before;  // a new gap moved it up
+            Segm[segmfissi] = Segm[n - 1];
+            LookupEdgeFilled(segmfissi);
+            MarkEdgeDeleted(n - 1);
+            ++segmfissi;
+            return true;
+        }
+        n = CompactDeletions(n - 1) + 1;
+    }
     const SegmentoT e = Segm[n - 1];
     std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (n - 1 - segmfissi));
     Segm[segmfissi] = e;
@@ -404,10 +426,16 @@ void AggSegmFissi(int32_t a, int32_t b) {
         platform::SysBeep(40);
         return;
     }
-    std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (numsegm - segmfissi));
-    Segm[segmfissi] = SegmentoT{a, b, 0, 0};
-    ++numsegm;
-    LookupEdgeInserted(segmfissi);
+    if (TakeFixedSlot()) {
+        Segm[segmfissi] = SegmentoT{a, b, 0, 0};
+        LookupEdgeFilled(segmfissi);
+    } else {
+        CompactDeletions();
+        std::memmove(&Segm[segmfissi + 1], &Segm[segmfissi], sizeof(SegmentoT) * (numsegm - segmfissi));
+        Segm[segmfissi] = SegmentoT{a, b, 0, 0};
+        ++numsegm;
+        LookupEdgeInserted(segmfissi);
+    }
     CloseTriangles(segmfissi);
     ++segmfissi;
     RetraceShownContours();
@@ -419,14 +447,19 @@ void FixedLinePiece(int32_t u, int32_t v) { JoinPiece(u, v); }
 void IntersSegmFissi(int32_t a, int32_t b) {
     // Each resolved crossing removes a crossed edge or shortens the line;
     // this bound is never reached by a sound model.
-    int64_t crossings = 4 * int64_t(numsegm) + 1000;
+    int64_t crossings = 4 * int64_t(LiveEdgeCount()) + 1000;
     DeferredContours contours;
     ModelLookupScope lookups;
     std::vector<std::pair<int32_t, int32_t>> pieces;
     gPieces = &pieces;
     InsertFixedLine(a, b, crossings);
     gPieces = nullptr;
-    for (auto [u, v] : pieces) FillBaysBeside(u, v, pieces);
+    for (auto [u, v] : pieces) {
+        // A fill's room checks need the tables' own counts when they are near full.
+        if (numsegm + 4 * int32_t(kMaxFace) > maxsegm || NumTriangoli + 4 * int32_t(kMaxFace) > MaxTriangoli)
+            CompactDeletions();
+        FillBaysBeside(u, v, pieces);
+    }
 }
 
 // ---- Deleting an edge ----
@@ -455,6 +488,8 @@ uint64_t PairKey(int32_t a, int32_t b) {
 
 void CancellaLinea(int32_t n) {
     if (n < 1 || n > numsegm) return;
+    const bool deferred = DeletionsDeferred();
+    if (!deferred) n = CompactDeletions(n - 1) + 1;
     const SegmentoT e = Segm[n - 1];
     auto onEdge = [&](const TriangoloT& t) {
         const int32_t* v = t.v;
@@ -469,18 +504,27 @@ void CancellaLinea(int32_t n) {
         // later triangles close up in blocks.
         std::vector<int32_t> gone;
         LookupTrianglesAtEdge(e.a, e.b, gone);
-        int32_t kept = gone.empty() ? NumTriangoli : gone.front();
-        for (size_t k = 0; k < gone.size(); ++k) {
-            const int32_t from = gone[k] + 1, to = k + 1 < gone.size() ? gone[k + 1] : NumTriangoli;
-            if (to > from) std::memmove(&Triangolo[kept], &Triangolo[from], sizeof(TriangoloT) * (to - from));
-            kept += to - from;
+        if (deferred) {
+            MarkTrianglesDeleted(gone);
+        } else {
+            int32_t kept = gone.empty() ? NumTriangoli : gone.front();
+            for (size_t k = 0; k < gone.size(); ++k) {
+                const int32_t from = gone[k] + 1, to = k + 1 < gone.size() ? gone[k + 1] : NumTriangoli;
+                if (to > from) std::memmove(&Triangolo[kept], &Triangolo[from], sizeof(TriangoloT) * (to - from));
+                kept += to - from;
+            }
+            NumTriangoli = kept;
+            LookupTrianglesRemoved(gone);
         }
-        NumTriangoli = kept;
-        LookupTrianglesRemoved(gone);
         std::vector<int32_t> at;
         LookupEdgesAt(e.a, e.b, at);
         for (int32_t k : at)
             if (k != n - 1) clearApex(Segm[k]);
+        if (deferred) {
+            MarkEdgeDeleted(n - 1);
+            puntoSel.selected = 0;
+            return;
+        }
     } else {
         std::vector<int32_t> gone;  // reported to an index left open
         int32_t kept = 0;

@@ -52,7 +52,11 @@ void ModelIndex::Build() {
     std::vector<int32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
     for (int32_t i = 1; i <= numpunti; ++i) cellPoints_[fill[cellOfPoint[i]]++] = i;
     xy_.resize(static_cast<size_t>(numpunti) + 1);
-    for (int32_t i = 1; i <= numpunti; ++i) xy_[i] = {P(i).x, P(i).y};
+    finite_ = true;
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        xy_[i] = {P(i).x, P(i).y};
+        finite_ = finite_ && std::isfinite(xy_[i].x) && std::isfinite(xy_[i].y);
+    }
     cellXY_.resize(numpunti);
     for (int32_t k = 0; k < numpunti; ++k) cellXY_[k] = {P(cellPoints_[k]).x, P(cellPoints_[k]).y};
     cellIn_.assign(numpunti, 1);
@@ -100,12 +104,13 @@ ModelIndex::CellBox ModelIndex::CellRect(int32_t ix, int32_t iy) const {
 
 void ModelIndex::CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
                            int32_t& ix1, int32_t& iy1) const {
-    auto col = [&](double x) {
-        return std::clamp(static_cast<int32_t>(std::floor((x - minx_) / cell_)), 0, nx_ - 1);
+    // floor, then clamped to the grid: clamped first, truncation gives the
+    // same (below 0 both give 0), without the call.
+    auto clamped = [](double c, int32_t last) {
+        return c <= 0.0 ? 0 : c >= last ? last : static_cast<int32_t>(c);
     };
-    auto row = [&](double y) {
-        return std::clamp(static_cast<int32_t>(std::floor((y - miny_) / cell_)), 0, ny_ - 1);
-    };
+    auto col = [&](double x) { return clamped((x - minx_) / cell_, nx_ - 1); };
+    auto row = [&](double y) { return clamped((y - miny_) / cell_, ny_ - 1); };
     ix0 = col(x0 - inflate_), ix1 = col(x1 + inflate_);
     iy0 = row(y0 - inflate_), iy1 = row(y1 + inflate_);
 }
@@ -225,7 +230,7 @@ bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
                 !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
                 continue;
             const bool asAdded = s.a == g.a;
-            if (IntersezioneAt(a, b, s.a, s.b, A, B, asAdded ? g.u : g.v, asAdded ? g.v : g.u)) {
+            if (Crossing(a, b, s.a, s.b, A, B, asAdded ? g.u : g.v, asAdded ? g.v : g.u)) {
                 hit = true;
                 return;
             }
@@ -241,14 +246,6 @@ void ModelIndex::Prefetch(int32_t p, int stage) const {
         __builtin_prefetch(punto[p]);
         return;
     }
-    if (stage == 2) {
-        // The point's edges and their other ends, read by its start search.
-        for (int32_t s = head_[p]; s >= 0; s = links_[s].next) {
-            __builtin_prefetch(&Segm[SlotEdge(s)]);
-            __builtin_prefetch(&xy_[links_[s].other]);
-        }
-        return;
-    }
     const PlanXY& q = xy_[p];
     const int32_t c = CellOf(q.x, q.y), ix = c % nx_, iy = c / nx_;
     for (int32_t jy = std::max(iy - 1, 0); jy <= std::min(iy + 1, ny_ - 1); ++jy) {
@@ -256,12 +253,6 @@ void ModelIndex::Prefetch(int32_t p, int stage) const {
         const int32_t from = cellStart_[row + std::max(ix - 1, 0)], to = cellStart_[row + std::min(ix + 1, nx_ - 1) + 1];
         for (int32_t k = from; k < to; k += 4) __builtin_prefetch(&cellXY_[k]);
         __builtin_prefetch(&cellIn_[from]);
-        // The cells' edge entries, whole: the crossing walks read them.
-        for (int32_t jx = std::max(ix - 1, 0); jx <= std::min(ix + 1, nx_ - 1); ++jx) {
-            const std::vector<GridEntry>& entries = cellEdges_[row + jx];
-            const char* data = reinterpret_cast<const char*>(entries.data());
-            for (size_t b = 0; b < entries.size() * sizeof(GridEntry); b += 64) __builtin_prefetch(data + b);
-        }
     }
     if (head_[p] >= 0) __builtin_prefetch(&links_[head_[p]]);
 }
@@ -285,7 +276,8 @@ bool AtVertexPosition(int32_t a, int32_t b, int32_t c, int32_t v) {
 }
 
 bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
-    const double xa = P(a).x, ya = P(a).y, xb = P(b).x, yb = P(b).y;
+    // The index's copy of the positions: no record to fetch for the many joins that are not short.
+    const double xa = xy_[a].x, ya = xy_[a].y, xb = xy_[b].x, yb = xy_[b].y;
     if (!(std::fabs(xa - xb) < vic && std::fabs(ya - yb) < vic)) return false;
     const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
     bool hit = false;
@@ -357,6 +349,10 @@ bool TriangleSet::Insert(int32_t a, int32_t b, int32_t c) {
             return true;
         }
     }
+}
+
+void TriangleSet::Prefetch(int32_t a, int32_t b, int32_t c) const {
+    __builtin_prefetch(&slots_[Mix(Key(a, b, c) + 1) & mask_]);
 }
 
 bool TriangleSet::Contains(int32_t a, int32_t b, int32_t c) const {

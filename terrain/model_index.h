@@ -13,6 +13,28 @@
 #include "terrain/geometry.h"
 #include "terrain/survey_tables.h"
 
+// IntersezioneAt where every coordinate is a finite number, inline: the
+// same tests in the same order. For numbers the boxes compare alike whether
+// fmin and fmax or plain comparisons give the bounds.
+inline bool IntersezioneFinite(int32_t a, int32_t b, int32_t c, int32_t d, const PlanXY& A, const PlanXY& B,
+                               const PlanXY& C, const PlanXY& D) {
+    auto lo = [](double u, double v) { return u < v ? u : v; };
+    auto hi = [](double u, double v) { return u > v ? u : v; };
+    if (!(hi(A.x, B.x) >= lo(C.x, D.x) && hi(C.x, D.x) >= lo(A.x, B.x) && hi(A.y, B.y) >= lo(C.y, D.y) &&
+          hi(C.y, D.y) >= lo(A.y, B.y)))
+        return false;
+    if (a == c || a == d || b == c || b == d) return false;
+    const bool shortAB = std::fabs(A.x - B.x) < vic && std::fabs(A.y - B.y) < vic;
+    const bool shortCD = std::fabs(C.x - D.x) < vic && std::fabs(C.y - D.y) < vic;
+    if (shortAB && shortCD) return false;
+    // On the line counts as the positive side.
+    auto positive = [](const PlanXY& u, const PlanXY& w, const PlanXY& q) {
+        return (w.y - u.y) * (q.x - u.x) + (u.x - w.x) * (q.y - u.y) >= 0.0;
+    };
+    if (positive(C, D, A) == positive(C, D, B)) return false;
+    return positive(A, B, C) != positive(A, B, D);
+}
+
 class ModelIndex {
 public:
     // Indexes points 1..numpunti and edges 0..numsegm-1.
@@ -46,12 +68,18 @@ public:
     void SetSearchable(const std::vector<uint8_t>& byPoint);
 
     // Hints to the processor that point p's neighbourhood is wanted soon:
-    // stage 0 its own records, stage 1 (later) its cells' tables, stage 2
-    // (last) its edges.
+    // stage 0 its own records, stage 1 (later) its cells' points. (Fetching
+    // the cells' edge entries or its edges as well measured slower: the
+    // fetches queue behind each other.)
     void Prefetch(int32_t p, int stage) const;
 
     // The position of point p as the index keeps it.
     const PlanXY& XY(int32_t p) const { return xy_[p]; }
+    // IntersezioneAt on positions the index keeps (inline while all are numbers).
+    bool Crossing(int32_t a, int32_t b, int32_t c, int32_t d, const PlanXY& A, const PlanXY& B, const PlanXY& C,
+                  const PlanXY& D) const {
+        return finite_ ? IntersezioneFinite(a, b, c, d, A, B, C, D) : IntersezioneAt(a, b, c, d, A, B, C, D);
+    }
 
     // Grid geometry.
     int32_t CellOf(double x, double y) const;
@@ -142,6 +170,7 @@ private:
     std::vector<Position> cellXY_;  // beside cellPoints_
     std::vector<uint8_t> cellIn_;   // beside cellPoints_: searchable
     std::vector<PlanXY> xy_;        // by point number
+    bool finite_ = true;            // every coordinate a finite number
     // Edge grid: per cell the edges passing it, each with its ends' positions
     // (u that of end a as it was added), kept together so that a walk reads
     // them in sequence.
@@ -193,6 +222,8 @@ public:
     // True when the triple was new.
     bool Insert(int32_t a, int32_t b, int32_t c);
     bool Contains(int32_t a, int32_t b, int32_t c) const;
+    // Hints that the triple's slot is wanted soon.
+    void Prefetch(int32_t a, int32_t b, int32_t c) const;
 
 private:
     static uint64_t Key(int32_t a, int32_t b, int32_t c);

@@ -12,6 +12,7 @@
 #include "terrain/view_state.h"
 
 LookupPath gLookupPath = LookupPath::kIndexed;
+bool gDeferDeletions = true;
 
 namespace {
 
@@ -66,6 +67,11 @@ struct Ids {
     void Renumber(int32_t from, int32_t to) {
         for (int32_t k = from; k < to; ++k) pos[idAt[k]] = k;
     }
+    // The same where marked deletions are still in the table: they stay dead.
+    void RenumberLive(int32_t from, int32_t to) {
+        for (int32_t k = from; k < to; ++k)
+            if (pos[idAt[k]] >= 0) pos[idAt[k]] = k;
+    }
     void Kill(int32_t at) {
         pos[idAt[at]] = -1;
         ++dead;
@@ -85,12 +91,17 @@ struct OrderedIds {
     std::vector<int32_t> tree;  // 1-based Fenwick tree over alive
     std::vector<Box> box;       // each id's box when it was indexed
     int32_t count = 0, dead = 0;
+    int32_t last = -1;          // Select(count - 1) when known, else -1
+    int32_t top = 1;            // the highest power of two within the capacity
 
     void Reset(int32_t capacity) {
         alive.assign(size_t(capacity), 0);
         tree.assign(size_t(capacity) + 1, 0);
         box.assign(size_t(capacity), Box{0, 0, 0, 0});
         count = dead = 0;
+        last = -1;
+        top = 1;
+        while (top * 2 <= capacity) top *= 2;
     }
     int32_t Capacity() const { return static_cast<int32_t>(alive.size()); }
     int32_t Ids() const { return count + dead; }
@@ -102,6 +113,7 @@ struct OrderedIds {
         alive[size_t(id)] = 1;
         Add(id, 1);
         ++count;
+        last = id;
         return id;
     }
     void Kill(int32_t id) {
@@ -109,6 +121,16 @@ struct OrderedIds {
         Add(id, -1);
         --count;
         ++dead;
+        last = -1;
+    }
+    // Left out of the lookups but still counted in the order: a marked
+    // triangle, whose slot stays in the table until it is compacted.
+    void Bury(int32_t id) { alive[size_t(id)] = 0; }
+    void KillBuried(int32_t id) {
+        Add(id, -1);
+        --count;
+        ++dead;
+        last = -1;
     }
     // Live ids below id: the position of a live id.
     int32_t Rank(int32_t id) const {
@@ -118,14 +140,18 @@ struct OrderedIds {
     }
     // The live id at position at.
     int32_t Select(int32_t at) const {
-        int32_t k = 0, step = 1;
-        while (step * 2 <= Capacity()) step *= 2;
-        for (; step > 0; step /= 2)
+        int32_t k = 0;
+        for (int32_t step = top; step > 0; step /= 2)
             if (k + step <= Capacity() && tree[size_t(k + step)] <= at) {
                 k += step;
                 at -= tree[size_t(k)];
             }
         return k;
+    }
+    // The id at the last position.
+    int32_t Last() {
+        if (last < 0) last = Select(count - 1);
+        return last;
     }
 };
 
@@ -159,6 +185,9 @@ public:
         ix0 = Col(b.x0), ix1 = Col(b.x1), iy0 = Row(b.y0), iy1 = Row(b.y1);
     }
     int32_t Nx() const { return nx_; }
+    double CellSize() const { return cell_; }
+    double ColumnX(int32_t column) const { return x0_ + column * cell_; }
+    std::vector<std::pair<int32_t, int32_t>> rows;  // scratch of LookupFirstCrossing
     Grid edgeGrid, triangleGrid;
     std::vector<int32_t> adjHead, adjNext;  // per point / per slot 2 id + end
     std::vector<Box> edgeBox;               // per edge id
@@ -167,6 +196,8 @@ public:
 
     void AddEdge(int32_t id);
     void AddTriangle(int32_t id);
+    // n marked slots inserted at position at, the later edges moved up.
+    void DeadIds(int32_t at, int32_t n);
 
 private:
     void Build();
@@ -193,6 +224,25 @@ private:
 
 Lookup* gLookup = nullptr;
 int gScopes = 0;
+
+// The marks of the deletions left in place, by table position.
+struct Deferred {
+    int batches = 0, steps = 0;
+    std::vector<uint8_t> deadEdge, deadTriangle;
+    int32_t edges = 0, triangles = 0;  // marked slots, the gap's included
+    int32_t gap = 0;                   // marked slots from segmfissi on
+    std::vector<int32_t> buried;       // indexed triangle ids marked
+
+    bool Pending() const { return edges > 0 || triangles > 0; }
+    bool EdgeDead(int32_t at) const { return size_t(at) < deadEdge.size() && deadEdge[size_t(at)]; }
+    bool TriangleDead(int32_t at) const { return size_t(at) < deadTriangle.size() && deadTriangle[size_t(at)]; }
+    void Fit() {
+        if (deadEdge.size() < size_t(std::max(maxsegm, numsegm)) + 1) deadEdge.resize(size_t(std::max(maxsegm, numsegm)) + 1, 0);
+        if (deadTriangle.size() < size_t(std::max(MaxTriangoli, NumTriangoli)) + 1)
+            deadTriangle.resize(size_t(std::max(MaxTriangoli, NumTriangoli)) + 1, 0);
+    }
+};
+Deferred gDeferred;
 
 template <typename F>
 void Lookup::ForBoxCells(const Box& b, Grid& g, int32_t id, F&& onLong) {
@@ -261,6 +311,7 @@ void Lookup::Build() {
     const int32_t cells = nx_ * ny_;
 
     edges.Clear();
+    gDeferred.buried.clear();
     triangles.Reset(2 * std::max(MaxTriangoli, NumTriangoli) + 1024);
     edgeGrid.Reset(cells);
     triangleGrid.Reset(cells);
@@ -294,7 +345,7 @@ void Lookup::Sync() {
     const bool edgeKept = edges.Indexed() == 0 || SameBox(edgeBox[size_t(edges.idAt.back())],
                                                           EdgeBox(Segm[edges.Indexed() - 1]));
     const bool triangleKept =
-        triangles.count == 0 || SameBox(triangles.box[size_t(triangles.Select(triangles.count - 1))],
+        triangles.count == 0 || SameBox(triangles.box[size_t(triangles.Last())],
                                         TriangleBox(Triangolo[triangles.count - 1]));
     if (!edgeKept || !triangleKept) {
         Build();
@@ -306,8 +357,29 @@ void Lookup::Sync() {
         const int32_t at = edges.Indexed();
         edges.idAt.push_back(edges.NewId(at));
         AddEdge(edges.idAt.back());
+        if (gDeferred.EdgeDead(at)) edges.Kill(at);
     }
-    while (triangles.count < NumTriangoli) AddTriangle(triangles.Append());
+    while (triangles.count < NumTriangoli) {
+        const int32_t at = triangles.count, id = triangles.Append();
+        AddTriangle(id);
+        if (gDeferred.TriangleDead(at)) {
+            triangles.Bury(id);
+            gDeferred.buried.push_back(id);
+        }
+    }
+}
+
+void Lookup::DeadIds(int32_t at, int32_t n) {
+    std::vector<int32_t> ids(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t id = edges.NewId(-1);
+        ++edges.dead;
+        if (edgeBox.size() <= size_t(id)) edgeBox.resize(std::max(size_t(id) + 1, edgeBox.size() * 2));
+        edgeBox[size_t(id)] = EdgeBox(Segm[at + k]);
+        ids[size_t(k)] = id;
+    }
+    edges.idAt.insert(edges.idAt.begin() + at, ids.begin(), ids.end());
+    edges.RenumberLive(at + n, edges.Indexed());
 }
 
 Lookup& Index() {
@@ -486,18 +558,49 @@ int32_t LookupFirstCrossing(int32_t a, int32_t b, int32_t from) {
     const Box box{std::fmin(A.x, B.x), std::fmin(A.y, B.y), std::fmax(A.x, B.x), std::fmax(A.y, B.y)};
     int32_t ix0, iy0, ix1, iy1;
     ix.Cells(box, ix0, iy0, ix1, iy1);
-    // A box over much of the grid: the scan is as quick.
-    if (int64_t(ix1 - ix0 + 1) * (iy1 - iy0 + 1) * 8 > int64_t(numsegm) + 64) {
+    // An edge a-b crosses shares a point with it, in a cell a-b passes
+    // through: in each column of the box, the rows of a-b's y range there
+    // (widened, so that rounding loses no cell).
+    std::vector<std::pair<int32_t, int32_t>>& rows = ix.rows;
+    rows.clear();
+    int64_t cells = 0;
+    const double dx = B.x - A.x, dy = B.y - A.y, margin = 0.01 * ix.CellSize() + kSlack;
+    for (int32_t cx = ix0; cx <= ix1; ++cx) {
+        double y0 = box.y0, y1 = box.y1;
+        if (dx != 0) {
+            // The column's x range, widened by more than the rounding of Col.
+            const double xa = cx == ix0 ? box.x0 : std::fmax(box.x0, ix.ColumnX(cx) - kSlack);
+            const double xb = cx == ix1 ? box.x1 : std::fmin(box.x1, ix.ColumnX(cx + 1) + kSlack);
+            const double ya = A.y + (xa - A.x) * dy / dx, yb = A.y + (xb - A.x) * dy / dx;
+            y0 = std::fmax(box.y0, std::fmin(ya, yb) - margin);
+            y1 = std::fmin(box.y1, std::fmax(ya, yb) + margin);
+        }
+        int32_t r0, r1, unused0, unused1;
+        ix.Cells({box.x0, y0, box.x1, y1}, unused0, r0, unused1, r1);
+        rows.emplace_back(r0, r1);
+        cells += r1 - r0 + 1;
+    }
+    // A path over much of the grid: the scan is as quick.
+    if (cells * 8 > int64_t(numsegm) + 64) {
         for (int32_t k = from; k < numsegm; ++k)
-            if (Intersezione(a, b, Segm[k].a, Segm[k].b)) return k;
+            if (!gDeferred.EdgeDead(k) && Intersezione(a, b, Segm[k].a, Segm[k].b)) return k;
         return -1;
     }
     std::vector<int32_t>& c = Scratch();
+    c.clear();
     // Intersezione needs the two boxes to meet.
-    Candidates(ix, ix.edgeGrid, ix.edges, box, c, [&](int32_t at, int32_t id) {
+    auto keep = [&](int32_t id) {
+        const int32_t at = ix.edges.pos[size_t(id)];
         const Box& e = ix.edgeBox[size_t(id)];
-        return at >= from && e.x0 <= box.x1 && box.x0 <= e.x1 && e.y0 <= box.y1 && box.y0 <= e.y1;
-    });
+        if (at >= from && e.x0 <= box.x1 && box.x0 <= e.x1 && e.y0 <= box.y1 && box.y0 <= e.y1) c.push_back(at);
+    };
+    for (int32_t cx = ix0; cx <= ix1; ++cx)
+        for (int32_t cy = rows[size_t(cx - ix0)].first; cy <= rows[size_t(cx - ix0)].second; ++cy)
+            for (int32_t k = ix.edgeGrid.head[size_t(cy) * size_t(ix.Nx()) + size_t(cx)]; k >= 0; k = ix.edgeGrid.next[size_t(k)])
+                keep(ix.edgeGrid.id[size_t(k)]);
+    for (int32_t id : ix.edgeGrid.longIds) keep(id);
+    std::sort(c.begin(), c.end());
+    c.erase(std::unique(c.begin(), c.end()), c.end());
     for (int32_t at : c)
         if (Intersezione(a, b, Segm[at].a, Segm[at].b)) return at;
     return -1;
@@ -517,7 +620,18 @@ void LookupTrianglesAtEdge(int32_t a, int32_t b, std::vector<int32_t>& out) {
 bool LookupTriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
     Lookup& ix = Index();
     const Box box = PointsBox(a, b, c);
-    const double r = 2 * kSlack;
+    // The test lets a point lie up to a micrometre outside each side: the
+    // region is the triangle with its sides moved out, whose corners lie up
+    // to tolerance / sin(angle / 2) <= 2 tolerance / sin(angle) beyond them.
+    double r = 2 * kSlack;
+    const int32_t v[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        const puntotNew &o = P(v[k]), &p = P(v[(k + 1) % 3]), &q = P(v[(k + 2) % 3]);
+        const double ux = p.x - o.x, uy = p.y - o.y, wx = q.x - o.x, wy = q.y - o.y;
+        const double cross = std::fabs(ux * wy - uy * wx);
+        if (k == 0 && cross == 0) return false;  // flat: the test takes no point
+        r = cross > 0 ? std::fmax(r, 2 * kSlack * std::hypot(ux, uy) * std::hypot(wx, wy) / cross + kSlack) : 1e300;
+    }
     int32_t ix0, iy0, ix1, iy1;
     ix.Cells({box.x0 - r, box.y0 - r, box.x1 + r, box.y1 + r}, ix0, iy0, ix1, iy1);
     for (int32_t iy = iy0; iy <= iy1; ++iy)
@@ -604,6 +718,142 @@ void LookupTriangleChanged(int32_t index) {
     // The same id (its place in the order); the entries of its old box stay,
     // a superset the test sorts out.
     gLookup->AddTriangle(t.Select(index));
+}
+
+// ---- Deletions left in place ----
+
+namespace {
+
+// More than the edges and triangles one step (a point insertion, a crossing
+// of a fixed line) can add: with this much room left, no room check inside
+// the step can tell the marked slots from free ones.
+constexpr int32_t kStepRoom = 32;
+
+}  // namespace
+
+DeletionBatch::DeletionBatch() { ++gDeferred.batches; }
+
+DeletionBatch::~DeletionBatch() {
+    if (--gDeferred.batches == 0) CompactDeletions();
+}
+
+DeferredStep::DeferredStep(int32_t* position) {
+    // Near full, the step's own marks would count against its room: it
+    // deletes at once, on the closed-up tables.
+    if (numsegm + kStepRoom > maxsegm || NumTriangoli + kStepRoom > MaxTriangoli) {
+        const int32_t at = CompactDeletions(position ? *position : -1);
+        if (position) *position = at;
+        return;
+    }
+    ++gDeferred.steps;
+    counted_ = true;
+}
+
+DeferredStep::~DeferredStep() {
+    if (counted_) --gDeferred.steps;
+}
+
+bool DeletionsDeferred() {
+    return gDeferred.batches > 0 && gDeferred.steps > 0 && gDeferDeletions && ModelLookupActive();
+}
+
+int32_t LiveEdgeCount() { return numsegm - gDeferred.edges; }
+int32_t LiveTriangleCount() { return NumTriangoli - gDeferred.triangles; }
+
+void MarkEdgeDeleted(int32_t index) {
+    gDeferred.Fit();
+    gDeferred.deadEdge[size_t(index)] = 1;
+    ++gDeferred.edges;
+    if (!gLookup || !gLookup->Built() || index >= gLookup->edges.Indexed()) return;
+    gLookup->edges.Kill(index);
+}
+
+void MarkTrianglesDeleted(const std::vector<int32_t>& ascending) {
+    gDeferred.Fit();
+    for (int32_t at : ascending) {
+        gDeferred.deadTriangle[size_t(at)] = 1;
+        ++gDeferred.triangles;
+    }
+    if (!gLookup || !gLookup->Built()) return;
+    OrderedIds& t = gLookup->triangles;
+    for (int32_t at : ascending)
+        if (at < t.count) {
+            const int32_t id = t.Select(at);
+            t.Bury(id);
+            gDeferred.buried.push_back(id);
+        }
+}
+
+bool TakeFixedSlot() {
+    if (!DeletionsDeferred()) return false;
+    Deferred& d = gDeferred;
+    d.Fit();
+    if (d.gap == 0) {
+        // A gap of marked slots after the fixed block: its pieces go there
+        // without shifting the rest of the table each time.
+        const int32_t n = std::max(64, numsegm / 32);
+        if (numsegm + n + kStepRoom > maxsegm) return false;
+        const int32_t at = segmfissi, moved = numsegm - at;
+        std::memmove(&Segm[at + n], &Segm[at], sizeof(SegmentoT) * size_t(moved));
+        std::memmove(&d.deadEdge[size_t(at + n)], &d.deadEdge[size_t(at)], size_t(moved));
+        std::memset(&d.deadEdge[size_t(at)], 1, size_t(n));
+        numsegm += n;
+        d.edges += n;
+        d.gap = n;
+        if (gLookup && gLookup->Built() && at <= gLookup->edges.Indexed()) gLookup->DeadIds(at, n);
+    }
+    d.deadEdge[size_t(segmfissi)] = 0;
+    --d.edges;
+    --d.gap;
+    return true;
+}
+
+void LookupEdgeFilled(int32_t index) {
+    if (!gLookup || !gLookup->Built()) return;
+    Ids& e = gLookup->edges;
+    if (index >= e.Indexed()) return;
+    e.idAt[size_t(index)] = e.NewId(index);
+    gLookup->AddEdge(e.idAt[size_t(index)]);
+}
+
+int32_t CompactDeletions(int32_t index) {
+    Deferred& d = gDeferred;
+    if (!d.Pending()) return index;
+    for (int32_t k = index - 1; k >= 0; --k) index -= d.deadEdge[size_t(k)];
+    const bool indexed = gLookup && gLookup->Built();
+    const int32_t indexedEdges = indexed ? gLookup->edges.Indexed() : 0;
+    int32_t keptE = 0, fixedGone = 0, keptIndexed = 0;
+    for (int32_t k = 0; k < numsegm; ++k) {
+        if (d.deadEdge[size_t(k)]) {
+            d.deadEdge[size_t(k)] = 0;
+            fixedGone += k < segmfissi;
+            continue;
+        }
+        if (k < indexedEdges) gLookup->edges.idAt[size_t(keptIndexed++)] = gLookup->edges.idAt[size_t(k)];
+        if (keptE != k) Segm[keptE] = Segm[k];
+        ++keptE;
+    }
+    numsegm = keptE;
+    segmfissi -= fixedGone;
+    int32_t keptT = 0;
+    for (int32_t t = 0; t < NumTriangoli; ++t) {
+        if (d.deadTriangle[size_t(t)]) {
+            d.deadTriangle[size_t(t)] = 0;
+            continue;
+        }
+        if (keptT != t) Triangolo[keptT] = Triangolo[t];
+        ++keptT;
+    }
+    NumTriangoli = keptT;
+    if (indexed) {
+        Ids& e = gLookup->edges;
+        e.idAt.resize(size_t(keptIndexed));
+        e.Renumber(0, keptIndexed);
+        for (int32_t id : d.buried) gLookup->triangles.KillBuried(id);
+    }
+    d.buried.clear();
+    d.edges = d.triangles = d.gap = 0;
+    return index;
 }
 
 void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,

@@ -63,6 +63,58 @@ void LookupEdgeMoved(int32_t from, int32_t to);      // the edges between shifte
 void LookupTrianglesRemoved(const std::vector<int32_t>& ascending);  // the rest closed up
 void LookupTriangleChanged(int32_t index);           // its vertices changed in place
 
+// Deletions left in place. While a DeletionBatch is open on the indexed path,
+// the edits inside a DeferredStep (one point insertion of a merge or an
+// import, one crossing of a fixed line) leave the edges and triangles they
+// delete where they are, marked, instead of closing the tables up after each;
+// a fixed line's new piece goes into a gap of marked slots kept after the
+// fixed block. numsegm, segmfissi and NumTriangoli then count the marked
+// slots too, and the lookups skip them. CompactDeletions closes the tables up
+// in one pass: the tables (order and numbering) the deletions one by one
+// would have left. Outside a step the edits compact first where they would
+// read or shift the tables as a whole.
+extern bool gDeferDeletions;  // off: every deletion closes the tables up at once
+
+class DeletionBatch {
+public:
+    DeletionBatch();
+    ~DeletionBatch();  // compacts
+    DeletionBatch(const DeletionBatch&) = delete;
+    DeletionBatch& operator=(const DeletionBatch&) = delete;
+};
+
+// One step of edits. Near full it compacts (moving *position, an edge index,
+// to where that edge or the next one is then) and marks nothing, so that
+// every room check inside it gives the answer it gives on the closed-up
+// tables.
+class DeferredStep {
+public:
+    explicit DeferredStep(int32_t* position = nullptr);
+    ~DeferredStep();
+    DeferredStep(const DeferredStep&) = delete;
+    DeferredStep& operator=(const DeferredStep&) = delete;
+
+private:
+    bool counted_ = false;
+};
+
+// Inside a step of an open batch, with the index on: deletions are marked.
+bool DeletionsDeferred();
+// Compacts; answers where edge index (0-based) is then, or, for a marked
+// one, the edge after it.
+int32_t CompactDeletions(int32_t index = -1);
+// The counts the closed-up tables have.
+int32_t LiveEdgeCount();
+int32_t LiveTriangleCount();
+// Marks edge index (0-based) deleted / the triangles at these positions.
+void MarkEdgeDeleted(int32_t index);
+void MarkTrianglesDeleted(const std::vector<int32_t>& ascending);
+// Readies slot segmfissi, out of the gap, for a new fixed line (then written
+// and reported with LookupEdgeFilled); false when deletions are not deferred
+// or the table has no room for a gap.
+bool TakeFixedSlot();
+void LookupEdgeFilled(int32_t index);
+
 // The survey's box and extents (1.1 x the box); no points: extents -1 and a beep.
 void ContrMaxMin(double& maxX, double& maxY, double& minX, double& minY, double& extX,
                  double& extY);

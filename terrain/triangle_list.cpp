@@ -56,13 +56,33 @@ void CreaTriangoli() {
     const bool indexed = gTriangulationPath == TriangulationPath::kIndexed;
     static TriangleSet listed;  // the hash of InTriang on the indexed path
     if (indexed) listed.Reset(MaxTriangoli);
+    // Below the limit Append always succeeds: the set takes the triple first.
     auto listOnce = [&](int32_t a, int32_t b, int32_t c) {
         if (NumTriangoli >= MaxTriangoli) return;
-        if (indexed ? listed.Contains(a, b, c) : InTriang(a, b, c)) return;
-        if (Append(a, b, c) && indexed) listed.Insert(a, b, c);
+        if (indexed ? !listed.Insert(a, b, c) : InTriang(a, b, c)) return;
+        Append(a, b, c);
+    };
+    // The edges' points and set slots are fetched some edges ahead.
+    constexpr int32_t kAhead = 8;
+    auto fetch = [&](int32_t e, bool records) {
+        if (!indexed || e >= numsegm) return;
+        const SegmentoT& s = Segm[e];
+        for (const int32_t v : {s.a, s.b, s.sin, s.des}) {
+            if (v == 0) continue;
+            if (records)
+                __builtin_prefetch(punto[v]);
+            else
+                __builtin_prefetch(&punto[v]);
+        }
+        if (records) {
+            if (s.sin != 0) listed.Prefetch(s.a, s.b, s.sin);
+            if (s.des != 0) listed.Prefetch(s.a, s.b, s.des);
+        }
     };
     for (int32_t e = 0; e < numsegm; ++e) {
         if (checkuscita()) break;
+        fetch(e + 2 * kAhead, false);
+        fetch(e + kAhead, true);
         const SegmentoT& s = Segm[e];
         if (s.sin != 0) listOnce(s.a, s.b, s.sin);
         if (s.des != 0) listOnce(s.a, s.b, s.des);
@@ -74,7 +94,14 @@ void CalcPend(int32_t t) {
     const puntotNew &v1 = P(tr.v[0]), &v2 = P(tr.v[1]), &v3 = P(tr.v[2]);
     const double ux = v2.x - v1.x, uy = v2.y - v1.y;
     const double vx = v3.x - v1.x, vy = v3.y - v1.y;
+    // Where both surfaces rise alike the second gives what the first does.
+    const bool alike = v2.z[1] - v1.z[1] == v2.z[0] - v1.z[0] && v3.z[1] - v1.z[1] == v3.z[0] - v1.z[0];
     for (int s = 0; s < 2; ++s) {
+        if (s == 1 && alike) {
+            tr.pend[1] = tr.pend[0];
+            tr.classe[2] = tr.classe[1];
+            break;
+        }
         const float uz = v2.z[s] - v1.z[s];
         const float vz = v3.z[s] - v1.z[s];
         double nx = uy * vz - uz * vy;
@@ -102,7 +129,15 @@ void CalcPend(int32_t t) {
 
 void CalcPendenza() {
     StatusText status(kStrComputingSlopes);
-    for (int32_t t = 0; t < NumTriangoli; ++t) CalcPend(t);
+    // The triangles' points are fetched some triangles ahead.
+    constexpr int32_t kAhead = 8;
+    for (int32_t t = 0; t < NumTriangoli; ++t) {
+        if (t + 2 * kAhead < NumTriangoli)
+            for (const int32_t v : Triangolo[t + 2 * kAhead].v) __builtin_prefetch(&punto[v]);
+        if (t + kAhead < NumTriangoli)
+            for (const int32_t v : Triangolo[t + kAhead].v) __builtin_prefetch(punto[v]);
+        CalcPend(t);
+    }
     if (!nowindow[kAxonWindow]) OrdinaTria();
     invalfinestre();
 }

@@ -67,10 +67,12 @@ private:
 struct Neighbours {
     int32_t p = 0;
     bool live = false;
+    int32_t edges = 0;  // the edge count when collected
     std::vector<std::pair<int32_t, int32_t>> list;
 
     void Collect(int32_t point) {
         p = point;
+        edges = numsegm;
         list.clear();
         // Newest first: a later slot to the same neighbour is a lower edge.
         for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
@@ -93,12 +95,27 @@ struct Neighbours {
     }
     void Added(int32_t a, int32_t b, int32_t e) {
         if (!live || (a != p && b != p)) return;
-        const int32_t other = a == p ? b : a;
+        Append(a == p ? b : a, e);
+    }
+    // What Collect(point) gives now, from a list collected for it earlier:
+    // only edges are appended meanwhile, and a later one never replaces a
+    // lower edge to the same neighbour.
+    void CopyFrom(const Neighbours& earlier) {
+        p = earlier.p;
+        list = earlier.list;
+        for (int32_t e = earlier.edges; e < numsegm; ++e)
+            if (Segm[e].a == p || Segm[e].b == p) Append(Segm[e].a == p ? Segm[e].b : Segm[e].a, e);
+        edges = numsegm;
+    }
+
+private:
+    void Append(int32_t other, int32_t e) {
         if (std::none_of(list.begin(), list.end(), [&](const auto& n) { return n.first == other; }))
             list.push_back({other, e});
     }
 };
 Neighbours gFanNeighbours;
+const Neighbours* gStartNeighbours = nullptr;  // those of the last start search
 
 bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c);
 
@@ -163,21 +180,33 @@ void ShowPointStatus(const PStr255& prefix, int32_t p) {
 // A point at exactly the position of a lower-numbered one is that point
 // again: it is left out, for no triangle can hold both.
 void LeaveOutTwins(std::vector<uint8_t>& in) {
-    // Sorted by (position, number), the position beside the number: no
-    // indirection in the comparisons.
+    // The positions' bits (-0 as +0) in an open-addressing set, the points in
+    // ascending number: a position met again is a twin of the first.
     struct Spot {
         uint64_t x, y;
-        int32_t i;
-        bool SamePlace(const Spot& o) const { return x == o.x && y == o.y; }
+        bool used;
     };
-    std::vector<Spot> order(numpunti);
-    for (int32_t i = 1; i <= numpunti; ++i)
-        order[i - 1] = {std::bit_cast<uint64_t>(P(i).x + 0.0), std::bit_cast<uint64_t>(P(i).y + 0.0), i};
-    std::sort(order.begin(), order.end(), [](const Spot& a, const Spot& b) {
-        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.i < b.i;
-    });
-    for (size_t k = 1; k < order.size(); ++k)
-        if (order[k].SamePlace(order[k - 1])) in[order[k].i] = 0;
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(numpunti)) size <<= 1;
+    std::vector<Spot> set(size, Spot{0, 0, false});
+    const size_t mask = size - 1;
+    for (int32_t i = 1; i <= numpunti; ++i) {
+        const uint64_t x = std::bit_cast<uint64_t>(P(i).x + 0.0), y = std::bit_cast<uint64_t>(P(i).y + 0.0);
+        uint64_t h = (x * 0x9e3779b97f4a7c15ULL) ^ (y + 0x632be59bd9b4e019ULL + (x << 6) + (x >> 2));
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        for (size_t k = h & mask;; k = (k + 1) & mask) {
+            if (!set[k].used) {
+                set[k] = {x, y, true};
+                break;
+            }
+            if (set[k].x == x && set[k].y == y) {
+                in[i] = 0;
+                break;
+            }
+        }
+    }
 }
 
 // ---- Fan candidate ----
@@ -319,7 +348,10 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
     struct Live {
         explicit Live(int32_t p) {
             if (!gIndex) return;
-            gFanNeighbours.Collect(p);
+            if (gStartNeighbours && gStartNeighbours->p == p && gStartNeighbours->edges <= numsegm)
+                gFanNeighbours.CopyFrom(*gStartNeighbours);
+            else
+                gFanNeighbours.Collect(p);
             gFanNeighbours.live = true;
         }
         ~Live() { gFanNeighbours.live = false; }
@@ -385,6 +417,7 @@ struct StartSearch {
     void Begin(int32_t point) {
         p = point;
         nbr.Collect(p);
+        gStartNeighbours = &nbr;
         ring.clear();
         // Each triangle from the edge p-x it lies left of.
         for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
@@ -403,8 +436,7 @@ struct StartSearch {
         for (Side& side : ring) {
             const int32_t x = side.x, r = side.r;
             if (!SidesDiffer(P0, Q, ix.XY(x), ix.XY(r)) || !SidesDiffer(ix.XY(x), ix.XY(r), P0, Q) ||
-                !IntersezioneAt(p, q, x, r, P0, Q, ix.XY(x), ix.XY(r)) ||
-                !IntersezioneAt(p, q, r, x, P0, Q, ix.XY(r), ix.XY(x)))
+                !ix.Crossing(p, q, x, r, P0, Q, ix.XY(x), ix.XY(r)) || !ix.Crossing(p, q, r, x, P0, Q, ix.XY(r), ix.XY(x)))
                 continue;
             if (side.listed < 0) {
                 uint8_t fw = 0;
@@ -652,12 +684,12 @@ void Triangoli() {
         for (int32_t i = 1; i <= numpunti; ++i) gInArea[i] = InSelRett(punto[i]);
         LeaveOutTwins(gInArea);
         if (gIndex) gIndex->SetSearchable(gInArea);
+        gStartNeighbours = nullptr;
         const PStr255 prefix = platform::GetIndString(kStrTexts, kStrTriangulatingPoint);
         for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
             if (gIndex) {
                 if (p + 3 <= numpunti) gIndex->Prefetch(p + 3, 0);
                 if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 1);
-                if (p + 1 <= numpunti) gIndex->Prefetch(p + 1, 2);
             }
             if (!gInArea[p]) continue;
             ShowPointStatus(prefix, p);

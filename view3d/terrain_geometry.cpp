@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "files/files_resources.h"
 #include "foundation/number_format.h"
@@ -115,18 +119,77 @@ UpwardTriangle Upward(const TriangoloT& t, const ScenePoints& points) {
     return u;
 }
 
-void PutPositions(TriangleSet& set, int16_t s) {
-    set.origin = TerrainOrigin(s);
-    const ScenePoints points(s);
-    const Vec3 o = set.origin;
-    set.positions.resize(size_t(points.Count()) * 3);
-    float* out = set.positions.data();
-    for (int32_t p = 1; p <= points.Count(); ++p, out += 3) {
-        const Vec3 q = points[p];
-        out[0] = static_cast<float>(q.x - o.x);
-        out[1] = static_cast<float>(q.y - o.y);
-        out[2] = static_cast<float>(q.z - o.z);
+// Runs the tasks, each on its own thread when threads is set (the first on
+// this one), all joined before it returns; then throws what the first task
+// to fail threw (a failed allocation).
+void Concurrently(bool threads, const std::vector<std::function<void()>>& tasks) {
+    std::vector<std::exception_ptr> failed(tasks.size());
+    auto run = [&failed, &tasks](size_t k) {
+        try {
+            tasks[k]();
+        } catch (...) {
+            failed[k] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (size_t k = 1; k < tasks.size(); ++k) {
+        if (threads) pool.emplace_back(run, k);
+        else run(k);
     }
+    if (!tasks.empty()) run(0);
+    for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+}
+
+// Runs fn(part, begin, end) for parts contiguous ranges of [0, count), each
+// on its own thread, all joined before it returns.
+template <typename Fn>
+void InParts(size_t count, int parts, Fn fn) {
+    std::vector<std::function<void()>> tasks;
+    for (int k = 0; k < parts; ++k)
+        tasks.push_back([&fn, k, count, parts] { fn(k, count * size_t(k) / size_t(parts), count * size_t(k + 1) / size_t(parts)); });
+    Concurrently(parts > 1, tasks);
+}
+
+// The rebuild's share of the 3D view's worker threads; a small model stays on one.
+int GeometryParts(size_t triangles) {
+    return triangles < 20000 ? 1 : std::max(1, scene3d::RenderThreads());
+}
+
+// Where each part's valid triangles go in the packed arrays: part k of
+// parts covers the triangles InParts gives it, and its first valid one is
+// packed triangle first[k]; valid is their number.
+struct TriangleParts {
+    std::vector<size_t> first;
+    size_t valid = 0;
+};
+
+TriangleParts PackedPlaces(const ScenePoints& points, int32_t nt, int parts) {
+    TriangleParts tp;
+    std::vector<size_t> count(size_t(parts), 0);
+    InParts(size_t(std::max(nt, 0)), parts, [&](int k, size_t b, size_t e) {
+        size_t n = 0;
+        for (size_t j = b; j < e; ++j) n += points.Valid(Triangolo[j]);
+        count[size_t(k)] = n;
+    });
+    for (size_t n : count) tp.first.push_back(tp.valid), tp.valid += n;
+    return tp;
+}
+
+// The positions relative to the set's origin, into positions sized for every point.
+void PutPositions(TriangleSet& set, const ScenePoints& points, int parts) {
+    const Vec3 o = set.origin;
+    float* const positions = set.positions.data();
+    InParts(size_t(std::max(points.Count(), 0)), parts, [&](int, size_t b, size_t e) {
+        float* out = positions + b * 3;
+        for (size_t k = b; k < e; ++k, out += 3) {
+            const Vec3 q = points[int32_t(k) + 1];
+            out[0] = static_cast<float>(q.x - o.x);
+            out[1] = static_cast<float>(q.y - o.y);
+            out[2] = static_cast<float>(q.z - o.z);
+        }
+    });
 }
 
 }  // namespace
@@ -168,26 +231,41 @@ void SuperficiQD3D(Group& group) {
 void NuoviPolyQD3D(Group& group, int16_t s) {
     try {
         auto set = std::make_shared<TriangleSet>(kTypePolygonSet);
-        PutPositions(*set, s);
+        const int32_t nt = std::max<int32_t>(NumTriangoli, 0);
+        const int parts = GeometryParts(size_t(nt));
         const std::shared_ptr<TextureShader> shader = TextureShaderOfPicture();
-        const UVMapping uv = OKTexture ? MappingFor(s) : UVMapping();
-        set->indices.reserve(size_t(std::max<int32_t>(NumTriangoli, 0)) * 3);
-        set->colours.reserve(size_t(std::max<int32_t>(NumTriangoli, 0)) * 3);
         const ScenePoints points(s);
-        for (int32_t i = 0; i < NumTriangoli; ++i) {
-            const TriangoloT& t = Triangolo[i];
-            if (!ValidTriangle(t)) continue;
-            for (int32_t v : Upward(t, points).v) {
-                set->indices.push_back(static_cast<uint32_t>(v - 1));
-                if (OKTexture) {
-                    const Vec3 p = ScenePoint(v, s);
-                    set->uv.push_back(static_cast<float>(uv.U(p.x)));
-                    set->uv.push_back(static_cast<float>(uv.V(p.y)));
+        const size_t np = size_t(std::max(points.Count(), 0));
+        // Each part packs its own triangles in table order after those of the parts before it.
+        const TriangleParts places = PackedPlaces(points, nt, parts);
+        // The arrays are made side by side: the first touch of fresh memory is most of their cost.
+        UVMapping uv;
+        Concurrently(parts > 1, {[&] { set->origin = TerrainOrigin(s); }, [&] { set->positions.resize(np * 3); },
+                                 [&] { set->indices.resize(places.valid * 3); }, [&] { set->colours.resize(places.valid * 3); },
+                                 [&] {
+                                     if (OKTexture) set->uv.resize(places.valid * 6), uv = MappingFor(s);
+                                 }});
+        PutPositions(*set, points, parts);
+        InParts(size_t(nt), parts, [&](int k, size_t b, size_t e) {
+            size_t o = places.first[size_t(k)];
+            for (size_t j = b; j < e; ++j) {
+                const TriangoloT& t = Triangolo[j];
+                if (!points.Valid(t)) continue;
+                const UpwardTriangle u = Upward(t, points);
+                for (int c = 0; c < 3; ++c) {
+                    set->indices[o * 3 + size_t(c)] = static_cast<uint32_t>(u.v[c] - 1);
+                    if (OKTexture) {
+                        const Vec3 p = points[u.v[c]];
+                        set->uv[o * 6 + size_t(c) * 2] = static_cast<float>(uv.U(p.x));
+                        set->uv[o * 6 + size_t(c) * 2 + 1] = static_cast<float>(uv.V(p.y));
+                    }
                 }
+                const Color c = SlopeColour(s, t.classe[s + 1]);
+                float* colour = &set->colours[o * 3];
+                colour[0] = c.r, colour[1] = c.g, colour[2] = c.b;
+                ++o;
             }
-            const Color c = SlopeColour(s, t.classe[s + 1]);
-            set->colours.insert(set->colours.end(), {c.r, c.g, c.b});
-        }
+        });
         set->attributes = std::make_shared<AttributeSet>();
         set->attributes->surfaceShader = shader;
         group.Add(set);
@@ -201,43 +279,71 @@ void TriMeshQD3D(Group& group, int16_t s) {
     try {
         auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
         const std::shared_ptr<TextureShader> shader = TextureShaderOfPicture();
-        PutPositions(*mesh, s);
-        const ScenePoints points(s);
-        const size_t np = size_t(points.Count());
-        std::vector<double> sums(np * 3, 0.0);
         const int32_t nt = NumTriangoli;
-        mesh->indices.resize(size_t(nt) * 3);
-        mesh->faceNormals.resize(size_t(nt) * 3);
-        uint32_t* index = mesh->indices.data();
-        float* face = mesh->faceNormals.data();
-        double* sum = sums.data();
-        for (int32_t j = 0; j < nt; ++j) {
-            const TriangoloT& t = Triangolo[j];
-            if (!points.Valid(t)) continue;
-            const UpwardTriangle u = Upward(t, points);
-            const double* n = u.n;
-            const uint32_t a = uint32_t(u.v[0] - 1), b = uint32_t(u.v[1] - 1), c = uint32_t(u.v[2] - 1);
-            index[0] = a, index[1] = b, index[2] = c;
-            index += 3;
-            for (uint32_t k : {a, b, c}) {
-                double* to = sum + size_t(k) * 3;
-                to[0] += n[0], to[1] += n[1], to[2] += n[2];
+        const int parts = GeometryParts(size_t(nt));
+        const ScenePoints points(s);
+        const size_t np = size_t(std::max(points.Count(), 0));
+        // The triangles and their face normals, each part packing its own
+        // after those of the parts before it.
+        const TriangleParts places = PackedPlaces(points, nt, parts);
+        // The arrays are made side by side: the first touch of fresh memory is most of their cost.
+        Concurrently(parts > 1, {[&] { mesh->origin = TerrainOrigin(s); }, [&] { mesh->positions.resize(np * 3); },
+                                 [&] { mesh->indices.resize(places.valid * 3); },
+                                 [&] { mesh->faceNormals.resize(places.valid * 3); },
+                                 [&] {
+                                     if (arrotondaSup) mesh->vertexNormals.resize(np * 3);
+                                 }});
+        PutPositions(*mesh, points, parts);
+        uint32_t* const indices = mesh->indices.data();
+        float* const faces = mesh->faceNormals.data();
+        InParts(size_t(nt), parts, [&](int k, size_t b, size_t e) {
+            uint32_t* index = indices + places.first[size_t(k)] * 3;
+            float* face = faces + places.first[size_t(k)] * 3;
+            for (size_t j = b; j < e; ++j) {
+                const TriangoloT& t = Triangolo[j];
+                if (!points.Valid(t)) continue;
+                const UpwardTriangle u = Upward(t, points);
+                const double* n = u.n;
+                index[0] = uint32_t(u.v[0] - 1), index[1] = uint32_t(u.v[1] - 1), index[2] = uint32_t(u.v[2] - 1);
+                index += 3;
+                const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                for (int i = 0; i < 3; ++i) face[i] = len > 0 ? static_cast<float>(n[i] / len) : (i == 2 ? 1.0f : 0.0f);
+                face += 3;
             }
-            const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            for (int i = 0; i < 3; ++i) face[i] = len > 0 ? static_cast<float>(n[i] / len) : (i == 2 ? 1.0f : 0.0f);
-            face += 3;
-        }
-        mesh->indices.resize(size_t(index - mesh->indices.data()));
-        mesh->faceNormals.resize(size_t(face - mesh->faceNormals.data()));
+        });
         if (arrotondaSup) {
-            mesh->vertexNormals.resize(np * 3);
-            float* out = mesh->vertexNormals.data();
-            for (size_t k = 0; k < np; ++k, out += 3) {
-                const double* v = &sum[k * 3];
-                const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-                // A point of no triangle: straight up (a zero vector has no direction).
-                for (int i = 0; i < 3; ++i) out[i] = len > 0 ? static_cast<float>(v[i] / len) : (i == 2 ? 1.0f : 0.0f);
-            }
+            float* const normals = mesh->vertexNormals.data();
+            // Each part sums the normals of the points in its range, triangle
+            // by triangle in table order as one pass would. A triangle's normal
+            // is worked out again from its packed (upward) corners: for a
+            // triangle whose corners were exchanged that is the negated
+            // normal bit for bit, but for the sign of a zero, which adds
+            // nothing to a sum that starts at +0.
+            InParts(np, parts, [&](int, size_t lo, size_t hi) {
+                const size_t span = hi - lo;
+                std::vector<double> sums(span * 3, 0.0);
+                const uint32_t* index = indices;
+                for (size_t t = 0; t < places.valid; ++t, index += 3) {
+                    const size_t a = index[0], b = index[1], c = index[2];
+                    if (!((a - lo < span) | (b - lo < span) | (c - lo < span))) continue;
+                    const Vec3 pa = points[int32_t(a) + 1], pb = points[int32_t(b) + 1], pc = points[int32_t(c) + 1];
+                    const double ux = pb.x - pa.x, uy = pb.y - pa.y, uz = pb.z - pa.z;
+                    const double vx = pc.x - pa.x, vy = pc.y - pa.y, vz = pc.z - pa.z;
+                    const double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+                    for (size_t q : {a, b, c}) {
+                        if (q - lo >= span) continue;
+                        double* to = &sums[(q - lo) * 3];
+                        to[0] += n[0], to[1] += n[1], to[2] += n[2];
+                    }
+                }
+                float* out = normals + lo * 3;
+                for (size_t k = 0; k < span; ++k, out += 3) {
+                    const double* v = &sums[k * 3];
+                    const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                    // A point of no triangle: straight up (a zero vector has no direction).
+                    for (int i = 0; i < 3; ++i) out[i] = len > 0 ? static_cast<float>(v[i] / len) : (i == 2 ? 1.0f : 0.0f);
+                }
+            });
         }
         if (OKTexture) {
             const UVMapping uv = MappingFor(s);

@@ -414,6 +414,8 @@ void GrafArea() {
 }
 
 void drawdisp(int16_t window) {
+    // Drawn in bands on worker threads when it ends (the same pixels).
+    const BandedDrawing banded;
     System().SetCursor(kClockCursor);
     WindowCorrente = window;
     SetUpCull(window);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -39,8 +40,8 @@ struct SVert {
     float ex, ey, ez; // eye position
     float invw;       // 1 / w
     float nx, ny, nz; // eye normal (0 when the set has none)
-    float ir, ig, ib; // light at the vertex: diffuse factor
-    float sr, sg, sb; // and specular
+    float ib, ig, ir; // light at the vertex: diffuse factor, in pixel byte order
+    float sb, sg, sr; // and specular
     float u, v;
 };
 
@@ -119,6 +120,8 @@ struct Chunk {
 struct CornerShading {
     const SVert* p[3] = {nullptr, nullptr, nullptr};  // the corners in raster order
     float irr[3][3], spec[3][3];
+    __m128 irrLanes[3], specLanes[3];  // the same in packed lanes, for per-vertex shading
+    __m128 diffuseLanes;
     V3 faceN{0, 0, 0};
     uint32_t flatPixel = 0;
     bool specular = false;  // false: every corner's specular light is 0, which adds nothing
@@ -129,6 +132,7 @@ struct Item {
     DrawState state;
     const platform::Bitmap* texture = nullptr;
     bool hasNormals = false, hasUV = false, vertexLit = false;
+    bool centreAlone = false;  // flat or per vertex without texture: RasterCentre draws a one-centre box
 };
 
 struct ClipVert {
@@ -206,6 +210,33 @@ void ParallelFor(int threads, int count, Fn fn) {
     return 0xFF000000u | (uint32_t(ToByte(r)) << 16) | (uint32_t(ToByte(g)) << 8) | ToByte(b);
 }
 
+// A colour in packed lanes (blue, green, red, unused), so that the lanes
+// become the pixel's bytes in order.
+[[gnu::always_inline]] inline __m128 Lanes(float r, float g, float b) { return _mm_set_ps(0, r, g, b); }
+
+// Pack for packed lanes: max(c, 0) is 0 for NaN, and min(c, 1) * 255 + 0.5
+// truncates to 255 for c >= 1, so each byte is ToByte's.
+[[gnu::always_inline]] inline uint32_t PackLanes(__m128 c) {
+    const __m128 t = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128i i = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(t, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+    return 0xFF000000u | static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+}
+
+// A pixel lit per vertex: the sums of products b0 l0 + b1 l1 + b2 l2 of
+// the corners' light in packed lanes, times the diffuse colour, plus the
+// specular sums when there are any.
+[[gnu::always_inline]] inline uint32_t GouraudPixel(const CornerShading& sh, __m128 diffuse, float b0, float b1, float b2) {
+    const __m128 v0 = _mm_set1_ps(b0), v1 = _mm_set1_ps(b1), v2 = _mm_set1_ps(b2);
+    const __m128 light =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, sh.irrLanes[0]), _mm_mul_ps(v1, sh.irrLanes[1])), _mm_mul_ps(v2, sh.irrLanes[2]));
+    __m128 c = _mm_mul_ps(diffuse, light);
+    if (sh.specular)
+        c = _mm_add_ps(c, _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, sh.specLanes[0]), _mm_mul_ps(v1, sh.specLanes[1])),
+                                     _mm_mul_ps(v2, sh.specLanes[2])));
+    return PackLanes(c);
+}
+
 }  // namespace
 
 uint32_t PackColor(float r, float g, float b) { return Pack(r, g, b); }
@@ -231,6 +262,7 @@ struct FrameRenderer::Impl {
         float col[3];
     };
     std::vector<ELight> lights;
+    bool pointLights = false;  // any: then the light depends on the position
 
     std::vector<Item> items;
     std::vector<SVert> verts;
@@ -316,6 +348,8 @@ struct FrameRenderer::Impl {
     void ClearRows(int y0, int y1, uint32_t* out, int stride);
     void ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip, CornerShading& sh) const;
     void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
+    void RasterCentre(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const;
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
 };
@@ -400,6 +434,7 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
                 if (Dot(e.dir, e.dir) == 0) continue;  // no direction: no light
             }
             f.lights.push_back(e);
+            f.pointLights = f.pointLights || e.point;
         }
     }
     f.hasCamera = true;
@@ -419,6 +454,7 @@ void FrameRenderer::Add(std::shared_ptr<const TriangleSet> set, const DrawState&
         if (pixmap.Width() > 0 && pixmap.Height() > 0) it.texture = &pixmap;
     }
     it.vertexLit = it.hasNormals && it.state.interpolation == 1;
+    it.centreAlone = (it.state.interpolation == 0 || it.state.interpolation == 1) && !(it.texture && it.hasUV);
     it.set = std::move(set);
     f.items.push_back(std::move(it));
 }
@@ -481,24 +517,36 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
     // In perspective, two vertices at a time: packed double operations round
     // exactly as the single ones, and the two vertices' divisions and square
     // roots overlap.
+    // Lambert light from directional lights alone is worked out for both
+    // vertices of a pair at once, in the same double and float operations.
+    const bool pairLight = it.vertexLit && model == int(IlluminationModel::kLambert) && !pointLights;
+    // The frame's values in both lanes, made once.
+    struct Both {
+        __m128d m[3][4], nm[3][3], sx, sy, depthScale, depthOffset, width, height;
+    } both;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) both.m[r][c] = _mm_set1_pd(m.m[r][c]);
+        for (int c = 0; c < 3; ++c) both.nm[r][c] = _mm_set1_pd(nm[r][c]);
+    }
+    both.sx = _mm_set1_pd(sx), both.sy = _mm_set1_pd(sy);
+    both.depthScale = _mm_set1_pd(depthScale), both.depthOffset = _mm_set1_pd(depthOffset);
+    both.width = _mm_set1_pd(double(width)), both.height = _mm_set1_pd(double(height));
     auto two = [&](int i) {
         uint32_t p[2];
         for (int l = 0; l < 2; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
         const float* pos = s.positions.data();
         auto pair = [](const float* a, const float* b) { return _mm_set_pd(double(*b), double(*a)); };
-        auto row = [](const double* r, __m128d x, __m128d y, __m128d z) {
-            return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(r[0]), x), _mm_mul_pd(_mm_set1_pd(r[1]), y)),
-                                         _mm_mul_pd(_mm_set1_pd(r[2]), z)),
-                              _mm_set1_pd(r[3]));
+        auto row = [](const __m128d* r, __m128d x, __m128d y, __m128d z) {
+            return _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(r[0], x), _mm_mul_pd(r[1], y)), _mm_mul_pd(r[2], z)), r[3]);
         };
         const __m128d x = pair(pos + p[0] * 3, pos + p[1] * 3), y = pair(pos + p[0] * 3 + 1, pos + p[1] * 3 + 1),
                       z = pair(pos + p[0] * 3 + 2, pos + p[1] * 3 + 2);
-        const __m128d ex = row(m.m[0], x, y, z), ey = row(m.m[1], x, y, z), ez = row(m.m[2], x, y, z);
+        const __m128d ex = row(both.m[0], x, y, z), ey = row(both.m[1], x, y, z), ez = row(both.m[2], x, y, z);
         // Project, as in perspective.
         const __m128d zero = _mm_setzero_pd();
-        const __m128d cx = _mm_mul_pd(_mm_set1_pd(sx), ex), cy = _mm_mul_pd(_mm_set1_pd(sy), ey);
+        const __m128d cx = _mm_mul_pd(both.sx, ex), cy = _mm_mul_pd(both.sy, ey);
         const __m128d cw = _mm_xor_pd(ez, _mm_set1_pd(-0.0));  // -ez
-        const __m128d cz = _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(depthScale), cw), _mm_set1_pd(depthOffset));
+        const __m128d cz = _mm_sub_pd(_mm_mul_pd(both.depthScale, cw), both.depthOffset);
         const __m128d gw = _mm_mul_pd(_mm_set1_pd(kGuard), cw);
         const int o1 = _mm_movemask_pd(_mm_cmplt_pd(_mm_add_pd(cx, gw), zero));
         const int o2 = _mm_movemask_pd(_mm_cmplt_pd(_mm_sub_pd(gw, cx), zero));
@@ -509,8 +557,8 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
         // ToScreen's arithmetic.
         const __m128d half = _mm_set1_pd(0.5);
         const __m128d iw = _mm_div_pd(_mm_set1_pd(1.0), cw);
-        const __m128d px = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(cx, iw), half), half), _mm_set1_pd(double(width)));
-        const __m128d py = _mm_mul_pd(_mm_sub_pd(half, _mm_mul_pd(_mm_mul_pd(cy, iw), half)), _mm_set1_pd(double(height)));
+        const __m128d px = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(cx, iw), half), half), both.width);
+        const __m128d py = _mm_mul_pd(_mm_sub_pd(half, _mm_mul_pd(_mm_mul_pd(cy, iw), half)), both.height);
         const __m128d sub = _mm_set1_pd(double(kSub));
         double pxs[2], pys[2], zs[2], iws[2], exs[2], eys[2], ezs[2];
         _mm_storeu_pd(pxs, _mm_mul_pd(px, sub));
@@ -524,11 +572,10 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             const float* vn = s.vertexNormals.data();
             const __m128d a = pair(vn + p[0] * 3, vn + p[1] * 3), bb = pair(vn + p[0] * 3 + 1, vn + p[1] * 3 + 1),
                           c = pair(vn + p[0] * 3 + 2, vn + p[1] * 3 + 2);
-            auto nrow = [&](const double* r) {
-                return _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(r[0]), a), _mm_mul_pd(_mm_set1_pd(r[1]), bb)),
-                                  _mm_mul_pd(_mm_set1_pd(r[2]), c));
+            auto nrow = [&](const __m128d* r) {
+                return _mm_add_pd(_mm_add_pd(_mm_mul_pd(r[0], a), _mm_mul_pd(r[1], bb)), _mm_mul_pd(r[2], c));
             };
-            const __m128d nx = nrow(nm[0]), ny = nrow(nm[1]), nz = nrow(nm[2]);
+            const __m128d nx = nrow(both.nm[0]), ny = nrow(both.nm[1]), nz = nrow(both.nm[2]);
             const __m128d len = _mm_sqrt_pd(
                 _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
             const __m128d ok = _mm_and_pd(_mm_cmpgt_pd(len, zero),
@@ -536,6 +583,24 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             _mm_storeu_pd(nxs, _mm_and_pd(ok, _mm_div_pd(nx, len)));
             _mm_storeu_pd(nys, _mm_and_pd(ok, _mm_div_pd(ny, len)));
             _mm_storeu_pd(nzs, _mm_and_pd(ok, _mm_div_pd(nz, len)));
+        }
+        float lit[3][4] = {};  // per colour, the two vertices' light (pairLight)
+        if (pairLight) {
+            const __m128d nx = _mm_loadu_pd(nxs), ny = _mm_loadu_pd(nys), nz = _mm_loadu_pd(nzs);
+            __m128 sum[3];
+            for (int c = 0; c < 3; ++c) sum[c] = _mm_set1_ps(ambient[c]);
+            for (const ELight& l : lights) {
+                const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, _mm_set1_pd(l.dir.x)), _mm_mul_pd(ny, _mm_set1_pd(l.dir.y))),
+                                             _mm_mul_pd(nz, _mm_set1_pd(l.dir.z)));
+                const int on = _mm_movemask_pd(_mm_cmpgt_pd(d, zero));  // not for d <= 0 or NaN
+                if (!on) continue;
+                const __m128 lanes = _mm_castsi128_ps(_mm_set_epi32(0, 0, -(on >> 1 & 1), -(on & 1)));
+                for (int c = 0; c < 3; ++c) {
+                    const __m128 add = _mm_add_ps(sum[c], _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(double(l.col[c])), d)));
+                    sum[c] = _mm_or_ps(_mm_and_ps(lanes, add), _mm_andnot_ps(lanes, sum[c]));
+                }
+            }
+            for (int c = 0; c < 3; ++c) _mm_storeu_ps(lit[c], sum[c]);
         }
         for (int l = 0; l < 2; ++l) {
             SVert v{};
@@ -551,7 +616,8 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             const V3 nn{nxs[l], nys[l], nzs[l]};
             v.nx = static_cast<float>(nn.x), v.ny = static_cast<float>(nn.y), v.nz = static_cast<float>(nn.z);
             float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
-            if (it.vertexLit) Shade(nn, V3{exs[l], eys[l], ezs[l]}, model, irr, spec);
+            if (pairLight) irr[0] = lit[0][l], irr[1] = lit[1][l], irr[2] = lit[2][l];
+            else if (it.vertexLit) Shade(nn, V3{exs[l], eys[l], ezs[l]}, model, irr, spec);
             v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
             v.sr = spec[0], v.sg = spec[1], v.sb = spec[2];
             if (it.hasUV) {
@@ -594,14 +660,19 @@ void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVe
     const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
     const int32_t rx[3] = {a.fx, q1.fx, q2.fx}, ry[3] = {a.fy, q1.fy, q2.fy};
     // Most triangles of a big terrain reach one pixel centre at most: one
-    // that misses it draws nothing.
-    if (box.xs == box.xe && box.ys == box.ye &&
+    // that misses it draws nothing (and is not kept; RasterCentre tests it
+    // first when the triangle is drawn at once).
+    const bool centre = box.xs == box.xe && box.ys == box.ye;
+    if (centre && !(drawNow && items[ch.item].centreAlone) &&
         !Edges(rx, ry).Inside(rx, ry, int64_t(box.xs) * kSub + kSub / 2, int64_t(box.ys) * kSub + kSub / 2))
         return;
     STri t{{rx[0], rx[1], rx[2]}, {ry[0], ry[1], ry[2]}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
            {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(area < 0)};
     if (drawNow) {
-        RasterTriangle(ch, t, box, drawNow, drawNowStride);
+        if (centre && items[ch.item].centreAlone)
+            RasterCentre(ch, t, box.xs, box.ys, drawNow, drawNowStride);
+        else
+            RasterTriangle(ch, t, box, drawNow, drawNowStride);
         return;
     }
     ch.tris.push_back(t);
@@ -766,61 +837,82 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
         const V3 c{(p[0]->ex + p[1]->ex + p[2]->ex) / 3.0, (p[0]->ey + p[1]->ey + p[2]->ey) / 3.0,
                    (p[0]->ez + p[1]->ez + p[2]->ez) / 3.0};
         Shade(sh.faceN, c, model, sh.irr[0], sh.spec[0]);
-        for (int k = 1; k < 3; ++k)
-            for (int i = 0; i < 3; ++i) sh.irr[k][i] = sh.irr[0][i], sh.spec[k][i] = sh.spec[0][i];
     } else if (interp == 1) {
+        // One normal for the three corners, and a light that depends on the
+        // position only with point lights or Phong: the corners share one Shade.
+        const bool oneLight = !it.hasNormals && !pointLights && model != int(IlluminationModel::kPhong);
         for (int k = 0; k < 3; ++k) {
             const SVert& v = *p[k];
-            if (it.vertexLit && !flip) {
-                sh.irr[k][0] = v.ir, sh.irr[k][1] = v.ig, sh.irr[k][2] = v.ib;
-                sh.spec[k][0] = v.sr, sh.spec[k][1] = v.sg, sh.spec[k][2] = v.sb;
+            if (oneLight && k > 0) {
+                sh.irrLanes[k] = sh.irrLanes[0];
+                sh.specLanes[k] = sh.specLanes[0];
+            } else if (it.vertexLit && !flip) {
+                // The vertex's light in lane order as it stands (lane 3 is not used).
+                sh.irrLanes[k] = _mm_loadu_ps(&v.ib);
+                sh.specLanes[k] = _mm_loadu_ps(&v.sb);
             } else {
                 V3 n = it.hasNormals ? V3{v.nx, v.ny, v.nz} : sh.faceN;
                 if (it.hasNormals && flip) n = {-n.x, -n.y, -n.z};
-                Shade(n, V3{v.ex, v.ey, v.ez}, model, sh.irr[k], sh.spec[k]);
+                float irr[3], spec[3];
+                Shade(n, V3{v.ex, v.ey, v.ez}, model, irr, spec);
+                sh.irrLanes[k] = Lanes(irr[0], irr[1], irr[2]);
+                sh.specLanes[k] = Lanes(spec[0], spec[1], spec[2]);
             }
         }
     }
-    // Only Phong lights add specular light; without it every corner's is 0.
+    // Only Phong lights add specular light; without it every corner's is 0
+    // (a NaN counts as light).
     sh.specular = false;
-    if (model == int(IlluminationModel::kPhong) && interp != 2)
+    if (model == int(IlluminationModel::kPhong) && interp == 1)
         for (int k = 0; k < 3; ++k)
-            for (int i = 0; i < 3; ++i) sh.specular = sh.specular || sh.spec[k][i] != 0;
-    if (interp == 0)
-        sh.flatPixel = PackColor(t.diffuse[0] * sh.irr[0][0] + sh.spec[0][0], t.diffuse[1] * sh.irr[0][1] + sh.spec[0][1],
-                                 t.diffuse[2] * sh.irr[0][2] + sh.spec[0][2]);
+            sh.specular = sh.specular || (_mm_movemask_ps(_mm_cmpneq_ps(sh.specLanes[k], _mm_setzero_ps())) & 7) != 0;
+    if (model == int(IlluminationModel::kPhong) && interp == 0)
+        for (int i = 0; i < 3; ++i) sh.specular = sh.specular || sh.spec[0][i] != 0;
+    sh.diffuseLanes = Lanes(t.diffuse[0], t.diffuse[1], t.diffuse[2]);
+    if (interp == 0) {
+        // The three corners share the centre's light.
+        const __m128 irr = Lanes(sh.irr[0][0], sh.irr[0][1], sh.irr[0][2]), spec = Lanes(sh.spec[0][0], sh.spec[0][1], sh.spec[0][2]);
+        for (int k = 0; k < 3; ++k) sh.irrLanes[k] = irr, sh.specLanes[k] = spec;
+        sh.flatPixel = PackLanes(_mm_add_ps(_mm_mul_ps(sh.diffuseLanes, irr), spec));
+    }
 }
 
-// Draws the pixels of box (within the triangle's own box) that the triangle covers.
-void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out,
-                                         int stride) {
-    const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
-    if (xs > xe || ys > ye) return;
-
-    const Edges edges(t.fx, t.fy);
-    // Edge values plus bias at the row's first pixel centre, and their steps
-    // by one pixel right and down: inside where all three are at least 0.
-    int64_t e0[3], stepX[3], stepY[3];
-    const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
-    edges.At(t.fx, t.fy, px0, py0, e0);
+// The corners' light as the vertex stage left it (lit vertices, not flipped).
+void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const {
+    sh.p[0] = &Vert(ch, t.v[0]);
+    sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
+    sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+    sh.specular = false;
     for (int k = 0; k < 3; ++k) {
-        stepX[k] = -edges.dy[k] * kSub;
-        stepY[k] = edges.dx[k] * kSub;
+        // The vertex's light in lane order as it stands (lane 3 is not used).
+        sh.irrLanes[k] = _mm_loadu_ps(&sh.p[k]->ib);
+        sh.specLanes[k] = _mm_loadu_ps(&sh.p[k]->sb);
+        sh.specular = sh.specular || (model == int(IlluminationModel::kPhong) &&
+                                      (_mm_movemask_ps(_mm_cmpneq_ps(sh.specLanes[k], _mm_setzero_ps())) & 7) != 0);
     }
-    // The first pixel centre inside; none: nothing to draw (most triangles of
-    // a big terrain).
-    int x = xs, y = ys;
-    int64_t eb[3] = {e0[0], e0[1], e0[2]};
-    while ((eb[0] | eb[1] | eb[2]) < 0) {
-        if (++x > xe) {
-            if (++y > ye) return;
-            x = xs;
-            for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
-        } else {
-            for (int k = 0; k < 3; ++k) eb[k] += stepX[k];
-        }
-    }
+    sh.diffuseLanes = Lanes(t.diffuse[0], t.diffuse[1], t.diffuse[2]);
+}
 
+// A triangle whose box holds the one pixel centre (x, y), flat or lit per
+// vertex without texture: the raster's arithmetic for that pixel alone.
+void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
+    const int64_t px = int64_t(x) * kSub + kSub / 2, py = int64_t(y) * kSub + kSub / 2;
+    // Edge k runs from corner k + 1 to corner k + 2; the centre is inside
+    // where each value is above 0, or 0 on a top or left edge.
+    int64_t e[3];
+    auto edge = [&](int k, int j, int l) {
+        const int64_t dx = int64_t(t.fx[l]) - t.fx[j], dy = int64_t(t.fy[l]) - t.fy[j];
+        e[k] = dx * (py - t.fy[j]) - dy * (px - t.fx[j]);
+        return e[k] > 0 || (e[k] == 0 && (dy < 0 || (dy == 0 && dx > 0)));
+    };
+    if (!(edge(0, 1, 2) && edge(1, 2, 0) && edge(2, 0, 1))) return;
+    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
+                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
+    const float invArea = static_cast<float>(1.0 / double(area));
+    const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
+    const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
+    float& zb = depth[size_t(y) * width + x];
+    if (!(z < zb)) return;
     const Item& it = items[t.item];
     bool flip = t.back == 1 && it.state.backfacing == 2;
     if (t.back < 0) {
@@ -828,6 +920,56 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
         if (back && it.state.backfacing == 1) return;
         flip = back && it.state.backfacing == 2;
     }
+    CornerShading sh;
+    const int interp = it.state.interpolation;
+    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), sh);
+    else ShadeCorners(ch, t, it, flip, sh);
+    zb = z;
+    out[size_t(y) * stride + x] = interp == 0 ? sh.flatPixel : GouraudPixel(sh, sh.diffuseLanes, b0, b1, b2);
+}
+
+// Draws the pixels of box (within the triangle's own box) that the triangle covers.
+void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out,
+                                         int stride) {
+    const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
+    if (xs > xe || ys > ye) return;
+    if (xs == xe && ys == ye && items[t.item].centreAlone) {
+        RasterCentre(ch, t, xs, ys, out, stride);
+        return;
+    }
+
+    const Edges edges(t.fx, t.fy);
+    // Edge values plus bias at the row's first pixel centre, and their steps
+    // by one pixel right and down: inside where all three are at least 0.
+    int64_t e0[3], stepX[3] = {0, 0, 0}, stepY[3] = {0, 0, 0};
+    const int64_t px0 = int64_t(xs) * kSub + kSub / 2, py0 = int64_t(ys) * kSub + kSub / 2;
+    edges.At(t.fx, t.fy, px0, py0, e0);
+    int x = xs, y = ys;
+    int64_t eb[3] = {e0[0], e0[1], e0[2]};
+    if (xs == xe && ys == ye) {
+        // One pixel centre (most triangles of a big terrain): no steps.
+        if ((eb[0] | eb[1] | eb[2]) < 0) return;
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            stepX[k] = -edges.dy[k] * kSub;
+            stepY[k] = edges.dx[k] * kSub;
+        }
+        // The first pixel centre inside; none: nothing to draw.
+        while ((eb[0] | eb[1] | eb[2]) < 0) {
+            if (++x > xe) {
+                if (++y > ye) return;
+                x = xs;
+                for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
+            } else {
+                for (int k = 0; k < 3; ++k) eb[k] += stepX[k];
+            }
+        }
+    }
+
+    const Item& it = items[t.item];
+    // The facing waits for the first pixel that passes the depth test: a
+    // hidden triangle draws nothing whichever way it faces.
+    bool flip = t.back == 1 && it.state.backfacing == 2;
     const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
                          int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
     const float invArea = static_cast<float>(1.0 / double(area));
@@ -838,72 +980,97 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
     const int interp = it.state.interpolation;
     const int model = int(it.state.model);
     const bool textured = it.texture && it.hasUV;
-    const bool constant = interp == 0 && !textured;
     const bool perspective = textured || interp == 2;
     const int tw = textured ? it.texture->Width() : 0, th = textured ? it.texture->Height() : 0;
+    const int64_t bias0 = edges.bias[0], bias1 = edges.bias[1], bias2 = edges.bias[2];
 
-    for (;;) {
-        uint32_t* row = out + size_t(y) * stride;
-        float* zrow = depth.data() + size_t(y) * width;
-        for (; x <= xe; ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2]) {
-            if ((eb[0] | eb[1] | eb[2]) < 0) continue;
-            const int64_t e[3] = {eb[0] - edges.bias[0], eb[1] - edges.bias[1], eb[2] - edges.bias[2]};
-            const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
-            const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
-            if (!(z < zrow[x])) continue;
-            zrow[x] = z;
-            if (!shaded) ShadeCorners(ch, t, it, flip, sh), shaded = true;
-            if (constant) {
-                row[x] = sh.flatPixel;
-                continue;
-            }
-            float q0 = b0, q1 = b1, q2 = b2;
-            if (perspective) {
-                const float w0 = b0 * p[0]->invw, w1 = b1 * p[1]->invw, w2 = b2 * p[2]->invw;
-                const float s = 1.0f / (w0 + w1 + w2);
-                q0 = w0 * s, q1 = w1 * s, q2 = w2 * s;
-            }
-            float d[3] = {t.diffuse[0], t.diffuse[1], t.diffuse[2]};
-            if (textured) {
-                const float u = q0 * p[0]->u + q1 * p[1]->u + q2 * p[2]->u;
-                const float v = q0 * p[0]->v + q1 * p[1]->v + q2 * p[2]->v;
-                const float fu = std::floor(u * tw), fv = std::floor(v * th);
-                if (std::isfinite(fu) && std::isfinite(fv)) {
-                    int tx = static_cast<int>(std::fmod(fu, float(tw)));
-                    int ty = static_cast<int>(std::fmod(fv, float(th)));
-                    if (tx < 0) tx += tw;
-                    if (ty < 0) ty += th;
-                    const uint32_t texel = it.texture->At(tx, th - 1 - ty);
-                    d[0] = ((texel >> 16) & 255) / 255.0f;
-                    d[1] = ((texel >> 8) & 255) / 255.0f;
-                    d[2] = (texel & 255) / 255.0f;
+    // The rows, the pixel body chosen once per triangle: kind 0 one colour,
+    // 1 per-vertex light without texture, 2 any other.
+    auto rows = [&](auto kindTag) {
+        constexpr int kind = decltype(kindTag)::value;
+        for (;;) {
+            uint32_t* row = out + size_t(y) * stride;
+            float* zrow = depth.data() + size_t(y) * width;
+            // The pixel centres inside on a row are one run (the triangle is convex).
+            while (x <= xe && (eb[0] | eb[1] | eb[2]) < 0) ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2];
+            for (; x <= xe && (eb[0] | eb[1] | eb[2]) >= 0; ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2]) {
+                const float b0 = float(eb[0] - bias0) * invArea, b1 = float(eb[1] - bias1) * invArea,
+                            b2 = float(eb[2] - bias2) * invArea;
+                const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
+                if (!(z < zrow[x])) continue;
+                if (!shaded) {
+                    if (t.back < 0) {
+                        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+                        if (back && it.state.backfacing == 1) return;
+                        flip = back && it.state.backfacing == 2;
+                    }
+                    if (kind == 1 && it.vertexLit && !flip) {
+                        VertexLight(ch, t, model, sh);
+                    } else if (kind == 2 && interp == 2 && it.hasNormals) {
+                        // Per pixel from the vertex normals: the corners alone.
+                        sh.p[0] = &Vert(ch, t.v[0]);
+                        sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
+                        sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+                    } else {
+                        ShadeCorners(ch, t, it, flip, sh);
+                    }
+                    shaded = true;
+                }
+                zrow[x] = z;
+                if constexpr (kind == 0) {
+                    row[x] = sh.flatPixel;
+                } else if constexpr (kind == 1) {
+                    row[x] = GouraudPixel(sh, sh.diffuseLanes, b0, b1, b2);
+                } else {
+                    float q0 = b0, q1 = b1, q2 = b2;
+                    if (perspective) {
+                        const float w0 = b0 * p[0]->invw, w1 = b1 * p[1]->invw, w2 = b2 * p[2]->invw;
+                        const float s = 1.0f / (w0 + w1 + w2);
+                        q0 = w0 * s, q1 = w1 * s, q2 = w2 * s;
+                    }
+                    float d[3] = {t.diffuse[0], t.diffuse[1], t.diffuse[2]};
+                    if (textured) {
+                        const float u = q0 * p[0]->u + q1 * p[1]->u + q2 * p[2]->u;
+                        const float v = q0 * p[0]->v + q1 * p[1]->v + q2 * p[2]->v;
+                        const float fu = std::floor(u * tw), fv = std::floor(v * th);
+                        if (std::isfinite(fu) && std::isfinite(fv)) {
+                            int tx = static_cast<int>(std::fmod(fu, float(tw)));
+                            int ty = static_cast<int>(std::fmod(fv, float(th)));
+                            if (tx < 0) tx += tw;
+                            if (ty < 0) ty += th;
+                            const uint32_t texel = it.texture->At(tx, th - 1 - ty);
+                            d[0] = ((texel >> 16) & 255) / 255.0f;
+                            d[1] = ((texel >> 8) & 255) / 255.0f;
+                            d[2] = (texel & 255) / 255.0f;
+                        }
+                    }
+                    float li[3], ls[3];
+                    if (interp == 2) {
+                        V3 n = sh.faceN;
+                        if (it.hasNormals) {
+                            n = Normalized(V3{q0 * p[0]->nx + q1 * p[1]->nx + q2 * p[2]->nx,
+                                              q0 * p[0]->ny + q1 * p[1]->ny + q2 * p[2]->ny,
+                                              q0 * p[0]->nz + q1 * p[1]->nz + q2 * p[2]->nz});
+                            if (flip) n = {-n.x, -n.y, -n.z};
+                        }
+                        const V3 pos{q0 * p[0]->ex + q1 * p[1]->ex + q2 * p[2]->ex, q0 * p[0]->ey + q1 * p[1]->ey + q2 * p[2]->ey,
+                                     q0 * p[0]->ez + q1 * p[1]->ez + q2 * p[2]->ez};
+                        Shade(n, pos, model, li, ls);
+                        row[x] = PackLanes(_mm_add_ps(_mm_mul_ps(Lanes(d[0], d[1], d[2]), Lanes(li[0], li[1], li[2])),
+                                                      Lanes(ls[0], ls[1], ls[2])));
+                    } else {
+                        row[x] = GouraudPixel(sh, Lanes(d[0], d[1], d[2]), b0, b1, b2);
+                    }
                 }
             }
-            float li[3], ls[3];
-            if (interp == 2) {
-                V3 n = sh.faceN;
-                if (it.hasNormals) {
-                    n = Normalized(V3{q0 * p[0]->nx + q1 * p[1]->nx + q2 * p[2]->nx, q0 * p[0]->ny + q1 * p[1]->ny + q2 * p[2]->ny,
-                                      q0 * p[0]->nz + q1 * p[1]->nz + q2 * p[2]->nz});
-                    if (flip) n = {-n.x, -n.y, -n.z};
-                }
-                const V3 pos{q0 * p[0]->ex + q1 * p[1]->ex + q2 * p[2]->ex, q0 * p[0]->ey + q1 * p[1]->ey + q2 * p[2]->ey,
-                             q0 * p[0]->ez + q1 * p[1]->ez + q2 * p[2]->ez};
-                Shade(n, pos, model, li, ls);
-            } else {
-                for (int i = 0; i < 3; ++i) li[i] = b0 * sh.irr[0][i] + b1 * sh.irr[1][i] + b2 * sh.irr[2][i];
-                if (!sh.specular) {
-                    row[x] = Pack(d[0] * li[0], d[1] * li[1], d[2] * li[2]);
-                    continue;
-                }
-                for (int i = 0; i < 3; ++i) ls[i] = b0 * sh.spec[0][i] + b1 * sh.spec[1][i] + b2 * sh.spec[2][i];
-            }
-            row[x] = Pack(d[0] * li[0] + ls[0], d[1] * li[1] + ls[1], d[2] * li[2] + ls[2]);
+            if (++y > ye) return;
+            x = xs;
+            for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
         }
-        if (++y > ye) return;
-        x = xs;
-        for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
-    }
+    };
+    if (interp == 0 && !textured) rows(std::integral_constant<int, 0>{});
+    else if (interp == 1 && !textured) rows(std::integral_constant<int, 1>{});
+    else rows(std::integral_constant<int, 2>{});
 }
 
 void FrameRenderer::Impl::RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "params/units.h"
 #include "params/xyz_format.h"
 #include "platform/text_encoding.h"
+#include "terrain/model_edit.h"
+#include "terrain/model_lookup.h"
 #include "terrain/triangulation.h"
 
 namespace {
@@ -157,6 +160,43 @@ TEST_F(SurveyMergeTest, TriangulatedSecondSurveyGivesSurfaceTwo) {
     EXPECT_NEAR(r[0].z2, 25, 1e-4);  // B's plane at the centre
     EXPECT_NEAR(r[1].z2, 22.5, 1e-4);
     EXPECT_EQ(r[1].z1, 8);
+}
+
+// Two triangulated grids half a cell apart, with fixed lines, random
+// points and shared vertices: each survey's points fall on the other's edges.
+// The merge with the deletions left in place and closed up once gives the
+// tables of the deletions one by one, byte for byte.
+TEST_F(SurveyMergeTest, DeferredDeletionsGiveTheTablesOfOneByOne) {
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::vector<uint8_t> tables[2];
+        for (int k = 0; k < 2; ++k) {
+            doctest::FreshProgram(3000);
+            gNavServicesExists = 1;
+            okisoipse = 0;
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<double> u01(0.0, 1.0);
+            auto grid = [&](double offset, int side) {
+                for (int i = 0; i < side; ++i)
+                    for (int j = 0; j < side; ++j)
+                        Point(3.0 * i + offset, 3.0 * j + offset, float(u01(rng) * 5), 0, "");
+                for (int r = 0; r < side * 2; ++r)
+                    Point(3.0 * (side - 1) * u01(rng), 3.0 * (side - 1) * u01(rng), float(u01(rng) * 5), 0, "");
+                survey_fixture::Triangulate(TriangulationPath::kIndexed);
+                IntersSegmFissi(1, numpunti - 2 * side);
+                IntersSegmFissi(side, side * (side - 1) + 1);
+            };
+            grid(1.5, 8 + int(seed));
+            const std::string b = SaveAs("b.kec");
+            grid(0, 9 + int(seed));
+            const test_state::ScopedSwitch deferred(gDeferDeletions, k == 1);
+            Merge(b);
+            EXPECT_TRUE(AlertIds().empty());
+            EXPECT_GT(numpunti, 2 * 81);
+            tables[k] = survey_fixture::AllTables();
+        }
+        EXPECT_TRUE(tables[0] == tables[1]);
+    }
 }
 
 TEST_F(SurveyMergeTest, RefusedSecondDocumentLeavesTheSurveyAsItWas) {

@@ -19,6 +19,7 @@
 #include "platform/headless/headless_alerts.h"
 #include "platform/headless/headless_file_dialogs.h"
 #include "platform/text_encoding.h"
+#include "terrain/model_edit.h"
 #include "terrain/model_lookup.h"
 #include "../support/survey_fixture.h"
 #include "terrain/view_state.h"
@@ -430,6 +431,106 @@ TEST_F(XyzImportTest, MergeNeverSplitsAnEdgeFromBeyondItsTriangle) {
             edges.push_back(survey_fixture::Edges());
         }
         EXPECT_TRUE(survey_fixture::SameEdges(edges[0], edges[1])) << seed;
+    }
+}
+
+// The merge leaves the deletions of its point insertions in place and closes
+// the tables up once: on random models with fixed lines, merges of points on
+// edges (fixed ones too, the same edge again and again), near vertices,
+// inside triangles and outside, then polylines across (their crossings
+// deferred too), give every table byte for byte as the deletions one by one
+// do, also when the tables run full.
+TEST_F(XyzImportTest, DeferredDeletionsGiveTheTablesOfOneByOne) {
+    for (uint32_t seed = 1; seed <= 18; ++seed) {
+        SCOPED_TRACE(seed);
+        std::vector<uint8_t> tables[2];
+        std::vector<int16_t> alerts[2];
+        for (int k = 0; k < 2; ++k) {
+            EmptySurvey(4000);
+            std::mt19937 rng(seed);
+            std::uniform_real_distribution<double> u01(0.0, 1.0);
+            const int side = 10 + int(seed % 5);
+            for (int i = 0; i < side; ++i)
+                for (int j = 0; j < side; ++j) {
+                    const bool jitter = rng() % 3 == 0;
+                    AddPoint(100 + 4.0 * i + (jitter ? u01(rng) - 0.5 : 0), 200 + 4.0 * j + (jitter ? u01(rng) - 0.5 : 0),
+                             float(u01(rng) * 10));
+                }
+            const int32_t modelPoints = numpunti;
+            survey_fixture::Triangulate(TriangulationPath::kIndexed);
+            for (int f = 0; f < 4; ++f)
+                IntersSegmFissi(int32_t(1 + rng() % uint32_t(modelPoints)), int32_t(1 + rng() % uint32_t(modelPoints)));
+            ASSERT_GT(segmfissi, 0);
+            std::string text;
+            std::vector<std::pair<double, double>> sent;
+            auto add = [&](double x, double y) {
+                sent.emplace_back(x, y);
+                text += std::to_string(x) + "\t" + std::to_string(y) + "\t" + std::to_string(int(rng() % 100)) + "\n";
+            };
+            for (int i = 0; i < 400; ++i) {
+                const puntotNew& A = *punto[Segm[rng() % uint32_t(numsegm)].a];
+                const puntotNew& B = *punto[Segm[rng() % uint32_t(numsegm)].b];
+                const SegmentoT& e = Segm[rng() % 2 ? rng() % uint32_t(segmfissi) : rng() % uint32_t(numsegm)];
+                const puntotNew &E = *punto[e.a], &F = *punto[e.b];
+                const double t = rng() % 2 ? 0.5 : 0.1 + 0.8 * u01(rng);
+                switch (rng() % 8) {
+                case 0:
+                case 1:
+                case 2:  // on an edge of the model (half of them fixed lines), split or not since
+                    add(E.x + t * (F.x - E.x), E.y + t * (F.y - E.y));
+                    break;
+                case 3:  // near a vertex: within vic or just beyond
+                    add(A.x + (rng() % 2 ? 0.3 : 1.5) * vic, A.y - 0.2 * vic);
+                    break;
+                case 4:  // just off an edge
+                    add(E.x + t * (F.x - E.x) + 0.9 * vic, E.y + t * (F.y - E.y));
+                    break;
+                case 5:  // again where an earlier one went
+                    if (!sent.empty()) {
+                        const auto [x, y] = sent[rng() % sent.size()];
+                        add(x, y);
+                    }
+                    break;
+                case 6:  // outside the model
+                    add(B.x + 100, B.y);
+                    break;
+                default:
+                    add(100 + 4.0 * (side - 1) * u01(rng), 200 + 4.0 * (side - 1) * u01(rng));
+                }
+            }
+            // Polylines of 2 to 6 points across the model, through its points
+            // and the merged ones: many crossings, fixed lines crossed, flips
+            // and splits, pieces along existing edges.
+            for (int line = 0; line < 6; ++line) {
+                const int count = 2 + int(rng() % 5);
+                text += "POLY\n" + std::to_string(count) + "\n";
+                for (int v = 0; v < count; ++v)
+                    text += std::to_string(1 + rng() % uint32_t(line % 2 ? modelPoints + 60 : modelPoints)) + "\n";
+            }
+            // A third of the runs with edge and triangle tables that fill up.
+            const int32_t edgeRoom = seed % 3 == 0 ? numsegm + 150 : maxsegm;
+            const int32_t triangleRoom = seed % 3 == 0 ? NumTriangoli + 90 : MaxTriangoli;
+            const test_state::ScopedSwitch edgeLimit(maxsegm, edgeRoom);
+            const test_state::ScopedSwitch triangleLimit(MaxTriangoli, triangleRoom);
+            const int32_t trianglesBefore = NumTriangoli, pointsBefore = numpunti, fixedBefore = segmfissi;
+            Layout(13, {1, 2, 3, 6}, 1);
+            platform::headless::Alerts().Reset();
+            const test_state::ScopedSwitch deferred(gDeferDeletions, k == 1);
+            ASSERT_TRUE(Import(text));
+            tables[k] = survey_fixture::AllTables();
+            alerts[k] = AlertIds();
+            // Fixed lines were split (their pieces from the gap) and many
+            // points went in, or a table ran full.
+            EXPECT_GT(FixedLines().size(), size_t(fixedBefore) + 6);
+            if (seed % 3 == 0) {
+                EXPECT_TRUE(numsegm + 4 >= maxsegm || NumTriangoli + 2 >= MaxTriangoli);
+            } else {
+                EXPECT_GT(numpunti - pointsBefore, 200);
+                EXPECT_GT(NumTriangoli - trianglesBefore, 400);
+            }
+        }
+        EXPECT_TRUE(tables[0] == tables[1]);
+        EXPECT_EQ(alerts[0], alerts[1]);
     }
 }
 

@@ -952,3 +952,58 @@ TEST_F(DrawingTest, DrawStringMovesThePenByTheStringWidth) {
     }
     SetPort(nullptr);
 }
+
+// A banded drawing gives the pixels of drawing straight for any number of
+// bands and threads: random frames of every shape, mode, pattern, face, clip
+// and origin, XOR among them, with scrolls, bitmaps, pictures, nested guards
+// and a look at the pixels in the middle of the frame.
+TEST_F(DrawingTest, BandedDrawingGivesThePixelsOfDrawingStraight) {
+    Bitmap stamp(7, 5, 0xFF336699u);
+    stamp.Set(2, 2, kWhitePixel);
+    struct Split {
+        int threads, bands;
+    } splits[] = {{1, 1}, {1, 3}, {2, 2}, {3, 7}, {4, 0}, {5, 48}, {8, 60}, {-1, 0}};
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        const int width = 61 + int(seed % 7) * 6, height = 40 + int(seed % 3) * 9;
+        auto frame = [&](RasterPort& port) {
+            SetPort(&port);
+            const BandedDrawing banded;
+            DrawRandomFrame(seed, width, height);
+            if (seed % 3 == 0) {
+                // A picture replayed into the port, a bitmap and a nested guard.
+                Picture* pic = OpenPicture(R(0, 0, 30, 20));
+                DrawRandomFrame(seed + 100, 30, 20);
+                ClosePicture();
+                DrawPicture(pic, R(5, 5, 50, 35));
+                KillPicture(pic);
+                DrawBitmap(stamp, R(0, 0, 7, 5), R(3, 4, 24, 19), seed % 2 ? kSrcCopy : kSrcOr);
+                const BandedDrawing inner;
+                DrawRandomFrame(seed + 200, width, height);
+            }
+            if (seed % 4 == 1) {
+                // The pixels read, then scrolled, in the middle of the frame.
+                EXPECT_EQ(port.Pixels().Width(), width);
+                ScrollRect(R(2, 3, width - 4, height - 2), int16_t(seed % 5) - 2, int16_t(seed % 7) - 3);
+                DrawRandomFrame(seed + 300, width, height);
+            }
+            const Point pen = GetPen();
+            return pen;
+        };
+        RasterPort straight(width, height);
+        gDrawingThreads = 0;
+        const Point pen = frame(straight);
+        for (const Split& s : splits) {
+            RasterPort banded(width, height);
+            gDrawingThreads = s.threads;
+            gDrawingBands = s.bands;
+            const Point at = frame(banded);
+            EXPECT_EQ(at.h, pen.h);
+            EXPECT_EQ(at.v, pen.v);
+            EXPECT_TRUE(banded.Pixels() == straight.Pixels())
+                << "seed " << seed << ", " << s.threads << " threads, " << s.bands << " bands";
+        }
+        SetPort(nullptr);
+        RasterPort blank(width, height);
+        EXPECT_FALSE(straight.Pixels() == blank.Pixels()) << "seed " << seed;
+    }
+}

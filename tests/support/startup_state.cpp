@@ -147,6 +147,8 @@ StartValues Capture() {
     s.Keep(TipoFormNum), s.Keep(DatoPNum);
     // Platform.
     s.Keep(platform::gRasterShortcuts);
+    s.Keep(platform::gDrawingThreads);
+    s.Keep(platform::gDrawingBands);
     // Graphic elements.
     s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.
@@ -169,7 +171,7 @@ StartValues Capture() {
     // Terrain.
     s.Keep(gAreaPath), s.Keep(PuntaPol), s.Keep(NumReCPol), s.Keep(Pol), s.Keep(NumCurve), s.Keep(NumPuntiPol);
     s.Keep(MinZ), s.Keep(MaxZ), s.Keep(MaxDeltaZ), s.Keep(DeftestoIso), s.Keep(RicalcTestiIso);
-    s.Keep(gContourPath), s.Keep(gLookupPath), s.Keep(gDuplicatePath);
+    s.Keep(gContourPath), s.Keep(gLookupPath), s.Keep(gDeferDeletions), s.Keep(gDuplicatePath);
     s.Keep(PolSez), s.Keep(NumRecSez), s.Keep(AreaSez), s.Keep(ProfiloVuoto), s.Keep(gProfilePath);
     s.Keep(SezCorrente), s.Keep(PosDefT), s.Keep(ColorCorrente), s.Keep(MarkerCorrente);
     s.Keep(NumPuntiInt), s.Keep(NumSegmInt), s.Keep(PartiDaCapo), s.Keep(CalcoloParz);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <random>
 #include <set>
@@ -139,6 +140,74 @@ TEST_F(ModelLookup, LookupsGiveThePlainScansAnswers) {
         int found = 0;
         for (size_t i = 0; i < plain.v.size(); i += 8) found += plain.v[i];
         EXPECT_GT(found, 50);  // most queries fall in the model
+    }
+}
+
+// The first edge from a position on that a segment crosses, against the
+// scan: on lattices (segments along the rows and columns, through points and
+// along edges, steep and flat ones) and random models, at survey coordinates
+// and near 0, with ends outside the points' box; models large enough that
+// the lookup walks the cells the segment passes through.
+TEST_F(ModelLookup, FirstCrossingGivesThePlainScansAnswer) {
+    std::mt19937 rng(17);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        survey_fixture::ResetAll(4000);
+        Intorno = 12;
+        const double base = round % 2 ? 5012345.0 : 0.0;
+        std::uniform_real_distribution<double> c(0, 120);
+        for (int i = 0; i < 55; ++i)
+            for (int j = 0; j < 55; ++j) {
+                if (round >= 4)
+                    AddPoint(base + c(rng), base + c(rng));
+                else
+                    AddPoint(base + 2.0 * i, base + 2.0 * j + (rng() % 4 == 0 ? 0.0004 : 0.0));
+            }
+        survey_fixture::Triangulate(TriangulationPath::kIndexed);
+        const int32_t model = numpunti;
+        // Ends beyond the points' box, appended after the index was built.
+        AddPoint(base - 30, base + 40);
+        AddPoint(base + 150, base + 70.5);
+        AddPoint(base + 60.00001, base - 20);
+        AddPoint(base + 60, base + 160);
+        ModelLookupScope scope;
+        int crossed = 0, walked = 0;
+        for (int q = 0; q < 400; ++q) {
+            int32_t a = 1 + int32_t(rng() % uint32_t(numpunti)), b = 1 + int32_t(rng() % uint32_t(numpunti));
+            if (q % 4 == 1) b = a + 1 <= model ? a + 1 : a - 1;  // along a column
+            if (q % 4 == 2) b = a + 55 * int32_t(1 + rng() % 3) <= model ? a + 55 * int32_t(1 + rng() % 3) : a;
+            if (q % 8 == 3) b = a + 1 + int32_t(rng() % 3) * 55 <= model ? a + 1 + int32_t(rng() % 3) * 55 : b;
+            const int32_t from = q % 3 == 0 ? 0 : int32_t(rng() % uint32_t(numsegm));
+            int32_t plain = -1;
+            for (int32_t k = from; k < numsegm && plain < 0; ++k)
+                if (Intersezione(a, b, Segm[k].a, Segm[k].b)) plain = k;
+            ASSERT_EQ(LookupFirstCrossing(a, b, from), plain) << a << " " << b << " " << from;
+            crossed += plain >= 0;
+            const double w = std::fabs(punto[a]->x - punto[b]->x), h = std::fabs(punto[a]->y - punto[b]->y);
+            walked += w * h > 400;  // a box of many cells, fewer along the segment
+        }
+        EXPECT_GT(crossed, 150);
+        EXPECT_GT(walked, 50);
+    }
+}
+
+// The closed-triangle test lets a point lie a micrometre outside each side:
+// at the sharp corner of a thin triangle that reaches metres beyond its box.
+// The lookup finds such a point as the scan does, from a cell beside the box.
+TEST_F(ModelLookup, ThinTriangleHoldsAPointBeyondItsSharpCorner) {
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> x(-10, 110), y(-10, 10);
+    for (double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side);
+        survey_fixture::ResetAll(3000);
+        const int32_t a = AddPoint(0, 0), b = AddPoint(100 * side, 0), c = AddPoint(100 * side, 0.0001);
+        // On the corner's bisector 1.5 m out: within a micrometre of both long sides.
+        const int32_t v = AddPoint(-1.5 * side, -0.5e-6 * 1.5);
+        for (int i = 0; i < 2000; ++i) AddPoint(x(rng) * side, y(rng) + 20);
+        ASSERT_TRUE(PointInClosedTriangle(a, b, c, v));
+        ModelLookupScope scope;
+        EXPECT_TRUE(LookupTriangleHoldsPoint(a, b, c));
+        EXPECT_EQ(LookupTriangleHoldsPoint(a, b, c), TriangleHoldsPoint(a, b, c));
     }
 }
 

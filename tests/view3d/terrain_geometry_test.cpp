@@ -1,6 +1,9 @@
 #include "view3d/terrain_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "tests/view3d/engine3d_test_support.h"
 
@@ -202,6 +205,77 @@ TEST_F(TerrainGeometryTest, EveryTriangleIsAPolygonAndBadVertexNumbersAreSkipped
     Triangolo[6].v[2] = 0;
     EXPECT_EQ(Built(0)->TriangleCount(), 39760u);
     EXPECT_EQ(Built(1)->TriangleCount(), 39760u);
+}
+
+// The rebuild of a big model on worker threads packs the same arrays as the
+// plain rule in one pass: triangles in table order wound counter-clockwise
+// from above, bad vertex numbers skipped, face normals, and vertex normals
+// summed triangle by triangle in table order; a point of no triangle points up.
+TEST_F(TerrainGeometryTest, RebuildOnWorkerThreadsGivesThePlainOnePassArrays) {
+    Start(30000);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const int n = 120;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) AddPoint(5000000 + j + unit(rng) * 0.6, 600000 + i + unit(rng) * 0.6, 100 + 5 * unit(rng));
+    int t = 0;
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const int a = j * n + i + 1;
+            // Either winding; now and then a vertex number a stopped triangulation leaves behind.
+            const bool other = rng() % 3 == 0;
+            Triangle(t++, a, other ? a + n + 1 : a + 1, other ? a + 1 : a + n + 1, int(rng() % 7));
+            Triangle(t++, rng() % 97 == 0 ? numpunti + 1 + int(rng() % 5) : a, a + n + 1, a + n, int(rng() % 7));
+        }
+    Triangle(t++, 0, 5, 9);
+    arrotondaSup = 1;
+    // The plain rule, in double from the survey's points.
+    std::vector<uint32_t> indices;
+    std::vector<double> sums(size_t(numpunti) * 3, 0.0);
+    std::vector<float> faces, normals;
+    for (int32_t k = 0; k < NumTriangoli; ++k) {
+        int32_t v[3] = {Triangolo[k].v[0], Triangolo[k].v[1], Triangolo[k].v[2]};
+        if (std::any_of(v, v + 3, [](int32_t p) { return p < 1 || p > numpunti; })) continue;
+        const Vec3 a = ScenePoint(v[0], 0), b = ScenePoint(v[1], 0), c = ScenePoint(v[2], 0);
+        const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, w[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+        double nn[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        if (nn[2] < 0) {
+            for (double& d : nn) d = -d;
+            std::swap(v[1], v[2]);
+        }
+        const double len = std::sqrt(nn[0] * nn[0] + nn[1] * nn[1] + nn[2] * nn[2]);
+        for (int i = 0; i < 3; ++i) {
+            indices.push_back(uint32_t(v[i] - 1));
+            faces.push_back(float(nn[i] / len));
+            for (int d = 0; d < 3; ++d) sums[size_t(v[i] - 1) * 3 + size_t(d)] += nn[d];
+        }
+    }
+    for (int32_t p = 0; p < numpunti; ++p) {
+        const double* s = &sums[size_t(p) * 3];
+        const double len = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        for (int i = 0; i < 3; ++i) normals.push_back(len > 0 ? float(s[i] / len) : i == 2 ? 1.0f : 0.0f);
+    }
+    ASSERT_GT(NumTriangoli, 20000);
+    ASSERT_LT(indices.size() / 3, size_t(NumTriangoli) - 100);  // bad vertex numbers in every part
+    const int keep = RenderThreads();
+    std::shared_ptr<TriangleSet> onePolygons;
+    for (int threads : {1, 2, 5, 6}) {
+        SetRenderThreads(threads);
+        const std::shared_ptr<TriangleSet> mesh = Built(1), polygons = Built(0);
+        ASSERT_TRUE(mesh && polygons);
+        EXPECT_EQ(mesh->indices, indices) << threads;
+        EXPECT_EQ(polygons->indices, indices) << threads;
+        EXPECT_EQ(0, std::memcmp(mesh->faceNormals.data(), faces.data(), faces.size() * sizeof(float))) << threads;
+        ASSERT_EQ(mesh->vertexNormals.size(), normals.size());
+        EXPECT_EQ(0, std::memcmp(mesh->vertexNormals.data(), normals.data(), normals.size() * sizeof(float))) << threads;
+        EXPECT_EQ(mesh->positions, polygons->positions) << threads;
+        if (!onePolygons) onePolygons = polygons;
+        EXPECT_EQ(polygons->colours, onePolygons->colours) << threads;
+        EXPECT_EQ(polygons->positions, onePolygons->positions) << threads;
+        EXPECT_EQ(polygons->origin.x, onePolygons->origin.x) << threads;
+        EXPECT_EQ(polygons->origin.y, onePolygons->origin.y) << threads;
+    }
+    SetRenderThreads(keep);
 }
 
 }  // namespace

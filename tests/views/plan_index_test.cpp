@@ -222,3 +222,36 @@ TEST_F(PlanIndexTest, TheIndexFollowsEdits) {
 }
 
 }  // namespace
+
+// Random surveys, every layer and fill mode, zoomed and scrolled, with the
+// exclusive-or highlights, whole and in part: drawn in bands on worker
+// threads, for any number of threads and bands, the plan has the pixels of
+// drawing it straight.
+TEST_F(PlanIndexTest, BandedDrawingMatchesDrawingStraight) {
+    std::mt19937 rng(19);
+    struct Split {
+        int threads, bands;
+    } splits[] = {{1, 1}, {2, 3}, {3, 7}, {4, 0}, {6, 240}, {-1, 0}};
+    for (int round = 0; round < 8; ++round) {
+        survey_fixture::ResetAll();
+        const bool dense = round % 3 == 0;
+        RandomSurvey(rng, dense ? 1800 : 300 + round * 40);
+        RandomView(rng, true, dense ? 0.5 : 0);
+        const int16_t l = int16_t(rng() % 200), t = int16_t(rng() % 150);
+        const Rect part{t, l, int16_t(t + 20 + rng() % 90), int16_t(l + 20 + rng() % 120)};
+        const PlanWalk walk = round % 2 ? PlanWalk::kIndexed : PlanWalk::kEveryEntry;
+        Draw(walk);  // the first drawing after a change builds no grid
+        gDrawingThreads = 0;
+        const Bitmap straight = Draw(walk), straightPart = Draw(walk, &part);
+        EXPECT_FALSE(straight == RasterPort(kWidth, kHeight).Pixels()) << "round " << round;
+        for (const Split& s : splits) {
+            gDrawingThreads = s.threads;
+            gDrawingBands = s.bands;
+            const std::string what = "round " + std::to_string(round) + ", " +
+                                     std::to_string(s.threads) + " threads, " +
+                                     std::to_string(s.bands) + " bands";
+            EXPECT_TRUE(Draw(walk) == straight) << what;
+            EXPECT_TRUE(Draw(walk, &part) == straightPart) << what << ", in part";
+        }
+    }
+}

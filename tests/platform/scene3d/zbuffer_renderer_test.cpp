@@ -477,6 +477,76 @@ TEST(ZBufferRenderer, FarOriginRendersLikeTheOrigin) {
 }
 
 
+uint64_t HashOf(const platform::Bitmap& b) {
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) h = (h ^ b.At(x, y)) * 1099511628211ull;
+    return h;
+}
+
+// A random scene: a terrain of n x n points over 60 x 45 units with about 1
+// in 7 triangles wound the other way, vertex normals in 3 of 4 scenes, and 40
+// polygons crossing hither and behind the eye, textured in 1 of 3 scenes.
+struct RandomScene {
+    std::shared_ptr<TriangleSet> mesh, polygons;
+    Vec3 eye;
+    platform::Bitmap tex{5, 3};
+};
+
+void MakeRandomScene(int scene, unsigned seed, RandomScene& r) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) r.tex.Set(x, y, 0xFF000000u | (uint32_t(rng()) & 0xFFFFFFu));
+    const int n = 40 + scene % 5 * 15;
+    auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            mesh->positions.insert(mesh->positions.end(),
+                                   {float(2 + i * 60.0 / n + unit(rng) * 0.4), float(1 + j * 45.0 / n + unit(rng) * 0.4),
+                                    float(3 * std::sin(i * 0.3) + unit(rng) * 2)});
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const uint32_t a = j * n + i;
+            const bool other = rng() % 7 == 0;
+            mesh->indices.insert(mesh->indices.end(), {a, other ? a + n + 1 : a + 1, other ? a + 1 : a + n + 1});
+            mesh->indices.insert(mesh->indices.end(), {a, a + n + 1, a + n});
+        }
+    if (scene % 4 != 3)
+        for (size_t p = 0; p < mesh->PointCount(); ++p)
+            mesh->vertexNormals.insert(mesh->vertexNormals.end(),
+                                       {float(unit(rng) - 0.5), float(unit(rng) - 0.5), float(0.5 + unit(rng))});
+    mesh->attributes = std::make_shared<AttributeSet>();
+    mesh->attributes->hasDiffuse = true;
+    mesh->attributes->diffuse = {float(unit(rng)), float(unit(rng)), float(unit(rng))};
+    std::vector<Tri> tris;
+    for (int i = 0; i < 40; ++i) {
+        Tri t;
+        for (auto& corner : t.p) corner[0] = unit(rng) * 120 - 30, corner[1] = unit(rng) * 90 - 20, corner[2] = unit(rng) * 40 - 5;
+        t.colour = {float(unit(rng)), float(unit(rng)), float(unit(rng))};
+        tris.push_back(t);
+    }
+    auto polygons = Polygons(tris);
+    if (scene % 3 == 2) {
+        for (size_t i = 0; i < polygons->indices.size(); ++i)
+            polygons->uv.insert(polygons->uv.end(), {float(unit(rng) * 6 - 3), float(unit(rng) * 6 - 3)});
+        polygons->attributes = std::make_shared<AttributeSet>();
+        polygons->attributes->surfaceShader = std::make_shared<TextureShader>(r.tex);
+    }
+    r.eye = {unit(rng) * 40 - 10, unit(rng) * 40 - 20, 8 + unit(rng) * 30};
+    r.mesh = mesh;
+    r.polygons = polygons;
+}
+
+// Draws the random scene into s and checks its image against the hash.
+void ExpectImage(Scene& s, const RandomScene& r, uint64_t expected, int scene, int threads) {
+    s.objects.push_back(r.mesh);
+    s.objects.push_back(r.polygons);
+    const platform::Bitmap& image = s.Render();
+    EXPECT_GT(CountNot(image, kWhite), 20) << scene;
+    EXPECT_EQ(HashOf(image), expected) << "scene " << scene << ", " << threads << " threads";
+}
+
 // Images of random scenes as this renderer drew them before its set-up was
 // made faster: dense terrains of sub-pixel triangles with mixed windings,
 // polygons through hither and behind the eye, textures, every shading, fill,
@@ -497,61 +567,15 @@ TEST(ZBufferRenderer, RandomScenesKeepTheirImages) {
         0xb00629527ed0636cull, 0x0e177280978630beull, 0x1d6f88f25661fdbcull,
         0x1d46bab15007b967ull, 0x7e42854e26f51735ull, 0xf0f3c774c19fb3f9ull
     };
-    auto hashOf = [](const platform::Bitmap& b) {
-        uint64_t h = 1469598103934665603ull;
-        for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x) h = (h ^ b.At(x, y)) * 1099511628211ull;
-        return h;
-    };
-    platform::Bitmap tex(5, 3);
     for (int scene = 0; scene < 36; ++scene) {
-        std::mt19937 rng(1000 + scene);
-        std::uniform_real_distribution<double> unit(0, 1);
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x) tex.Set(x, y, 0xFF000000u | (uint32_t(rng()) & 0xFFFFFFu));
-        // A terrain of n x n points over 60 x 45 units, some triangles wound the other way.
-        const int n = 40 + scene % 5 * 15;
-        auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i)
-                mesh->positions.insert(mesh->positions.end(),
-                                       {float(2 + i * 60.0 / n + unit(rng) * 0.4), float(1 + j * 45.0 / n + unit(rng) * 0.4),
-                                        float(3 * std::sin(i * 0.3) + unit(rng) * 2)});
-        for (int j = 0; j + 1 < n; ++j)
-            for (int i = 0; i + 1 < n; ++i) {
-                const uint32_t a = j * n + i;
-                const bool other = rng() % 7 == 0;
-                mesh->indices.insert(mesh->indices.end(), {a, other ? a + n + 1 : a + 1, other ? a + 1 : a + n + 1});
-                mesh->indices.insert(mesh->indices.end(), {a, a + n + 1, a + n});
-            }
-        if (scene % 4 != 3)
-            for (size_t p = 0; p < mesh->PointCount(); ++p)
-                mesh->vertexNormals.insert(mesh->vertexNormals.end(),
-                                           {float(unit(rng) - 0.5), float(unit(rng) - 0.5), float(0.5 + unit(rng))});
-        mesh->attributes = std::make_shared<AttributeSet>();
-        mesh->attributes->hasDiffuse = true;
-        mesh->attributes->diffuse = {float(unit(rng)), float(unit(rng)), float(unit(rng))};
-        std::vector<Tri> tris;
-        for (int i = 0; i < 40; ++i) {
-            Tri t;
-            for (auto& corner : t.p) corner[0] = unit(rng) * 120 - 30, corner[1] = unit(rng) * 90 - 20, corner[2] = unit(rng) * 40 - 5;
-            t.colour = {float(unit(rng)), float(unit(rng)), float(unit(rng))};
-            tris.push_back(t);
-        }
-        auto polygons = Polygons(tris);
-        if (scene % 3 == 2) {
-            for (size_t i = 0; i < polygons->indices.size(); ++i)
-                polygons->uv.insert(polygons->uv.end(), {float(unit(rng) * 6 - 3), float(unit(rng) * 6 - 3)});
-            polygons->attributes = std::make_shared<AttributeSet>();
-            polygons->attributes->surfaceShader = std::make_shared<TextureShader>(tex);
-        }
-        const Vec3 eye{unit(rng) * 40 - 10, unit(rng) * 40 - 20, 8 + unit(rng) * 30};
+        RandomScene r;
+        MakeRandomScene(scene, 1000 + scene, r);
         const bool ortho = scene % 6 == 5;
         const int interpolation = scene % 3, backfacing = scene / 3 % 3, fill = scene / 9 % 3 == 2 && scene % 2 ? 2 : scene / 9 % 3 == 1;
         for (int threads : {1, 4}) {
             SetRenderThreads(threads);
             Scene s;
-            if (!ortho) s.view->SetCamera(SightCamera(eye, {32, 24, 0}, 2, 60 + 5 * scene));
+            if (!ortho) s.view->SetCamera(SightCamera(r.eye, {32, 24, 0}, 2, 60 + 5 * scene));
             s.style.model = scene % 4 == 0 ? IlluminationModel::kNull
                             : scene % 4 == 1 ? IlluminationModel::kLambert : IlluminationModel::kPhong;
             s.style.interpolation = interpolation;
@@ -560,11 +584,38 @@ TEST(ZBufferRenderer, RandomScenesKeepTheirImages) {
             s.AddLight(LightKind::kAmbient, 0.25f);
             s.AddLight(LightKind::kDirectional, 0.6f, {-1, -0.5, -1});
             s.AddLight(LightKind::kPoint, 0.3f, {20, 10, 30});
-            s.objects.push_back(mesh);
-            s.objects.push_back(polygons);
-            const platform::Bitmap& image = s.Render();
-            EXPECT_GT(CountNot(image, kWhite), 20) << scene;
-            EXPECT_EQ(hashOf(image), expected[scene]) << "scene " << scene << ", " << threads << " threads";
+            ExpectImage(s, r, expected[scene], scene, threads);
+        }
+    }
+    SetRenderThreads(6);
+}
+
+// The same for scenes lit by directional lights alone (the vertex stage
+// lights those two vertices at a time), two of them so that many vertices
+// face away from one; lit per vertex in most scenes, per pixel and flat in
+// some, filled, with every backfacing mode, in perspective. The hashes are
+// those of the renderer before that change.
+TEST(ZBufferRenderer, RandomScenesInDirectionalLightKeepTheirImages) {
+    const uint64_t expected[12] = {
+        0x59fac700bd54abf7ull, 0x44d3713f5f9c38dbull, 0x910eeedc256d418dull,
+        0xc3bd86f90a6bfb79ull, 0x4aac9af7024c3e99ull, 0xe04d975097a4b5acull,
+        0xd3fd51cb5ba2028eull, 0x136b987b0db1a783ull, 0xf9e6ff5f93ac6f22ull,
+        0xc45c8b20ee58062eull, 0x645a20db4e1c4e2aull, 0xc01a194154576dfcull
+    };
+    for (int scene = 0; scene < 12; ++scene) {
+        RandomScene r;
+        MakeRandomScene(scene, 2000 + scene, r);
+        for (int threads : {1, 4}) {
+            SetRenderThreads(threads);
+            Scene s;
+            s.view->SetCamera(SightCamera(r.eye, {32, 24, 0}, 2, 60 + 5 * scene));
+            s.style.model = scene % 6 == 5 ? IlluminationModel::kPhong : IlluminationModel::kLambert;
+            s.style.interpolation = scene % 4 == 3 ? 2 : scene % 8 == 6 ? 0 : 1;
+            s.style.backfacing = scene % 3;
+            s.AddLight(LightKind::kAmbient, 0.2f);
+            s.AddLight(LightKind::kDirectional, 0.5f, {-1, -0.5, -1});
+            s.AddLight(LightKind::kDirectional, 0.4f, {1, 0.3, -0.6});
+            ExpectImage(s, r, expected[scene], scene, threads);
         }
     }
     SetRenderThreads(6);
