@@ -153,7 +153,12 @@ int32_t PageHeight(const platform::PageFormat& f) {
 
 PageTiles TilesOf(int32_t w, int32_t h, int32_t pw, int32_t ph) {
     if (pw <= 0 || ph <= 0) return {};
-    return PageTiles{std::max(h, 0) / ph + 1, std::max(w, 0) / pw + 1};
+    // Rounded up: a sheet that fits a whole number of pages gets no blank row
+    // or column; an empty sheet still prints one page.
+    auto count = [](int32_t extent, int32_t page) {
+        return int32_t(std::max<int64_t>(1, (int64_t(std::max(extent, 0)) + page - 1) / page));
+    };
+    return PageTiles{count(h, ph), count(w, pw)};
 }
 
 std::vector<PStr255> BreakTextLines(const std::vector<PStr255>& text, int32_t width) {

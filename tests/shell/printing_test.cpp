@@ -56,13 +56,15 @@ struct ViewState {
     std::vector<double> v;
 };
 
-TEST(PageTilesTest, RowsAndColumnsAreTheQuotientPlusOne) {
+TEST(PageTilesTest, RowsAndColumnsAreTheQuotientRoundedUp) {
     struct Case {
         int32_t w, h, pw, ph, rows, columns;
     } cases[] = {
         {595, 842, 540, 720, 2, 2},  // A4 at 1:1 on a letter page
-        {540, 720, 540, 720, 2, 2},  // a whole number of pages still gets one more
+        {540, 720, 540, 720, 1, 1},  // a whole number of pages gets no blank one
+        {1080, 721, 540, 720, 2, 2},
         {100, 100, 540, 720, 1, 1},
+        {0, 0, 540, 720, 1, 1},  // an empty sheet still prints a page
         {2000, 300, 540, 720, 1, 4},
         {595, 842, 0, 720, 0, 0},  // no page, nothing to tile
     };

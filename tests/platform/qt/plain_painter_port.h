@@ -197,6 +197,7 @@ private:
                 QPageSize(QSizeF(f.paperWidth, f.paperHeight), QPageSize::Point), QPageLayout::Portrait,
                 QMarginsF(f.left, f.top, f.paperWidth - f.right, f.paperHeight - f.bottom), QPageLayout::Point));
             started_ = painter_.begin(&printer_);
+            painter_.setRenderHint(QPainter::LosslessImageRendering);
         }
         bool Started() const { return started_; }
         Port* BeginPage() override {
