@@ -964,6 +964,8 @@ public:
         EndPage();
         return doc_.Finish() ? kPrintOk : kPrintFailed;
     }
+    // The unfinished file is removed when the document goes.
+    void Abort() override { port_.reset(); }
 
 private:
     int width_, height_;

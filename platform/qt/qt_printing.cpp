@@ -416,6 +416,11 @@ public:
         port_.reset();
         return painter_.end() ? kPrintOk : kPrintFailed;
     }
+    void Abort() override {
+        port_.reset();
+        printer_.abort();
+        painter_.end();
+    }
 
 private:
     QPrinter& printer_;

@@ -213,6 +213,11 @@ private:
             port_.reset();
             return painter_.end() ? kPrintOk : kPrintFailed;
         }
+        void Abort() override {
+            port_.reset();
+            printer_.abort();
+            painter_.end();
+        }
 
     private:
         PageFormat format_;
