@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "platform/text_renderer.h"
 
 namespace platform {
 namespace {
@@ -59,6 +60,7 @@ void SetFontNumbering(std::vector<std::string> families) {
     gNumbers.clear();
     for (size_t i = 0; i < gNumbering.size(); ++i)
         gNumbers.emplace(gNumbering[i], int16_t(kFirstFamilyNumber + i));
+    TextFontsChanged();
 }
 
 const std::vector<std::string>& FontNumbering() { return gNumbering; }

@@ -15,6 +15,8 @@ void SetTextRenderer(TextRenderer* renderer) {
     ++gGeneration;
 }
 
+void TextFontsChanged() { ++gGeneration; }
+
 uint32_t TextRendererGeneration() { return gGeneration; }
 
 }  // namespace platform

@@ -43,7 +43,10 @@ public:
 TextRenderer& Text();
 // Null restores the headless renderer. Clears the ports' glyph cache.
 void SetTextRenderer(TextRenderer* renderer);
-// Changes with every SetTextRenderer; the glyph cache keys on it.
+// The fonts behind the font numbers changed: glyphs and metrics are made anew.
+void TextFontsChanged();
+// Changes with every SetTextRenderer and TextFontsChanged; the glyph caches
+// key on it.
 uint32_t TextRendererGeneration();
 
 }  // namespace platform

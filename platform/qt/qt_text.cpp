@@ -42,8 +42,13 @@ QFont FontOf(int16_t number, int16_t size, uint8_t face) {
 
 struct QtText::Fonts {
     std::map<std::tuple<int16_t, int16_t, uint8_t>, QFont> byStyle;
+    uint32_t generation = 0;
 
     const QFont& Of(const TextStyle& style) {
+        if (generation != TextRendererGeneration()) {  // the numbers name other families now
+            byStyle.clear();
+            generation = TextRendererGeneration();
+        }
         auto key = std::make_tuple(style.font, style.size, uint8_t(style.face & 3));
         auto it = byStyle.find(key);
         if (it != byStyle.end()) return it->second;

@@ -88,8 +88,12 @@ TEST_F(QtTextTest, FamilyNumbersDrawTheirFamily) {
         }
     if (mono.empty()) GTEST_SKIP() << "no fixed-pitch family installed";
     const std::vector<std::string> kept = FontNumbering();
-    SetFontNumbering({families.front(), mono});
+    // Measured first under other numbers: a renumbering takes effect at once.
+    SetFontNumbering({mono, families.front()});
     TextSize(12);
+    TextFont(kFirstFamilyNumber + 1);
+    StringWidth(PStr255("iiii"));
+    SetFontNumbering({families.front(), mono});
     TextFont(kFirstFamilyNumber + 1);
     EXPECT_EQ(StringWidth(PStr255("iiii")), StringWidth(PStr255("WWWW"))) << mono;
     TextFont(kFirstFamilyNumber);
