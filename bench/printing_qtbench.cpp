@@ -2,7 +2,8 @@
 // slope classes and texts, edges, contours, points with their labels) to a
 // PDF file through Qt, and reports the time and the process's peak memory.
 // Run with QT_QPA_PLATFORM=offscreen; an argument n prints an n x n grid
-// instead (a smaller model for profiling), a second one names the PDF to keep.
+// instead (a smaller model for profiling), a second one names the PDF to keep,
+// a third ("qt") prints through Qt's PDF engine rather than the program's writer.
 #include <QApplication>
 
 #include <sys/resource.h>
@@ -31,7 +32,9 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     QApplication app(argc, argv);
     platform::qt::InstallQtText();
-    platform::qt::QtPrinting printing;
+    // A third argument "qt" prints through the painter's PDF engine instead.
+    const bool qtEngine = argc > 3 && std::string(argv[3]) == "qt";
+    platform::qt::QtPrinting printing(!qtEngine);
     platform::SetPrintService(&printing);
     if (!AllocateSurveyTables({kMaxPuntiLimite, 20000, 320000})) return 1;
     const int n = argc > 1 ? std::clamp(std::atoi(argv[1]), 2, 707) : 707;

@@ -24,6 +24,10 @@ public:
         Doc().ended = true;
         return kPrintOk;
     }
+    void Abort() override {
+        port_.reset();
+        Doc().aborted = true;
+    }
 
 private:
     HeadlessPrinting::Document& Doc() { return store_.documents[index_]; }

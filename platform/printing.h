@@ -41,6 +41,8 @@ public:
     virtual Port* BeginPage() = 0;
     virtual void EndPage() = 0;
     virtual int16_t EndDocument() = 0;
+    // Drops the document: nothing of it is printed or kept.
+    virtual void Abort() = 0;
 };
 
 class PrintService {
@@ -85,7 +87,7 @@ public:
         PageFormat format;
         PrintSettings settings;
         std::vector<std::unique_ptr<Picture>> pages;
-        bool ended = false;
+        bool ended = false, aborted = false;
     };
     std::vector<Document> documents;
     int pageSetupDialogs = 0, printDialogs = 0;

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 packages="g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
   libqt6opengl6-dev qt6-image-formats-plugins xvfb xauth openbox python3 python3-ezdxf gdal-bin
-  locales-all xdotool imagemagick libcgal-dev poppler-utils assimp-utils lib3ds-dev"
+  locales-all xdotool imagemagick libcgal-dev poppler-utils assimp-utils lib3ds-dev zlib1g-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

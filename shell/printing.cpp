@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "foundation/foundation_resources.h"
+#include "foundation/number_format.h"
 #include "params/section_settings.h"
+#include "platform/resources.h"
 #include "platform/system.h"
+#include "shell/shell_resources.h"
 #include "terrain/shell_services.h"
+#include "terrain/triangulation.h"
 #include "views/clipboard_pictures.h"
 #include "views/plan_drawing.h"
 #include "views/transforms.h"
@@ -54,6 +60,36 @@ bool InRange(int32_t page, const platform::PrintSettings& s) {
     return page >= s.firstPage && page <= s.lastPage;
 }
 
+// The pages of 1..total in the range.
+int32_t PagesInRange(int64_t total, const platform::PrintSettings& s) {
+    const int64_t first = std::max<int64_t>(1, s.firstPage), last = std::min<int64_t>(total, s.lastPage);
+    return int32_t(std::max<int64_t>(0, last - first + 1));
+}
+
+// "Printing page k of n" in the status line while the job runs; between
+// pages Command-period stops it.
+class PageProgress {
+public:
+    explicit PageProgress(int32_t pages) : pages_(pages) {}
+    // False when the user asked to stop before the next page.
+    bool Next() {
+        if (++page_ > 1 && checkuscita()) return false;
+        const PStr255 text = ConCat2(ConCat2(ConCat2(platform::GetIndString(kStrTexts, kStrPrintingPage),
+                                                     formatint(page_, 1)),
+                                             platform::GetIndString(kStrTexts, kStrPageOf)),
+                                     formatint(pages_, 1));
+        if (status_)
+            status_->Show(text);
+        else
+            status_.emplace(text);
+        return true;
+    }
+
+private:
+    int32_t pages_, page_ = 0;
+    std::optional<StatusText> status_;
+};
+
 int16_t PrintPicture(int16_t n, const platform::PageFormat& format,
                      const platform::PrintSettings& settings) {
     const int k = n - 1;
@@ -81,11 +117,16 @@ int16_t PrintPicture(int16_t n, const platform::PageFormat& format,
         SheetOriginAtPrintScale(k, v0, h0);
     }
     const PageTiles tiles = TilesOf(largpunti[k], altpunti[k], w, h);
+    PageProgress progress(PagesInRange(int64_t(tiles.rows) * tiles.columns, settings));
     int32_t page = 0;
     for (int32_t c = 1; c <= tiles.columns; ++c)
         for (int32_t r = 1; r <= tiles.rows; ++r) {
             ++page;
             if (!InRange(page, settings)) continue;
+            if (!progress.Next()) {
+                job->Abort();
+                return platform::kPrintCancelled;
+            }
             platform::Port* port = job->BeginPage();
             if (!port) continue;
             origleft[k] = h0 + int64_t(c - 1) * w;
@@ -123,8 +164,13 @@ int16_t PrintTesto(int16_t n, const platform::PageFormat& format,
     }
     // Every page is printed: the text has no page limit.
     const size_t pages = std::max<size_t>(1, (lines.size() + perPage - 1) / perPage);
+    PageProgress progress(PagesInRange(int64_t(pages), settings));
     for (size_t p = 0; p < pages; ++p) {
         if (!InRange(int32_t(p + 1), settings)) continue;
+        if (!progress.Next()) {
+            job->Abort();
+            return platform::kPrintCancelled;
+        }
         platform::Port* port = job->BeginPage();
         if (!port) continue;
         StartPage(port, w, PageHeight(format));
@@ -153,7 +199,12 @@ int32_t PageHeight(const platform::PageFormat& f) {
 
 PageTiles TilesOf(int32_t w, int32_t h, int32_t pw, int32_t ph) {
     if (pw <= 0 || ph <= 0) return {};
-    return PageTiles{std::max(h, 0) / ph + 1, std::max(w, 0) / pw + 1};
+    // Rounded up: a sheet that fits a whole number of pages gets no blank row
+    // or column; an empty sheet still prints one page.
+    auto count = [](int32_t extent, int32_t page) {
+        return int32_t(std::max<int64_t>(1, (int64_t(std::max(extent, 0)) + page - 1) / page));
+    };
+    return PageTiles{count(h, ph), count(w, pw)};
 }
 
 std::vector<PStr255> BreakTextLines(const std::vector<PStr255>& text, int32_t width) {

@@ -34,9 +34,8 @@ int16_t print_dis(int16_t n, const platform::PageFormat& format,
 int32_t PageWidth(const platform::PageFormat& format);
 int32_t PageHeight(const platform::PageFormat& format);
 
-// Tiles of a sheet of w x h points on pages of pw x ph points: integer
-// division plus one, so a sheet that fits a whole number of pages still gets
-// one more row and column.
+// Tiles of a sheet of w x h points on pages of pw x ph points: the quotients
+// rounded up, at least one page.
 struct PageTiles {
     int32_t rows = 0, columns = 0;
 };

@@ -29,6 +29,8 @@ constexpr int16_t kStrEditPoint = 85;
 constexpr int16_t kStrSectionVertices = 86;
 constexpr int16_t kStrEditVertex = 87;
 constexpr int16_t kStrDeletingPoints = 138;
+constexpr int16_t kStrPrintingPage = 152;  // "Printing page " k
+constexpr int16_t kStrPageOf = 153;        // " of " n
 
 // String list of the help tags: item 2i - 1 the short text of tool i, 2i the
 // longer one; from 25 the icon strip's cells, the axonometric turns and the

@@ -218,6 +218,22 @@ bool PointInClosedTriangle(int32_t a, int32_t b, int32_t c, int32_t v) {
     return true;
 }
 
+double ClosedTriangleReach(int32_t a, int32_t b, int32_t c, double slack) {
+    // The test lets a point lie up to the tolerance outside each side: the
+    // region is the triangle with its sides moved out, whose corners lie up
+    // to tolerance / sin(angle / 2) <= 2 tolerance / sin(angle) beyond them.
+    double r = 2 * kJoinTolerance;
+    const int32_t v[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        const puntotNew &o = P(v[k]), &p = P(v[(k + 1) % 3]), &q = P(v[(k + 2) % 3]);
+        const double ux = p.x - o.x, uy = p.y - o.y, wx = q.x - o.x, wy = q.y - o.y;
+        const double cross = std::fabs(ux * wy - uy * wx);
+        if (k == 0 && cross == 0) return -1;
+        r = cross > 0 ? std::fmax(r, 2 * kJoinTolerance * std::hypot(ux, uy) * std::hypot(wx, wy) / cross) : 1e300;
+    }
+    return r + slack;
+}
+
 bool TriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
     for (int32_t v = 1; v <= numpunti; ++v)
         if (PointInClosedTriangle(a, b, c, v)) return true;

@@ -88,6 +88,9 @@ bool JoinBlockedByPoint(int32_t a, int32_t b);
 // Point v lies inside the triangle a, b, c, on a side or at a vertex position
 // (1 micrometre tolerance).
 bool PointInClosedTriangle(int32_t a, int32_t b, int32_t c, int32_t v);
+// How far beyond the box of a, b, c a point PointInClosedTriangle takes may
+// lie, plus slack; negative for a flat triangle, which takes no point.
+double ClosedTriangleReach(int32_t a, int32_t b, int32_t c, double slack);
 // Some point other than a, b, c lies in the closed triangle (all points scanned).
 bool TriangleHoldsPoint(int32_t a, int32_t b, int32_t c);
 

@@ -314,8 +314,11 @@ bool ModelIndex::JoinBlocked(int32_t a, int32_t b) {
 bool ModelIndex::TriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
     const double x0 = std::min({P(a).x, P(b).x, P(c).x}), x1 = std::max({P(a).x, P(b).x, P(c).x});
     const double y0 = std::min({P(a).y, P(b).y, P(c).y}), y1 = std::max({P(a).y, P(b).y, P(c).y});
+    // A thin triangle's closed test reaches well beyond its sharp corners.
+    const double r = ClosedTriangleReach(a, b, c, 1e-6);
+    if (r < 0) return false;  // flat: the test takes no point
     int32_t ix0, iy0, ix1, iy1;
-    CellRange(x0 - 2e-6, y0 - 2e-6, x1 + 2e-6, y1 + 2e-6, ix0, iy0, ix1, iy1);
+    CellRange(x0 - r, y0 - r, x1 + r, y1 + r, ix0, iy0, ix1, iy1);
     for (int32_t iy = iy0; iy <= iy1; ++iy)
         for (int32_t ix = ix0; ix <= ix1; ++ix) {
             const int32_t cell = iy * nx_ + ix;

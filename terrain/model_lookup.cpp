@@ -620,18 +620,8 @@ void LookupTrianglesAtEdge(int32_t a, int32_t b, std::vector<int32_t>& out) {
 bool LookupTriangleHoldsPoint(int32_t a, int32_t b, int32_t c) {
     Lookup& ix = Index();
     const Box box = PointsBox(a, b, c);
-    // The test lets a point lie up to a micrometre outside each side: the
-    // region is the triangle with its sides moved out, whose corners lie up
-    // to tolerance / sin(angle / 2) <= 2 tolerance / sin(angle) beyond them.
-    double r = 2 * kSlack;
-    const int32_t v[3] = {a, b, c};
-    for (int k = 0; k < 3; ++k) {
-        const puntotNew &o = P(v[k]), &p = P(v[(k + 1) % 3]), &q = P(v[(k + 2) % 3]);
-        const double ux = p.x - o.x, uy = p.y - o.y, wx = q.x - o.x, wy = q.y - o.y;
-        const double cross = std::fabs(ux * wy - uy * wx);
-        if (k == 0 && cross == 0) return false;  // flat: the test takes no point
-        r = cross > 0 ? std::fmax(r, 2 * kSlack * std::hypot(ux, uy) * std::hypot(wx, wy) / cross + kSlack) : 1e300;
-    }
+    const double r = ClosedTriangleReach(a, b, c, kSlack);
+    if (r < 0) return false;  // flat: the test takes no point
     int32_t ix0, iy0, ix1, iy1;
     ix.Cells({box.x0 - r, box.y0 - r, box.x1 + r, box.y1 + r}, ix0, iy0, ix1, iy1);
     for (int32_t iy = iy0; iy <= iy1; ++iy)

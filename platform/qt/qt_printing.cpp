@@ -13,6 +13,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/qt/qt_page_rules.h"
+#include "platform/qt/qt_pdf.h"
 #include "platform/qt/qt_text.h"
 #include "platform/text_encoding.h"
 
@@ -21,14 +23,6 @@ namespace platform::qt {
 namespace {
 
 QColor ColorOf(const RGBColor& c) { return QColor(c.red >> 8, c.green >> 8, c.blue >> 8); }
-
-bool SolidPattern(const Pattern& p) {
-    return std::all_of(std::begin(p.pat), std::end(p.pat), [](uint8_t b) { return b == 0xFF; });
-}
-
-bool EmptyPattern(const Pattern& p) {
-    return std::all_of(std::begin(p.pat), std::end(p.pat), [](uint8_t b) { return b == 0; });
-}
 
 // The pattern's 1 bits in the colour, its 0 bits clear.
 QBrush PatternBrush(const Pattern& p, const QColor& color) {
@@ -91,17 +85,6 @@ PainterPort::~PainterPort() {
 
 namespace {
 
-// The box of a run of points widened by a pen (or a text's size).
-Rect BoundsOf(const Point* pts, int n, int pad) {
-    int top = pts[0].v, left = pts[0].h, bottom = top, right = left;
-    for (int i = 1; i < n; ++i) {
-        top = std::min<int>(top, pts[i].v), bottom = std::max<int>(bottom, pts[i].v);
-        left = std::min<int>(left, pts[i].h), right = std::max<int>(right, pts[i].h);
-    }
-    auto c = [](int v) { return int16_t(std::clamp(v, -32768, 32767)); };
-    return Rect{c(top - pad), c(left - pad), c(bottom + pad), c(right + pad)};
-}
-
 bool Patterned(const QBrush* brush) { return brush && brush->style() == Qt::TexturePattern; }
 
 }  // namespace
@@ -151,28 +134,22 @@ bool PainterPort::Prepare(const Rect& bounds, bool text) {
         appliedSerial_ = stateSerial_;
         painter_.setTransform(base_);
         painter_.translate(-origin_.h, -origin_.v);
-        const Rect wide = Region::WideOpen().Bounds();
-        const Rect b = clip_.Bounds();
-        visible_ = PortRect();
+        bool clipped = true;
+        visible_ = VisiblePart(PortRect(), clip_, clipped);
         if (clip_.Empty()) {
-            visible_ = Rect{0, 0, 0, 0};
             painter_.setClipRect(QRect(0, 0, 0, 0));
-        } else if (!(b.top == wide.top && b.left == wide.left && b.bottom == wide.bottom &&
-                     b.right == wide.right)) {
+        } else if (clipped) {
             QRegion region;
             for (const Rect& r : clip_.Rects())
                 region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
             painter_.setClipRegion(region);
-            visible_ = Rect{std::max(visible_.top, b.top), std::max(visible_.left, b.left),
-                            std::min(visible_.bottom, b.bottom), std::min(visible_.right, b.right)};
         } else {
             painter_.setClipping(false);
         }
         painter_.setBrushOrigin(0, 0);
     }
     // Most of a sheet lies off any one page: what cannot touch it is left out.
-    return bounds.right >= visible_.left && bounds.left <= visible_.right &&
-           bounds.bottom >= visible_.top && bounds.top <= visible_.bottom;
+    return Touches(bounds, visible_);
 }
 
 void PainterPort::FillWith(const QBrush& brush, const QPainterPath& path) {
@@ -195,7 +172,7 @@ void PainterPort::Fill(int verb, const QPainterPath& path) {
 PainterPort::PenKey PainterPort::StrokeKey() {
     const bool bic = (pen_.pnMode & 3) == kSrcBic;
     return PenKey{bic ? &brushes_.Solid(back_) : &brushes_.Of(pen_.pnPat, fore_),
-                  std::max(0.05, std::max(pen_.pnSize.h, pen_.pnSize.v) * widthScale_),
+                  PrintedPenWidth(pen_, widthScale_),
                   int(Qt::MiterJoin)};
 }
 
@@ -328,10 +305,7 @@ void GlyphTable::Flush(QPainter& painter) {
 
 int PainterPort::DoText(Point at, const uint8_t* chars, int n) {
     if (n <= 0 || text_.size <= 0 || (text_.mode & 3) == kSrcXor) return -1;
-    const Rect box{int16_t(std::max(-32768, at.v - 2 * text_.size)), int16_t(std::max(-32768, at.h - text_.size)),
-                   int16_t(std::min(32767, at.v + text_.size)),
-                   int16_t(std::min(32767, at.h + n * text_.size + text_.size))};
-    if (!Prepare(box, true)) return -1;
+    if (!Prepare(TextBounds(at, text_.size, n), true)) return -1;
     const TextState font{text_.font, text_.size, text_.face, 0};
     if (!fontKnown_ || !(font == fontSet_)) {
         glyphs_.Flush(painter_);
@@ -352,10 +326,7 @@ int PainterPort::DoText(Point at, const uint8_t* chars, int n) {
 }
 
 void PainterPort::DoComment(int16_t kind, const uint8_t* data, int size) {
-    // Line width: a numerator and a denominator, big-endian.
-    if (kind != 182 || size < 4 || !data) return;
-    const int num = int16_t(data[0] << 8 | data[1]), den = int16_t(data[2] << 8 | data[3]);
-    if (num > 0 && den > 0) widthScale_ = double(num) / den;
+    ReadWidthComment(kind, data, size, widthScale_);
 }
 
 void PainterPort::DoBitmap(const Bitmap& src, const Rect& s, const Rect& d, int16_t mode) {
@@ -426,6 +397,9 @@ public:
     QtJob(QPrinter& printer, const PageFormat& format) : printer_(printer), format_(format) {}
     bool Begin() {
         if (!painter_.begin(&printer_)) return false;
+        // Pattern tiles and images kept exact: as JPEG, a pure red tile
+        // prints a dull brown-red.
+        painter_.setRenderHint(QPainter::LosslessImageRendering);
         scale_ = printer_.resolution() / 72.0;
         return true;
     }
@@ -442,6 +416,11 @@ public:
         port_.reset();
         return painter_.end() ? kPrintOk : kPrintFailed;
     }
+    void Abort() override {
+        port_.reset();
+        printer_.abort();
+        painter_.end();
+    }
 
 private:
     QPrinter& printer_;
@@ -455,7 +434,7 @@ private:
 
 }  // namespace
 
-QtPrinting::QtPrinting() = default;
+QtPrinting::QtPrinting(bool ownPdfWriter) : ownPdfWriter_(ownPdfWriter) {}
 QtPrinting::~QtPrinting() = default;
 
 QPrinter& QtPrinting::Kept() {
@@ -518,6 +497,16 @@ std::unique_ptr<PrintJob> QtPrinting::BeginDocument(const std::string& jobName,
     printer.setFromTo(0, 0);
     printer.setDocName(QString::fromStdString(jobName));
     printer.setFullPage(false);
+    if (ownPdfWriter_ && !settings.pdfFile.empty()) {
+        // The page's printable area where the painter would put it: its
+        // corner on the printer's device pixels.
+        const QPageLayout layout = printer.pageLayout();
+        const QRectF paper = layout.fullRect(QPageLayout::Point);
+        const double dpi = printer.resolution();
+        const QRect paint = layout.paintRectPixels(int(dpi));
+        return BeginPdfJob(settings.pdfFile, jobName, format, paper.width(), paper.height(),
+                           paint.left() * 72.0 / dpi, paint.top() * 72.0 / dpi, err);
+    }
     auto job = std::make_unique<QtJob>(printer, format);
     if (!job->Begin()) {
         err = kPrintFailed;

@@ -120,7 +120,9 @@ private:
 
 class QtPrinting : public PrintService {
 public:
-    QtPrinting();
+    // PDF files are written by the program's own writer unless the painter's
+    // PDF engine is asked for (printers always go through the painter).
+    explicit QtPrinting(bool ownPdfWriter = true);
     ~QtPrinting() override;
     int16_t DefaultFormat(PageFormat& format) override;
     int16_t DefaultSettings(PrintSettings& settings) override;
@@ -133,6 +135,7 @@ private:
     struct Printer;
     QPrinter& Kept();
     Printer* printer_ = nullptr;
+    bool ownPdfWriter_;
 };
 
 // Makes Printing() the Qt one (one for the whole run).

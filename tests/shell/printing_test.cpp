@@ -1,5 +1,7 @@
 #include "shell/printing.h"
 
+#include "platform/headless/headless_events.h"
+#include "platform/headless/headless_system.h"
 #include "platform/printing.h"
 #include "platform/text_encoding.h"
 #include "terrain/shell_services.h"
@@ -56,13 +58,15 @@ struct ViewState {
     std::vector<double> v;
 };
 
-TEST(PageTilesTest, RowsAndColumnsAreTheQuotientPlusOne) {
+TEST(PageTilesTest, RowsAndColumnsAreTheQuotientRoundedUp) {
     struct Case {
         int32_t w, h, pw, ph, rows, columns;
     } cases[] = {
         {595, 842, 540, 720, 2, 2},  // A4 at 1:1 on a letter page
-        {540, 720, 540, 720, 2, 2},  // a whole number of pages still gets one more
+        {540, 720, 540, 720, 1, 1},  // a whole number of pages gets no blank one
+        {1080, 721, 540, 720, 2, 2},
         {100, 100, 540, 720, 1, 1},
+        {0, 0, 540, 720, 1, 1},  // an empty sheet still prints a page
         {2000, 300, 540, 720, 1, 4},
         {595, 842, 0, 720, 0, 0},  // no page, nothing to tile
     };
@@ -91,6 +95,33 @@ TEST_F(PrintingTest, PlanPrintsColumnByColumnAndPutsTheViewBack) {
         EXPECT_EQ(frames[i].bottom - frames[i].top, 842) << i;
         EXPECT_EQ(frames[i].right - frames[i].left, 595) << i;
     }
+    EXPECT_EQ(ViewState().v, before.v);
+}
+
+// The status line counts the pages of the range; Command-period between
+// two pages drops the job, and the view is put back all the same.
+TEST_F(PrintingTest, StatusLineCountsThePagesAndCommandPeriodStopsTheJob) {
+    Store().printFirst = 2, Store().printLast = 4;
+    ASSERT_EQ(DoPrintSetup(), platform::kPrintOk);
+    ShellRecorder().statusTexts.clear();
+    EXPECT_EQ(DoPrint(kPlanWindow), platform::kPrintOk);
+    const std::vector<std::string> shown(ShellRecorder().statusTexts.begin(), ShellRecorder().statusTexts.end());
+    const std::vector<std::string> want = {"Printing page 1 of 3", "Printing page 2 of 3", "Printing page 3 of 3", ""};
+    EXPECT_EQ(shown, want);
+    EXPECT_EQ(Store().documents.at(0).pages.size(), 3u);
+
+    const ViewState before;
+    auto& sys = platform::headless::System();
+    auto& ev = platform::headless::Events();
+    ev.Reset();
+    sys.tickStep = 100;
+    ev.Push(platform::EventRecord{platform::keyDown, '.', 0, {}, platform::cmdKey});
+    EXPECT_EQ(DoPrint(kPlanWindow), platform::kPrintCancelled);
+    sys.tickStep = 1;
+    const auto& dropped = Store().documents.at(1);
+    EXPECT_TRUE(dropped.aborted);
+    EXPECT_FALSE(dropped.ended);
+    EXPECT_EQ(dropped.pages.size(), 1u);  // the first page was done when the key came
     EXPECT_EQ(ViewState().v, before.v);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/headless/headless_alerts.h"
 #include "terrain/geometry.h"
 #include "terrain/model_edit.h"
+#include "terrain/model_index.h"
 #include "../support/survey_fixture.h"
 #include "terrain/view_state.h"
 
@@ -197,18 +198,28 @@ TEST_F(ModelLookup, FirstCrossingGivesThePlainScansAnswer) {
 TEST_F(ModelLookup, ThinTriangleHoldsAPointBeyondItsSharpCorner) {
     std::mt19937 rng(23);
     std::uniform_real_distribution<double> x(-10, 110), y(-10, 10);
-    for (double side : {1.0, -1.0}) {
-        SCOPED_TRACE(side);
-        survey_fixture::ResetAll(3000);
-        const int32_t a = AddPoint(0, 0), b = AddPoint(100 * side, 0), c = AddPoint(100 * side, 0.0001);
-        // On the corner's bisector 1.5 m out: within a micrometre of both long sides.
-        const int32_t v = AddPoint(-1.5 * side, -0.5e-6 * 1.5);
-        for (int i = 0; i < 2000; ++i) AddPoint(x(rng) * side, y(rng) + 20);
-        ASSERT_TRUE(PointInClosedTriangle(a, b, c, v));
-        ModelLookupScope scope;
-        EXPECT_TRUE(LookupTriangleHoldsPoint(a, b, c));
-        EXPECT_EQ(LookupTriangleHoldsPoint(a, b, c), TriangleHoldsPoint(a, b, c));
-    }
+    // The thinner triangle reaches 15 m out, several cells beyond its box.
+    for (const double height : {1e-4, 1e-5})
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << height << " " << side);
+            survey_fixture::ResetAll(3000);
+            const int32_t a = AddPoint(0, 0), b = AddPoint(100 * side, 0), c = AddPoint(100 * side, height);
+            // On the corner's bisector, out by 1.5e-4 / height metres: within a
+            // micrometre of both long sides.
+            const double out = 1.5e-4 / height;
+            const int32_t v = AddPoint(-out * side, -height / 200 * out);
+            for (int i = 0; i < 2000; ++i) AddPoint(x(rng) * side, y(rng) + 20);
+            ASSERT_TRUE(PointInClosedTriangle(a, b, c, v));
+            {
+                ModelLookupScope scope;
+                EXPECT_TRUE(LookupTriangleHoldsPoint(a, b, c));
+                EXPECT_EQ(LookupTriangleHoldsPoint(a, b, c), TriangleHoldsPoint(a, b, c));
+            }
+            // The triangulation's own index (hole closing) reaches as far.
+            ModelIndex index;
+            index.Build();
+            EXPECT_TRUE(index.TriangleHoldsPoint(a, b, c));
+        }
 }
 
 // The same while the model is edited inside one scope: points inserted into

@@ -197,6 +197,7 @@ private:
                 QPageSize(QSizeF(f.paperWidth, f.paperHeight), QPageSize::Point), QPageLayout::Portrait,
                 QMarginsF(f.left, f.top, f.paperWidth - f.right, f.paperHeight - f.bottom), QPageLayout::Point));
             started_ = painter_.begin(&printer_);
+            painter_.setRenderHint(QPainter::LosslessImageRendering);
         }
         bool Started() const { return started_; }
         Port* BeginPage() override {
@@ -211,6 +212,11 @@ private:
         int16_t EndDocument() override {
             port_.reset();
             return painter_.end() ? kPrintOk : kPrintFailed;
+        }
+        void Abort() override {
+            port_.reset();
+            printer_.abort();
+            painter_.end();
         }
 
     private:

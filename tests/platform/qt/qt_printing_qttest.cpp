@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -90,6 +92,28 @@ Difference Compare(const QImage& a, const QImage& b) {
     return d;
 }
 
+// Pixels of a with no pixel of b within one pixel of them that matches in
+// every channel within the tolerance.
+int Unmatched(const QImage& a, const QImage& b, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            if (b.pixel(x, y) == p) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    if (!b.valid(x + dx, y + dy)) continue;
+                    const QRgb q = b.pixel(x + dx, y + dy);
+                    near = std::abs(qRed(p) - qRed(q)) <= tolerance &&
+                           std::abs(qGreen(p) - qGreen(q)) <= tolerance &&
+                           std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+                }
+            count += !near;
+        }
+    return count;
+}
+
 class PrinterPortTest : public ViewTest {
 protected:
     static void SetUpTestSuite() { qt_app::StartWithQtText(); }
@@ -151,7 +175,7 @@ protected:
 // without antialiasing, so that a shape drawn in another order or as
 // another path would show.
 TEST_F(PrinterPortTest, PagesRasteriseAsThePlainPortDrawsThem) {
-    qt::QtPrinting printing;
+    qt::QtPrinting printing(false);
     plain_print::PlainPrinting plain;
     const QString pdf = Print(printing, "port.pdf"), reference = Print(plain, "plain.pdf");
     const int pages = PagesOf(reference);
@@ -173,7 +197,7 @@ TEST_F(PrinterPortTest, PagesRasteriseAsThePlainPortDrawsThem) {
 // Each pattern tile is one image in the file, whatever the number of fills
 // and pages that use it.
 TEST_F(PrinterPortTest, EachTileImageIsStoredOnce) {
-    qt::QtPrinting printing;
+    qt::QtPrinting printing(false);
     plain_print::PlainPrinting plain;
     const std::vector<QByteArray> port = ImagesOf(Print(printing, "port.pdf"));
     const std::vector<QByteArray> reference = ImagesOf(Print(plain, "plain.pdf"));
@@ -181,6 +205,63 @@ TEST_F(PrinterPortTest, EachTileImageIsStoredOnce) {
     EXPECT_EQ(distinct.size(), port.size());
     EXPECT_EQ(distinct, std::set<QByteArray>(reference.begin(), reference.end()));
     EXPECT_GT(reference.size(), 10 * port.size());  // the plain port's fills each bring their own
+}
+
+// The characters of a text, sorted, without its blanks and line ends.
+std::string SortedCharacters(const QString& text) {
+    std::string chars;
+    for (QChar c : text)
+        if (!c.isSpace()) chars += c.toLatin1();
+    std::sort(chars.begin(), chars.end());
+    return chars;
+}
+
+// The program's own PDF writer against Qt's PDF engine, both drawing the
+// survey: lines, fills and patterns rasterise alike, up to single pixels
+// along edges where the files' numbers round apart (the engine writes
+// 1200 dpi units, the writer points). Glyphs differ along their edges:
+// the engine embeds the font rescaled to 2048 units an em, the writer the
+// font's own outlines; the text read back is the same.
+TEST_F(PrinterPortTest, OwnPdfWriterPagesRasteriseAsQtsEngineDoes) {
+    for (bool texts : {false, true}) {
+        if (!texts)
+            for (uint8_t* s : {&okgrafnum, &okgrafcoord, &okgrafz, &okRiferimento, &OKNumTria, &OKTestiPend})
+                *s = 0;
+        else
+            SetSwitches(1);
+        qt::QtPrinting own(true), engine(false);
+        const QString pdf = Print(own, "own.pdf"), reference = Print(engine, "engine.pdf");
+        ASSERT_EQ(PagesOf(reference), 4);
+        ASSERT_EQ(PagesOf(pdf), 4);
+        for (int page = 1; page <= 4; ++page)
+            for (bool smooth : {false, true}) {
+                const QStringList aa = smooth ? QStringList{} : QStringList{"-aa", "no", "-aaVector", "no"};
+                const QImage a = PageImage(pdf, page, dir_.filePath("a"), aa);
+                const QImage b = PageImage(reference, page, dir_.filePath("b"), aa);
+                ASSERT_FALSE(a.isNull());
+                ASSERT_EQ(a.size(), b.size());
+                const Difference d = Compare(a, b);
+                const int unmatched = std::max(Unmatched(a, b, 40), Unmatched(b, a, 40));
+                const std::string where = std::string(texts ? "with texts" : "no texts") + ", page " +
+                                          std::to_string(page) + (smooth ? " antialiased" : "") + ": " +
+                                          std::to_string(d.pixels) + " pixels differ (largest " +
+                                          std::to_string(d.largest) + "), " + std::to_string(unmatched) +
+                                          " with no match a pixel away";
+                std::printf("%s\n", where.c_str());
+                // Edges that fall exactly on a pixel's centre go either way:
+                // the engine's numbers are truncated, the writer's exact.
+                const int all = a.width() * a.height();
+                EXPECT_LT(d.pixels, all / (texts ? 25 : 500)) << where;
+                EXPECT_LT(unmatched, all / (texts ? 1000 : 2000)) << where;
+            }
+        if (texts) {
+            EXPECT_EQ(SortedCharacters(::Run("pdftotext", {pdf, "-"})),
+                      SortedCharacters(::Run("pdftotext", {reference, "-"})));
+            const QString fonts = ::Run("pdffonts", {pdf});
+            EXPECT_TRUE(fonts.contains(QRegularExpression("CID TrueType\\s+Identity-H\\s+yes\\s+no\\s+yes")))
+                << fonts.toStdString();
+        }
+    }
 }
 
 }  // namespace
