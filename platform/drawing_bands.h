@@ -76,34 +76,14 @@ struct RasterPort::Bands {
     // The operations and what they need.
     struct Held {
         std::vector<Item> items;
-        // Each paint once among the last few different ones: a frame goes
-        // back and forth between a handful (a marker's colour, a label's).
         std::vector<Paint> paints;
-        uint32_t paint = 0;  // what the port paints with now, when paints is not empty
-        static constexpr int kRecent = 8;
-        uint32_t recent[kRecent] = {};
-        int recentUsed = 0, recentNext = 0;
         std::vector<Place> places;
         Run<Point> points;
         Run<uint8_t> chars;
         std::vector<std::vector<uint32_t>> bands;  // item numbers, ascending
-        // The number of the paint with this state, added if none of the
-        // last few has it.
-        uint32_t PaintOf(const PenState& pen, const RGBColor& f, const RGBColor& b,
-                         const TextState& t) {
-            for (int k = 0; k < recentUsed; ++k)
-                if (paints[recent[k]].Same(pen, f, b, t)) return recent[k];
-            paints.push_back(Paint{pen.pnSize, pen.pnMode, pen.pnPat, f, b, t, nullptr});
-            const uint32_t number = uint32_t(paints.size() - 1);
-            recent[recentNext] = number;
-            recentNext = (recentNext + 1) % kRecent;
-            if (recentUsed < kRecent) ++recentUsed;
-            return number;
-        }
         void Clear() {
             items.clear();
             paints.clear();
-            recentUsed = recentNext = 0;
             places.clear();
             points.clear();
             chars.clear();

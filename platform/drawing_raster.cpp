@@ -610,12 +610,14 @@ bool RasterPort::Hold(uint8_t op, int verb, const Rect& r, const Point* pts, int
         b.serial = stateSerial_;
         h.places.push_back(Bands::Place{number, origin_, clip_});
     }
-    if (h.paints.empty() || !h.paints[h.paint].Same(pen_, fore_, back_, text_))
-        h.paint = h.PaintOf(pen_, fore_, back_, text_);
+    const Bands::Paint* last = h.paints.empty() ? nullptr : &h.paints.back();
+    if (!last || !last->Same(pen_, fore_, back_, text_))
+        h.paints.push_back(Bands::Paint{pen_.pnSize, pen_.pnMode, pen_.pnPat, fore_, back_, text_,
+                                        nullptr});
     Bands::Item& item = h.items.emplace_back();
     item.op = Bands::Op(op);
     item.verb = uint8_t(verb);
-    item.paint = h.paint;
+    item.paint = uint32_t(h.paints.size() - 1);
     if (pts) {
         item.poly.first = uint32_t(h.points.used);
         item.poly.count = uint32_t(n);
@@ -664,10 +666,9 @@ int RasterPort::HoldText(Point at, const uint8_t* chars, int n) {
     if (top < end) {
         // The paint of what was held last has the port's text state.
         if (Hold(Bands::kText, 0, Rect{at.v, at.h, at.v, at.h}, nullptr, n, chars, base + top,
-                 base + end)) {
-            Bands::Paint& paint = bands_->held.paints[bands_->held.paint];
-            if (!paint.glyphs) paint.glyphs = InkSlots(text_);
-        }
+                 base + end) &&
+            !bands_->held.paints.back().glyphs)
+            bands_->held.paints.back().glyphs = InkSlots(text_);
     }
     return width;
 }
