@@ -119,10 +119,12 @@ public:
 
     // The same answer where every point with a key up to limit lies in the
     // box x0..x1, y0..y1: the box's points sorted, no flood. Declines (returns
-    // -1) when the box spans more than maxCells cells.
+    // -1) when the box spans more than maxCells cells. With rarelyAny (accept
+    // a pure test, mostly refusing all) every point is tried unsorted first,
+    // and the box sorted only when one is taken.
     template <typename Key, typename Accept>
     int32_t FirstInBox(double x0, double y0, double x1, double y1, Key key, Accept accept, double limit,
-                       int32_t maxCells);
+                       int32_t maxCells, bool rarelyAny = false);
 
     // The first point accept takes among the cells within span cells of
     // (x, y)'s (3 x 3 for span 1), in ascending (key, point number), its key
@@ -267,7 +269,7 @@ int32_t ModelIndex::FirstInOrder(int32_t start, Bound bound, Key key, Accept acc
 
 template <typename Key, typename Accept>
 int32_t ModelIndex::FirstInBox(double x0, double y0, double x1, double y1, Key key, Accept accept, double limit,
-                               int32_t maxCells) {
+                               int32_t maxCells, bool rarelyAny) {
     int32_t ix0, iy0, ix1, iy1;
     CellRange(x0, y0, x1, y1, ix0, iy0, ix1, iy1);
     if (static_cast<int64_t>(ix1 - ix0 + 1) * (iy1 - iy0 + 1) > maxCells) return -1;
@@ -278,6 +280,8 @@ int32_t ModelIndex::FirstInBox(double x0, double y0, double x1, double y1, Key k
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
             if (k >= 0.0 && k <= limit) boxed_.push_back({k, cellPoints_[i]});
         }
+    if (rarelyAny && std::none_of(boxed_.begin(), boxed_.end(), [&](const Keyed& b) { return accept(b.id); }))
+        return 0;
     const int32_t k = FirstAccepted(accept, 0);
     return k >= 0 ? boxed_[k].id : 0;
 }

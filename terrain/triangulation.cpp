@@ -495,10 +495,13 @@ int32_t NearestAcceptable(StartSearch& ss, double limit, int32_t maxNumber) {
     };
     auto accept = [&](int32_t q) { return ss.Acceptable(q); };
     // Within a small radius (p's own triangles bound it) the few cells are
-    // scanned whole.
+    // scanned whole. In the first search that means p is surrounded, and then
+    // it mostly has no start at all: the box is sorted only once one is taken
+    // (acceptance does not depend on the order asked).
     if (limit < 1e200) {
         const double r = std::sqrt(limit) * (1.0 + 1e-9) + 1e-9;
-        const int32_t q = ix.FirstInBox(pp.x - r, pp.y - r, pp.x + r, pp.y + r, key, accept, limit, 16);
+        const int32_t q = ix.FirstInBox(pp.x - r, pp.y - r, pp.x + r, pp.y + r, key, accept, limit, 16,
+                                        maxNumber == INT32_MAX);
         if (q >= 0) return q;
     }
     // The cells around p, then a wider block: a point beyond them is at least

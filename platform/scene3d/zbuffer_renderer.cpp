@@ -31,18 +31,25 @@ V3 Normalized(V3 v) {
     return l > 0 && std::isfinite(l) ? V3{v.x / l, v.y / l, v.z / l} : V3{0, 0, 0};
 }
 
-// A vertex after the vertex stage, in the frame's pixels and eye space.
-// What the coverage tests read comes first, in one cache line.
+// A vertex after the vertex stage, in the frame's pixels and eye space: the
+// part every triangle reads. What the coverage tests read comes first.
 struct SVert {
     int32_t fx, fy;   // pixels x 256
     float z;          // depth 0..1 at the pixel
     uint8_t out;      // outside the clip planes: one bit each
+    float ib, ig, ir; // light at the vertex: diffuse factor, in pixel byte order (read as four lanes)
     float ex, ey, ez; // eye position
+};
+
+// The rest of a vertex, each part written only for the items that read it
+// (Item::cold, Item::normals); zero where not written.
+struct SCold {
     float invw;       // 1 / w
-    float nx, ny, nz; // eye normal (0 when the set has none)
-    float ib, ig, ir; // light at the vertex: diffuse factor, in pixel byte order
-    float sb, sg, sr; // and specular
+    float sb, sg, sr; // specular light at the vertex (read as four lanes)
     float u, v;
+};
+struct SNorm {
+    float nx, ny, nz;  // eye normal (0 when the set has none)
 };
 
 // A triangle to raster: its corners' pixel positions and depths copied in
@@ -110,6 +117,8 @@ struct Chunk {
     uint32_t item = 0;
     size_t begin = 0, end = 0;
     std::vector<SVert> extra;
+    std::vector<SCold> extraCold;  // beside extra, always written
+    std::vector<SNorm> extraNorm;
     std::vector<STri> tris;
     std::vector<SLine> lines;
     std::vector<SPoint> points;
@@ -119,6 +128,8 @@ struct Chunk {
 // Set by ShadeCorners; the light of the corners only with flat or per-vertex shading.
 struct CornerShading {
     const SVert* p[3] = {nullptr, nullptr, nullptr};  // the corners in raster order
+    const SCold* c[3] = {nullptr, nullptr, nullptr};  // and their other parts (ShadeCorners, per-pixel shading)
+    const SNorm* n[3] = {nullptr, nullptr, nullptr};
     float irr[3][3], spec[3][3];
     __m128 irrLanes[3], specLanes[3];  // the same in packed lanes, for per-vertex shading
     __m128 diffuseLanes;
@@ -133,6 +144,12 @@ struct Item {
     const platform::Bitmap* texture = nullptr;
     bool hasNormals = false, hasUV = false, vertexLit = false;
     bool centreAlone = false;  // flat or per vertex without texture: RasterCentre draws a one-centre box
+    // Reads the vertices' SCold: 1/w and UV in perspective shading, the
+    // specular light when lit per vertex with Phong (0 otherwise).
+    bool cold = true;
+    // Reads the vertices' normals: per pixel, or per vertex when a flipped
+    // back face is lit again.
+    bool normals = true;
 };
 
 struct ClipVert {
@@ -266,6 +283,8 @@ struct FrameRenderer::Impl {
 
     std::vector<Item> items;
     std::vector<SVert> verts;
+    std::vector<SCold> coldVerts;  // beside verts, for the items with SCold
+    std::vector<SNorm> normVerts;  // and for the items with normals
     std::vector<Chunk> chunks;
     size_t chunkCount = 0;
     std::vector<float> depth;
@@ -276,6 +295,14 @@ struct FrameRenderer::Impl {
     uint32_t clearPixel = 0xFFFFFFFFu;
 
     const SVert& Vert(const Chunk& c, uint32_t i) const { return i & kExtra ? c.extra[i & ~kExtra] : verts[i]; }
+    const SCold& Cold(const Chunk& c, uint32_t i) const {
+        return i & kExtra ? c.extraCold[i & ~kExtra] : items[c.item].cold ? coldVerts[i] : kNoCold;
+    }
+    static constexpr SCold kNoCold{};
+    const SNorm& Norm(const Chunk& c, uint32_t i) const {
+        return i & kExtra ? c.extraNorm[i & ~kExtra] : items[c.item].normals ? normVerts[i] : kNoNorm;
+    }
+    static constexpr SNorm kNoNorm{};
 
     void Project(double ex, double ey, double ez, double& cx, double& cy, double& cz, double& cw) const {
         if (ortho) {
@@ -292,14 +319,14 @@ struct FrameRenderer::Impl {
     }
 
     // The pixel position (x 256) and depth of a clip-space point inside the guard band.
-    void ToScreen(double cx, double cy, double cz, double cw, SVert& s) const {
+    void ToScreen(double cx, double cy, double cz, double cw, SVert& s, float& invw) const {
         const double iw = 1.0 / cw;
         const double px = (cx * iw * 0.5 + 0.5) * width;
         const double py = (0.5 - cy * iw * 0.5) * height;
         s.fx = static_cast<int32_t>(RoundHalfAway(px * kSub));
         s.fy = static_cast<int32_t>(RoundHalfAway(py * kSub));
         s.z = static_cast<float>(cz * iw);
-        s.invw = static_cast<float>(iw);
+        invw = static_cast<float>(iw);
     }
 
     [[gnu::always_inline]] void Shade(const V3& n, const V3& p, int model, float irr[3], float spec[3]) const {
@@ -363,10 +390,14 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
     {
         // A new frame keeps the buffers of the last one.
         std::vector<SVert> verts = std::move(f.verts);
+        std::vector<SCold> coldVerts = std::move(f.coldVerts);
+        std::vector<SNorm> normVerts = std::move(f.normVerts);
         std::vector<Chunk> chunks = std::move(f.chunks);
         std::vector<float> depth = std::move(f.depth);
         f = Impl();
         f.verts = std::move(verts);
+        f.coldVerts = std::move(coldVerts);
+        f.normVerts = std::move(normVerts);
         f.chunks = std::move(chunks);
         f.depth = std::move(depth);
     }
@@ -455,6 +486,10 @@ void FrameRenderer::Add(std::shared_ptr<const TriangleSet> set, const DrawState&
     }
     it.vertexLit = it.hasNormals && it.state.interpolation == 1;
     it.centreAlone = (it.state.interpolation == 0 || it.state.interpolation == 1) && !(it.texture && it.hasUV);
+    it.cold = (it.texture && it.hasUV) || it.state.interpolation == 2 ||
+              (it.vertexLit && it.state.model == IlluminationModel::kPhong);
+    it.normals = it.hasNormals && !(it.state.interpolation == 1 && it.state.backfacing != 2) &&
+                 it.state.interpolation != 0;
     it.set = std::move(set);
     f.items.push_back(std::move(it));
 }
@@ -490,29 +525,33 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             const double ey = m.m[1][0] * x + m.m[1][1] * y + m.m[1][2] * z + m.m[1][3];
             const double ez = m.m[2][0] * x + m.m[2][1] * y + m.m[2][2] * z + m.m[2][3];
             SVert v{};  // filled here, stored once (stores through its byte field would reload the frame's values)
+            SCold cv{};
+            SNorm nv{};
             v.ex = static_cast<float>(ex), v.ey = static_cast<float>(ey), v.ez = static_cast<float>(ez);
             double cx, cy, cz, cw;
             Project(ex, ey, ez, cx, cy, cz, cw);
             v.out = OutCode(cx, cy, cz, cw);
-            if (v.out == 0) ToScreen(cx, cy, cz, cw, v);
+            if (v.out == 0) ToScreen(cx, cy, cz, cw, v, cv.invw);
             V3 nn{0, 0, 0};
             if (it.hasNormals) {
                 const double a = s.vertexNormals[p * 3], bb = s.vertexNormals[p * 3 + 1], c = s.vertexNormals[p * 3 + 2];
                 nn = Normalized(V3{nm[0][0] * a + nm[0][1] * bb + nm[0][2] * c, nm[1][0] * a + nm[1][1] * bb + nm[1][2] * c,
                                    nm[2][0] * a + nm[2][1] * bb + nm[2][2] * c});
             }
-            v.nx = static_cast<float>(nn.x), v.ny = static_cast<float>(nn.y), v.nz = static_cast<float>(nn.z);
+            nv.nx = static_cast<float>(nn.x), nv.ny = static_cast<float>(nn.y), nv.nz = static_cast<float>(nn.z);
             float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
             if (it.vertexLit) Shade(nn, V3{ex, ey, ez}, model, irr, spec);
             v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
-            v.sr = spec[0], v.sg = spec[1], v.sb = spec[2];
+            cv.sr = spec[0], cv.sg = spec[1], cv.sb = spec[2];
             if (it.hasUV) {
                 const float* uv = corners ? &s.uv[size_t(i) * 2] : &s.uv[size_t(p) * 2];
-                v.u = uv[0], v.v = uv[1];
+                cv.u = uv[0], cv.v = uv[1];
             } else {
-                v.u = v.v = 0;
+                cv.u = cv.v = 0;
             }
             verts[base + i] = v;
+            if (it.cold) coldVerts[base + i] = cv;
+            if (it.normals) normVerts[base + i] = nv;
     };
     // In perspective, two vertices at a time: packed double operations round
     // exactly as the single ones, and the two vertices' divisions and square
@@ -604,6 +643,8 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
         }
         for (int l = 0; l < 2; ++l) {
             SVert v{};
+            SCold cv{};
+            SNorm nv{};
             v.ex = static_cast<float>(exs[l]), v.ey = static_cast<float>(eys[l]), v.ez = static_cast<float>(ezs[l]);
             v.out = static_cast<uint8_t>((o1 >> l & 1) | (o2 >> l & 1) << 1 | (o4 >> l & 1) << 2 | (o8 >> l & 1) << 3 |
                                          (o16 >> l & 1) << 4 | (o32 >> l & 1) << 5);
@@ -611,20 +652,22 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
                 v.fx = static_cast<int32_t>(RoundHalfAway(pxs[l]));
                 v.fy = static_cast<int32_t>(RoundHalfAway(pys[l]));
                 v.z = static_cast<float>(zs[l]);
-                v.invw = static_cast<float>(iws[l]);
+                cv.invw = static_cast<float>(iws[l]);
             }
             const V3 nn{nxs[l], nys[l], nzs[l]};
-            v.nx = static_cast<float>(nn.x), v.ny = static_cast<float>(nn.y), v.nz = static_cast<float>(nn.z);
+            nv.nx = static_cast<float>(nn.x), nv.ny = static_cast<float>(nn.y), nv.nz = static_cast<float>(nn.z);
             float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
             if (pairLight) irr[0] = lit[0][l], irr[1] = lit[1][l], irr[2] = lit[2][l];
             else if (it.vertexLit) Shade(nn, V3{exs[l], eys[l], ezs[l]}, model, irr, spec);
             v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
-            v.sr = spec[0], v.sg = spec[1], v.sb = spec[2];
+            cv.sr = spec[0], cv.sg = spec[1], cv.sb = spec[2];
             if (it.hasUV) {
                 const float* uv = corners ? &s.uv[size_t(i + l) * 2] : &s.uv[size_t(p[l]) * 2];
-                v.u = uv[0], v.v = uv[1];
+                cv.u = uv[0], cv.v = uv[1];
             }
             verts[base + i + l] = v;
+            if (it.cold) coldVerts[base + i + l] = cv;
+            if (it.normals) normVerts[base + i + l] = nv;
         }
     };
     ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
@@ -684,12 +727,14 @@ void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const flo
     int n = 3;
     for (int k = 0; k < 3; ++k) {
         const SVert& s = verts[v[k]];
+        const SCold& o = Cold(ch, v[k]);
         ClipVert& c = poly[0][k];
         c.ex = s.ex, c.ey = s.ey, c.ez = s.ez;
         Project(c.ex, c.ey, c.ez, c.cx, c.cy, c.cz, c.cw);
-        c.nx = s.nx, c.ny = s.ny, c.nz = s.nz;
-        c.ir = s.ir, c.ig = s.ig, c.ib = s.ib, c.sr = s.sr, c.sg = s.sg, c.sb = s.sb;
-        c.u = s.u, c.v = s.v;
+        const SNorm& nv = Norm(ch, v[k]);
+        c.nx = nv.nx, c.ny = nv.ny, c.nz = nv.nz;
+        c.ir = s.ir, c.ig = s.ig, c.ib = s.ib, c.sr = o.sr, c.sg = o.sg, c.sb = o.sb;
+        c.u = o.u, c.v = o.v;
     }
     int cur = 0;
     for (int plane = 0; plane < 6 && n > 0; ++plane) {
@@ -709,13 +754,16 @@ void FrameRenderer::Impl::ClipTriangle(Chunk& ch, const uint32_t v[3], const flo
     for (int i = 0; i < n; ++i) {
         const ClipVert& c = poly[cur][i];
         SVert s{};
-        ToScreen(c.cx, c.cy, std::clamp(c.cz, 0.0, c.cw), c.cw, s);
+        SCold o{};
+        ToScreen(c.cx, c.cy, std::clamp(c.cz, 0.0, c.cw), c.cw, s, o.invw);
         s.ex = float(c.ex), s.ey = float(c.ey), s.ez = float(c.ez);
-        s.nx = float(c.nx), s.ny = float(c.ny), s.nz = float(c.nz);
+        const SNorm nv{float(c.nx), float(c.ny), float(c.nz)};
         s.ir = float(c.ir), s.ig = float(c.ig), s.ib = float(c.ib);
-        s.sr = float(c.sr), s.sg = float(c.sg), s.sb = float(c.sb);
-        s.u = float(c.u), s.v = float(c.v);
+        o.sr = float(c.sr), o.sg = float(c.sg), o.sb = float(c.sb);
+        o.u = float(c.u), o.v = float(c.v);
         ch.extra.push_back(s);
+        ch.extraCold.push_back(o);
+        ch.extraNorm.push_back(nv);
     }
     for (int i = 1; i + 1 < n; ++i) {
         const uint32_t t[3] = {first, first + i, first + i + 1};
@@ -769,8 +817,9 @@ void FrameRenderer::Impl::EmitEdges(Chunk& ch, const uint32_t v[3], uint32_t pix
         if (!visible || t0 > t1) continue;
         const ClipVert a = Lerp(p[0], p[1], t0), b = Lerp(p[0], p[1], t1);
         SVert sa{}, sb{};
-        ToScreen(a.cx, a.cy, std::clamp(a.cz, 0.0, a.cw), a.cw, sa);
-        ToScreen(b.cx, b.cy, std::clamp(b.cz, 0.0, b.cw), b.cw, sb);
+        float iwa, iwb;
+        ToScreen(a.cx, a.cy, std::clamp(a.cz, 0.0, a.cw), a.cw, sa, iwa);
+        ToScreen(b.cx, b.cy, std::clamp(b.cz, 0.0, b.cw), b.cw, sb, iwb);
         if (drawNow) {
             RasterLine(SLine{sa.fx, sa.fy, sb.fx, sb.fy, sa.z, sb.z, pixel}, 0, height, drawNow, drawNowStride);
             continue;
@@ -828,6 +877,12 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
     sh.p[0] = &Vert(ch, t.v[0]);
     sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
     sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+    sh.c[0] = &Cold(ch, t.v[0]);
+    sh.c[1] = &Cold(ch, t.v[t.swapped ? 2 : 1]);
+    sh.c[2] = &Cold(ch, t.v[t.swapped ? 1 : 2]);
+    sh.n[0] = &Norm(ch, t.v[0]);
+    sh.n[1] = &Norm(ch, t.v[t.swapped ? 2 : 1]);
+    sh.n[2] = &Norm(ch, t.v[t.swapped ? 1 : 2]);
     if (interp == 0 || !it.hasNormals) {
         const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
         sh.faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
@@ -843,15 +898,16 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
         const bool oneLight = !it.hasNormals && !pointLights && model != int(IlluminationModel::kPhong);
         for (int k = 0; k < 3; ++k) {
             const SVert& v = *p[k];
+            const SCold& o = *sh.c[k];
             if (oneLight && k > 0) {
                 sh.irrLanes[k] = sh.irrLanes[0];
                 sh.specLanes[k] = sh.specLanes[0];
             } else if (it.vertexLit && !flip) {
                 // The vertex's light in lane order as it stands (lane 3 is not used).
                 sh.irrLanes[k] = _mm_loadu_ps(&v.ib);
-                sh.specLanes[k] = _mm_loadu_ps(&v.sb);
+                sh.specLanes[k] = _mm_loadu_ps(&o.sb);
             } else {
-                V3 n = it.hasNormals ? V3{v.nx, v.ny, v.nz} : sh.faceN;
+                V3 n = it.hasNormals ? V3{sh.n[k]->nx, sh.n[k]->ny, sh.n[k]->nz} : sh.faceN;
                 if (it.hasNormals && flip) n = {-n.x, -n.y, -n.z};
                 float irr[3], spec[3];
                 Shade(n, V3{v.ex, v.ey, v.ez}, model, irr, spec);
@@ -883,12 +939,14 @@ void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model,
     sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
     sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
     sh.specular = false;
+    // Only Phong lights add specular light (GouraudPixel reads specLanes only then).
+    const bool phong = model == int(IlluminationModel::kPhong);
     for (int k = 0; k < 3; ++k) {
         // The vertex's light in lane order as it stands (lane 3 is not used).
         sh.irrLanes[k] = _mm_loadu_ps(&sh.p[k]->ib);
-        sh.specLanes[k] = _mm_loadu_ps(&sh.p[k]->sb);
-        sh.specular = sh.specular || (model == int(IlluminationModel::kPhong) &&
-                                      (_mm_movemask_ps(_mm_cmpneq_ps(sh.specLanes[k], _mm_setzero_ps())) & 7) != 0);
+        if (!phong) continue;
+        sh.specLanes[k] = _mm_loadu_ps(&Cold(ch, t.v[k == 0 ? 0 : (k == 1) != bool(t.swapped) ? 1 : 2]).sb);
+        sh.specular = sh.specular || (_mm_movemask_ps(_mm_cmpneq_ps(sh.specLanes[k], _mm_setzero_ps())) & 7) != 0;
     }
     sh.diffuseLanes = Lanes(t.diffuse[0], t.diffuse[1], t.diffuse[2]);
 }
@@ -977,6 +1035,8 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
     CornerShading sh;
     bool shaded = false;
     const SVert* const* p = sh.p;
+    const SCold* const* pc = sh.c;
+    const SNorm* const* pn = sh.n;
     const int interp = it.state.interpolation;
     const int model = int(it.state.model);
     const bool textured = it.texture && it.hasUV;
@@ -1011,6 +1071,12 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                         sh.p[0] = &Vert(ch, t.v[0]);
                         sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
                         sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+                        sh.c[0] = &Cold(ch, t.v[0]);
+                        sh.c[1] = &Cold(ch, t.v[t.swapped ? 2 : 1]);
+                        sh.c[2] = &Cold(ch, t.v[t.swapped ? 1 : 2]);
+                        sh.n[0] = &Norm(ch, t.v[0]);
+                        sh.n[1] = &Norm(ch, t.v[t.swapped ? 2 : 1]);
+                        sh.n[2] = &Norm(ch, t.v[t.swapped ? 1 : 2]);
                     } else {
                         ShadeCorners(ch, t, it, flip, sh);
                     }
@@ -1024,14 +1090,14 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                 } else {
                     float q0 = b0, q1 = b1, q2 = b2;
                     if (perspective) {
-                        const float w0 = b0 * p[0]->invw, w1 = b1 * p[1]->invw, w2 = b2 * p[2]->invw;
+                        const float w0 = b0 * pc[0]->invw, w1 = b1 * pc[1]->invw, w2 = b2 * pc[2]->invw;
                         const float s = 1.0f / (w0 + w1 + w2);
                         q0 = w0 * s, q1 = w1 * s, q2 = w2 * s;
                     }
                     float d[3] = {t.diffuse[0], t.diffuse[1], t.diffuse[2]};
                     if (textured) {
-                        const float u = q0 * p[0]->u + q1 * p[1]->u + q2 * p[2]->u;
-                        const float v = q0 * p[0]->v + q1 * p[1]->v + q2 * p[2]->v;
+                        const float u = q0 * pc[0]->u + q1 * pc[1]->u + q2 * pc[2]->u;
+                        const float v = q0 * pc[0]->v + q1 * pc[1]->v + q2 * pc[2]->v;
                         const float fu = std::floor(u * tw), fv = std::floor(v * th);
                         if (std::isfinite(fu) && std::isfinite(fv)) {
                             int tx = static_cast<int>(std::fmod(fu, float(tw)));
@@ -1048,9 +1114,9 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                     if (interp == 2) {
                         V3 n = sh.faceN;
                         if (it.hasNormals) {
-                            n = Normalized(V3{q0 * p[0]->nx + q1 * p[1]->nx + q2 * p[2]->nx,
-                                              q0 * p[0]->ny + q1 * p[1]->ny + q2 * p[2]->ny,
-                                              q0 * p[0]->nz + q1 * p[1]->nz + q2 * p[2]->nz});
+                            n = Normalized(V3{q0 * pn[0]->nx + q1 * pn[1]->nx + q2 * pn[2]->nx,
+                                              q0 * pn[0]->ny + q1 * pn[1]->ny + q2 * pn[2]->ny,
+                                              q0 * pn[0]->nz + q1 * pn[1]->nz + q2 * pn[2]->nz});
                             if (flip) n = {-n.x, -n.y, -n.z};
                         }
                         const V3 pos{q0 * p[0]->ex + q1 * p[1]->ex + q2 * p[2]->ex, q0 * p[0]->ey + q1 * p[1]->ey + q2 * p[2]->ey,
@@ -1145,6 +1211,10 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
         total += it.set->IsPolygonSet() && it.hasUV ? it.set->TriangleCount() * 3 : it.set->PointCount();
     }
     f.verts.resize(total);
+    bool anyCold = false, anyNormals = false;
+    for (const Item& it : f.items) anyCold = anyCold || it.cold, anyNormals = anyNormals || it.normals;
+    f.coldVerts.resize(anyCold ? total : 0);
+    f.normVerts.resize(anyNormals ? total : 0);
     for (size_t i = 0; i < f.items.size(); ++i) f.VertexStage(f.items[i], bases[i], threads);
     // The triangles in chunks, set up in parallel.
     f.chunkCount = 0;
@@ -1158,7 +1228,7 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
             c.item = static_cast<uint32_t>(i);
             c.begin = nt * k / n;
             c.end = nt * (k + 1) / n;
-            c.extra.clear(), c.tris.clear(), c.lines.clear(), c.points.clear();
+            c.extra.clear(), c.extraCold.clear(), c.extraNorm.clear(), c.tris.clear(), c.lines.clear(), c.points.clear();
             for (auto* bins : {&c.triBins, &c.lineBins, &c.pointBins}) {
                 bins->resize(bands);
                 for (auto& b : *bins) b.clear();
