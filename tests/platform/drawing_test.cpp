@@ -745,8 +745,9 @@ namespace {
 // A random frame: every shape and verb, every pen and text mode, patterns,
 // pen sizes, faces and sizes (glyphs up to 63 pixels wide), colours, clips of
 // one and of several rectangles, origin moves, and coordinates far off the
-// port. The same seed draws the same frame.
-void DrawRandomFrame(uint32_t seed, int width, int height) {
+// port. The same seed draws the same frame. With fewStates the colours, modes
+// and patterns come from short lists, so that states recur.
+void DrawRandomFrame(uint32_t seed, int width, int height, bool fewStates = false) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     auto coord = [&](int extent) {
@@ -762,12 +763,19 @@ void DrawRandomFrame(uint32_t seed, int width, int height) {
     const int ops = 20 + int(seed % 4) * 45;
     const bool textual = seed % 2 == 0;
     for (int op = 0; op < ops; ++op) {
-        RGBForeColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
-        if (pick(0, 7) == 0)
-            RGBBackColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
-        PenMode(modes[pick(0, 7)]);
-        PenPat(patterns[pick(0, 5)]);
-        PenSize(int16_t(pick(0, 4)), int16_t(pick(0, 4)));
+        if (fewStates) {
+            const int32_t colours[] = {kBlackColor, kRedColor, kBlueColor};
+            ForeColor(colours[pick(0, 2)]);
+            PenMode(modes[pick(0, 1) * 2]);
+            PenPat(patterns[pick(0, 1)]);
+        } else {
+            RGBForeColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
+            if (pick(0, 7) == 0)
+                RGBBackColor(RGBColor{uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535)), uint16_t(pick(0, 65535))});
+            PenMode(modes[pick(0, 7)]);
+            PenPat(patterns[pick(0, 5)]);
+            PenSize(int16_t(pick(0, 4)), int16_t(pick(0, 4)));
+        }
         switch (textual && pick(0, 9) < 7 ? 9 : pick(0, 9)) {
             case 0: {
                 const Point a = point(), b = point();
@@ -826,9 +834,15 @@ void DrawRandomFrame(uint32_t seed, int width, int height) {
                 SetOrigin(int16_t(pick(-7, 7)), int16_t(pick(-7, 7)));
                 break;
             default: {
-                TextSize(sizes[pick(0, 7)]);
-                TextFace(uint8_t(pick(0, 31)));
-                TextMode(modes[pick(0, 7)]);
+                if (fewStates) {
+                    TextSize(sizes[pick(2, 3)]);
+                    TextFace(uint8_t(pick(0, 1)));
+                    TextMode(modes[pick(1, 2)]);
+                } else {
+                    TextSize(sizes[pick(0, 7)]);
+                    TextFace(uint8_t(pick(0, 31)));
+                    TextMode(modes[pick(0, 7)]);
+                }
                 unsigned char text[16];
                 text[0] = uint8_t(pick(1, 14));
                 for (int i = 1; i <= text[0]; ++i) text[i] = uint8_t(pick(0, 3) ? pick(32, 126) : pick(0, 255));
@@ -963,12 +977,13 @@ TEST_F(DrawingTest, BandedDrawingGivesThePixelsOfDrawingStraight) {
     struct Split {
         int threads, bands;
     } splits[] = {{1, 1}, {1, 3}, {2, 2}, {3, 7}, {4, 0}, {5, 48}, {8, 60}, {-1, 0}};
-    for (uint32_t seed = 1; seed <= 24; ++seed) {
+    // Seeds past 24: frames whose paints recur, taken up again by other shapes.
+    for (uint32_t seed = 1; seed <= 32; ++seed) {
         const int width = 61 + int(seed % 7) * 6, height = 40 + int(seed % 3) * 9;
         auto frame = [&](RasterPort& port) {
             SetPort(&port);
             const BandedDrawing banded;
-            DrawRandomFrame(seed, width, height);
+            DrawRandomFrame(seed, width, height, seed > 24);
             if (seed % 3 == 0) {
                 // A picture replayed into the port, a bitmap and a nested guard.
                 Picture* pic = OpenPicture(R(0, 0, 30, 20));
