@@ -17,16 +17,24 @@
 
 namespace platform::qt {
 
+namespace {
+
+// The decimal digits of u written backwards, ending at end; the first returned.
+char* Digits(uint64_t u, char* end) {
+    do {
+        *--end = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    return end;
+}
+
+}  // namespace
+
 PdfText& PdfText::Int(int64_t v) {
     char buf[24];
     char* end = buf + sizeof buf;
-    char* p = end;
     const bool negative = v < 0;
-    uint64_t u = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-    do {
-        *--p = char('0' + u % 10);
-        u /= 10;
-    } while (u);
+    char* p = Digits(negative ? uint64_t(0) - uint64_t(v) : uint64_t(v), end);
     if (negative) *--p = '-';
     out_.append(p, end);
     out_ += ' ';
@@ -49,11 +57,7 @@ PdfText& PdfText::Num(double v) {
     while (frac % 10 == 0) frac /= 10, --digits;
     for (int i = 0; i < digits; ++i) *--p = char('0' + frac % 10), frac /= 10;
     *--p = '.';
-    uint64_t whole = a / 10000;
-    do {
-        *--p = char('0' + whole % 10);
-        whole /= 10;
-    } while (whole);
+    p = Digits(a / 10000, p);
     out_.append(p, end);
     out_ += ' ';
     return *this;

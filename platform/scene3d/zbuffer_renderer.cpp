@@ -373,6 +373,7 @@ struct FrameRenderer::Impl {
     void DrawBand(int band, uint32_t* out, int stride);
     void DrawPoint(const SPoint& p, uint32_t* out, int stride);
     void ClearRows(int y0, int y1, uint32_t* out, int stride);
+    [[gnu::always_inline]] inline void Corners(const Chunk& ch, const STri& t, CornerShading& sh) const;
     void ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip, CornerShading& sh) const;
     void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     void RasterCentre(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
@@ -867,6 +868,16 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
     }
 }
 
+// The corners' records (all three parts) in raster order.
+void FrameRenderer::Impl::Corners(const Chunk& ch, const STri& t, CornerShading& sh) const {
+    const uint32_t v[3] = {t.v[0], t.v[t.swapped ? 2 : 1], t.v[t.swapped ? 1 : 2]};
+    for (int k = 0; k < 3; ++k) {
+        sh.p[k] = &Vert(ch, v[k]);
+        sh.c[k] = &Cold(ch, v[k]);
+        sh.n[k] = &Norm(ch, v[k]);
+    }
+}
+
 // The shading values of a triangle's corners in raster order, worked out
 // once it draws a pixel; the face normal follows the stored winding.
 void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip,
@@ -874,15 +885,7 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
     const int interp = it.state.interpolation;
     const int model = int(it.state.model);
     const SVert* const* p = sh.p;
-    sh.p[0] = &Vert(ch, t.v[0]);
-    sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
-    sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
-    sh.c[0] = &Cold(ch, t.v[0]);
-    sh.c[1] = &Cold(ch, t.v[t.swapped ? 2 : 1]);
-    sh.c[2] = &Cold(ch, t.v[t.swapped ? 1 : 2]);
-    sh.n[0] = &Norm(ch, t.v[0]);
-    sh.n[1] = &Norm(ch, t.v[t.swapped ? 2 : 1]);
-    sh.n[2] = &Norm(ch, t.v[t.swapped ? 1 : 2]);
+    Corners(ch, t, sh);
     if (interp == 0 || !it.hasNormals) {
         const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
         sh.faceN = Normalized(Cross(V3{b.ex - a.ex, b.ey - a.ey, b.ez - a.ez}, V3{c.ex - a.ex, c.ey - a.ey, c.ez - a.ez}));
@@ -1068,15 +1071,7 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                         VertexLight(ch, t, model, sh);
                     } else if (kind == 2 && interp == 2 && it.hasNormals) {
                         // Per pixel from the vertex normals: the corners alone.
-                        sh.p[0] = &Vert(ch, t.v[0]);
-                        sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
-                        sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
-                        sh.c[0] = &Cold(ch, t.v[0]);
-                        sh.c[1] = &Cold(ch, t.v[t.swapped ? 2 : 1]);
-                        sh.c[2] = &Cold(ch, t.v[t.swapped ? 1 : 2]);
-                        sh.n[0] = &Norm(ch, t.v[0]);
-                        sh.n[1] = &Norm(ch, t.v[t.swapped ? 2 : 1]);
-                        sh.n[2] = &Norm(ch, t.v[t.swapped ? 1 : 2]);
+                        Corners(ch, t, sh);
                     } else {
                         ShadeCorners(ch, t, it, flip, sh);
                     }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "params/colour_table.h"
@@ -167,6 +168,11 @@ protected:
         SetPrintService(nullptr);
         return QString::fromStdString(s.pdfFile);
     }
+    // Page `page` of both files as pdftoppm rasterises it, antialiased or not.
+    std::pair<QImage, QImage> PagePair(const QString& pdf, const QString& reference, int page, bool smooth) {
+        const QStringList aa = smooth ? QStringList{} : QStringList{"-aa", "no", "-aaVector", "no"};
+        return {PageImage(pdf, page, dir_.filePath("a"), aa), PageImage(reference, page, dir_.filePath("b"), aa)};
+    }
     QTemporaryDir dir_;
 };
 
@@ -183,9 +189,7 @@ TEST_F(PrinterPortTest, PagesRasteriseAsThePlainPortDrawsThem) {
     ASSERT_EQ(PagesOf(pdf), pages);
     for (int page = 1; page <= pages; ++page)
         for (bool smooth : {false, true}) {
-            const QStringList aa = smooth ? QStringList{} : QStringList{"-aa", "no", "-aaVector", "no"};
-            const QImage a = PageImage(pdf, page, dir_.filePath("a"), aa);
-            const QImage b = PageImage(reference, page, dir_.filePath("b"), aa);
+            const auto [a, b] = PagePair(pdf, reference, page, smooth);
             ASSERT_FALSE(a.isNull());
             ASSERT_EQ(a.size(), b.size());
             const Difference d = Compare(a, b);
@@ -235,9 +239,7 @@ TEST_F(PrinterPortTest, OwnPdfWriterPagesRasteriseAsQtsEngineDoes) {
         ASSERT_EQ(PagesOf(pdf), 4);
         for (int page = 1; page <= 4; ++page)
             for (bool smooth : {false, true}) {
-                const QStringList aa = smooth ? QStringList{} : QStringList{"-aa", "no", "-aaVector", "no"};
-                const QImage a = PageImage(pdf, page, dir_.filePath("a"), aa);
-                const QImage b = PageImage(reference, page, dir_.filePath("b"), aa);
+                const auto [a, b] = PagePair(pdf, reference, page, smooth);
                 ASSERT_FALSE(a.isNull());
                 ASSERT_EQ(a.size(), b.size());
                 const Difference d = Compare(a, b);
