@@ -528,6 +528,11 @@ namespace {
 }
 [[gnu::target("avx")]] inline int Below(__m256d a, __m256d b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
 
+// Byte l is bit l of a four-lane mask.
+constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
+                                     0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
+                                     0x01010000, 0x01010001, 0x01010100, 0x01010101};
+
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 }  // namespace
@@ -623,8 +628,11 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
         _mm_store_ps(nxf, _mm256_cvtpd_ps(_mm256_loadu_pd(nxs)));
         _mm_store_ps(nyf, _mm256_cvtpd_ps(_mm256_loadu_pd(nys)));
         _mm_store_ps(nzf, _mm256_cvtpd_ps(_mm256_loadu_pd(nzs)));
+        // The four lanes' clip bits at once, one byte a lane.
+        const uint32_t outs = kLaneBytes[o1] | kLaneBytes[o2] << 1 | kLaneBytes[o4] << 2 | kLaneBytes[o8] << 3 |
+                              kLaneBytes[o16] << 4 | kLaneBytes[o32] << 5;
         for (int l = 0; l < 4; ++l) {
-            const uint8_t out = OutBits(o1, o2, o4, o8, o16, o32, l);
+            const uint8_t out = static_cast<uint8_t>(outs >> (8 * l));
             if (shadeEach || (out == 0 && !(near >> l & 1)))
                 lane(i + l, p[l], out, pxs[l], pys[l], zs[l], iws[l], exs[l], eys[l], ezs[l], nxs[l], nys[l], nzs[l],
                      lit[0][l], lit[1][l], lit[2][l]);
