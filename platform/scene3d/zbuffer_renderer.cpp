@@ -197,7 +197,13 @@ uint8_t OutBits(int o1, int o2, int o4, int o8, int o16, int o32, int l) {
 
 // std::llround for the guard band's values, without the library call: the
 // fraction x - trunc(x) is exact, so the halves round away from zero alike.
+// Beyond 64 bits (a clipped corner of a point at 1e30, a NaN) it gives
+// what the processor's conversion gave before this was checked.
 int64_t RoundHalfAway(double x) {
+    if (!(x >= -0x1p63 && x < 0x1p63)) {
+        if (x != x) return std::numeric_limits<int64_t>::min();
+        return x > 0 ? std::numeric_limits<int64_t>::min() + 1 : std::numeric_limits<int64_t>::max();
+    }
     int64_t t = static_cast<int64_t>(x);
     const double f = x - static_cast<double>(t);
     if (f >= 0.5) ++t;
@@ -1225,14 +1231,20 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
     // 1 per-vertex light without texture, 2 any other.
     auto rows = [&](auto kindTag) {
         constexpr int kind = decltype(kindTag)::value;
+        // The edge values in registers: stored as an array and read back in
+        // lanes, they would stall each row on the store.
+        int64_t r0 = e0[0], r1 = e0[1], r2 = e0[2];
+        int64_t v0 = eb[0], v1 = eb[1], v2 = eb[2];
+        const int64_t sx0 = stepX[0], sx1 = stepX[1], sx2 = stepX[2];
+        const int64_t sy0 = stepY[0], sy1 = stepY[1], sy2 = stepY[2];
         for (;;) {
             uint32_t* row = out + size_t(y) * stride;
             float* zrow = depth.data() + size_t(y) * width;
             // The pixel centres inside on a row are one run (the triangle is convex).
-            while (x <= xe && (eb[0] | eb[1] | eb[2]) < 0) ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2];
-            for (; x <= xe && (eb[0] | eb[1] | eb[2]) >= 0; ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2]) {
-                const float b0 = float(eb[0] - bias0) * invArea, b1 = float(eb[1] - bias1) * invArea,
-                            b2 = float(eb[2] - bias2) * invArea;
+            while (x <= xe && (v0 | v1 | v2) < 0) ++x, v0 += sx0, v1 += sx1, v2 += sx2;
+            for (; x <= xe && (v0 | v1 | v2) >= 0; ++x, v0 += sx0, v1 += sx1, v2 += sx2) {
+                const float b0 = float(v0 - bias0) * invArea, b1 = float(v1 - bias1) * invArea,
+                            b2 = float(v2 - bias2) * invArea;
                 const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
                 if (!(z < zrow[x])) continue;
                 if (!shaded) {
@@ -1300,7 +1312,8 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
             }
             if (++y > ye) return;
             x = xs;
-            for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
+            r0 += sy0, r1 += sy1, r2 += sy2;
+            v0 = r0, v1 = r1, v2 = r2;
         }
     };
     if (interp == 0 && !textured) rows(std::integral_constant<int, 0>{});
