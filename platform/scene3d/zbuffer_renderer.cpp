@@ -371,13 +371,18 @@ struct FrameRenderer::Impl {
     [[gnu::target("avx")]] int FourAtATime(const TriangleSet& s, bool corners, bool pairLight, bool shadeEach, const Matrix4& m,
                                            const double (&nm)[3][3], int b, int e, Lane& lane, Done& done) const;
     void TriangleStage(Chunk& c, size_t base);
+    // The pixel centres s..e along one axis of n pixels that lie between the
+    // least and the greatest of three corners (pixels x 256).
+    static void CentreSpan(int32_t v0, int32_t v1, int32_t v2, int n, int& s, int& e) {
+        const int32_t lo = std::min(v0, std::min(v1, v2)), hi = std::max(v0, std::max(v1, v2));
+        s = std::max(0, static_cast<int>((int64_t(lo) - kSub / 2 + kSub - 1) >> kSubBits));
+        e = std::min(n - 1, static_cast<int>((int64_t(hi) - kSub / 2) >> kSubBits));
+    }
     PixelBox Box(int32_t x0, int32_t x1, int32_t x2, int32_t y0, int32_t y1, int32_t y2) const {
-        const int32_t minx = std::min(x0, std::min(x1, x2)), maxx = std::max(x0, std::max(x1, x2));
-        const int32_t miny = std::min(y0, std::min(y1, y2)), maxy = std::max(y0, std::max(y1, y2));
-        return {std::max(0, static_cast<int>((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits)),
-                std::min(width - 1, static_cast<int>((int64_t(maxx) - kSub / 2) >> kSubBits)),
-                std::max(0, static_cast<int>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits)),
-                std::min(height - 1, static_cast<int>((int64_t(maxy) - kSub / 2) >> kSubBits))};
+        PixelBox b;
+        CentreSpan(x0, x1, x2, width, b.xs, b.xe);
+        CentreSpan(y0, y1, y2, height, b.ys, b.ye);
+        return b;
     }
     [[gnu::always_inline]] inline bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
     [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
@@ -877,8 +882,13 @@ bool FrameRenderer::Impl::BackFacing(const SVert& a, const SVert& b, const SVert
 // kept and binned by its rows otherwise.
 void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
                                        const float diffuse[3], int8_t back) {
-    const PixelBox box = Box(a.fx, b.fx, c.fx, a.fy, b.fy, c.fy);
-    if (box.Empty()) return;
+    // The box's columns first: about half of a big terrain's triangles hold
+    // no pixel centre, and many of them fall between two columns.
+    PixelBox box;
+    CentreSpan(a.fx, b.fx, c.fx, width, box.xs, box.xe);
+    if (box.xs > box.xe) return;
+    CentreSpan(a.fy, b.fy, c.fy, height, box.ys, box.ye);
+    if (box.ys > box.ye) return;
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
     const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
