@@ -267,10 +267,12 @@ ViewStatus View::EndRendering() {
     const int w = right - left, h = bottom - top;
     if (w <= 0 || h <= 0 || !context_->paneActive) return ViewStatus::kDone;
     const uint32_t clear = PackColor(context_->clearColor.r, context_->clearColor.g, context_->clearColor.b);
-    // Drawn aside, then copied: a half-drawn frame is never seen.
-    std::vector<uint32_t> frame(size_t(w) * h);
-    frame_->Draw(clear, frame.data(), w);
-    for (int y = 0; y < h; ++y) std::copy_n(frame.data() + size_t(y) * w, w, target->Row(top + y) + left);
+    // Drawn aside, then copied: a half-drawn frame is never seen. Draw sets
+    // every pixel, so the buffer of the last pass is reused as it stands
+    // (a fresh one costs a page fault per 4 KB).
+    aside_.resize(size_t(w) * h);
+    frame_->Draw(clear, aside_.data(), w);
+    for (int y = 0; y < h; ++y) std::copy_n(aside_.data() + size_t(y) * w, w, target->Row(top + y) + left);
     return ViewStatus::kDone;
 }
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <type_traits>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace scene3d {
 
@@ -189,9 +189,21 @@ uint8_t OutCode(double cx, double cy, double cz, double cw) {
     return o;
 }
 
+// The clip bits of lane l from the planes' lane masks, as OutCode sets them.
+uint8_t OutBits(int o1, int o2, int o4, int o8, int o16, int o32, int l) {
+    return static_cast<uint8_t>((o1 >> l & 1) | (o2 >> l & 1) << 1 | (o4 >> l & 1) << 2 | (o8 >> l & 1) << 3 |
+                                (o16 >> l & 1) << 4 | (o32 >> l & 1) << 5);
+}
+
 // std::llround for the guard band's values, without the library call: the
 // fraction x - trunc(x) is exact, so the halves round away from zero alike.
+// Beyond 64 bits (a clipped corner of a point at 1e30, a NaN) it gives
+// what the processor's conversion gave before this was checked.
 int64_t RoundHalfAway(double x) {
+    if (!(x >= -0x1p63 && x < 0x1p63)) {
+        if (x != x) return std::numeric_limits<int64_t>::min();
+        return x > 0 ? std::numeric_limits<int64_t>::min() + 1 : std::numeric_limits<int64_t>::max();
+    }
     int64_t t = static_cast<int64_t>(x);
     const double f = x - static_cast<double>(t);
     if (f >= 0.5) ++t;
@@ -355,14 +367,22 @@ struct FrameRenderer::Impl {
     }
 
     void VertexStage(Item& it, size_t base, int threads);
+    template <class Lane, class Done>
+    [[gnu::target("avx")]] int FourAtATime(const TriangleSet& s, bool corners, bool pairLight, bool shadeEach, const Matrix4& m,
+                                           const double (&nm)[3][3], int b, int e, Lane& lane, Done& done) const;
     void TriangleStage(Chunk& c, size_t base);
+    // The pixel centres s..e along one axis of n pixels that lie between the
+    // least and the greatest of three corners (pixels x 256).
+    static void CentreSpan(int32_t v0, int32_t v1, int32_t v2, int n, int& s, int& e) {
+        const int32_t lo = std::min(v0, std::min(v1, v2)), hi = std::max(v0, std::max(v1, v2));
+        s = std::max(0, static_cast<int>((int64_t(lo) - kSub / 2 + kSub - 1) >> kSubBits));
+        e = std::min(n - 1, static_cast<int>((int64_t(hi) - kSub / 2) >> kSubBits));
+    }
     PixelBox Box(int32_t x0, int32_t x1, int32_t x2, int32_t y0, int32_t y1, int32_t y2) const {
-        const int32_t minx = std::min(x0, std::min(x1, x2)), maxx = std::max(x0, std::max(x1, x2));
-        const int32_t miny = std::min(y0, std::min(y1, y2)), maxy = std::max(y0, std::max(y1, y2));
-        return {std::max(0, static_cast<int>((int64_t(minx) - kSub / 2 + kSub - 1) >> kSubBits)),
-                std::min(width - 1, static_cast<int>((int64_t(maxx) - kSub / 2) >> kSubBits)),
-                std::max(0, static_cast<int>((int64_t(miny) - kSub / 2 + kSub - 1) >> kSubBits)),
-                std::min(height - 1, static_cast<int>((int64_t(maxy) - kSub / 2) >> kSubBits))};
+        PixelBox b;
+        CentreSpan(x0, x1, x2, width, b.xs, b.xe);
+        CentreSpan(y0, y1, y2, height, b.ys, b.ye);
+        return b;
     }
     [[gnu::always_inline]] inline bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
     [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
@@ -495,6 +515,146 @@ void FrameRenderer::Add(std::shared_ptr<const TriangleSet> set, const DrawState&
     f.items.push_back(std::move(it));
 }
 
+namespace {
+
+[[gnu::target("avx")]] inline __m256d Row4(const __m256d* r, __m256d x, __m256d y, __m256d z) {
+    return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r[0], x), _mm256_mul_pd(r[1], y)), _mm256_mul_pd(r[2], z)), r[3]);
+}
+[[gnu::target("avx")]] inline __m256d NormalRow4(const __m256d* r, __m256d a, __m256d b, __m256d c) {
+    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r[0], a), _mm256_mul_pd(r[1], b)), _mm256_mul_pd(r[2], c));
+}
+// Coordinate k of four points of a table of triples, widened to double.
+[[gnu::target("avx")]] inline __m256d Quad(const float* a, const uint32_t p[4], int k) {
+    return _mm256_set_pd(double(a[size_t(p[3]) * 3 + k]), double(a[size_t(p[2]) * 3 + k]), double(a[size_t(p[1]) * 3 + k]),
+                         double(a[size_t(p[0]) * 3 + k]));
+}
+// RoundHalfAway in lanes, for values under 2^30 in size.
+[[gnu::target("avx")]] inline __m128i RoundHalfAway4(__m256d v) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d t = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(v));
+    const __m256d f = _mm256_sub_pd(v, t);
+    const __m256d r = _mm256_sub_pd(_mm256_add_pd(t, _mm256_and_pd(_mm256_cmp_pd(f, _mm256_set1_pd(0.5), _CMP_GE_OQ), one)),
+                                    _mm256_and_pd(_mm256_cmp_pd(f, _mm256_set1_pd(-0.5), _CMP_LE_OQ), one));
+    return _mm256_cvttpd_epi32(r);
+}
+[[gnu::target("avx")]] inline int Below(__m256d a, __m256d b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
+
+// Byte l is bit l of a four-lane mask.
+constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000101, 0x00010000, 0x00010001,
+                                     0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
+                                     0x01010000, 0x01010001, 0x01010100, 0x01010101};
+
+const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+
+}  // namespace
+
+bool gWideVertexLanes = true;
+
+// The packed part of the vertex stage in perspective, four vertices at a time
+// in 256-bit lanes: the two-lane path's double operations, lane by lane (they
+// round as the single ones do). Returns the first vertex it left.
+template <class Lane, class Done>
+int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pairLight, bool shadeEach, const Matrix4& m,
+                                     const double (&nm)[3][3], int b, int e, Lane& lane, Done& done) const {
+    __m256d M[3][4], N[3][3];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) M[r][c] = _mm256_set1_pd(m.m[r][c]);
+        for (int c = 0; c < 3; ++c) N[r][c] = _mm256_set1_pd(nm[r][c]);
+    }
+    const __m256d vsx = _mm256_set1_pd(sx), vsy = _mm256_set1_pd(sy), scale = _mm256_set1_pd(depthScale),
+                  offset = _mm256_set1_pd(depthOffset), w = _mm256_set1_pd(double(width)), h = _mm256_set1_pd(double(height));
+    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5), guard = _mm256_set1_pd(kGuard),
+                  sub = _mm256_set1_pd(double(kSub)), one = _mm256_set1_pd(1.0), sign = _mm256_set1_pd(-0.0),
+                  inf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+    const float* pos = s.positions.data();
+    const float* vn = s.vertexNormals.data();
+    const bool hasNormals = !s.IsPolygonSet() && s.vertexNormals.size() == s.PointCount() * 3;
+    int i = b;
+    for (; i + 3 < e; i += 4) {
+        uint32_t p[4];
+        for (int l = 0; l < 4; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
+        const __m256d x = Quad(pos, p, 0), y = Quad(pos, p, 1), z = Quad(pos, p, 2);
+        const __m256d ex = Row4(M[0], x, y, z), ey = Row4(M[1], x, y, z), ez = Row4(M[2], x, y, z);
+        const __m256d cx = _mm256_mul_pd(vsx, ex), cy = _mm256_mul_pd(vsy, ey);
+        const __m256d cw = _mm256_xor_pd(ez, sign);  // -ez
+        const __m256d cz = _mm256_sub_pd(_mm256_mul_pd(scale, cw), offset);
+        const __m256d gw = _mm256_mul_pd(guard, cw);
+        const int o1 = Below(_mm256_add_pd(cx, gw), zero), o2 = Below(_mm256_sub_pd(gw, cx), zero);
+        const int o4 = Below(_mm256_add_pd(cy, gw), zero), o8 = Below(_mm256_sub_pd(gw, cy), zero);
+        const int o16 = Below(cz, zero), o32 = Below(_mm256_sub_pd(cw, cz), zero);
+        const __m256d iw = _mm256_div_pd(one, cw);
+        const __m256d px = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(cx, iw), half), half), w);
+        const __m256d py = _mm256_mul_pd(_mm256_sub_pd(half, _mm256_mul_pd(_mm256_mul_pd(cy, iw), half)), h);
+        double pxs[4], pys[4], zs[4], iws[4], exs[4], eys[4], ezs[4], nxs[4] = {}, nys[4] = {}, nzs[4] = {};
+        _mm256_storeu_pd(pxs, _mm256_mul_pd(px, sub));
+        _mm256_storeu_pd(pys, _mm256_mul_pd(py, sub));
+        _mm256_storeu_pd(zs, _mm256_mul_pd(cz, iw));
+        _mm256_storeu_pd(iws, iw);
+        _mm256_storeu_pd(exs, ex), _mm256_storeu_pd(eys, ey), _mm256_storeu_pd(ezs, ez);
+        if (hasNormals) {
+            const __m256d a = Quad(vn, p, 0), bb = Quad(vn, p, 1), c = Quad(vn, p, 2);
+            const __m256d nx = NormalRow4(N[0], a, bb, c), ny = NormalRow4(N[1], a, bb, c), nz = NormalRow4(N[2], a, bb, c);
+            const __m256d len = _mm256_sqrt_pd(
+                _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), _mm256_mul_pd(nz, nz)));
+            const __m256d ok = _mm256_and_pd(_mm256_cmp_pd(len, zero, _CMP_GT_OQ), _mm256_cmp_pd(len, inf, _CMP_LT_OQ));
+            _mm256_storeu_pd(nxs, _mm256_and_pd(ok, _mm256_div_pd(nx, len)));
+            _mm256_storeu_pd(nys, _mm256_and_pd(ok, _mm256_div_pd(ny, len)));
+            _mm256_storeu_pd(nzs, _mm256_and_pd(ok, _mm256_div_pd(nz, len)));
+        }
+        float lit[3][4] = {};
+        if (pairLight) {
+            const __m256d nx = _mm256_loadu_pd(nxs), ny = _mm256_loadu_pd(nys), nz = _mm256_loadu_pd(nzs);
+            __m128 sum[3];
+            for (int c = 0; c < 3; ++c) sum[c] = _mm_set1_ps(ambient[c]);
+            for (const ELight& l : lights) {
+                const __m256d d = _mm256_add_pd(
+                    _mm256_add_pd(_mm256_mul_pd(nx, _mm256_set1_pd(l.dir.x)), _mm256_mul_pd(ny, _mm256_set1_pd(l.dir.y))),
+                    _mm256_mul_pd(nz, _mm256_set1_pd(l.dir.z)));
+                const int on = _mm256_movemask_pd(_mm256_cmp_pd(d, zero, _CMP_GT_OQ));  // not for d <= 0 or NaN
+                if (!on) continue;
+                const __m128 lanes =
+                    _mm_castsi128_ps(_mm_set_epi32(-(on >> 3 & 1), -(on >> 2 & 1), -(on >> 1 & 1), -(on & 1)));
+                for (int c = 0; c < 3; ++c) {
+                    const __m128 add = _mm_add_ps(sum[c], _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_set1_pd(double(l.col[c])), d)));
+                    sum[c] = _mm_blendv_ps(sum[c], add, lanes);
+                }
+            }
+            for (int c = 0; c < 3; ++c) _mm_storeu_ps(lit[c], sum[c]);
+        }
+        // The narrowing in lanes too: RoundHalfAway of pixels x 256 below 2^30
+        // (the guard band's), where truncation to 32 bits is the 64-bit one;
+        // any other lane, or a lane lit by Shade, is stored by lane().
+        const __m256d fxd = _mm256_loadu_pd(pxs), fyd = _mm256_loadu_pd(pys);
+        const __m256d limit = _mm256_set1_pd(double(1 << 30));
+        const __m256d abs = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        const int near = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(fxd, abs), limit, _CMP_LT_OQ),
+                                                          _mm256_cmp_pd(_mm256_and_pd(fyd, abs), limit, _CMP_LT_OQ)));
+        alignas(16) int32_t fxs[4], fys[4];
+        alignas(16) float zf[4], iwf[4], exf[4], eyf[4], ezf[4], nxf[4], nyf[4], nzf[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(fxs), RoundHalfAway4(fxd));
+        _mm_store_si128(reinterpret_cast<__m128i*>(fys), RoundHalfAway4(fyd));
+        _mm_store_ps(zf, _mm256_cvtpd_ps(_mm256_loadu_pd(zs)));
+        _mm_store_ps(iwf, _mm256_cvtpd_ps(iw));
+        _mm_store_ps(exf, _mm256_cvtpd_ps(ex)), _mm_store_ps(eyf, _mm256_cvtpd_ps(ey)), _mm_store_ps(ezf, _mm256_cvtpd_ps(ez));
+        _mm_store_ps(nxf, _mm256_cvtpd_ps(_mm256_loadu_pd(nxs)));
+        _mm_store_ps(nyf, _mm256_cvtpd_ps(_mm256_loadu_pd(nys)));
+        _mm_store_ps(nzf, _mm256_cvtpd_ps(_mm256_loadu_pd(nzs)));
+        // The four lanes' clip bits at once, one byte a lane.
+        const uint32_t outs = kLaneBytes[o1] | kLaneBytes[o2] << 1 | kLaneBytes[o4] << 2 | kLaneBytes[o8] << 3 |
+                              kLaneBytes[o16] << 4 | kLaneBytes[o32] << 5;
+        for (int l = 0; l < 4; ++l) {
+            const uint8_t out = static_cast<uint8_t>(outs >> (8 * l));
+            if (shadeEach || (out == 0 && !(near >> l & 1)))
+                lane(i + l, p[l], out, pxs[l], pys[l], zs[l], iws[l], exs[l], eys[l], ezs[l], nxs[l], nys[l], nzs[l],
+                     lit[0][l], lit[1][l], lit[2][l]);
+            else
+                done(i + l, p[l], out, fxs[l], fys[l], zf[l], iwf[l], exf[l], eyf[l], ezf[l], nxf[l], nyf[l], nzf[l],
+                     lit[0][l], lit[1][l], lit[2][l]);
+        }
+    }
+    return i;
+}
+
 void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
     const TriangleSet& s = *it.set;
     const bool corners = s.IsPolygonSet() && it.hasUV;
@@ -571,6 +731,53 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
     both.sx = _mm_set1_pd(sx), both.sy = _mm_set1_pd(sy);
     both.depthScale = _mm_set1_pd(depthScale), both.depthOffset = _mm_set1_pd(depthOffset);
     both.width = _mm_set1_pd(double(width)), both.height = _mm_set1_pd(double(height));
+    // One vertex of the packed stages, stored as `one` stores it.
+    auto lane = [&](int i, uint32_t p, uint8_t out, double px, double py, double z, double iw, double ex, double ey, double ez,
+                    double nx, double ny, double nz, float litR, float litG, float litB) {
+        SVert v{};
+        SCold cv{};
+        SNorm nv{};
+        v.ex = static_cast<float>(ex), v.ey = static_cast<float>(ey), v.ez = static_cast<float>(ez);
+        v.out = out;
+        if (v.out == 0) {
+            v.fx = static_cast<int32_t>(RoundHalfAway(px));
+            v.fy = static_cast<int32_t>(RoundHalfAway(py));
+            v.z = static_cast<float>(z);
+            cv.invw = static_cast<float>(iw);
+        }
+        const V3 nn{nx, ny, nz};
+        nv.nx = static_cast<float>(nn.x), nv.ny = static_cast<float>(nn.y), nv.nz = static_cast<float>(nn.z);
+        float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
+        if (pairLight) irr[0] = litR, irr[1] = litG, irr[2] = litB;
+        else if (it.vertexLit) Shade(nn, V3{ex, ey, ez}, model, irr, spec);
+        v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
+        cv.sr = spec[0], cv.sg = spec[1], cv.sb = spec[2];
+        if (it.hasUV) {
+            const float* uv = corners ? &s.uv[size_t(i) * 2] : &s.uv[size_t(p) * 2];
+            cv.u = uv[0], cv.v = uv[1];
+        }
+        verts[base + i] = v;
+        if (it.cold) coldVerts[base + i] = cv;
+        if (it.normals) normVerts[base + i] = nv;
+    };
+    // The same from values narrowed already, for a vertex that Shade does not light.
+    auto done = [&](int i, uint32_t p, uint8_t out, int32_t fx, int32_t fy, float z, float invw, float ex, float ey, float ez,
+                    float nx, float ny, float nz, float litR, float litG, float litB) {
+        SVert v{};
+        SCold cv{};
+        v.ex = ex, v.ey = ey, v.ez = ez;
+        v.out = out;
+        if (out == 0) v.fx = fx, v.fy = fy, v.z = z, cv.invw = invw;
+        if (pairLight) v.ir = litR, v.ig = litG, v.ib = litB;
+        else v.ir = v.ig = v.ib = 1;
+        if (it.hasUV) {
+            const float* uv = corners ? &s.uv[size_t(i) * 2] : &s.uv[size_t(p) * 2];
+            cv.u = uv[0], cv.v = uv[1];
+        }
+        verts[base + i] = v;
+        if (it.cold) coldVerts[base + i] = cv;
+        if (it.normals) normVerts[base + i] = SNorm{nx, ny, nz};
+    };
     auto two = [&](int i) {
         uint32_t p[2];
         for (int l = 0; l < 2; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
@@ -642,39 +849,17 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             }
             for (int c = 0; c < 3; ++c) _mm_storeu_ps(lit[c], sum[c]);
         }
-        for (int l = 0; l < 2; ++l) {
-            SVert v{};
-            SCold cv{};
-            SNorm nv{};
-            v.ex = static_cast<float>(exs[l]), v.ey = static_cast<float>(eys[l]), v.ez = static_cast<float>(ezs[l]);
-            v.out = static_cast<uint8_t>((o1 >> l & 1) | (o2 >> l & 1) << 1 | (o4 >> l & 1) << 2 | (o8 >> l & 1) << 3 |
-                                         (o16 >> l & 1) << 4 | (o32 >> l & 1) << 5);
-            if (v.out == 0) {
-                v.fx = static_cast<int32_t>(RoundHalfAway(pxs[l]));
-                v.fy = static_cast<int32_t>(RoundHalfAway(pys[l]));
-                v.z = static_cast<float>(zs[l]);
-                cv.invw = static_cast<float>(iws[l]);
-            }
-            const V3 nn{nxs[l], nys[l], nzs[l]};
-            nv.nx = static_cast<float>(nn.x), nv.ny = static_cast<float>(nn.y), nv.nz = static_cast<float>(nn.z);
-            float irr[3] = {1, 1, 1}, spec[3] = {0, 0, 0};
-            if (pairLight) irr[0] = lit[0][l], irr[1] = lit[1][l], irr[2] = lit[2][l];
-            else if (it.vertexLit) Shade(nn, V3{exs[l], eys[l], ezs[l]}, model, irr, spec);
-            v.ir = irr[0], v.ig = irr[1], v.ib = irr[2];
-            cv.sr = spec[0], cv.sg = spec[1], cv.sb = spec[2];
-            if (it.hasUV) {
-                const float* uv = corners ? &s.uv[size_t(i + l) * 2] : &s.uv[size_t(p[l]) * 2];
-                cv.u = uv[0], cv.v = uv[1];
-            }
-            verts[base + i + l] = v;
-            if (it.cold) coldVerts[base + i + l] = cv;
-            if (it.normals) normVerts[base + i + l] = nv;
-        }
+        for (int l = 0; l < 2; ++l)
+            lane(i + l, p[l], OutBits(o1, o2, o4, o8, o16, o32, l), pxs[l], pys[l], zs[l], iws[l], exs[l], eys[l], ezs[l],
+                 nxs[l], nys[l], nzs[l], lit[0][l], lit[1][l], lit[2][l]);
     };
     ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
         int i = b;
-        if (!ortho)
+        if (!ortho) {
+            if (kCpuHasAvx && gWideVertexLanes)
+                i = FourAtATime(s, corners, pairLight, it.vertexLit && !pairLight, m, nm, b, e, lane, done);
             for (; i + 1 < e; i += 2) two(i);
+        }
         for (; i < e; ++i) one(i);
     });
 }
@@ -697,8 +882,13 @@ bool FrameRenderer::Impl::BackFacing(const SVert& a, const SVert& b, const SVert
 // kept and binned by its rows otherwise.
 void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
                                        const float diffuse[3], int8_t back) {
-    const PixelBox box = Box(a.fx, b.fx, c.fx, a.fy, b.fy, c.fy);
-    if (box.Empty()) return;
+    // The box's columns first: about half of a big terrain's triangles hold
+    // no pixel centre, and many of them fall between two columns.
+    PixelBox box;
+    CentreSpan(a.fx, b.fx, c.fx, width, box.xs, box.xe);
+    if (box.xs > box.xe) return;
+    CentreSpan(a.fy, b.fy, c.fy, height, box.ys, box.ye);
+    if (box.ys > box.ye) return;
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
     const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
@@ -1051,14 +1241,20 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
     // 1 per-vertex light without texture, 2 any other.
     auto rows = [&](auto kindTag) {
         constexpr int kind = decltype(kindTag)::value;
+        // The edge values in registers: stored as an array and read back in
+        // lanes, they would stall each row on the store.
+        int64_t r0 = e0[0], r1 = e0[1], r2 = e0[2];
+        int64_t v0 = eb[0], v1 = eb[1], v2 = eb[2];
+        const int64_t sx0 = stepX[0], sx1 = stepX[1], sx2 = stepX[2];
+        const int64_t sy0 = stepY[0], sy1 = stepY[1], sy2 = stepY[2];
         for (;;) {
             uint32_t* row = out + size_t(y) * stride;
             float* zrow = depth.data() + size_t(y) * width;
             // The pixel centres inside on a row are one run (the triangle is convex).
-            while (x <= xe && (eb[0] | eb[1] | eb[2]) < 0) ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2];
-            for (; x <= xe && (eb[0] | eb[1] | eb[2]) >= 0; ++x, eb[0] += stepX[0], eb[1] += stepX[1], eb[2] += stepX[2]) {
-                const float b0 = float(eb[0] - bias0) * invArea, b1 = float(eb[1] - bias1) * invArea,
-                            b2 = float(eb[2] - bias2) * invArea;
+            while (x <= xe && (v0 | v1 | v2) < 0) ++x, v0 += sx0, v1 += sx1, v2 += sx2;
+            for (; x <= xe && (v0 | v1 | v2) >= 0; ++x, v0 += sx0, v1 += sx1, v2 += sx2) {
+                const float b0 = float(v0 - bias0) * invArea, b1 = float(v1 - bias1) * invArea,
+                            b2 = float(v2 - bias2) * invArea;
                 const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
                 if (!(z < zrow[x])) continue;
                 if (!shaded) {
@@ -1126,7 +1322,8 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
             }
             if (++y > ye) return;
             x = xs;
-            for (int k = 0; k < 3; ++k) e0[k] += stepY[k], eb[k] = e0[k];
+            r0 += sy0, r1 += sy1, r2 += sy2;
+            v0 = r0, v1 = r1, v2 = r2;
         }
     };
     if (interp == 0 && !textured) rows(std::integral_constant<int, 0>{});

@@ -40,6 +40,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Whether the vertex stage may use 256-bit lanes where the processor has
+// them (true); the images are the same either way.
+extern bool gWideVertexLanes;
+
 // 0xFFRRGGBB of a colour, each component clamped to 0..1 (NaN gives 0).
 uint32_t PackColor(float r, float g, float b);
 

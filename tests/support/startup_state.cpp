@@ -57,6 +57,7 @@
 #include "terrain/triangulation.h"
 #include "terrain/undo.h"
 #include "platform/scene3d/scene3d.h"
+#include "platform/scene3d/zbuffer_renderer.h"
 #include "files/added_models.h"
 #include "view3d/engine3d.h"
 #include "view3d/renderer_menu.h"
@@ -149,6 +150,7 @@ StartValues Capture() {
     s.Keep(platform::gRasterShortcuts);
     s.Keep(platform::gDrawingThreads);
     s.Keep(platform::gDrawingBands);
+    s.Keep(scene3d::gWideVertexLanes);
     // Graphic elements.
     s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.

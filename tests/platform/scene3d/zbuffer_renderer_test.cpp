@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "tests/platform/scene3d/scene3d_test_support.h"
@@ -618,6 +619,46 @@ TEST(ZBufferRenderer, RandomScenesInDirectionalLightKeepTheirImages) {
             ExpectImage(s, r, expected[scene], scene, threads);
         }
     }
+    SetRenderThreads(6);
+}
+
+// The vertex stage's four-lane path, where the processor has it, against the
+// two-lane one: random scenes in each lighting the stage treats apart
+// (directional Lambert in lanes, Phong and point lights by Shade, none), with
+// mesh sizes that leave each thread's part a remainder, and vertices at NaN
+// and far beyond the guard band, draw the same bytes either way.
+TEST(ZBufferRenderer, WideVertexLanesDrawTheSameImages) {
+    for (int scene = 0; scene < 10; ++scene) {
+        RandomScene r;
+        MakeRandomScene(scene, 3000 + scene, r);
+        if (scene % 2) {
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            r.mesh->positions[3 * 17] = nan;
+            r.mesh->positions[3 * 40 + 2] = 1e30f;
+            r.mesh->positions[3 * 41 + 1] = -3e9f;
+        }
+        uint64_t hashes[2];
+        for (bool wide : {false, true}) {
+            gWideVertexLanes = wide;
+            SetRenderThreads(1 + scene % 3);
+            Scene s;
+            s.view->SetCamera(SightCamera(r.eye, {32, 24, 0}, 2, 60 + 5 * scene));
+            s.style.model = scene % 3 == 0 ? IlluminationModel::kLambert
+                            : scene % 3 == 1 ? IlluminationModel::kPhong : IlluminationModel::kNull;
+            s.style.interpolation = scene % 5 == 4 ? 2 : 1;
+            s.style.backfacing = scene % 3;
+            s.AddLight(LightKind::kAmbient, 0.2f);
+            s.AddLight(LightKind::kDirectional, 0.5f, {-1, -0.5, -1});
+            if (scene % 4 == 1) s.AddLight(LightKind::kPoint, 0.3f, {20, 10, 30});
+            s.objects.push_back(r.mesh);
+            s.objects.push_back(r.polygons);
+            const platform::Bitmap& image = s.Render();
+            EXPECT_GT(CountNot(image, kWhite), 20) << scene;
+            hashes[wide] = HashOf(image);
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
+    }
+    gWideVertexLanes = true;
     SetRenderThreads(6);
 }
 
