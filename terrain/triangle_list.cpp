@@ -5,6 +5,7 @@
 #include "terrain/settings.h"
 #include "terrain/shell_services.h"
 #include "terrain/model_index.h"
+#include "terrain/parallel_for.h"
 #include "terrain/terrain_resources.h"
 #include "terrain/triangulation.h"
 #include "terrain/view_services.h"
@@ -129,15 +130,18 @@ void CalcPend(int32_t t) {
 
 void CalcPendenza() {
     StatusText status(kStrComputingSlopes);
-    // The triangles' points are fetched some triangles ahead.
+    // The triangles' points are fetched some triangles ahead; a large list
+    // is shared among threads (each triangle is its own).
     constexpr int32_t kAhead = 8;
-    for (int32_t t = 0; t < NumTriangoli; ++t) {
-        if (t + 2 * kAhead < NumTriangoli)
-            for (const int32_t v : Triangolo[t + 2 * kAhead].v) __builtin_prefetch(&punto[v]);
-        if (t + kAhead < NumTriangoli)
-            for (const int32_t v : Triangolo[t + kAhead].v) __builtin_prefetch(punto[v]);
-        CalcPend(t);
-    }
+    ParallelFor(NumTriangoli, 100000, [](int64_t from, int64_t to) {
+        for (int32_t t = static_cast<int32_t>(from); t < to; ++t) {
+            if (t + 2 * kAhead < to)
+                for (const int32_t v : Triangolo[t + 2 * kAhead].v) __builtin_prefetch(&punto[v]);
+            if (t + kAhead < to)
+                for (const int32_t v : Triangolo[t + kAhead].v) __builtin_prefetch(punto[v]);
+            CalcPend(t);
+        }
+    });
     if (!nowindow[kAxonWindow]) OrdinaTria();
     invalfinestre();
 }
