@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "terrain/geometry.h"
+#include "terrain/parallel_for.h"
 
 namespace {
 inline const puntotNew& P(int32_t i) { return *punto[i]; }
@@ -333,11 +334,11 @@ uint64_t TriangleSet::Key(int32_t a, int32_t b, int32_t c) {
     if (a > b) std::swap(a, b);
     if (b > c) std::swap(b, c);
     if (a > b) std::swap(a, b);
-    return (uint64_t(uint32_t(a)) << 42) | (uint64_t(uint32_t(b)) << 21) | uint64_t(uint32_t(c));
+    return ((uint64_t(uint32_t(a)) << 42) | (uint64_t(uint32_t(b)) << 21) | uint64_t(uint32_t(c))) + 1;
 }
 
 bool TriangleSet::Insert(int32_t a, int32_t b, int32_t c) {
-    const uint64_t key = Key(a, b, c) + 1;
+    const uint64_t key = Key(a, b, c);
     for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
         if (slots_[h] == key) return false;
         if (slots_[h] == 0) {
@@ -348,13 +349,49 @@ bool TriangleSet::Insert(int32_t a, int32_t b, int32_t c) {
 }
 
 void TriangleSet::Prefetch(int32_t a, int32_t b, int32_t c) const {
-    __builtin_prefetch(&slots_[Mix(Key(a, b, c) + 1) & mask_]);
+    __builtin_prefetch(&slots_[Mix(Key(a, b, c)) & mask_]);
 }
 
 bool TriangleSet::Contains(int32_t a, int32_t b, int32_t c) const {
-    const uint64_t key = Key(a, b, c) + 1;
+    const uint64_t key = Key(a, b, c);
     for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
         if (slots_[h] == key) return true;
         if (slots_[h] == 0) return false;
+    }
+}
+
+TriangleFirsts::TriangleFirsts(int64_t most) {
+    uint64_t size = 16;
+    while (size < static_cast<uint64_t>(most) * 2) size <<= 1;
+    keys_.reset(new uint64_t[size]);
+    firsts_.reset(new int64_t[size]);
+    ParallelFor(static_cast<int64_t>(size), 1 << 20, [&](int64_t from, int64_t to) {
+        std::fill(keys_.get() + from, keys_.get() + to, uint64_t(0));
+        std::fill(firsts_.get() + from, firsts_.get() + to, INT64_MAX);
+    });
+    mask_ = size - 1;
+}
+
+void TriangleFirsts::Note(int32_t a, int32_t b, int32_t c, int64_t place) {
+    const uint64_t key = TriangleSet::Key(a, b, c);
+    for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
+        std::atomic_ref<uint64_t> slot(keys_[h]);
+        uint64_t seen = slot.load(std::memory_order_relaxed);
+        if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_relaxed)) seen = key;
+        if (seen != key) continue;
+        std::atomic_ref<int64_t> first(firsts_[h]);
+        for (int64_t now = first.load(std::memory_order_relaxed);
+             place < now && !first.compare_exchange_weak(now, place, std::memory_order_relaxed);) {
+        }
+        return;
+    }
+}
+
+int64_t TriangleFirsts::First(int32_t a, int32_t b, int32_t c) const {
+    const uint64_t key = TriangleSet::Key(a, b, c);
+    for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
+        const uint64_t seen = keys_[h];
+        if (seen == key) return firsts_[h];
+        if (seen == 0) return INT64_MAX;
     }
 }

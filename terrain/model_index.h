@@ -5,8 +5,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <queue>
 #include <vector>
 
@@ -273,10 +275,28 @@ public:
     bool Contains(int32_t a, int32_t b, int32_t c) const;
     // Hints that the triple's slot is wanted soon.
     void Prefetch(int32_t a, int32_t b, int32_t c) const;
+    // The triple's key, in any order of its points (never 0).
+    static uint64_t Key(int32_t a, int32_t b, int32_t c);
 
 private:
-    static uint64_t Key(int32_t a, int32_t b, int32_t c);
     std::vector<uint64_t> slots_;
+    uint64_t mask_ = 0;
+};
+
+// The lowest place at which each triple (any order) occurs, noted from
+// several threads at once.
+class TriangleFirsts {
+public:
+    // Room for up to most triples.
+    explicit TriangleFirsts(int64_t most);
+    void Note(int32_t a, int32_t b, int32_t c, int64_t place);
+    // The lowest place noted for a triple that was noted.
+    int64_t First(int32_t a, int32_t b, int32_t c) const;
+
+private:
+    // Keys (0 empty) and lowest places, filled on threads as they are made.
+    std::unique_ptr<uint64_t[]> keys_;
+    std::unique_ptr<int64_t[]> firsts_;
     uint64_t mask_ = 0;
 };
 

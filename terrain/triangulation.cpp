@@ -862,16 +862,14 @@ private:
             Await(claim_, [seen](uint64_t now) { return now != seen; });
         }
     }
-    // Spins a while, then sleeps, until done(value) holds. Between rounds
-    // the calling thread works alone for some hundred microseconds: spinning
-    // that long spares the threads a sleep and a wake each round.
+    // Spins a little, then sleeps, until done(value) holds: a spinning
+    // thread must not keep a busy machine from the thread it waits for.
     template <typename T, typename Done>
     static void Await(std::atomic<T>& value, Done done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-        for (uint32_t spin = 1;; ++spin) {
+        for (uint32_t spin = 0;; ++spin) {
             const T now = value.load(std::memory_order_acquire);
             if (done(now)) return;
-            if (spin % 64 != 0 || std::chrono::steady_clock::now() < until) {
+            if (spin < kSpins) {
 #if defined(__x86_64__) || defined(__i386__)
                 __builtin_ia32_pause();
 #endif
@@ -880,6 +878,7 @@ private:
             value.wait(now, std::memory_order_acquire);
         }
     }
+    static constexpr uint32_t kSpins = 2000;
 
     std::vector<std::thread> threads_;
     Slot slots_[4];

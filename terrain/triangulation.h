@@ -29,6 +29,9 @@ extern TriangulationPath gTriangulationPath;
 // run choose (one below 20,000 points), 1 runs them in turn. The model is
 // the same for any number.
 extern int32_t gFanThreads;
+// From this many edges the indexed path lists the triangles on threads (the
+// same list).
+extern int32_t gListOnThreadsFrom;
 
 // Recomputes the profile of a section (set by the profile code; may be null).
 extern void (*CalcSezHook)(int16_t section);

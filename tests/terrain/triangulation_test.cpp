@@ -742,3 +742,28 @@ TEST_F(Triangulation, DraftedFansGiveTheModelOfTheFansInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The triangle list made on threads is the list made edge by edge: every
+// triangle at its first side, with the left apex before the right, also
+// with a list too small for them all.
+TEST_F(Triangulation, TheListMadeOnThreadsIsTheListMadeEdgeByEdge) {
+    for (uint32_t seed : {3u, 4u}) {
+        ResetAll();
+        Intorno = seed == 3 ? 1000 : 8;
+        MakeSurvey(SurveyCase{"", 1500, false, Intorno, 3, 0}, seed);
+        Triangulate(TriangulationPath::kIndexed);
+        for (int32_t room : {MaxTriangoli, 1000, 1}) {
+            const test_state::ScopedSwitch small(MaxTriangoli, room);
+            CreaTriangoli();
+            const auto byEdge = Triangles();
+            const test_state::ScopedSwitch onThreads(gListOnThreadsFrom, 0);
+            CreaTriangoli();
+            EXPECT_TRUE(SameTriangles(byEdge, Triangles())) << seed << " " << room;
+            EXPECT_EQ(NumTriangoli, std::min(room, int32_t(byEdge.size()))) << seed << " " << room;
+        }
+    }
+}
+
+}  // namespace
