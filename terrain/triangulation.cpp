@@ -890,7 +890,7 @@ private:
 
 // Below this many points a run is not drafted (unless the threads are set);
 // above it, up to this many threads draft.
-constexpr int32_t kDraftFrom = 20000, kFanThreadsMost = 8;
+constexpr int32_t kDraftFrom = 20000, kFanThreadsMost = 12;
 
 int32_t FanThreads() {
     if (!gIndex) return 1;
