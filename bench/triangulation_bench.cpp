@@ -49,6 +49,13 @@ double CpuSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
+// Processor time of the whole process, seconds: the fans' drafting threads too.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
 double PeakMegabytes() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -187,12 +194,12 @@ void Run(int32_t n, Kind kind, bool local, bool contours) {
     CalcoloParz = 0;
     NumCurve[0] = NumCurve[1] = 0;
     auto t0 = std::chrono::steady_clock::now();
-    const double c0 = CpuSeconds();
+    const double c0 = CpuSeconds(), p0 = ProcessCpuSeconds();
     Triangoli();
-    const double tri = Seconds(t0), triCpu = CpuSeconds() - c0;
-    std::printf("%-8s %7d points  Intorno %7.2f m: triangulated in %7.3f s, cpu %7.3f s (%d edges, %d triangles, "
+    const double tri = Seconds(t0), triCpu = CpuSeconds() - c0, allCpu = ProcessCpuSeconds() - p0;
+    std::printf("%-8s %7d points  Intorno %7.2f m: triangulated in %7.3f s, cpu %7.3f s, all threads %7.3f s (%d edges, %d triangles, "
                 "tables %016llx)",
-                KindName(kind), numpunti, Intorno, tri, triCpu, numsegm, NumTriangoli,
+                KindName(kind), numpunti, Intorno, tri, triCpu, allCpu, numsegm, NumTriangoli,
                 static_cast<unsigned long long>(TablesChecksum()));
     if (contours) {
         VediSup[0] = VediSup[1] = 1;
@@ -211,8 +218,8 @@ void Run(int32_t n, Kind kind, bool local, bool contours) {
     size_t faces = 0;
     double refCpu = 0.0;
     if (const double ref = ReferenceSeconds(faces, refCpu); ref > 0.0)
-        std::printf("   CGAL constrained Delaunay: %.3f s, cpu %.3f s (%zu faces); ratio %.1fx, cpu ratio %.1fx\n", ref,
-                    refCpu, faces, tri / ref, triCpu / refCpu);
+        std::printf("   CGAL constrained Delaunay: %.3f s, cpu %.3f s (%zu faces); ratio %.1fx, cpu ratio (all threads) %.1fx\n", ref,
+                    refCpu, faces, tri / ref, allCpu / refCpu);
     std::fflush(stdout);
 }
 
