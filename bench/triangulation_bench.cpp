@@ -6,7 +6,8 @@
 // prints the ratio. Each run prints a checksum of the edge and triangle
 // tables, so two builds can be compared byte for byte.
 //
-//   triangulation_bench [largest [case | holes]]   e.g. triangulation_bench 500000 random-500000-global
+//   triangulation_bench [largest [case | holes [fan threads]]]
+//   e.g. triangulation_bench 500000 random-500000-global 1
 #include <sys/resource.h>
 #include <time.h>
 
@@ -258,6 +259,7 @@ void TimeHoleClosing(int32_t n, uint32_t seed) {
 int main(int argc, char** argv) {
     const int32_t largest = argc > 1 ? std::atoi(argv[1]) : 500000;
     const std::string only = argc > 2 ? argv[2] : "";
+    if (argc > 3) gFanThreads = std::atoi(argv[3]);
     // Contour buffers beyond the memory dialog's 4,000,000 records, so that every line is traced.
     if (!AllocateSurveyTables({500000, 8000000, 100})) return 1;
     GeneralSettingsDefaults();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terrain/geometry.h"
+#include "terrain/parallel_for.h"
 #include "terrain/survey_tables.h"
 
 HoleClosingCount gLastHoleClosing;
@@ -215,17 +216,23 @@ HoleClosingCount CloseHoles(const HoleClosingHooks& hooks) {
     const EdgeGraph graph;
     const int32_t halfEdges = graph.HalfEdges();
     std::vector<uint8_t> seen(halfEdges, 0);
+    // Whether each half-edge's face has its triangle, worked out beforehand on threads.
+    std::vector<uint8_t> covered(halfEdges);
+    ParallelFor(halfEdges, 100000, [&](int64_t from, int64_t to) {
+        for (int64_t h = from; h < to; ++h)
+            covered[h] = EdgeGraph::Usable(static_cast<int32_t>(h >> 1)) && Covered(static_cast<int32_t>(h));
+    });
     std::vector<Face> holes;
     std::vector<int32_t> walk;
     for (int32_t h0 = 0; h0 < halfEdges; ++h0) {
-        if (seen[h0] || !EdgeGraph::Usable(h0 >> 1) || Covered(h0)) continue;
+        if (seen[h0] || !EdgeGraph::Usable(h0 >> 1) || covered[h0]) continue;
         walk.clear();
         bool open = true;
         int32_t h = h0;
         do {
             seen[h] = 1;
             walk.push_back(h);
-            if (Covered(h)) open = false;
+            if (covered[h]) open = false;
             h = graph.Next(h);
         } while (h != h0 && !seen[h]);
         if (h != h0 || !open || walk.size() < 3) continue;

@@ -1,9 +1,11 @@
 #include "terrain/model_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "terrain/geometry.h"
+#include "terrain/parallel_for.h"
 
 namespace {
 inline const puntotNew& P(int32_t i) { return *punto[i]; }
@@ -61,8 +63,6 @@ void ModelIndex::Build() {
     for (int32_t k = 0; k < numpunti; ++k) cellXY_[k] = {P(cellPoints_[k]).x, P(cellPoints_[k]).y};
     cellIn_.assign(numpunti, 1);
 
-    cellStamp_.assign(nc, 0);
-    cellCounter_ = 0;
     cellEdges_.assign(nc, {});
     // A model holds some 20 to 30 entries a cell: room for the first ones
     // spares the smallest reallocations.
@@ -115,49 +115,68 @@ void ModelIndex::CellRange(double x0, double y0, double x1, double y1, int32_t& 
     iy0 = row(y0 - inflate_), iy1 = row(y1 + inflate_);
 }
 
-// Calls f(cell) for every cell the segment may pass through (a superset).
-template <typename F>
-void ModelIndex::ForSegmentCells(double xa, double ya, double xb, double yb, F f) const {
-    if (xa > xb) std::swap(xa, xb), std::swap(ya, yb);
-    int32_t ix0, iy0, ix1, iy1;
-    CellRange(xa, std::min(ya, yb), xb, std::max(ya, yb), ix0, iy0, ix1, iy1);
-    // Within two columns or rows the box is little more; it also spares the
-    // slope of a segment that is (nearly) parallel to the y axis.
-    if (ix1 - ix0 <= 1 || iy1 - iy0 <= 1) {
-        for (int32_t iy = iy0; iy <= iy1; ++iy)
-            for (int32_t ix = ix0; ix <= ix1; ++ix) f(iy * nx_ + ix);
-        return;
-    }
-    const double slope = (yb - ya) / (xb - xa);
-    for (int32_t ix = ix0; ix <= ix1; ++ix) {
-        const double cx0 = std::max(xa, minx_ + ix * cell_), cx1 = std::min(xb, minx_ + (ix + 1) * cell_);
-        const double ylo = ya + slope * (std::max(cx0 - xa, 0.0)), yhi = ya + slope * (std::max(cx1 - xa, 0.0));
-        int32_t r0, r1, c0, c1;
-        CellRange(cx0, std::min(ylo, yhi), cx1, std::max(ylo, yhi), c0, r0, c1, r1);
-        r0 = std::max(r0, iy0), r1 = std::min(r1, iy1);
-        for (int32_t iy = r0; iy <= r1; ++iy) f(iy * nx_ + ix);
-    }
-}
-
 void ModelIndex::AddEdge(int32_t e) {
     const SegmentoT& s = Segm[e];
     const GridEntry entry{{P(s.a).x, P(s.a).y}, {P(s.b).x, P(s.b).y}, e, s.a};
     ForSegmentCells(P(s.a).x, P(s.a).y, P(s.b).x, P(s.b).y, [&](int32_t c) { cellEdges_[c].push_back(entry); });
-    InsertPair(PairKey(s.a, s.b), e);
-    if (edgeStamp_.size() <= static_cast<size_t>(e)) {
-        // In steps of a sixteenth of the room at least: few calls, few pages ahead.
-        const size_t edges = std::max(static_cast<size_t>(e) + 1,
-                                      edgeStamp_.size() + std::max<size_t>(4096, edgeStamp_.capacity() / 16));
-        edgeStamp_.resize(edges, 0);
-        links_.resize(2 * edges, Link{-1, 0});
-    }
-    // Slot 2e in a's list, 2e + 1 in b's; newest first.
+    LinkEdge(e);
+}
+
+void ModelIndex::AddEdgeIn(int32_t e, const int32_t* cells, size_t count) {
+    const SegmentoT& s = Segm[e];
+    const GridEntry entry{xy_[s.a], xy_[s.b], e, s.a};
+    for (size_t k = 0; k < count; ++k) cellEdges_[cells[k]].push_back(entry);
+    LinkEdge(e);
+}
+
+void ModelIndex::MakeRoom(int32_t edges, int32_t newEdges) {
+    while (2 * (pairCount_ + static_cast<uint64_t>(newEdges)) > pairs_.size()) GrowPairs();
+    RoomForEdges(static_cast<size_t>(edges));
+}
+
+void ModelIndex::RoomForEdges(size_t edges) {
+    if (edgeStamp_.size() >= edges) return;
+    // In steps of a sixteenth of the room at least: few calls, few pages ahead.
+    const size_t size = std::max(edges, edgeStamp_.size() + std::max<size_t>(4096, edgeStamp_.capacity() / 16));
+    edgeStamp_.resize(size, 0);
+    links_.resize(2 * size, Link{-1, 0});
+}
+
+// Slot 2e in a's list, 2e + 1 in b's; newest first.
+void ModelIndex::ChainEdge(int32_t e) {
+    const SegmentoT& s = Segm[e];
     links_[2 * e] = {head_[s.a], s.b};
     head_[s.a] = 2 * e;
     if (s.b != s.a) {
         links_[2 * e + 1] = {head_[s.b], s.a};
         head_[s.b] = 2 * e + 1;
     }
+}
+
+void ModelIndex::AddEdgeShared(int32_t e, const int32_t* cells, size_t count) {
+    const SegmentoT& s = Segm[e];
+    const GridEntry entry{xy_[s.a], xy_[s.b], e, s.a};
+    for (size_t k = 0; k < count; ++k) cellEdges_[cells[k]].push_back(entry);
+    // The pair table is shared: a slot is claimed by exchange.
+    const uint64_t key = PairKey(s.a, s.b);
+    for (uint64_t h = PairHome(key);; h = (h + 1) & pairMask_) {
+        std::atomic_ref<uint64_t> slot(pairs_[h].key);
+        uint64_t seen = slot.load(std::memory_order_relaxed);
+        if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_relaxed)) {
+            pairs_[h].edge = e;
+            std::atomic_ref<uint64_t>(pairCount_).fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+        if (seen == key) break;
+    }
+    ChainEdge(e);
+}
+
+void ModelIndex::LinkEdge(int32_t e) {
+    const SegmentoT& s = Segm[e];
+    InsertPair(PairKey(s.a, s.b), e);
+    RoomForEdges(static_cast<size_t>(e) + 1);
+    ChainEdge(e);
 }
 
 namespace {
@@ -177,16 +196,7 @@ uint64_t ModelIndex::PairKey(int32_t v, int32_t w) {
 
 // Keeps the first edge of a pair: edges are appended, so the lowest.
 void ModelIndex::InsertPair(uint64_t key, int32_t edge) {
-    if (2 * (pairCount_ + 1) > pairs_.size()) {
-        std::vector<PairSlot> old;
-        old.swap(pairs_);
-        pairs_.assign(old.size() * 2, PairSlot{0, 0});
-        pairMask_ = pairs_.size() - 1;
-        pairSpread_ *= 2;
-        pairCount_ = 0;
-        for (const PairSlot& slot : old)
-            if (slot.key) InsertPair(slot.key, slot.edge);
-    }
+    if (2 * (pairCount_ + 1) > pairs_.size()) GrowPairs();
     for (uint64_t h = PairHome(key);; h = (h + 1) & pairMask_) {
         if (pairs_[h].key == key) return;
         if (pairs_[h].key == 0) {
@@ -197,46 +207,30 @@ void ModelIndex::InsertPair(uint64_t key, int32_t edge) {
     }
 }
 
-int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
+void ModelIndex::GrowPairs() {
+    std::vector<PairSlot> old;
+    old.swap(pairs_);
+    pairs_.assign(old.size() * 2, PairSlot{0, 0});
+    pairMask_ = pairs_.size() - 1;
+    pairSpread_ *= 2;
+    pairCount_ = 0;
+    for (const PairSlot& slot : old)
+        if (slot.key) InsertPair(slot.key, slot.edge);
+}
+
+int32_t ModelIndex::FindPair(int32_t v, int32_t w) const {
     const uint64_t key = PairKey(v, w);
     for (uint64_t h = PairHome(key);; h = (h + 1) & pairMask_) {
-        if (pairs_[h].key == 0) return 0;
-        if (pairs_[h].key == key) {
-            const int32_t found = pairs_[h].edge;
-            forward = Segm[found].a == v;
-            return found + 1;
-        }
+        if (pairs_[h].key == 0) return -1;
+        if (pairs_[h].key == key) return pairs_[h].edge;
     }
 }
 
-bool ModelIndex::Crosses(int32_t a, int32_t b, int32_t freeOrApex) {
-    bool hit = false;
-    const PlanXY A = xy_[a], B = xy_[b];
-    const double xa = A.x, ya = A.y, xb = B.x, yb = B.y;
-    const double x0 = std::fmin(xa, xb), x1 = std::fmax(xa, xb), y0 = std::fmin(ya, yb), y1 = std::fmax(ya, yb);
-    // Walk the cells; stop scanning once a crossing is found. An edge met in
-    // two cells is tested twice, to the same answer.
-    ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
-        if (hit) return;
-        for (const GridEntry& g : cellEdges_[c]) {
-            // Intersezione false: the boxes apart, both ends on one side of a-b,
-            // or a and b on one side of the edge whichever way it is stored.
-            if ((g.u.x < x0 && g.v.x < x0) || (g.u.x > x1 && g.v.x > x1) || (g.u.y < y0 && g.v.y < y0) ||
-                (g.u.y > y1 && g.v.y > y1) || !SidesDiffer(A, B, g.u, g.v) ||
-                (!SidesDiffer(g.u, g.v, A, B) && !SidesDiffer(g.v, g.u, A, B)))
-                continue;
-            const SegmentoT& s = Segm[g.edge];
-            if (freeOrApex > 0 &&
-                !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
-                continue;
-            const bool asAdded = s.a == g.a;
-            if (Crossing(a, b, s.a, s.b, A, B, asAdded ? g.u : g.v, asAdded ? g.v : g.u)) {
-                hit = true;
-                return;
-            }
-        }
-    });
-    return hit;
+int32_t ModelIndex::FindEdge(int32_t v, int32_t w, uint8_t& forward) const {
+    const int32_t found = FindPair(v, w);
+    if (found < 0) return 0;
+    forward = Segm[found].a == v;
+    return found + 1;
 }
 
 void ModelIndex::Prefetch(int32_t p, int stage) const {
@@ -340,11 +334,11 @@ uint64_t TriangleSet::Key(int32_t a, int32_t b, int32_t c) {
     if (a > b) std::swap(a, b);
     if (b > c) std::swap(b, c);
     if (a > b) std::swap(a, b);
-    return (uint64_t(uint32_t(a)) << 42) | (uint64_t(uint32_t(b)) << 21) | uint64_t(uint32_t(c));
+    return ((uint64_t(uint32_t(a)) << 42) | (uint64_t(uint32_t(b)) << 21) | uint64_t(uint32_t(c))) + 1;
 }
 
 bool TriangleSet::Insert(int32_t a, int32_t b, int32_t c) {
-    const uint64_t key = Key(a, b, c) + 1;
+    const uint64_t key = Key(a, b, c);
     for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
         if (slots_[h] == key) return false;
         if (slots_[h] == 0) {
@@ -355,13 +349,49 @@ bool TriangleSet::Insert(int32_t a, int32_t b, int32_t c) {
 }
 
 void TriangleSet::Prefetch(int32_t a, int32_t b, int32_t c) const {
-    __builtin_prefetch(&slots_[Mix(Key(a, b, c) + 1) & mask_]);
+    __builtin_prefetch(&slots_[Mix(Key(a, b, c)) & mask_]);
 }
 
 bool TriangleSet::Contains(int32_t a, int32_t b, int32_t c) const {
-    const uint64_t key = Key(a, b, c) + 1;
+    const uint64_t key = Key(a, b, c);
     for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
         if (slots_[h] == key) return true;
         if (slots_[h] == 0) return false;
+    }
+}
+
+TriangleFirsts::TriangleFirsts(int64_t most) {
+    uint64_t size = 16;
+    while (size < static_cast<uint64_t>(most) * 2) size <<= 1;
+    keys_.reset(new uint64_t[size]);
+    firsts_.reset(new int64_t[size]);
+    ParallelFor(static_cast<int64_t>(size), 1 << 20, [&](int64_t from, int64_t to) {
+        std::fill(keys_.get() + from, keys_.get() + to, uint64_t(0));
+        std::fill(firsts_.get() + from, firsts_.get() + to, INT64_MAX);
+    });
+    mask_ = size - 1;
+}
+
+void TriangleFirsts::Note(int32_t a, int32_t b, int32_t c, int64_t place) {
+    const uint64_t key = TriangleSet::Key(a, b, c);
+    for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
+        std::atomic_ref<uint64_t> slot(keys_[h]);
+        uint64_t seen = slot.load(std::memory_order_relaxed);
+        if (seen == 0 && slot.compare_exchange_strong(seen, key, std::memory_order_relaxed)) seen = key;
+        if (seen != key) continue;
+        std::atomic_ref<int64_t> first(firsts_[h]);
+        for (int64_t now = first.load(std::memory_order_relaxed);
+             place < now && !first.compare_exchange_weak(now, place, std::memory_order_relaxed);) {
+        }
+        return;
+    }
+}
+
+int64_t TriangleFirsts::First(int32_t a, int32_t b, int32_t c) const {
+    const uint64_t key = TriangleSet::Key(a, b, c);
+    for (uint64_t h = Mix(key) & mask_;; h = (h + 1) & mask_) {
+        const uint64_t seen = keys_[h];
+        if (seen == key) return firsts_[h];
+        if (seen == 0) return INT64_MAX;
     }
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <queue>
 #include <vector>
 
@@ -41,17 +43,49 @@ public:
     void Build();
     // Indexes edge e (0-based), just appended.
     void AddEdge(int32_t e);
+    // The same where the cells are given: those ForGridCells gives for the
+    // edge's ends as appended.
+    void AddEdgeIn(int32_t e, const int32_t* cells, size_t count);
+    template <typename F>
+    void ForGridCells(int32_t a, int32_t b, F f) const {
+        ForSegmentCells(xy_[a].x, xy_[a].y, xy_[b].x, xy_[b].y, f);
+    }
+    // AddEdgeIn for edges indexed side by side on several threads: no two
+    // of them may share a cell or an end. Room for them is made first, on
+    // one thread.
+    void MakeRoom(int32_t edges, int32_t newEdges);
+    void AddEdgeShared(int32_t e, const int32_t* cells, size_t count);
 
     // Lowest-numbered edge joining v and w (1-based; 0 when none), as
     // attaccati finds it; forward 1 when stored v->w.
     int32_t FindEdge(int32_t v, int32_t w, uint8_t& forward) const;
+    // The same edge, 0-based (-1 when none), without reading the edge table.
+    int32_t FindPair(int32_t v, int32_t w) const;
     // Some edge crosses a-b properly (Intersezione); with freeOrApex > 0 only
     // edges with a free side or that point as an apex count (Interseca2).
-    bool Crosses(int32_t a, int32_t b, int32_t freeOrApex);
+    bool Crosses(int32_t a, int32_t b, int32_t freeOrApex) const {
+        return CrossesWith(a, b, freeOrApex, [](int32_t e) -> const SegmentoT& { return Segm[e]; }, [](int32_t) {});
+    }
+    // The same, reading edge e as seg(e) gives it, and telling visit(cell)
+    // of every cell walked.
+    template <typename Seg, typename Visit>
+    bool CrossesWith(int32_t a, int32_t b, int32_t freeOrApex, Seg seg, Visit visit) const;
     // Some point lies on the join a-b (PointOnJoin).
     bool JoinBlocked(int32_t a, int32_t b);
     // Some edge crosses the join a-b where both are short (ShortSegmentsCross).
     bool ShortCrosses(int32_t a, int32_t b);
+    // The same, reading the edges through seg and telling visit(cell) of
+    // every cell walked (an edge met twice is tested twice, to one answer).
+    template <typename Seg, typename Visit>
+    bool ShortCrossesWith(int32_t a, int32_t b, Seg seg, Visit visit) const;
+    // f(cell) for the cells of both ends of a-b and every cell the edge
+    // grid would list a-b in.
+    template <typename F>
+    void ForEdgeCells(int32_t a, int32_t b, F f) const {
+        f(CellOf(xy_[a].x, xy_[a].y));
+        f(CellOf(xy_[b].x, xy_[b].y));
+        ForSegmentCells(xy_[a].x, xy_[a].y, xy_[b].x, xy_[b].y, f);
+    }
     // Some point lies in the closed triangle a, b, c (PointInClosedTriangle),
     // apart from a point at a vertex position that ends no edge.
     bool TriangleHoldsPoint(int32_t a, int32_t b, int32_t c);
@@ -144,24 +178,34 @@ private:
             return id > o.id;
         }
     };
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> order_;
     struct Keyed {
         double key;
         int32_t id;
         bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : id < o.id; }
     };
-    std::vector<Keyed> boxed_;
-    // The first of boxed_ in ascending order that accept takes (its place,
+    // The searches' work space, one per thread: searches run side by side
+    // on one index.
+    struct Scratch {
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> order;
+        std::vector<Keyed> boxed;
+        std::vector<uint32_t> cellStamp;
+        uint32_t cellCounter = 0;
+    };
+    static Scratch& Work() {
+        thread_local Scratch work;
+        return work;
+    }
+    // The first of boxed in ascending order that accept takes (its place,
     // -1 when none): the lowest picks picked one by one (where the first is
     // mostly taken), the rest sorted once those are refused.
     template <typename Accept>
-    int32_t FirstAccepted(Accept accept, size_t picks);
+    static int32_t FirstAccepted(std::vector<Keyed>& boxed, Accept accept, size_t picks);
 
     void CellRange(double x0, double y0, double x1, double y1, int32_t& ix0, int32_t& iy0,
                    int32_t& ix1, int32_t& iy1) const;
     template <typename F>
     void ForSegmentCells(double xa, double ya, double xb, double yb, F f) const;
-    uint32_t NextStamp(std::vector<uint32_t>& stamps, uint32_t& counter);
+    static uint32_t NextStamp(std::vector<uint32_t>& stamps, uint32_t& counter);
 
     double minx_ = 0, miny_ = 0, cell_ = 1, inflate_ = 0;
     int32_t nx_ = 1, ny_ = 1;
@@ -199,8 +243,13 @@ private:
     uint64_t PairHome(uint64_t key) const { return ((key >> 32) * pairSpread_ + (key & 1)) & pairMask_; }
     static uint64_t PairKey(int32_t v, int32_t w);
     void InsertPair(uint64_t key, int32_t edge);
-    std::vector<uint32_t> edgeStamp_, cellStamp_;
-    uint32_t edgeCounter_ = 0, cellCounter_ = 0;
+    // The pair and adjacency entries of edge e, just appended.
+    void LinkEdge(int32_t e);
+    void GrowPairs();
+    void RoomForEdges(size_t edges);
+    void ChainEdge(int32_t e);
+    std::vector<uint32_t> edgeStamp_;
+    uint32_t edgeCounter_ = 0;
 };
 
 // c and d lie on different sides of the line a-b as IntersezioneAt reckons
@@ -226,23 +275,116 @@ public:
     bool Contains(int32_t a, int32_t b, int32_t c) const;
     // Hints that the triple's slot is wanted soon.
     void Prefetch(int32_t a, int32_t b, int32_t c) const;
+    // The triple's key, in any order of its points (never 0).
+    static uint64_t Key(int32_t a, int32_t b, int32_t c);
 
 private:
-    static uint64_t Key(int32_t a, int32_t b, int32_t c);
     std::vector<uint64_t> slots_;
     uint64_t mask_ = 0;
 };
 
+// The lowest place at which each triple (any order) occurs, noted from
+// several threads at once.
+class TriangleFirsts {
+public:
+    // Room for up to most triples.
+    explicit TriangleFirsts(int64_t most);
+    void Note(int32_t a, int32_t b, int32_t c, int64_t place);
+    // The lowest place noted for a triple that was noted.
+    int64_t First(int32_t a, int32_t b, int32_t c) const;
+
+private:
+    // Keys (0 empty) and lowest places, filled on threads as they are made.
+    std::unique_ptr<uint64_t[]> keys_;
+    std::unique_ptr<int64_t[]> firsts_;
+    uint64_t mask_ = 0;
+};
+
+// Calls f(cell) for every cell the segment may pass through (a superset).
+template <typename F>
+void ModelIndex::ForSegmentCells(double xa, double ya, double xb, double yb, F f) const {
+    if (xa > xb) std::swap(xa, xb), std::swap(ya, yb);
+    int32_t ix0, iy0, ix1, iy1;
+    CellRange(xa, std::min(ya, yb), xb, std::max(ya, yb), ix0, iy0, ix1, iy1);
+    // Within two columns or rows the box is little more; it also spares the
+    // slope of a segment that is (nearly) parallel to the y axis.
+    if (ix1 - ix0 <= 1 || iy1 - iy0 <= 1) {
+        for (int32_t iy = iy0; iy <= iy1; ++iy)
+            for (int32_t ix = ix0; ix <= ix1; ++ix) f(iy * nx_ + ix);
+        return;
+    }
+    const double slope = (yb - ya) / (xb - xa);
+    for (int32_t ix = ix0; ix <= ix1; ++ix) {
+        const double cx0 = std::max(xa, minx_ + ix * cell_), cx1 = std::min(xb, minx_ + (ix + 1) * cell_);
+        const double ylo = ya + slope * (std::max(cx0 - xa, 0.0)), yhi = ya + slope * (std::max(cx1 - xa, 0.0));
+        int32_t r0, r1, c0, c1;
+        CellRange(cx0, std::min(ylo, yhi), cx1, std::max(ylo, yhi), c0, r0, c1, r1);
+        r0 = std::max(r0, iy0), r1 = std::min(r1, iy1);
+        for (int32_t iy = r0; iy <= r1; ++iy) f(iy * nx_ + ix);
+    }
+}
+
+template <typename Seg, typename Visit>
+bool ModelIndex::CrossesWith(int32_t a, int32_t b, int32_t freeOrApex, Seg seg, Visit visit) const {
+    bool hit = false;
+    const PlanXY A = xy_[a], B = xy_[b];
+    const double xa = A.x, ya = A.y, xb = B.x, yb = B.y;
+    const double x0 = std::fmin(xa, xb), x1 = std::fmax(xa, xb), y0 = std::fmin(ya, yb), y1 = std::fmax(ya, yb);
+    // Walk the cells; stop scanning once a crossing is found. An edge met in
+    // two cells is tested twice, to the same answer.
+    ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
+        if (hit) return;
+        visit(c);
+        for (const GridEntry& g : cellEdges_[c]) {
+            // Intersezione false: the boxes apart, both ends on one side of a-b,
+            // or a and b on one side of the edge whichever way it is stored.
+            if ((g.u.x < x0 && g.v.x < x0) || (g.u.x > x1 && g.v.x > x1) || (g.u.y < y0 && g.v.y < y0) ||
+                (g.u.y > y1 && g.v.y > y1) || !SidesDiffer(A, B, g.u, g.v) ||
+                (!SidesDiffer(g.u, g.v, A, B) && !SidesDiffer(g.v, g.u, A, B)))
+                continue;
+            const SegmentoT& s = seg(g.edge);
+            if (freeOrApex > 0 &&
+                !(s.sin == 0 || s.des == 0 || s.sin == freeOrApex || s.des == freeOrApex))
+                continue;
+            const bool asAdded = s.a == g.a;
+            if (Crossing(a, b, s.a, s.b, A, B, asAdded ? g.u : g.v, asAdded ? g.v : g.u)) {
+                hit = true;
+                return;
+            }
+        }
+    });
+    return hit;
+}
+
+template <typename Seg, typename Visit>
+bool ModelIndex::ShortCrossesWith(int32_t a, int32_t b, Seg seg, Visit visit) const {
+    const double xa = xy_[a].x, ya = xy_[a].y, xb = xy_[b].x, yb = xy_[b].y;
+    if (!(std::fabs(xa - xb) < vic && std::fabs(ya - yb) < vic)) return false;
+    bool hit = false;
+    ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
+        visit(c);
+        for (size_t k = 0; k < cellEdges_[c].size() && !hit; ++k) {
+            const SegmentoT& s = seg(cellEdges_[c][k].edge);
+            hit = ShortSegmentsCross(a, b, s.a, s.b);
+        }
+    });
+    return hit;
+}
+
 template <typename Bound, typename Key, typename Accept>
 int32_t ModelIndex::FirstInOrder(int32_t start, Bound bound, Key key, Accept accept, double limit) {
-    const uint32_t stamp = NextStamp(cellStamp_, cellCounter_);
-    while (!order_.empty()) order_.pop();
-    cellStamp_[start] = stamp;
-    order_.push({0.0, 0, start});
-    while (!order_.empty()) {
-        const Entry e = order_.top();
+    Scratch& w = Work();
+    if (w.cellStamp.size() < static_cast<size_t>(nx_) * ny_) w.cellStamp.resize(static_cast<size_t>(nx_) * ny_, 0);
+    std::vector<uint32_t>& stamps = w.cellStamp;
+    auto& order = w.order;
+    const uint32_t stamp = NextStamp(stamps, w.cellCounter);
+    while (!order.empty()) order.pop();
+    stamps[start] = stamp;
+    order.push({0.0, 0, start});
+    while (!order.empty()) {
+        const Entry e = order.top();
         if (e.key > limit) break;
-        order_.pop();
+        order.pop();
         if (e.kind == 1) {
             if (accept(e.id)) return e.id;
             continue;
@@ -250,7 +392,7 @@ int32_t ModelIndex::FirstInOrder(int32_t start, Bound bound, Key key, Accept acc
         for (int32_t i = cellStart_[e.id], end = cellStart_[e.id + 1]; i < end; ++i) {
             if (!cellIn_[i]) continue;
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
-            if (k >= 0.0 && k <= limit) order_.push({k, 1, cellPoints_[i]});
+            if (k >= 0.0 && k <= limit) order.push({k, 1, cellPoints_[i]});
         }
         const int32_t ix = e.id % nx_, iy = e.id / nx_;
         for (int32_t dy = -1; dy <= 1; ++dy)
@@ -258,10 +400,10 @@ int32_t ModelIndex::FirstInOrder(int32_t start, Bound bound, Key key, Accept acc
                 const int32_t jx = ix + dx, jy = iy + dy;
                 if (jx < 0 || jy < 0 || jx >= nx_ || jy >= ny_) continue;
                 const int32_t d = jy * nx_ + jx;
-                if (cellStamp_[d] == stamp) continue;
-                cellStamp_[d] = stamp;
+                if (stamps[d] == stamp) continue;
+                stamps[d] = stamp;
                 const double b = bound(CellRect(jx, jy));
-                if (b >= 0.0 && b <= limit) order_.push({b, 0, d});
+                if (b >= 0.0 && b <= limit) order.push({b, 0, d});
             }
     }
     return 0;
@@ -273,17 +415,18 @@ int32_t ModelIndex::FirstInBox(double x0, double y0, double x1, double y1, Key k
     int32_t ix0, iy0, ix1, iy1;
     CellRange(x0, y0, x1, y1, ix0, iy0, ix1, iy1);
     if (static_cast<int64_t>(ix1 - ix0 + 1) * (iy1 - iy0 + 1) > maxCells) return -1;
-    boxed_.clear();
+    std::vector<Keyed>& boxed = Work().boxed;
+    boxed.clear();
     for (int32_t iy = iy0; iy <= iy1; ++iy)
         for (int32_t i = cellStart_[iy * nx_ + ix0], end = cellStart_[iy * nx_ + ix1 + 1]; i < end; ++i) {
             if (!cellIn_[i]) continue;
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
-            if (k >= 0.0 && k <= limit) boxed_.push_back({k, cellPoints_[i]});
+            if (k >= 0.0 && k <= limit) boxed.push_back({k, cellPoints_[i]});
         }
-    if (rarelyAny && std::none_of(boxed_.begin(), boxed_.end(), [&](const Keyed& b) { return accept(b.id); }))
+    if (rarelyAny && std::none_of(boxed.begin(), boxed.end(), [&](const Keyed& b) { return accept(b.id); }))
         return 0;
-    const int32_t k = FirstAccepted(accept, 0);
-    return k >= 0 ? boxed_[k].id : 0;
+    const int32_t k = FirstAccepted(boxed, accept, 0);
+    return k >= 0 ? boxed[k].id : 0;
 }
 
 template <typename Key, typename Accept>
@@ -297,32 +440,33 @@ int32_t ModelIndex::FirstAround(double x, double y, int32_t span, Key key, Accep
     if (ix1 < nx_ - 1) outside = std::fmin(outside, minx_ + (ix1 + 1) * cell_ - inflate_ - x);
     if (iy0 > 0) outside = std::fmin(outside, y - (miny_ + iy0 * cell_ + inflate_));
     if (iy1 < ny_ - 1) outside = std::fmin(outside, miny_ + (iy1 + 1) * cell_ - inflate_ - y);
-    boxed_.clear();
+    std::vector<Keyed>& boxed = Work().boxed;
+    boxed.clear();
     for (int32_t jy = iy0; jy <= iy1; ++jy)
         for (int32_t i = cellStart_[jy * nx_ + ix0], end = cellStart_[jy * nx_ + ix1 + 1]; i < end; ++i) {
             if (!cellIn_[i]) continue;
             const double k = key(cellPoints_[i], cellXY_[i].x, cellXY_[i].y);
-            if (k >= 0.0) boxed_.push_back({k, cellPoints_[i]});
+            if (k >= 0.0) boxed.push_back({k, cellPoints_[i]});
         }
-    const int32_t k = FirstAccepted(accept, 2);
+    const int32_t k = FirstAccepted(boxed, accept, 2);
     if (k < 0) return 0;
-    found = boxed_[k].key;
-    return boxed_[k].id;
+    found = boxed[k].key;
+    return boxed[k].id;
 }
 
 template <typename Accept>
-int32_t ModelIndex::FirstAccepted(Accept accept, size_t picks) {
-    const size_t n = boxed_.size();
+int32_t ModelIndex::FirstAccepted(std::vector<Keyed>& boxed, Accept accept, size_t picks) {
+    const size_t n = boxed.size();
     size_t k = 0;
     for (; k < n && k < picks; ++k) {
         size_t m = k;
         for (size_t j = k + 1; j < n; ++j)
-            if (boxed_[j] < boxed_[m]) m = j;
-        std::swap(boxed_[k], boxed_[m]);
-        if (accept(boxed_[k].id)) return static_cast<int32_t>(k);
+            if (boxed[j] < boxed[m]) m = j;
+        std::swap(boxed[k], boxed[m]);
+        if (accept(boxed[k].id)) return static_cast<int32_t>(k);
     }
-    std::sort(boxed_.begin() + static_cast<std::ptrdiff_t>(k), boxed_.end());
+    std::sort(boxed.begin() + static_cast<std::ptrdiff_t>(k), boxed.end());
     for (; k < n; ++k)
-        if (accept(boxed_[k].id)) return static_cast<int32_t>(k);
+        if (accept(boxed[k].id)) return static_cast<int32_t>(k);
     return -1;
 }

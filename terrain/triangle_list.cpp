@@ -1,17 +1,22 @@
 // The triangle list rebuilt from the apexes, centroids, slopes and classes.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "terrain/settings.h"
 #include "terrain/shell_services.h"
 #include "terrain/model_index.h"
+#include "terrain/parallel_for.h"
 #include "terrain/terrain_resources.h"
 #include "terrain/triangulation.h"
 #include "terrain/view_services.h"
 
+int32_t gListOnThreadsFrom = 200000;
+
 namespace {
 
 inline const puntotNew& P(int32_t i) { return *punto[i]; }
+
 
 // Appends (a, b, c) with both facing flags set and its centroid; slopes 0.
 bool Append(int32_t a, int32_t b, int32_t c) {
@@ -25,6 +30,46 @@ bool Append(int32_t a, int32_t b, int32_t c) {
     CalcCentroTria(NumTriangoli);
     ++NumTriangoli;
     return true;
+}
+
+// The list of a large model on threads, to the same list: each triangle at
+// its first side in edge order (the left apex before the right), up to the
+// table's room or an abort.
+void ListOnThreads() {
+    const int64_t places = 2 * static_cast<int64_t>(numsegm);
+    auto apexAt = [](int64_t place) { return place & 1 ? Segm[place >> 1].des : Segm[place >> 1].sin; };
+    int64_t noted = 0;
+    for (int64_t place = 0; place < places; ++place) noted += apexAt(place) != 0;
+    TriangleFirsts firsts(noted);
+    ParallelFor(places, 200000, [&](int64_t from, int64_t to) {
+        for (int64_t place = from; place < to; ++place)
+            if (const int32_t c = apexAt(place)) firsts.Note(Segm[place >> 1].a, Segm[place >> 1].b, c, place);
+    });
+    std::vector<uint8_t> first(static_cast<size_t>(places));
+    ParallelFor(places, 200000, [&](int64_t from, int64_t to) {
+        for (int64_t place = from; place < to; ++place) {
+            const int32_t c = apexAt(place);
+            first[place] = c != 0 && firsts.First(Segm[place >> 1].a, Segm[place >> 1].b, c) == place;
+        }
+    });
+    std::vector<int64_t> listed;
+    for (int32_t e = 0; e < numsegm && !checkuscita(); ++e)
+        for (int64_t place : {2 * int64_t(e), 2 * int64_t(e) + 1})
+            if (first[place] && NumTriangoli + static_cast<int64_t>(listed.size()) < MaxTriangoli) listed.push_back(place);
+    const int32_t start = NumTriangoli;
+    ParallelFor(static_cast<int64_t>(listed.size()), 100000, [&](int64_t from, int64_t to) {
+        for (int64_t k = from; k < to; ++k) {
+            const SegmentoT& s = Segm[listed[k] >> 1];
+            TriangoloT& t = Triangolo[start + k];
+            std::memset(&t, 0, sizeof t);
+            t.v[0] = s.a;
+            t.v[1] = s.b;
+            t.v[2] = apexAt(listed[k]);
+            t.facing[0] = t.facing[1] = 1;
+            CalcCentroTria(static_cast<int32_t>(start + k));
+        }
+    });
+    NumTriangoli = start + static_cast<int32_t>(listed.size());
 }
 
 }  // namespace
@@ -54,6 +99,10 @@ void CreaTriangoli() {
     StatusText status(kStrBuildingTriangleList);
     NumTriangoli = 0;
     const bool indexed = gTriangulationPath == TriangulationPath::kIndexed;
+    if (indexed && numsegm >= gListOnThreadsFrom) {
+        ListOnThreads();
+        return;
+    }
     static TriangleSet listed;  // the hash of InTriang on the indexed path
     if (indexed) listed.Reset(MaxTriangoli);
     // Below the limit Append always succeeds: the set takes the triple first.
@@ -129,15 +178,18 @@ void CalcPend(int32_t t) {
 
 void CalcPendenza() {
     StatusText status(kStrComputingSlopes);
-    // The triangles' points are fetched some triangles ahead.
+    // The triangles' points are fetched some triangles ahead; a large list
+    // is shared among threads (each triangle is its own).
     constexpr int32_t kAhead = 8;
-    for (int32_t t = 0; t < NumTriangoli; ++t) {
-        if (t + 2 * kAhead < NumTriangoli)
-            for (const int32_t v : Triangolo[t + 2 * kAhead].v) __builtin_prefetch(&punto[v]);
-        if (t + kAhead < NumTriangoli)
-            for (const int32_t v : Triangolo[t + kAhead].v) __builtin_prefetch(punto[v]);
-        CalcPend(t);
-    }
+    ParallelFor(NumTriangoli, 100000, [](int64_t from, int64_t to) {
+        for (int32_t t = static_cast<int32_t>(from); t < to; ++t) {
+            if (t + 2 * kAhead < to)
+                for (const int32_t v : Triangolo[t + 2 * kAhead].v) __builtin_prefetch(&punto[v]);
+            if (t + kAhead < to)
+                for (const int32_t v : Triangolo[t + kAhead].v) __builtin_prefetch(punto[v]);
+            CalcPend(t);
+        }
+    });
     if (!nowindow[kAxonWindow]) OrdinaTria();
     invalfinestre();
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "foundation/foundation_resources.h"
@@ -22,6 +23,7 @@
 #include "terrain/undo.h"
 #include "terrain/view3d_services.h"
 #include "terrain/view_services.h"
+#include "terrain/work_crew.h"
 
 int32_t NumPuntiInt = 0;
 int32_t NumSegmInt = 0;
@@ -31,6 +33,7 @@ uint8_t TriangPol = 0;
 uint8_t PrimaTriangolazione = 1;
 RettCalcoloT RettCalcolo = {0, 0, 0, 0};
 TriangulationPath gTriangulationPath = TriangulationPath::kIndexed;
+int32_t gFanThreads = 0;
 void (*CalcSezHook)(int16_t) = nullptr;
 uint32_t gLastPoll = 0;
 uint32_t gLastStatusDraw = 0;
@@ -43,6 +46,137 @@ ModelIndex* gIndex = nullptr;  // alive while the indexed path runs
 bool gCloseHoles = false;       // the check of a triangulate command closes the holes
 bool gCuttingBack = false;      // InizializzaTria: the fixed lines alone, no holes closed
 std::vector<uint8_t> gInArea;  // per point: inside the calculation area, not a twin
+
+// ---- Drafted fans ----
+// On a large run the points' fans are drafted side by side, a round of
+// points at a time: each draft runs the fan against the tables as they stood
+// when the round began, keeping its changes to itself and noting every cell
+// of the index it read. The drafts are then taken over in point order; a
+// draft that read a cell changed by an earlier point of its round is thrown
+// away and the fan run again on the tables. Each point thus sees exactly the
+// tables it would in turn, and every table comes out the same.
+
+// What a drafted fan changes.
+struct FanDraft {
+    std::vector<SegmentoT> added;                       // its new edges, as they end
+    std::vector<std::pair<int32_t, int32_t>> addedEnds;  // ... and their ends as appended
+    std::vector<int32_t> changed;                       // earlier edges it changes (0-based)
+    std::vector<SegmentoT> changedTo;
+    std::vector<int32_t> reads;  // cells read, each once
+};
+
+// A thread's view of the tables while it drafts: those of the round, under
+// the draft's own changes.
+struct DraftView {
+    FanDraft* d = nullptr;
+    int32_t base = 0;  // numsegm when the round began
+    std::vector<uint64_t> changedBits;
+    std::vector<uint32_t> readStamp;
+    uint32_t stamp = 0;
+
+    void Begin(FanDraft& draft, int32_t edges, int32_t cells) {
+        d = &draft;
+        base = edges;
+        d->added.clear();
+        d->addedEnds.clear();
+        d->changed.clear();
+        d->changedTo.clear();
+        d->reads.clear();
+        if (changedBits.size() < static_cast<size_t>(edges) / 64 + 1) changedBits.resize(static_cast<size_t>(edges) / 64 + 1, 0);
+        if (readStamp.size() < static_cast<size_t>(cells)) readStamp.resize(static_cast<size_t>(cells), 0);
+        if (++stamp == 0) {
+            std::fill(readStamp.begin(), readStamp.end(), 0u);
+            stamp = 1;
+        }
+    }
+    void End() {
+        for (int32_t e : d->changed) changedBits[e >> 6] &= ~(uint64_t(1) << (e & 63));
+        d = nullptr;
+    }
+    int32_t Count() const { return base + static_cast<int32_t>(d->added.size()); }
+    bool Changed(int32_t e) const { return (changedBits[e >> 6] >> (e & 63)) & 1; }
+    const SegmentoT& Get(int32_t e) const {
+        if (e >= base) return d->added[e - base];
+        if (Changed(e))
+            for (size_t k = 0; k < d->changed.size(); ++k)
+                if (d->changed[k] == e) return d->changedTo[k];
+        return Segm[e];
+    }
+    SegmentoT& Mut(int32_t e) {
+        if (e >= base) return d->added[e - base];
+        if (Changed(e))
+            for (size_t k = 0; k < d->changed.size(); ++k)
+                if (d->changed[k] == e) return d->changedTo[k];
+        changedBits[e >> 6] |= uint64_t(1) << (e & 63);
+        d->changed.push_back(e);
+        d->changedTo.push_back(Segm[e]);
+        return d->changedTo.back();
+    }
+    void Read(int32_t cell) {
+        if (readStamp[cell] == stamp) return;
+        readStamp[cell] = stamp;
+        d->reads.push_back(cell);
+    }
+};
+thread_local DraftView* tDraft = nullptr;  // set while this thread drafts
+std::vector<int32_t>* gWriteLog = nullptr;  // edges a fan run on the tables changes
+
+// Edge e as the running fan sees it, for reading and for changing.
+inline const SegmentoT& SegR(int32_t e) { return tDraft ? tDraft->Get(e) : Segm[e]; }
+inline SegmentoT& SegW(int32_t e) {
+    if (tDraft) return tDraft->Mut(e);
+    if (gWriteLog) gWriteLog->push_back(e);
+    return Segm[e];
+}
+inline int32_t EdgeCount() { return tDraft ? tDraft->Count() : numsegm; }
+int32_t CellOfPoint(int32_t v) { return gIndex->CellOf(gIndex->XY(v).x, gIndex->XY(v).y); }
+
+// f(edge, other end) for the edges at p, newest first.
+template <typename F>
+void ForEdgesAt(int32_t p, F f) {
+    if (tDraft) {
+        tDraft->Read(CellOfPoint(p));
+        const std::vector<SegmentoT>& added = tDraft->d->added;
+        for (size_t k = added.size(); k-- > 0;)
+            if (added[k].a == p || added[k].b == p)
+                f(tDraft->base + static_cast<int32_t>(k), added[k].a == p ? added[k].b : added[k].a);
+    }
+    for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s))
+        f(ModelIndex::SlotEdge(s), gIndex->SlotOther(s));
+}
+
+// The lowest edge joining v and w (1-based, 0 when none), forward when stored v->w.
+int32_t FindEdgeNow(int32_t v, int32_t w, uint8_t& forward) {
+    if (!tDraft) return gIndex->FindEdge(v, w, forward);
+    DraftView& dv = *tDraft;
+    dv.Read(CellOfPoint(v));
+    dv.Read(CellOfPoint(w));
+    int32_t e = gIndex->FindPair(v, w);
+    for (size_t k = 0; e < 0 && k < dv.d->added.size(); ++k) {
+        const SegmentoT& g = dv.d->added[k];
+        if ((g.a == v && g.b == w) || (g.a == w && g.b == v)) e = dv.base + static_cast<int32_t>(k);
+    }
+    if (e < 0) return 0;
+    forward = dv.Get(e).a == v;
+    return e + 1;
+}
+
+// Some edge crosses a-b properly (ModelIndex::Crosses).
+bool CrossesNow(int32_t a, int32_t b, int32_t freeOrApex) {
+    if (!tDraft) return gIndex->Crosses(a, b, freeOrApex);
+    DraftView& dv = *tDraft;
+    if (gIndex->CrossesWith(a, b, freeOrApex, [&](int32_t e) -> const SegmentoT& { return dv.Get(e); },
+                            [&](int32_t c) { dv.Read(c); }))
+        return true;
+    // The draft's own edges are not in the index: any that crosses would be
+    // met in a cell the walk passes.
+    const PlanXY &A = gIndex->XY(a), &B = gIndex->XY(b);
+    for (const SegmentoT& g : dv.d->added) {
+        if (freeOrApex > 0 && !(g.sin == 0 || g.des == 0 || g.sin == freeOrApex || g.des == freeOrApex)) continue;
+        if (gIndex->Crossing(a, b, g.a, g.b, A, B, gIndex->XY(g.a), gIndex->XY(g.b))) return true;
+    }
+    return false;
+}
 // Builds the index for the length of a run, unless one is alive already.
 class IndexScope {
 public:
@@ -72,23 +206,22 @@ struct Neighbours {
 
     void Collect(int32_t point) {
         p = point;
-        edges = numsegm;
+        edges = EdgeCount();
         list.clear();
         // Newest first: a later slot to the same neighbour is a lower edge.
-        for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
-            const int32_t e = ModelIndex::SlotEdge(s), x = gIndex->SlotOther(s);
+        ForEdgesAt(p, [&](int32_t e, int32_t x) {
             auto it = std::find_if(list.begin(), list.end(), [&](const auto& n) { return n.first == x; });
             if (it == list.end())
                 list.push_back({x, e});
             else
                 it->second = e;
-        }
+        });
     }
     // The edge p-q as FindEdge gives it (1-based, 0 when none).
     int32_t EdgeTo(int32_t q, uint8_t& forward) const {
         for (const auto& n : list)
             if (n.first == q) {
-                forward = Segm[n.second].a == p;
+                forward = SegR(n.second).a == p;
                 return n.second + 1;
             }
         return 0;
@@ -103,9 +236,11 @@ struct Neighbours {
     void CopyFrom(const Neighbours& earlier) {
         p = earlier.p;
         list = earlier.list;
-        for (int32_t e = earlier.edges; e < numsegm; ++e)
-            if (Segm[e].a == p || Segm[e].b == p) Append(Segm[e].a == p ? Segm[e].b : Segm[e].a, e);
-        edges = numsegm;
+        for (int32_t e = earlier.edges; e < EdgeCount(); ++e) {
+            const SegmentoT& g = SegR(e);
+            if (g.a == p || g.b == p) Append(g.a == p ? g.b : g.a, e);
+        }
+        edges = EdgeCount();
     }
 
 private:
@@ -114,8 +249,8 @@ private:
             list.push_back({other, e});
     }
 };
-Neighbours gFanNeighbours;
-const Neighbours* gStartNeighbours = nullptr;  // those of the last start search
+thread_local Neighbours gFanNeighbours;
+thread_local const Neighbours* gStartNeighbours = nullptr;  // those of the last start search
 
 bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c);
 
@@ -124,6 +259,12 @@ bool TriangleHoldsPointNow(int32_t a, int32_t b, int32_t c);
 PlanXY XYOf(int32_t i) { return gIndex ? gIndex->XY(i) : PlanXY{P(i).x, P(i).y}; }
 
 void AddEdge(int32_t a, int32_t b) {
+    if (tDraft) {
+        tDraft->d->added.push_back(SegmentoT{a, b, 0, 0});
+        tDraft->d->addedEnds.push_back({a, b});
+        gFanNeighbours.Added(a, b, EdgeCount() - 1);
+        return;
+    }
     const int32_t before = numsegm;
     AggiungiSegm(a, b);
     if (gIndex && numsegm > before) {
@@ -136,7 +277,7 @@ void AddEdge(int32_t a, int32_t b) {
 int32_t EdgeBetween(int32_t v, int32_t w, uint8_t& forward) {
     int32_t n = 0;
     if (gIndex) return gFanNeighbours.live && v == gFanNeighbours.p ? gFanNeighbours.EdgeTo(w, forward)
-                                                                      : gIndex->FindEdge(v, w, forward);
+                                                                      : FindEdgeNow(v, w, forward);
     attaccati(v, w, n, forward);
     return n;
 }
@@ -148,6 +289,14 @@ void Reverse(SegmentoT& s) {
 
 // A join among close points crossing a short listed edge.
 bool ShortJoinCrosses(int32_t a, int32_t b) {
+    if (tDraft) {
+        DraftView& dv = *tDraft;
+        if (gIndex->ShortCrossesWith(a, b, [&](int32_t e) -> const SegmentoT& { return dv.Get(e); },
+                                     [&](int32_t c) { dv.Read(c); }))
+            return true;
+        return std::any_of(dv.d->added.begin(), dv.d->added.end(),
+                           [&](const SegmentoT& g) { return ShortSegmentsCross(a, b, g.a, g.b); });
+    }
     if (gIndex) return gIndex->ShortCrosses(a, b);
     for (int32_t k = 0; k < NumSegmInt; ++k) {
         const SegmentoT& s = Segm[SegmInt[k] - 1];
@@ -161,7 +310,7 @@ bool NewJoinBlocked(int32_t a, int32_t b) {
 }
 
 // Starts refused for a short crossing; the start search passes over them.
-std::vector<int32_t> gRefusedStarts;
+thread_local std::vector<int32_t> gRefusedStarts;
 
 bool RefusedStart(int32_t q) {
     return std::find(gRefusedStarts.begin(), gRefusedStarts.end(), q) != gRefusedStarts.end();
@@ -220,17 +369,17 @@ struct CandidateEdges {
 };
 // Those of the last candidate found valid: the fan records it next, with the
 // tables as they were.
-CandidateEdges gLastValid;
+thread_local CandidateEdges gLastValid;
 
 // Recording the triangle (p, cur, r) would give a side of p-r or cur-r that
 // already has an apex another one: the triangles would overlap.
 bool ApexTaken(const CandidateEdges& c) {
     if (c.pr) {
-        const int32_t apex = c.fwPR ? Segm[c.pr - 1].sin : Segm[c.pr - 1].des;  // the side of cur
+        const int32_t apex = c.fwPR ? SegR(c.pr - 1).sin : SegR(c.pr - 1).des;  // the side of cur
         if (apex != 0 && apex != c.cur) return true;
     }
     if (c.rc) {
-        const int32_t apex = c.fwRC ? Segm[c.rc - 1].des : Segm[c.rc - 1].sin;  // the side of p
+        const int32_t apex = c.fwRC ? SegR(c.rc - 1).des : SegR(c.rc - 1).sin;  // the side of p
         if (apex != 0 && apex != c.p) return true;
     }
     return false;
@@ -247,8 +396,8 @@ bool CandidateValid(int32_t p, int32_t cur, int32_t r) {
     c.rc = EdgeBetween(cur, r, c.fwRC);
     const bool havePR = c.pr != 0, haveRC = c.rc != 0;
     if (gIndex) {
-        if (!havePR && gIndex->Crosses(p, r, p)) return false;
-        if (!haveRC && gIndex->Crosses(r, cur, p)) return false;
+        if (!havePR && CrossesNow(p, r, p)) return false;
+        if (!haveRC && CrossesNow(r, cur, p)) return false;
     } else if (Interseca2(p, r, cur)) {
         return false;
     }
@@ -348,7 +497,7 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
     struct Live {
         explicit Live(int32_t p) {
             if (!gIndex) return;
-            if (gStartNeighbours && gStartNeighbours->p == p && gStartNeighbours->edges <= numsegm)
+            if (gStartNeighbours && gStartNeighbours->p == p && gStartNeighbours->edges <= EdgeCount())
                 gFanNeighbours.CopyFrom(*gStartNeighbours);
             else
                 gFanNeighbours.Collect(p);
@@ -372,25 +521,28 @@ bool GrowFan(int32_t p, int32_t cur, int32_t curEdge) {
         }
         gLastValid = CandidateEdges{};
         // A full edge table stops the fan before anything is recorded.
-        if (numsegm + (pr == 0) + (rc == 0) > maxsegm) return true;
+        // (A draft runs as if the table had room; it is taken over only
+        // where it has.)
+        if (!tDraft && numsegm + (pr == 0) + (rc == 0) > maxsegm) return true;
         // A side already recorded is never given another apex (the triangles would overlap).
-        assert(Segm[curEdge - 1].des == 0 || Segm[curEdge - 1].des == r);
-        Segm[curEdge - 1].des = r;
+        assert(SegR(curEdge - 1).des == 0 || SegR(curEdge - 1).des == r);
+        SegW(curEdge - 1).des = r;
         bool closes = false;
         if (pr != 0) {
-            if (!fwPR) Reverse(Segm[pr - 1]);
-            closes = Segm[pr - 1].des != 0;
+            if (!fwPR) Reverse(SegW(pr - 1));
+            closes = SegR(pr - 1).des != 0;
         } else {
             AddEdge(p, r);
-            pr = numsegm;
+            pr = EdgeCount();
         }
-        assert(Segm[pr - 1].sin == 0 || Segm[pr - 1].sin == cur);
-        Segm[pr - 1].sin = cur;
+        assert(SegR(pr - 1).sin == 0 || SegR(pr - 1).sin == cur);
+        SegW(pr - 1).sin = cur;
         if (rc == 0) {
             AddEdge(cur, r);
-            rc = numsegm;
+            rc = EdgeCount();
         }
-        int32_t& towardsP = Segm[rc - 1].a == cur ? Segm[rc - 1].des : Segm[rc - 1].sin;
+        SegmentoT& g = SegW(rc - 1);
+        int32_t& towardsP = g.a == cur ? g.des : g.sin;
         assert(towardsP == 0 || towardsP == p);
         towardsP = p;
         if (closes) return true;
@@ -420,10 +572,10 @@ struct StartSearch {
         gStartNeighbours = &nbr;
         ring.clear();
         // Each triangle from the edge p-x it lies left of.
-        for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
-            const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
-            if (const int32_t r = g.a == p ? g.sin : g.des) ring.push_back({gIndex->SlotOther(s), r, -1});
-        }
+        ForEdgesAt(p, [&](int32_t e, int32_t x) {
+            const SegmentoT& g = SegR(e);
+            if (const int32_t r = g.a == p ? g.sin : g.des) ring.push_back({x, r, -1});
+        });
     }
     int32_t EdgeTo(int32_t q, uint8_t& forward) const { return nbr.EdgeTo(q, forward); }
     // Some listed edge crosses p-q. A join from p to a point beyond its
@@ -440,11 +592,11 @@ struct StartSearch {
                 continue;
             if (side.listed < 0) {
                 uint8_t fw = 0;
-                side.listed = ix.FindEdge(x, r, fw) != 0;
+                side.listed = FindEdgeNow(x, r, fw) != 0;
             }
             if (side.listed) return true;
         }
-        return gIndex->Crosses(p, q, 0);
+        return CrossesNow(p, q, 0);
     }
     bool Acceptable(int32_t q) {
         if (known[q]) return known[q] > 0;
@@ -453,7 +605,7 @@ struct StartSearch {
         const int32_t e = EdgeTo(q, fw);
         bool ok;
         if (e != 0)
-            ok = (fw ? Segm[e - 1].des : Segm[e - 1].sin) == 0;
+            ok = (fw ? SegR(e - 1).des : SegR(e - 1).sin) == 0;
         else
             ok = !RefusedStart(q) && !Crossed(q) && !NewJoinBlocked(p, q);
         known[q] = ok ? 1 : -1;
@@ -466,7 +618,7 @@ struct StartSearch {
 };
 
 StartSearch& Starts() {
-    static StartSearch s;
+    thread_local StartSearch s;
     if (s.known.size() < static_cast<size_t>(numpunti) + 1) s.known.assign(numpunti + 1, 0);
     return s;
 }
@@ -528,13 +680,13 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
     {
         bool any = false, allClosed = true;
         double far = 0.0;
-        for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
-            const SegmentoT& g = Segm[ModelIndex::SlotEdge(s)];
+        ForEdgesAt(p, [&](int32_t e, int32_t) {
+            const SegmentoT& g = SegR(e);
             any = true;
             if (g.sin == 0 || g.des == 0) allClosed = false;
             const PlanXY &u = gIndex->XY(g.a), &v = gIndex->XY(g.b);
             far = std::fmax(far, DistQuadAt(u.x, u.y, v.x, v.y));
-        }
+        });
         if (any && allClosed) reach = far * (1.0 + 1e-9) + 1e-9;
     }
     // Below the caller's best: the plain scan takes only strictly nearer ones.
@@ -546,16 +698,15 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
     if (q != 0) best = bestD;
     // Examined existing edges q->p are reversed, as the scan in list order does:
     // q is examined when no acceptable neighbour numbered below it is as near.
-    for (int32_t s = gIndex->FirstSlot(p); s >= 0; s = gIndex->NextSlot(s)) {
-        const int32_t e = ModelIndex::SlotEdge(s);
-        SegmentoT& g = Segm[e];
+    ForEdgesAt(p, [&](int32_t e, int32_t) {
+        const SegmentoT& g = SegR(e);
         const int32_t other = g.a == p ? g.b : g.a;
         if (other == p || !gInArea[other] || !InternoAt(pp.x, pp.y, gIndex->XY(other).x, gIndex->XY(other).y))
-            continue;
+            return;
         uint8_t fw = 0;
-        if (ss.EdgeTo(other, fw) != e + 1 || fw) continue;
+        if (ss.EdgeTo(other, fw) != e + 1 || fw) return;
         const double d = distQuad(other);
-        if (!(d < bestIn)) continue;
+        if (!(d < bestIn)) return;
         bool examined;
         if (q == 0 || d < bestD)
             examined = true;
@@ -565,8 +716,8 @@ void PuntoInizioIndexed(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q
             examined = true;
         else
             examined = NearestAcceptable(ss, std::fmin(d, reach), other) == 0;
-        if (examined) Reverse(g);
-    }
+        if (examined) Reverse(SegW(e));
+    });
     ss.Clear();
     exists = 0;
     forward = 0;
@@ -611,6 +762,247 @@ void PuntoInizioPlain(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, 
     }
 }
 
+// One point's turn: its start and its fan; false on abort.
+bool FanOfPoint(int32_t p) {
+    gStartNeighbours = nullptr;
+    gLastValid = CandidateEdges{};
+    if (!tDraft) NumSegmInt = 0;
+    if (!gIndex) {
+        Listaint(p);
+        ListaSegmint(p);
+    }
+    uint8_t exists = 0, forward = 0;
+    int32_t q = 0, edge = 0, startEdge = 0;
+    double best = 1e100;
+    PuntoInizio(p, exists, forward, q, edge, startEdge, best);
+    if (q == 0) return true;
+    if (!exists) {
+        const int32_t before = EdgeCount();
+        AddEdge(p, q);
+        if (EdgeCount() == before) return true;
+        edge = EdgeCount();
+    }
+    return GrowFan(p, q, edge);
+}
+
+// The fans of points first..last in turn; false on abort.
+bool FansInTurn(const PStr255& prefix, int32_t first, int32_t last) {
+    for (int32_t p = first; p <= last; ++p) {
+        if (gIndex) {
+            if (p + 3 <= numpunti) gIndex->Prefetch(p + 3, 0);
+            if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 1);
+        }
+        if (!gInArea[p]) continue;
+        ShowPointStatus(prefix, p);
+        if (checkuscita()) return false;
+        if (!FanOfPoint(p)) return false;
+    }
+    return true;
+}
+
+// Below this many points a run is not drafted (unless the threads are set);
+// above it, up to this many threads draft.
+constexpr int32_t kDraftFrom = 20000, kFanThreadsMost = 12;
+
+int32_t FanThreads() {
+    if (!gIndex) return 1;
+    if (gFanThreads > 0) return gFanThreads;
+    const int32_t points = static_cast<int32_t>(std::count(gInArea.begin(), gInArea.end(), uint8_t(1)));
+    if (points < kDraftFrom) return 1;
+    return std::clamp(static_cast<int32_t>(std::thread::hardware_concurrency()), 1, kFanThreadsMost);
+}
+
+// A draft as the taking over reads it, packed in one run of numbers, in
+// order: the cells read; the cells that hold an edge the draft adds or
+// changes; the edges changed (number, a, b, sin, des); the edges added
+// (a, b as appended, a, b, sin, des as they end, then the index cells).
+using DraftSheet = std::vector<int32_t>;
+
+// Drafts point p's fan on this thread into its sheet.
+void DraftFan(int32_t p, DraftSheet& sheet) {
+    thread_local DraftView view;
+    thread_local FanDraft draft;
+    view.Begin(draft, numsegm, gIndex->CellCount());
+    tDraft = &view;
+    FanOfPoint(p);
+    tDraft = nullptr;
+    view.End();
+    sheet.clear();
+    sheet.push_back(static_cast<int32_t>(draft.reads.size()));
+    sheet.insert(sheet.end(), draft.reads.begin(), draft.reads.end());
+    const size_t marks = sheet.size();
+    sheet.push_back(0);
+    auto mark = [&](int32_t c) { sheet.push_back(c); };
+    for (const auto& [a, b] : draft.addedEnds) gIndex->ForEdgeCells(a, b, mark);
+    for (int32_t e : draft.changed) gIndex->ForEdgeCells(Segm[e].a, Segm[e].b, mark);
+    sheet[marks] = static_cast<int32_t>(sheet.size() - marks - 1);
+    sheet.push_back(static_cast<int32_t>(draft.changed.size()));
+    for (size_t k = 0; k < draft.changed.size(); ++k) {
+        const SegmentoT& g = draft.changedTo[k];
+        sheet.insert(sheet.end(), {draft.changed[k], g.a, g.b, g.sin, g.des});
+    }
+    sheet.push_back(static_cast<int32_t>(draft.added.size()));
+    for (size_t k = 0; k < draft.added.size(); ++k) {
+        const auto [a, b] = draft.addedEnds[k];
+        const SegmentoT& g = draft.added[k];
+        sheet.insert(sheet.end(), {a, b, g.a, g.b, g.sin, g.des, 0});
+        const size_t count = sheet.size() - 1;
+        gIndex->ForGridCells(a, b, [&](int32_t c) { sheet.push_back(c); });
+        sheet[count] = static_cast<int32_t>(sheet.size() - count - 1);
+    }
+}
+
+// The parts of a sheet.
+struct SheetParts {
+    const int32_t *reads, *marks, *changed, *added;
+    int32_t readCount, markCount, changedCount, addedCount;
+    explicit SheetParts(const DraftSheet& sheet) {
+        const int32_t* at = sheet.data();
+        readCount = *at++, reads = at, at += readCount;
+        markCount = *at++, marks = at, at += markCount;
+        changedCount = *at++, changed = at, at += 5 * changedCount;
+        addedCount = *at++, added = at;
+    }
+};
+
+// Hints that a sheet is to be checked soon: the marks it reads and sets.
+void PrefetchMarks(const DraftSheet& sheet, const std::vector<uint32_t>& marked) {
+    const SheetParts s(sheet);
+    for (int32_t k = 0; k < s.readCount; ++k) __builtin_prefetch(&marked[s.reads[k]]);
+    for (int32_t k = 0; k < s.markCount; ++k) __builtin_prefetch(&marked[s.marks[k]], 1);
+}
+
+// The cells that hold edge e, marked for the later points' drafts.
+void MarkEdge(int32_t e, std::vector<uint32_t>& marked, uint32_t round) {
+    gIndex->ForEdgeCells(Segm[e].a, Segm[e].b, [&](int32_t c) { marked[c] = round; });
+}
+
+// Whether a draft stands: it read no cell an earlier point of the round
+// changed, and the edge table has its room after the given edges. When it
+// does, the cells it changes are marked.
+bool DraftStands(const DraftSheet& sheet, std::vector<uint32_t>& marked, uint32_t round, int32_t edges) {
+    const SheetParts s(sheet);
+    for (int32_t k = 0; k < s.readCount; ++k)
+        if (marked[s.reads[k]] == round) return false;
+    if (edges + static_cast<int64_t>(s.addedCount) > maxsegm) return false;
+    for (int32_t k = 0; k < s.markCount; ++k) marked[s.marks[k]] = round;
+    return true;
+}
+
+// Writes a standing draft into the tables, its new edges numbered from
+// first. Drafts that stand in one round share no cell and no point, so
+// they are written side by side.
+void WriteDraft(const DraftSheet& sheet, int32_t first) {
+    const SheetParts s(sheet);
+    for (int32_t k = 0; k < s.changedCount; ++k) {
+        const int32_t* c = s.changed + 5 * k;
+        Segm[c[0]] = SegmentoT{c[1], c[2], c[3], c[4]};
+    }
+    const int32_t* at = s.added;
+    for (int32_t k = 0; k < s.addedCount; ++k) {
+        const int32_t e = first + k;
+        Segm[e] = SegmentoT{at[0], at[1], 0, 0};
+        gIndex->AddEdgeShared(e, at + 7, static_cast<size_t>(at[6]));
+        Segm[e] = SegmentoT{at[2], at[3], at[4], at[5]};
+        at += 7 + at[6];
+    }
+}
+
+// The fans of the points in the area, drafted in rounds on threads and
+// taken over in point order; false on abort.
+bool DraftedFans(const PStr255& prefix, int32_t threads) {
+    std::vector<int32_t> points;
+    for (int32_t p = 1; p <= numpunti; ++p)
+        if (gInArea[p]) points.push_back(p);
+    WorkCrew crew(threads);
+    const int32_t fewest = 2 * threads, most = 16 * threads;
+    std::vector<DraftSheet> sheets(static_cast<size_t>(most));
+    // Per cell, the last round whose points changed an edge it holds.
+    std::vector<uint32_t> marked(static_cast<size_t>(gIndex->CellCount()), 0);
+    // The standing drafts not yet written: their sheets and first edges.
+    std::vector<std::pair<int32_t, int32_t>> standing;
+    int32_t edges = numsegm;  // with the standing drafts' edges
+    const WorkCrew::Job writeOne = [&](int32_t k) {
+        WriteDraft(sheets[static_cast<size_t>(standing[static_cast<size_t>(k)].first)],
+                   standing[static_cast<size_t>(k)].second);
+    };
+    auto write = [&] {
+        if (standing.empty()) return;
+        gIndex->MakeRoom(edges, edges - numsegm);
+        // A few are written here sooner than the threads wake.
+        const int32_t count = static_cast<int32_t>(standing.size());
+        if (count < threads)
+            for (int32_t k = 0; k < count; ++k) writeOne(k);
+        else
+            crew.Run(count, writeOne);
+        // The work list holds the last point's new edges, as AggiungiSegm leaves it.
+        NumSegmInt = 0;
+        for (int32_t e = standing.back().second; e < edges; ++e) SegmInt[NumSegmInt++] = e + 1;
+        numsegm = edges;
+        standing.clear();
+    };
+    std::vector<int32_t> writes;
+    uint32_t round = 0;
+    int32_t batch = 8 * threads;
+    size_t next = 0;
+    while (next < points.size()) {
+        const int32_t n = static_cast<int32_t>(std::min(points.size() - next, static_cast<size_t>(batch)));
+        if (++round == 0) {
+            std::fill(marked.begin(), marked.end(), 0u);
+            round = 1;
+        }
+        const int32_t* at = points.data() + next;
+        crew.Run(n, [&](int32_t i) {
+            // The thread's next point is about as many points on as there are threads.
+            if (i + threads < n) gIndex->Prefetch(at[i + threads], 0);
+            DraftFan(at[i], sheets[static_cast<size_t>(i)]);
+        });
+        int32_t again = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            if (i + 8 < n) {
+                const DraftSheet& ahead = sheets[static_cast<size_t>(i + 8)];
+                for (size_t k = 0; k < ahead.size(); k += 16) __builtin_prefetch(ahead.data() + k);
+            }
+            if (i + 4 < n) PrefetchMarks(sheets[static_cast<size_t>(i + 4)], marked);
+            const int32_t p = at[i];
+            ShowPointStatus(prefix, p);
+            if (checkuscita()) {
+                write();
+                return false;
+            }
+            const DraftSheet& sheet = sheets[static_cast<size_t>(i)];
+            if (DraftStands(sheet, marked, round, edges)) {
+                standing.push_back({i, edges});
+                edges += SheetParts(sheet).addedCount;
+                continue;
+            }
+            // Run again on the tables, with everything before it written.
+            ++again;
+            write();
+            writes.clear();
+            gWriteLog = &writes;
+            const bool done = FanOfPoint(p);
+            gWriteLog = nullptr;
+            for (int32_t e : writes) MarkEdge(e, marked, round);
+            for (int32_t e = edges; e < numsegm; ++e) MarkEdge(e, marked, round);
+            edges = numsegm;
+            if (!done) return false;
+        }
+        write();
+        next += static_cast<size_t>(n);
+        // Rounds as large as the drafts mostly stand; where most are run
+        // again (points numbered in the order they lie) the rest goes in turn.
+        if (4 * again > n) {
+            if (gFanThreads == 0 && batch == fewest && 2 * again > n && next < points.size())
+                return FansInTurn(prefix, points[next], numpunti);
+            batch = std::max(batch / 2, fewest);
+        } else if (16 * again < n) {
+            batch = std::min(batch * 2, most);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- Work lists ----
@@ -649,6 +1041,7 @@ void PuntoInizio(int32_t p, uint8_t& exists, uint8_t& forward, int32_t& q, int32
 }
 
 bool checkuscita() {
+    if (tDraft) return false;  // drafts are taken over, or run again, between polls
     const uint32_t now = platform::TickCount();
     if (static_cast<uint32_t>(now - gLastPoll) <= 10) return false;
     gLastPoll = now;
@@ -689,35 +1082,11 @@ void Triangoli() {
         if (gIndex) gIndex->SetSearchable(gInArea);
         gStartNeighbours = nullptr;
         const PStr255 prefix = platform::GetIndString(kStrTexts, kStrTriangulatingPoint);
-        for (int32_t p = 1; p <= numpunti && !aborted; ++p) {
-            if (gIndex) {
-                if (p + 3 <= numpunti) gIndex->Prefetch(p + 3, 0);
-                if (p + 2 <= numpunti) gIndex->Prefetch(p + 2, 1);
-            }
-            if (!gInArea[p]) continue;
-            ShowPointStatus(prefix, p);
-            if (checkuscita()) {
-                aborted = true;
-                break;
-            }
-            NumSegmInt = 0;
-            if (!gIndex) {
-                Listaint(p);
-                ListaSegmint(p);
-            }
-            uint8_t exists = 0, forward = 0;
-            int32_t q = 0, edge = 0, startEdge = 0;
-            double best = 1e100;
-            PuntoInizio(p, exists, forward, q, edge, startEdge, best);
-            if (q == 0) continue;
-            if (!exists) {
-                const int32_t before = numsegm;
-                AddEdge(p, q);
-                if (numsegm == before) continue;
-                edge = numsegm;
-            }
-            if (!GrowFan(p, q, edge)) aborted = true;
-        }
+        const int32_t threads = FanThreads();
+        if (threads > 1)
+            aborted = !DraftedFans(prefix, threads);
+        else
+            aborted = !FansInTurn(prefix, 1, numpunti);
         if (!aborted) {
             gCloseHoles = gHoleClosingOn && !gCuttingBack;
             ControTria();

@@ -25,6 +25,13 @@ extern uint32_t gLastStatusDraw;  // tick the run's status text was last drawn
 // plain scans that serve the tests as the oracle. Both give the same model.
 enum class TriangulationPath { kIndexed, kPlainRule };
 extern TriangulationPath gTriangulationPath;
+// Threads that draft the fans of the indexed path side by side: 0 lets the
+// run choose (one below 20,000 points), 1 runs them in turn. The model is
+// the same for any number.
+extern int32_t gFanThreads;
+// From this many edges the indexed path lists the triangles on threads (the
+// same list).
+extern int32_t gListOnThreadsFrom;
 
 // Recomputes the profile of a section (set by the profile code; may be null).
 extern void (*CalcSezHook)(int16_t section);

@@ -178,7 +178,7 @@ StartValues Capture() {
     s.Keep(PolSez), s.Keep(NumRecSez), s.Keep(AreaSez), s.Keep(ProfiloVuoto), s.Keep(gProfilePath);
     s.Keep(SezCorrente), s.Keep(PosDefT), s.Keep(ColorCorrente), s.Keep(MarkerCorrente);
     s.Keep(NumPuntiInt), s.Keep(NumSegmInt), s.Keep(PartiDaCapo), s.Keep(CalcoloParz);
-    s.Keep(TriangPol), s.Keep(PrimaTriangolazione), s.Keep(RettCalcolo), s.Keep(gTriangulationPath);
+    s.Keep(TriangPol), s.Keep(PrimaTriangolazione), s.Keep(RettCalcolo), s.Keep(gTriangulationPath), s.Keep(gFanThreads), s.Keep(gListOnThreadsFrom);
     s.Keep(CalcSezHook), s.Keep(gLastPoll), s.Keep(gLastStatusDraw);
     // Hooks the upper folders fill in when they are wired.
     s.Keep(CameraPicks()), s.Keep(ModelHooks()), s.Keep(DragSources()), s.Keep(PutQD3DScrapHook);

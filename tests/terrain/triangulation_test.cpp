@@ -88,19 +88,24 @@ void MakeSurvey(const SurveyCase& c, uint32_t seed) {
 }
 
 // Triangulates with the plain rule, then with the index from the same fixed
-// lines; the two models must be the same, field for field.
+// lines, its fans in turn and drafted on threads; the models must be the
+// same, field for field.
 void ExpectIndexedMatchesPlainRule(const std::string& what) {
     const auto fixedEdges = Edges();
     Triangulate(TriangulationPath::kPlainRule);
     const auto plainEdges = Edges();
     const auto plainTriangles = Triangles();
-    numsegm = segmfissi;
-    std::copy(fixedEdges.begin(), fixedEdges.end(), Segm);
-    NumTriangoli = 0;
-    Triangulate(TriangulationPath::kIndexed);
-    EXPECT_TRUE(SameEdges(plainEdges, Edges())) << what << ": " << plainEdges.size() << " vs " << numsegm;
-    EXPECT_TRUE(SameTriangles(plainTriangles, Triangles()))
-        << what << ": " << plainTriangles.size() << " vs " << NumTriangoli;
+    for (int32_t threads : {1, 3}) {
+        const test_state::ScopedSwitch fans(gFanThreads, threads);
+        numsegm = segmfissi;
+        std::copy(fixedEdges.begin(), fixedEdges.end(), Segm);
+        NumTriangoli = 0;
+        Triangulate(TriangulationPath::kIndexed);
+        EXPECT_TRUE(SameEdges(plainEdges, Edges()))
+            << what << ", " << threads << " threads: " << plainEdges.size() << " vs " << numsegm;
+        EXPECT_TRUE(SameTriangles(plainTriangles, Triangles()))
+            << what << ", " << threads << " threads: " << plainTriangles.size() << " vs " << NumTriangoli;
+    }
 }
 
 const SurveyCase kCases[] = {
@@ -350,6 +355,13 @@ TEST_F(Triangulation, AFullEdgeTableStopsTheFanWithoutStrayApexes) {
     for (int32_t cap : {5, 17, 40, 101}) {
         maxsegm = cap;
         Triangulate(TriangulationPath::kIndexed);
+        const auto inTurn = Edges();
+        {
+            // Drafts that would pass the room are run again on the tables.
+            const test_state::ScopedSwitch fans(gFanThreads, 4);
+            Triangulate(TriangulationPath::kIndexed);
+        }
+        EXPECT_TRUE(SameEdges(inTurn, Edges())) << cap;
         EXPECT_LE(numsegm, cap);
         for (int32_t e = 0; e < numsegm; ++e) {
             EXPECT_TRUE(Segm[e].sin >= 0 && Segm[e].sin <= numpunti);
@@ -492,11 +504,13 @@ TEST_F(Triangulation, IndexedPathMatchesThePlainRuleWhenAddingInAnArea) {
             const int32_t fixed = segmfissi;
             std::vector<std::vector<SegmentoT>> results;
             std::vector<std::vector<TriangoloT>> lists;
-            for (auto path : {TriangulationPath::kPlainRule, TriangulationPath::kIndexed}) {
+            for (auto [path, threads] : {std::pair{TriangulationPath::kPlainRule, 1}, {TriangulationPath::kIndexed, 1},
+                                         {TriangulationPath::kIndexed, 4}}) {
                 std::copy(start.begin(), start.end(), Segm);
                 numsegm = static_cast<int32_t>(start.size());
                 segmfissi = fixed;
                 const test_state::ScopedSwitch usePath(gTriangulationPath, path);
+                const test_state::ScopedSwitch fans(gFanThreads, threads);
                 RettCalcolo = {20, 20, 80, 90};
                 PartiDaCapo = 0;
                 CalcoloParz = 1;
@@ -504,8 +518,10 @@ TEST_F(Triangulation, IndexedPathMatchesThePlainRuleWhenAddingInAnArea) {
                 results.push_back(Edges());
                 lists.push_back(Triangles());
             }
-            EXPECT_TRUE(SameEdges(results[0], results[1])) << int(orient) << " " << seed;
-            EXPECT_TRUE(SameTriangles(lists[0], lists[1])) << int(orient) << " " << seed;
+            for (size_t k : {1u, 2u}) {
+                EXPECT_TRUE(SameEdges(results[0], results[k])) << int(orient) << " " << seed << " " << k;
+                EXPECT_TRUE(SameTriangles(lists[0], lists[k])) << int(orient) << " " << seed << " " << k;
+            }
             EXPECT_EQ(PlanarityFault(), "") << int(orient) << " " << seed;
         }
 }
@@ -665,6 +681,89 @@ TEST_F(Triangulation, ExactDuplicatesAreLeftOutOfTheModel) {
                 EXPECT_EQ(NumTriangoli, static_cast<int32_t>(trianglesWithTwins.size())) << what;
                 EXPECT_EQ(PlanarityFault(), "") << what;
             }
+}
+
+}  // namespace
+
+namespace {
+
+// Fans drafted side by side on threads and taken over in point order give
+// the model of the fans run in turn, byte for byte. The surveys are large
+// enough for many rounds: numbered at random, where most drafts stand, and
+// row by row, where most meet an earlier point's changes and are run again.
+TEST_F(Triangulation, DraftedFansGiveTheModelOfTheFansInTurn) {
+    struct Case {
+        const char* name;
+        int points;
+        bool rows;
+        double intorno;
+        int fixedLines;
+    };
+    const Case cases[] = {
+        {"random, default neighbourhood", 4000, false, 1000, 0},
+        {"random, local, break lines", 6000, false, 5, 6},
+        {"lattice row by row, local", 3600, true, 6, 0},
+        {"lattice row by row, default, break lines", 2500, true, 1000, 3},
+    };
+    for (const Case& c : cases) {
+        ResetAll(c.points + 10);
+        Intorno = c.intorno;
+        if (c.rows) {
+            std::mt19937 rng(8);
+            std::uniform_real_distribution<double> z(0.0, 10.0);
+            const int side = static_cast<int>(std::sqrt(double(c.points)));
+            for (int i = 0; i < side; ++i)
+                for (int j = 0; j < side; ++j) AddPoint(j * 2.0, i * 1.5, float(z(rng)));
+            for (int k = 0; k < c.fixedLines; ++k) AddFixed(1 + k * side + 2, (k + 2) * side - 3);
+        } else {
+            MakeSurvey(SurveyCase{c.name, c.points, false, c.intorno, c.fixedLines, 0}, 77);
+        }
+        const auto fixed = Edges();
+        std::vector<std::vector<SegmentoT>> edges;
+        std::vector<std::vector<TriangoloT>> lists;
+        std::vector<int32_t> work;
+        for (int32_t threads : {1, 2, 6}) {
+            const test_state::ScopedSwitch fans(gFanThreads, threads);
+            numsegm = segmfissi;
+            std::copy(fixed.begin(), fixed.end(), Segm);
+            NumTriangoli = 0;
+            Triangulate(TriangulationPath::kIndexed);
+            edges.push_back(Edges());
+            lists.push_back(Triangles());
+            work.push_back(NumSegmInt);
+        }
+        ASSERT_GT(lists[0].size(), size_t(c.points)) << c.name;
+        for (size_t k : {1u, 2u}) {
+            EXPECT_TRUE(SameEdges(edges[0], edges[k])) << c.name << ", run " << k;
+            EXPECT_TRUE(SameTriangles(lists[0], lists[k])) << c.name << ", run " << k;
+            EXPECT_EQ(work[0], work[k]) << c.name << ", run " << k;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The triangle list made on threads is the list made edge by edge: every
+// triangle at its first side, with the left apex before the right, also
+// with a list too small for them all.
+TEST_F(Triangulation, TheListMadeOnThreadsIsTheListMadeEdgeByEdge) {
+    for (uint32_t seed : {3u, 4u}) {
+        ResetAll();
+        Intorno = seed == 3 ? 1000 : 8;
+        MakeSurvey(SurveyCase{"", 1500, false, Intorno, 3, 0}, seed);
+        Triangulate(TriangulationPath::kIndexed);
+        for (int32_t room : {MaxTriangoli, 1000, 1}) {
+            const test_state::ScopedSwitch small(MaxTriangoli, room);
+            CreaTriangoli();
+            const auto byEdge = Triangles();
+            const test_state::ScopedSwitch onThreads(gListOnThreadsFrom, 0);
+            CreaTriangoli();
+            EXPECT_TRUE(SameTriangles(byEdge, Triangles())) << seed << " " << room;
+            EXPECT_EQ(NumTriangoli, std::min(room, int32_t(byEdge.size()))) << seed << " " << room;
+        }
+    }
 }
 
 }  // namespace
