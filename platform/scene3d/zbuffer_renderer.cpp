@@ -81,7 +81,8 @@ struct Edges {
         dx[0] = int64_t(fx[2]) - fx[1], dy[0] = int64_t(fy[2]) - fy[1];
         dx[1] = int64_t(fx[0]) - fx[2], dy[1] = int64_t(fy[0]) - fy[2];
         dx[2] = int64_t(fx[1]) - fx[0], dy[2] = int64_t(fy[1]) - fy[0];
-        for (int k = 0; k < 3; ++k) bias[k] = dy[k] < 0 || (dy[k] == 0 && dx[k] > 0) ? 0 : -1;
+        // Without branches: the edges' directions follow no pattern.
+        for (int k = 0; k < 3; ++k) bias[k] = -int64_t(!((dy[k] < 0) | ((dy[k] == 0) & (dx[k] > 0))));
     }
     // The edge values plus bias at a point (pixels x 256).
     void At(const int32_t fx[3], const int32_t fy[3], int64_t px, int64_t py, int64_t e[3]) const {
@@ -397,6 +398,8 @@ struct FrameRenderer::Impl {
     void ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip, CornerShading& sh) const;
     void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     void RasterCentre(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    template <int kRows>
+    bool RasterSmall(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const;
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
@@ -549,6 +552,7 @@ const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 }  // namespace
 
 bool gWideVertexLanes = true;
+bool gSmallBoxLanes = true;
 
 // The packed part of the vertex stage in perspective, four vertices at a time
 // in 256-bit lanes: the two-lane path's double operations, lane by lane (they
@@ -1179,14 +1183,99 @@ void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, in
     out[size_t(y) * stride + x] = interp == 0 ? sh.flatPixel : GouraudPixel(sh, sh.diffuseLanes, b0, b1, b2);
 }
 
+// RasterTriangle for a box of up to 4 x kRows pixel centres, four columns from
+// its first within the frame, of a triangle flat or lit per vertex without
+// texture and under 32 pixels across (false: not drawn, too wide). The edge
+// values and depths of the box's centres at once, in 32-bit lanes (the
+// values stay under 2^28): the same values, the same pixels.
+template <int kRows>
+bool FrameRenderer::Impl::RasterSmall(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
+    const Edges edges(t.fx, t.fy);
+    constexpr int64_t kMost = 32 << kSubBits;
+    bool wide = false;
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k)
+        wide |= (uint64_t(edges.dx[k] + kMost) >= uint64_t(2 * kMost)) | (uint64_t(edges.dy[k] + kMost) >= uint64_t(2 * kMost));
+    if (wide) return false;
+    const int xs = box.xs, ys = box.ys, rows = box.ye - ys + 1;
+    int64_t e0[3];
+    edges.At(t.fx, t.fy, int64_t(xs) * kSub + kSub / 2, int64_t(ys) * kSub + kSub / 2, e0);
+    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
+                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
+    const __m128 invArea = _mm_set1_ps(static_cast<float>(1.0 / double(area)));
+    const __m128 z0 = _mm_set1_ps(t.z[0]), z1 = _mm_set1_ps(t.z[1]), z2 = _mm_set1_ps(t.z[2]);
+    // Lane i: column xs + i. Inside where the value without its bias is above -1 - bias.
+    __m128i lane[3], stepRow[3], above[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        const int32_t raw = static_cast<int32_t>(e0[k] - edges.bias[k]);
+        const int32_t sx = static_cast<int32_t>(-edges.dy[k] * kSub);
+        lane[k] = _mm_set_epi32(raw + 3 * sx, raw + 2 * sx, raw + sx, raw);
+        stepRow[k] = _mm_set1_epi32(static_cast<int32_t>(edges.dx[k] * kSub));
+        above[k] = _mm_set1_epi32(static_cast<int32_t>(-1 - edges.bias[k]));
+    }
+    // Bit 4 j + i: the centre (xs + i, ys + j), inside and nearer than the
+    // depth. A column right of the box lies right of every corner, so outside;
+    // a row below it may be inside (a band's box is cut), and is dropped.
+    alignas(16) float bs[3][4 * kRows], zs[4 * kRows];
+    uint32_t pass = 0;
+#pragma GCC unroll 4
+    for (int j = 0; j < kRows; ++j) {
+        const __m128i in = _mm_and_si128(_mm_cmpgt_epi32(lane[0], above[0]),
+                                         _mm_and_si128(_mm_cmpgt_epi32(lane[1], above[1]), _mm_cmpgt_epi32(lane[2], above[2])));
+        const __m128 b0 = _mm_mul_ps(_mm_cvtepi32_ps(lane[0]), invArea);
+        const __m128 b1 = _mm_mul_ps(_mm_cvtepi32_ps(lane[1]), invArea);
+        const __m128 b2 = _mm_mul_ps(_mm_cvtepi32_ps(lane[2]), invArea);
+        const __m128 z = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b0, z0), _mm_mul_ps(b1, z1)), _mm_mul_ps(b2, z2));
+        // A row below the box reads the first row's depth; it has no centre inside.
+        const float* zrow = depth.data() + size_t(ys + (j < rows ? j : 0)) * width + xs;
+        const __m128 nearer = _mm_and_ps(_mm_castsi128_ps(in), _mm_cmplt_ps(z, _mm_loadu_ps(zrow)));
+        pass |= uint32_t(_mm_movemask_ps(nearer)) << (4 * j);
+        _mm_store_ps(bs[0] + 4 * j, b0);
+        _mm_store_ps(bs[1] + 4 * j, b1);
+        _mm_store_ps(bs[2] + 4 * j, b2);
+        _mm_store_ps(zs + 4 * j, z);
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) lane[k] = _mm_add_epi32(lane[k], stepRow[k]);
+    }
+    pass &= (1u << (4 * rows)) - 1;
+    if (!pass) return true;
+
+    const Item& it = items[t.item];
+    bool flip = t.back == 1 && it.state.backfacing == 2;
+    if (t.back < 0) {
+        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+        if (back && it.state.backfacing == 1) return true;
+        flip = back && it.state.backfacing == 2;
+    }
+    CornerShading sh;
+    const int interp = it.state.interpolation;
+    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), sh);
+    else ShadeCorners(ch, t, it, flip, sh);
+    for (; pass; pass &= pass - 1) {
+        const int i = __builtin_ctz(pass);
+        const size_t x = size_t(xs + (i & 3)), y = size_t(ys + (i >> 2));
+        depth[y * width + x] = zs[i];
+        out[y * stride + x] = interp == 0 ? sh.flatPixel : GouraudPixel(sh, sh.diffuseLanes, bs[0][i], bs[1][i], bs[2][i]);
+    }
+    return true;
+}
+
 // Draws the pixels of box (within the triangle's own box) that the triangle covers.
 void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out,
                                          int stride) {
     const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
     if (xs > xe || ys > ye) return;
-    if (xs == xe && ys == ye && items[t.item].centreAlone) {
-        RasterCentre(ch, t, xs, ys, out, stride);
-        return;
+    if (items[t.item].centreAlone) {
+        if (xs == xe && ys == ye) {
+            RasterCentre(ch, t, xs, ys, out, stride);
+            return;
+        }
+        if (xe - xs < 4 && ye - ys < 4 && xs + 4 <= width && gSmallBoxLanes &&
+            (ye == ys       ? RasterSmall<1>(ch, t, box, out, stride)
+             : ye - ys == 1 ? RasterSmall<2>(ch, t, box, out, stride)
+                            : RasterSmall<4>(ch, t, box, out, stride)))
+            return;
     }
 
     const Edges edges(t.fx, t.fy);

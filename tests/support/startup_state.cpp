@@ -151,6 +151,7 @@ StartValues Capture() {
     s.Keep(platform::gDrawingThreads);
     s.Keep(platform::gDrawingBands);
     s.Keep(scene3d::gWideVertexLanes);
+    s.Keep(scene3d::gSmallBoxLanes);
     // Graphic elements.
     s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.

@@ -662,4 +662,72 @@ TEST(ZBufferRenderer, WideVertexLanesDrawTheSameImages) {
     SetRenderThreads(6);
 }
 
+// Triangles of a few pixels, tested at all the centres of their box at once
+// or centre by centre: corners on a quarter-pixel grid, so that edges run
+// through pixel centres and the top-left rule decides; the shared edges of a
+// fine mesh, some of it wound the other way; a second layer at the same depth
+// (the first drawn wins); boxes cut by the frame's edges; each shading and
+// backfacing mode, in orthographic and in perspective: the same bytes.
+TEST(ZBufferRenderer, SmallBoxLanesDrawTheSameImages) {
+    std::mt19937 rng(29);
+    auto quarter = [](double v) { return std::round(v * 4) / 4; };
+    for (int scene = 0; scene < 12; ++scene) {
+        const int n = 20 + 6 * (scene % 3);
+        const double cell = 70.0 / n;
+        std::uniform_real_distribution<double> jitter(-cell / 3, cell / 3);
+        auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                mesh->positions.push_back(float(quarter(-3 + i * cell + jitter(rng))));
+                mesh->positions.push_back(float(quarter(-3 + j * cell * 0.8 + jitter(rng))));
+                mesh->positions.push_back(float(rng() % 4 == 0 ? 0.0 : quarter(jitter(rng))));
+                mesh->vertexNormals.insert(mesh->vertexNormals.end(), {float(rng() % 5) / 4 - 0.5f, 0.25f, 1});
+            }
+        std::vector<Tri> layer;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+                const bool diagonal = rng() % 2, flipped = rng() % 4 == 0;
+                const uint32_t tris[2][3] = {{a, b, diagonal ? d : c}, {diagonal ? a : b, d, c}};
+                for (const auto& t : tris) {
+                    mesh->indices.insert(mesh->indices.end(), {t[0], flipped ? t[2] : t[1], flipped ? t[1] : t[2]});
+                    if (rng() % 5 == 0) {
+                        Tri copy;
+                        for (int k = 0; k < 3; ++k)
+                            for (int e = 0; e < 3; ++e) copy.p[k][e] = mesh->positions[3 * t[k] + e];
+                        copy.colour = {float(rng() % 256) / 255, float(rng() % 256) / 255, 0.5f};
+                        layer.push_back(copy);
+                    }
+                }
+            }
+        mesh->attributes = std::make_shared<AttributeSet>();
+        mesh->attributes->hasDiffuse = true;
+        mesh->attributes->diffuse = {0.8f, 0.5f, 0.2f};
+        auto polygons = Polygons(layer);
+        uint64_t hashes[2];
+        for (bool lanes : {false, true}) {
+            gSmallBoxLanes = lanes;
+            SetRenderThreads(1 + scene % 3);
+            Scene s;
+            if (scene % 2) s.view->SetCamera(SightCamera({32, -30, 45}, {32, 24, 0}, 2, 200));
+            s.style.model = scene % 3 == 0 ? IlluminationModel::kLambert
+                            : scene % 3 == 1 ? IlluminationModel::kPhong : IlluminationModel::kNull;
+            s.style.interpolation = scene % 5 == 4 ? 2 : scene / 2 % 2;
+            s.style.backfacing = scene / 4 % 3;
+            s.AddLight(LightKind::kAmbient, 0.3f);
+            s.AddLight(LightKind::kDirectional, 0.5f, {-1, -0.5, -1});
+            if (scene % 4 == 1) s.AddLight(LightKind::kPoint, 0.3f, {20, 10, 30});
+            // Polygons first at times: then they win the ties.
+            s.objects.push_back(scene % 3 == 2 ? ObjectRef(polygons) : ObjectRef(mesh));
+            s.objects.push_back(scene % 3 == 2 ? ObjectRef(mesh) : ObjectRef(polygons));
+            const platform::Bitmap& image = s.Render();
+            EXPECT_GT(CountNot(image, kWhite), kW * kH / 3) << scene;
+            hashes[lanes] = HashOf(image);
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
+    }
+    gSmallBoxLanes = true;
+    SetRenderThreads(6);
+}
+
 }  // namespace
