@@ -78,9 +78,6 @@ void ModelIndex::Build() {
     pairMask_ = size - 1;
     pairSpread_ = std::max<uint64_t>(1, size / (static_cast<uint64_t>(numpunti) + 1));
     pairCount_ = 0;
-    edgeStamp_.clear();
-    edgeStamp_.reserve(maxsegm);
-    edgeCounter_ = 0;
     for (int32_t e = 0; e < numsegm; ++e) AddEdge(e);
 }
 
@@ -122,23 +119,15 @@ void ModelIndex::AddEdge(int32_t e) {
     LinkEdge(e);
 }
 
-void ModelIndex::AddEdgeIn(int32_t e, const int32_t* cells, size_t count) {
-    const SegmentoT& s = Segm[e];
-    const GridEntry entry{xy_[s.a], xy_[s.b], e, s.a};
-    for (size_t k = 0; k < count; ++k) cellEdges_[cells[k]].push_back(entry);
-    LinkEdge(e);
-}
-
 void ModelIndex::MakeRoom(int32_t edges, int32_t newEdges) {
     while (2 * (pairCount_ + static_cast<uint64_t>(newEdges)) > pairs_.size()) GrowPairs();
     RoomForEdges(static_cast<size_t>(edges));
 }
 
 void ModelIndex::RoomForEdges(size_t edges) {
-    if (edgeStamp_.size() >= edges) return;
+    if (links_.size() >= 2 * edges) return;
     // In steps of a sixteenth of the room at least: few calls, few pages ahead.
-    const size_t size = std::max(edges, edgeStamp_.size() + std::max<size_t>(4096, edgeStamp_.capacity() / 16));
-    edgeStamp_.resize(size, 0);
+    const size_t size = std::max(edges, links_.size() / 2 + std::max<size_t>(4096, links_.capacity() / 32));
     links_.resize(2 * size, Link{-1, 0});
 }
 
@@ -267,23 +256,6 @@ bool ShortSegmentsCross(int32_t a, int32_t b, int32_t c, int32_t d) {
 bool AtVertexPosition(int32_t a, int32_t b, int32_t c, int32_t v) {
     auto same = [&](int32_t u) { return P(u).x == P(v).x && P(u).y == P(v).y; };
     return same(a) || same(b) || same(c);
-}
-
-bool ModelIndex::ShortCrosses(int32_t a, int32_t b) {
-    // The index's copy of the positions: no record to fetch for the many joins that are not short.
-    const double xa = xy_[a].x, ya = xy_[a].y, xb = xy_[b].x, yb = xy_[b].y;
-    if (!(std::fabs(xa - xb) < vic && std::fabs(ya - yb) < vic)) return false;
-    const uint32_t stamp = NextStamp(edgeStamp_, edgeCounter_);
-    bool hit = false;
-    ForSegmentCells(xa, ya, xb, yb, [&](int32_t c) {
-        for (size_t k = 0; k < cellEdges_[c].size() && !hit; ++k) {
-            const int32_t e = cellEdges_[c][k].edge;
-            if (edgeStamp_[e] == stamp) continue;
-            edgeStamp_[e] = stamp;
-            hit = ShortSegmentsCross(a, b, Segm[e].a, Segm[e].b);
-        }
-    });
-    return hit;
 }
 
 bool ModelIndex::JoinBlocked(int32_t a, int32_t b) {

@@ -43,16 +43,13 @@ public:
     void Build();
     // Indexes edge e (0-based), just appended.
     void AddEdge(int32_t e);
-    // The same where the cells are given: those ForGridCells gives for the
-    // edge's ends as appended.
-    void AddEdgeIn(int32_t e, const int32_t* cells, size_t count);
     template <typename F>
     void ForGridCells(int32_t a, int32_t b, F f) const {
         ForSegmentCells(xy_[a].x, xy_[a].y, xy_[b].x, xy_[b].y, f);
     }
-    // AddEdgeIn for edges indexed side by side on several threads: no two
-    // of them may share a cell or an end. Room for them is made first, on
-    // one thread.
+    // AddEdge for edges indexed side by side on several threads, in the
+    // cells ForGridCells gives for their ends as appended: no two of them
+    // may share a cell or an end. Room for them is made first, on one thread.
     void MakeRoom(int32_t edges, int32_t newEdges);
     void AddEdgeShared(int32_t e, const int32_t* cells, size_t count);
 
@@ -73,7 +70,9 @@ public:
     // Some point lies on the join a-b (PointOnJoin).
     bool JoinBlocked(int32_t a, int32_t b);
     // Some edge crosses the join a-b where both are short (ShortSegmentsCross).
-    bool ShortCrosses(int32_t a, int32_t b);
+    bool ShortCrosses(int32_t a, int32_t b) const {
+        return ShortCrossesWith(a, b, [](int32_t e) -> const SegmentoT& { return Segm[e]; }, [](int32_t) {});
+    }
     // The same, reading the edges through seg and telling visit(cell) of
     // every cell walked (an edge met twice is tested twice, to one answer).
     template <typename Seg, typename Visit>
@@ -248,8 +247,6 @@ private:
     void GrowPairs();
     void RoomForEdges(size_t edges);
     void ChainEdge(int32_t e);
-    std::vector<uint32_t> edgeStamp_;
-    uint32_t edgeCounter_ = 0;
 };
 
 // c and d lie on different sides of the line a-b as IntersezioneAt reckons

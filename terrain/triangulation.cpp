@@ -95,18 +95,20 @@ struct DraftView {
     }
     int32_t Count() const { return base + static_cast<int32_t>(d->added.size()); }
     bool Changed(int32_t e) const { return (changedBits[e >> 6] >> (e & 63)) & 1; }
-    const SegmentoT& Get(int32_t e) const {
-        if (e >= base) return d->added[e - base];
+    // The draft's own copy of edge e, or null while it has none.
+    SegmentoT* Own(int32_t e) const {
+        if (e >= base) return &d->added[e - base];
         if (Changed(e))
             for (size_t k = 0; k < d->changed.size(); ++k)
-                if (d->changed[k] == e) return d->changedTo[k];
-        return Segm[e];
+                if (d->changed[k] == e) return &d->changedTo[k];
+        return nullptr;
+    }
+    const SegmentoT& Get(int32_t e) const {
+        const SegmentoT* own = Own(e);
+        return own ? *own : Segm[e];
     }
     SegmentoT& Mut(int32_t e) {
-        if (e >= base) return d->added[e - base];
-        if (Changed(e))
-            for (size_t k = 0; k < d->changed.size(); ++k)
-                if (d->changed[k] == e) return d->changedTo[k];
+        if (SegmentoT* own = Own(e)) return *own;
         changedBits[e >> 6] |= uint64_t(1) << (e & 63);
         d->changed.push_back(e);
         d->changedTo.push_back(Segm[e]);
