@@ -19,8 +19,13 @@ public:
         for (int32_t k = 1; k < count; ++k) threads_.emplace_back([this] { Serve(); });
     }
     ~WorkCrew() {
+        // A round of no jobs wakes every thread. Its slot is emptied first:
+        // it still holds the jobs of the round four back, which are gone.
+        const uint32_t round = ++round_;
+        slots_[round % 4].count.store(0, std::memory_order_relaxed);
+        slots_[round % 4].job.store(nullptr, std::memory_order_relaxed);
         stop_.store(true, std::memory_order_relaxed);
-        claim_.fetch_add(uint64_t(1) << 32, std::memory_order_release);  // wakes every thread
+        claim_.store(uint64_t(round) << 32, std::memory_order_release);
         claim_.notify_all();
         for (std::thread& t : threads_) t.join();
     }
