@@ -6,6 +6,7 @@
 #include <limits>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include <immintrin.h>
 
@@ -108,6 +109,29 @@ struct SPoint {
     float z;
     uint32_t pixel;
 };
+
+// An allocator whose resize leaves trivial elements unset: the frame's
+// tables are written in full by the stage that owns them before any read.
+template <class T>
+struct Unset : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Unset<U>;
+    };
+    Unset() = default;
+    template <class U>
+    Unset(const Unset<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+template <class T>
+using Table = std::vector<T, Unset<T>>;
 
 constexpr uint32_t kExtra = 0x80000000u;  // a vertex made by clipping, in its chunk
 
@@ -295,12 +319,12 @@ struct FrameRenderer::Impl {
     bool pointLights = false;  // any: then the light depends on the position
 
     std::vector<Item> items;
-    std::vector<SVert> verts;
-    std::vector<SCold> coldVerts;  // beside verts, for the items with SCold
-    std::vector<SNorm> normVerts;  // and for the items with normals
+    Table<SVert> verts;
+    Table<SCold> coldVerts;  // beside verts, for the items with SCold
+    Table<SNorm> normVerts;  // and for the items with normals
     std::vector<Chunk> chunks;
     size_t chunkCount = 0;
-    std::vector<float> depth;
+    Table<float> depth;  // each band's rows cleared before it is drawn
     // One thread draws each triangle as soon as it is set up, into these
     // (null: set up, bin, then draw in bands).
     uint32_t* drawNow = nullptr;
@@ -413,11 +437,11 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
     Impl& f = *impl_;
     {
         // A new frame keeps the buffers of the last one.
-        std::vector<SVert> verts = std::move(f.verts);
-        std::vector<SCold> coldVerts = std::move(f.coldVerts);
-        std::vector<SNorm> normVerts = std::move(f.normVerts);
+        Table<SVert> verts = std::move(f.verts);
+        Table<SCold> coldVerts = std::move(f.coldVerts);
+        Table<SNorm> normVerts = std::move(f.normVerts);
         std::vector<Chunk> chunks = std::move(f.chunks);
-        std::vector<float> depth = std::move(f.depth);
+        Table<float> depth = std::move(f.depth);
         f = Impl();
         f.verts = std::move(verts);
         f.coldVerts = std::move(coldVerts);
@@ -1470,9 +1494,19 @@ void FrameRenderer::Impl::DrawPoint(const SPoint& p, uint32_t* out, int stride) 
 }
 
 void FrameRenderer::Impl::ClearRows(int y0, int y1, uint32_t* out, int stride) {
+    const __m128i pixels = _mm_set1_epi32(static_cast<int>(clearPixel));
+    const __m128 far = _mm_set1_ps(std::numeric_limits<float>::infinity());
     for (int y = y0; y < y1; ++y) {
-        std::fill_n(out + size_t(y) * stride, width, clearPixel);
-        std::fill_n(depth.data() + size_t(y) * width, width, std::numeric_limits<float>::infinity());
+        uint32_t* row = out + size_t(y) * stride;
+        float* zrow = depth.data() + size_t(y) * width;
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), pixels);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), pixels);
+            _mm_storeu_ps(zrow + x, far);
+            _mm_storeu_ps(zrow + x + 4, far);
+        }
+        for (; x < width; ++x) row[x] = clearPixel, zrow[x] = std::numeric_limits<float>::infinity();
     }
 }
 
