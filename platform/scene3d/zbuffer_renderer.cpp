@@ -133,7 +133,8 @@ struct Unset : std::allocator<T> {
 template <class T>
 using Table = std::vector<T, Unset<T>>;
 
-constexpr uint32_t kExtra = 0x80000000u;  // a vertex made by clipping, in its chunk
+constexpr uint32_t kExtra = 0x80000000u;
+constexpr int32_t kNoScreen = std::numeric_limits<int32_t>::min();  // a vertex made by clipping, in its chunk
 
 // A run of one item's triangles, set up by one thread: what it draws and the
 // bands it reaches. The chunks are drawn in order, so the triangles of a band
@@ -322,6 +323,9 @@ struct FrameRenderer::Impl {
     Table<SVert> verts;
     Table<SCold> coldVerts;  // beside verts, for the items with SCold
     Table<SNorm> normVerts;  // and for the items with normals
+    // Beside verts: the pixel position (x 256) of each vertex, or kNoScreen
+    // in x for one outside a clip plane; read eight triangles at a time.
+    Table<int32_t> screenX, screenY;
     std::vector<Chunk> chunks;
     size_t chunkCount = 0;
     Table<float> depth;  // each band's rows cleared before it is drawn
@@ -412,6 +416,11 @@ struct FrameRenderer::Impl {
     [[gnu::always_inline]] inline bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
     [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
                                                     const SVert& cc, const float diffuse[3], int8_t back);
+    [[gnu::always_inline]] inline void EmitBoxed(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
+                                                 const SVert& cc, const float diffuse[3], int8_t back, const PixelBox& box);
+    template <class One, class Boxed>
+    [[gnu::target("avx2")]] size_t EightAtATime(const TriangleSet& s, uint32_t base, bool corners, size_t t, size_t end,
+                                                One& one, Boxed& boxed) const;
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
     void EmitEdges(Chunk& c, const uint32_t v[3], uint32_t pixel);
     uint32_t FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3], bool flipped) const;
@@ -440,12 +449,14 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
         Table<SVert> verts = std::move(f.verts);
         Table<SCold> coldVerts = std::move(f.coldVerts);
         Table<SNorm> normVerts = std::move(f.normVerts);
+        Table<int32_t> screenX = std::move(f.screenX), screenY = std::move(f.screenY);
         std::vector<Chunk> chunks = std::move(f.chunks);
         Table<float> depth = std::move(f.depth);
         f = Impl();
         f.verts = std::move(verts);
         f.coldVerts = std::move(coldVerts);
         f.normVerts = std::move(normVerts);
+        f.screenX = std::move(screenX), f.screenY = std::move(screenY);
         f.chunks = std::move(chunks);
         f.depth = std::move(depth);
     }
@@ -571,12 +582,26 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
                                      0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
                                      0x01010000, 0x01010001, 0x01010100, 0x01010101};
 
+// CentreSpan in eight lanes of 32 bits, the last centre being most: with
+// lo = 256 q + r the first is q + (r > 128), with hi = 256 q + r the last is
+// q - (r < 128), which is its 64-bit rule without the sums that overflow.
+[[gnu::target("avx2")]] inline void CentreSpan8(__m256i a, __m256i b, __m256i c, __m256i most, __m256i& s, __m256i& e) {
+    const __m256i low = _mm256_set1_epi32(kSub - 1), half = _mm256_set1_epi32(kSub / 2);
+    const __m256i lo = _mm256_min_epi32(a, _mm256_min_epi32(b, c)), hi = _mm256_max_epi32(a, _mm256_max_epi32(b, c));
+    s = _mm256_max_epi32(_mm256_setzero_si256(), _mm256_sub_epi32(_mm256_srai_epi32(lo, kSubBits),
+                                                                  _mm256_cmpgt_epi32(_mm256_and_si256(lo, low), half)));
+    e = _mm256_min_epi32(most, _mm256_add_epi32(_mm256_srai_epi32(hi, kSubBits),
+                                                _mm256_cmpgt_epi32(half, _mm256_and_si256(hi, low))));
+}
+
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+const bool kCpuHasAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
 bool gWideVertexLanes = true;
 bool gSmallBoxLanes = true;
+bool gEightTriangleLanes = true;
 
 // The packed part of the vertex stage in perspective, four vertices at a time
 // in 256-bit lanes: the two-lane path's double operations, lane by lane (they
@@ -739,6 +764,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
                 cv.u = cv.v = 0;
             }
             verts[base + i] = v;
+            screenX[base + i] = v.out ? kNoScreen : v.fx, screenY[base + i] = v.fy;
             if (it.cold) coldVerts[base + i] = cv;
             if (it.normals) normVerts[base + i] = nv;
     };
@@ -785,6 +811,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             cv.u = uv[0], cv.v = uv[1];
         }
         verts[base + i] = v;
+        screenX[base + i] = v.out ? kNoScreen : v.fx, screenY[base + i] = v.fy;
         if (it.cold) coldVerts[base + i] = cv;
         if (it.normals) normVerts[base + i] = nv;
     };
@@ -803,6 +830,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             cv.u = uv[0], cv.v = uv[1];
         }
         verts[base + i] = v;
+        screenX[base + i] = out ? kNoScreen : fx, screenY[base + i] = v.fy;
         if (it.cold) coldVerts[base + i] = cv;
         if (it.normals) normVerts[base + i] = SNorm{nx, ny, nz};
     };
@@ -917,6 +945,12 @@ void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVe
     if (box.xs > box.xe) return;
     CentreSpan(a.fy, b.fy, c.fy, height, box.ys, box.ye);
     if (box.ys > box.ye) return;
+    EmitBoxed(ch, v, a, b, c, diffuse, back, box);
+}
+
+// EmitTriangle once the box is known to hold a pixel centre.
+void FrameRenderer::Impl::EmitBoxed(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
+                                    const float diffuse[3], int8_t back, const PixelBox& box) {
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
     const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
@@ -1060,30 +1094,105 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
     if (s.attributes && s.attributes->hasDiffuse)
         meshDiffuse[0] = s.attributes->diffuse.r, meshDiffuse[1] = s.attributes->diffuse.g,
         meshDiffuse[2] = s.attributes->diffuse.b;
-    for (size_t t = ch.begin; t < ch.end && t < nt; ++t) {
+    auto one = [&](size_t t) {
         const uint32_t* const ix = s.indices.data() + t * 3;
-        if ((ix[0] >= np) | (ix[1] >= np) | (ix[2] >= np)) continue;
+        if ((ix[0] >= np) | (ix[1] >= np) | (ix[2] >= np)) return;
         const size_t first = base + (corners ? t * 3 : 0);
         const uint32_t v[3] = {static_cast<uint32_t>(first + (corners ? 0 : ix[0])),
                                static_cast<uint32_t>(first + (corners ? 1 : ix[1])),
                                static_cast<uint32_t>(first + (corners ? 2 : ix[2]))};
         const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
-        if (a.out & b.out & c.out) continue;
+        if (a.out & b.out & c.out) return;
         const float* diffuse = polygons ? &s.colours[t * 3] : meshDiffuse;
         // A filled triangle inside the frame finds its facing at its first
         // pixel centre (most of a big terrain's triangles cover none).
         if (it.state.fill == 0 && (a.out | b.out | c.out) == 0) {
             EmitTriangle(ch, v, a, b, c, diffuse, -1);
-            continue;
+            return;
         }
         const bool back = BackFacing(a, b, c);
-        if (back && it.state.backfacing == 1) continue;
+        if (back && it.state.backfacing == 1) return;
         if (it.state.fill != 0) {
             EmitEdges(ch, v, FlatPixel(it, v, diffuse, back && it.state.backfacing == 2));
-            continue;
+            return;
         }
         ClipTriangle(ch, v, diffuse, back);
+    };
+    // A filled triangle with its corners inside the frame and a pixel centre in its box.
+    auto boxed = [&](size_t t, const uint32_t v[3], const PixelBox& box) {
+        EmitBoxed(ch, v, verts[v[0]], verts[v[1]], verts[v[2]], polygons ? &s.colours[t * 3] : meshDiffuse, -1, box);
+    };
+    size_t t = ch.begin;
+    const size_t end = std::min(ch.end, nt);
+    // The lanes' vertex numbers and indices are 31-bit.
+    if (kCpuHasAvx2 && gEightTriangleLanes && it.state.fill == 0 && np > 0 && np < (size_t(1) << 31) &&
+        verts.size() < (size_t(1) << 31))
+        t = EightAtATime(s, static_cast<uint32_t>(base), corners, t, end, one, boxed);
+    for (; t < end; ++t) one(t);
+}
+
+// The triangle stage's first tests for eight triangles at a time in 32-bit
+// lanes: the indices' range, the corners' clip bits (screenX) and the box of
+// pixel centres, CentreSpan's rule in 32 bits. In submission order, a triangle
+// with a corner outside a clip plane goes to one(t), one with a pixel centre
+// in its box to boxed(t, v, box); the others draw nothing. Returns the first
+// triangle it left.
+template <class One, class Boxed>
+size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bool corners, size_t t, size_t end, One& one,
+                                         Boxed& boxed) const {
+    const __m256i last = _mm256_set1_epi32(static_cast<int>(s.PointCount() - 1));
+    const __m256i none = _mm256_set1_epi32(kNoScreen);
+    const __m256i right = _mm256_set1_epi32(width - 1), bottom = _mm256_set1_epi32(height - 1);
+    // Corner k of triangle j is index 3 j + k of the 24: blended from the
+    // three loads where it lies, then put in lane j.
+    const __m256i pick[3] = {_mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5), _mm256_setr_epi32(1, 4, 7, 2, 5, 0, 3, 6),
+                             _mm256_setr_epi32(2, 5, 0, 3, 6, 1, 4, 7)};
+    const __m256i thrice = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
+    const int* xs = screenX.data();
+    const int* ys = screenY.data();
+    for (; t + 8 <= end; t += 8) {
+        const __m256i* p = reinterpret_cast<const __m256i*>(s.indices.data() + t * 3);
+        const __m256i a = _mm256_loadu_si256(p), b = _mm256_loadu_si256(p + 1), c = _mm256_loadu_si256(p + 2);
+        const __m256i ix[3] = {
+            _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x92), c, 0x24), pick[0]),
+            _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x24), c, 0x49), pick[1]),
+            _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x49), c, 0x92), pick[2])};
+        __m256i valid = _mm256_set1_epi32(-1);
+        for (int k = 0; k < 3; ++k) valid = _mm256_and_si256(valid, _mm256_cmpeq_epi32(_mm256_min_epu32(ix[k], last), ix[k]));
+        __m256i v[3], x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            // An index out of range reads vertex 0 of the item, and is left.
+            v[k] = corners ? _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(base + 3 * t + k)), thrice)
+                           : _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(base)), _mm256_and_si256(ix[k], valid));
+            x[k] = _mm256_i32gather_epi32(xs, v[k], 4);
+            y[k] = _mm256_i32gather_epi32(ys, v[k], 4);
+        }
+        const __m256i outside = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(x[0], none), _mm256_cmpeq_epi32(x[1], none)),
+                                                _mm256_cmpeq_epi32(x[2], none));
+        __m256i box[4];
+        CentreSpan8(x[0], x[1], x[2], right, box[0], box[1]);
+        CentreSpan8(y[0], y[1], y[2], bottom, box[2], box[3]);
+        const __m256i empty = _mm256_or_si256(_mm256_cmpgt_epi32(box[0], box[1]), _mm256_cmpgt_epi32(box[2], box[3]));
+        const unsigned clip = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(valid, outside))));
+        const unsigned draw = static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(outside, empty), valid))));
+        unsigned todo = clip | draw;
+        if (!todo) continue;
+        alignas(32) int32_t boxes[4][8];
+        alignas(32) uint32_t corner[3][8];
+        for (int k = 0; k < 4; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(boxes[k]), box[k]);
+        for (int k = 0; k < 3; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(corner[k]), v[k]);
+        for (; todo; todo &= todo - 1) {
+            const int j = __builtin_ctz(todo);
+            if (clip >> j & 1) {
+                one(t + j);
+                continue;
+            }
+            const uint32_t w[3] = {corner[0][j], corner[1][j], corner[2][j]};
+            boxed(t + j, w, PixelBox{boxes[0][j], boxes[1][j], boxes[2][j], boxes[3][j]});
+        }
     }
+    return t;
 }
 
 // The corners' records (all three parts) in raster order.
@@ -1526,6 +1635,7 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
         total += it.set->IsPolygonSet() && it.hasUV ? it.set->TriangleCount() * 3 : it.set->PointCount();
     }
     f.verts.resize(total);
+    f.screenX.resize(total), f.screenY.resize(total);
     bool anyCold = false, anyNormals = false;
     for (const Item& it : f.items) anyCold = anyCold || it.cold, anyNormals = anyNormals || it.normals;
     f.coldVerts.resize(anyCold ? total : 0);
