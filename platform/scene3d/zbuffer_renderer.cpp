@@ -395,11 +395,16 @@ struct FrameRenderer::Impl {
         }
     }
 
-    void VertexStage(Item& it, size_t base, int threads);
+    // Runs the vertex stage of an item through drive(range, n): range(b, e)
+    // works out the item's vertices b..e-1 (any part of its n, on any thread).
+    template <class Drive>
+    void VertexStage(Item& it, size_t base, Drive&& drive);
     template <class Lane, class Done>
     [[gnu::target("avx")]] int FourAtATime(const TriangleSet& s, bool corners, bool pairLight, bool shadeEach, const Matrix4& m,
                                            const double (&nm)[3][3], int b, int e, Lane& lane, Done& done) const;
-    void TriangleStage(Chunk& c, size_t base);
+    // ready(n): the item's first n vertices are to be worked out before use.
+    template <class Ready>
+    void TriangleStage(Chunk& c, size_t base, Ready& ready);
     // The pixel centres s..e along one axis of n pixels that lie between the
     // least and the greatest of three corners (pixels x 256).
     static void CentreSpan(int32_t v0, int32_t v1, int32_t v2, int n, int& s, int& e) {
@@ -418,9 +423,9 @@ struct FrameRenderer::Impl {
                                                     const SVert& cc, const float diffuse[3], int8_t back);
     [[gnu::always_inline]] inline void EmitBoxed(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
                                                  const SVert& cc, const float diffuse[3], int8_t back, const PixelBox& box);
-    template <class One, class Boxed>
+    template <class One, class Boxed, class Ready>
     [[gnu::target("avx2")]] size_t EightAtATime(const TriangleSet& s, uint32_t base, bool corners, size_t t, size_t end,
-                                                One& one, Boxed& boxed) const;
+                                                One& one, Boxed& boxed, Ready& ready) const;
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
     void EmitEdges(Chunk& c, const uint32_t v[3], uint32_t pixel);
     uint32_t FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3], bool flipped) const;
@@ -602,6 +607,7 @@ const bool kCpuHasAvx2 = __builtin_cpu_supports("avx2");
 bool gWideVertexLanes = true;
 bool gSmallBoxLanes = true;
 bool gEightTriangleLanes = true;
+size_t gVertexBlock = 4096;
 
 // The packed part of the vertex stage in perspective, four vertices at a time
 // in 256-bit lanes: the two-lane path's double operations, lane by lane (they
@@ -708,7 +714,8 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
     return i;
 }
 
-void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
+template <class Drive>
+void FrameRenderer::Impl::VertexStage(Item& it, size_t base, Drive&& drive) {
     const TriangleSet& s = *it.set;
     const bool corners = s.IsPolygonSet() && it.hasUV;
     const size_t n = corners ? s.TriangleCount() * 3 : s.PointCount();
@@ -909,7 +916,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             lane(i + l, p[l], OutBits(o1, o2, o4, o8, o16, o32, l), pxs[l], pys[l], zs[l], iws[l], exs[l], eys[l], ezs[l],
                  nxs[l], nys[l], nzs[l], lit[0][l], lit[1][l], lit[2][l]);
     };
-    ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
+    auto range = [&](int b, int e) {
         int i = b;
         if (!ortho) {
             if (kCpuHasAvx && gWideVertexLanes)
@@ -917,7 +924,8 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             for (; i + 1 < e; i += 2) two(i);
         }
         for (; i < e; ++i) one(i);
-    });
+    };
+    drive(range, static_cast<int>(n));
 }
 
 void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t row0,
@@ -1084,7 +1092,8 @@ void FrameRenderer::Impl::EmitEdges(Chunk& ch, const uint32_t v[3], uint32_t pix
     }
 }
 
-void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
+template <class Ready>
+void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base, Ready& ready) {
     const Item& it = items[ch.item];
     const TriangleSet& s = *it.set;
     const bool corners = s.IsPolygonSet() && it.hasUV;
@@ -1097,6 +1106,7 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
     auto one = [&](size_t t) {
         const uint32_t* const ix = s.indices.data() + t * 3;
         if ((ix[0] >= np) | (ix[1] >= np) | (ix[2] >= np)) return;
+        ready(corners ? t * 3 + 3 : size_t(std::max(ix[0], std::max(ix[1], ix[2]))) + 1);
         const size_t first = base + (corners ? t * 3 : 0);
         const uint32_t v[3] = {static_cast<uint32_t>(first + (corners ? 0 : ix[0])),
                                static_cast<uint32_t>(first + (corners ? 1 : ix[1])),
@@ -1127,7 +1137,7 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
     // The lanes' vertex numbers and indices are 31-bit.
     if (kCpuHasAvx2 && gEightTriangleLanes && it.state.fill == 0 && np > 0 && np < (size_t(1) << 31) &&
         verts.size() < (size_t(1) << 31))
-        t = EightAtATime(s, static_cast<uint32_t>(base), corners, t, end, one, boxed);
+        t = EightAtATime(s, static_cast<uint32_t>(base), corners, t, end, one, boxed, ready);
     for (; t < end; ++t) one(t);
 }
 
@@ -1137,9 +1147,9 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
 // with a corner outside a clip plane goes to one(t), one with a pixel centre
 // in its box to boxed(t, v, box); the others draw nothing. Returns the first
 // triangle it left.
-template <class One, class Boxed>
+template <class One, class Boxed, class Ready>
 size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bool corners, size_t t, size_t end, One& one,
-                                         Boxed& boxed) const {
+                                         Boxed& boxed, Ready& ready) const {
     const __m256i last = _mm256_set1_epi32(static_cast<int>(s.PointCount() - 1));
     const __m256i none = _mm256_set1_epi32(kNoScreen);
     const __m256i right = _mm256_set1_epi32(width - 1), bottom = _mm256_set1_epi32(height - 1);
@@ -1159,6 +1169,16 @@ size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bo
             _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x49), c, 0x92), pick[2])};
         __m256i valid = _mm256_set1_epi32(-1);
         for (int k = 0; k < 3; ++k) valid = _mm256_and_si256(valid, _mm256_cmpeq_epi32(_mm256_min_epu32(ix[k], last), ix[k]));
+        if (corners) {
+            ready(3 * t + 24);
+        } else {
+            // The greatest index in range of the eight.
+            __m256i most = _mm256_and_si256(valid, _mm256_max_epu32(ix[0], _mm256_max_epu32(ix[1], ix[2])));
+            most = _mm256_max_epu32(most, _mm256_permute2x128_si256(most, most, 1));
+            most = _mm256_max_epu32(most, _mm256_shuffle_epi32(most, 0x4E));
+            most = _mm256_max_epu32(most, _mm256_shuffle_epi32(most, 0xB1));
+            ready(size_t(static_cast<uint32_t>(_mm256_cvtsi256_si32(most))) + 1);
+        }
         __m256i v[3], x[3], y[3];
         for (int k = 0; k < 3; ++k) {
             // An index out of range reads vertex 0 of the item, and is left.
@@ -1640,7 +1660,6 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
     for (const Item& it : f.items) anyCold = anyCold || it.cold, anyNormals = anyNormals || it.normals;
     f.coldVerts.resize(anyCold ? total : 0);
     f.normVerts.resize(anyNormals ? total : 0);
-    for (size_t i = 0; i < f.items.size(); ++i) f.VertexStage(f.items[i], bases[i], threads);
     // The triangles in chunks, set up in parallel.
     f.chunkCount = 0;
     std::vector<size_t> chunkBase;
@@ -1664,15 +1683,31 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
     f.depth.resize(size_t(f.width) * f.height);
     if (threads == 1) {
         // In submission order, as the bands would draw them, each triangle
-        // while its vertices are still in the cache.
+        // while its vertices are still in the cache: an item's vertices are
+        // worked out a block at a time as its triangles reach them (the
+        // blocks are whole fours but for the last, as one range would be).
         f.ClearRows(0, f.height, out, stride);
         f.drawNow = out, f.drawNowStride = stride;
-        for (size_t k = 0; k < f.chunkCount; ++k) f.TriangleStage(f.chunks[k], chunkBase[k]);
+        size_t k = 0;
+        for (size_t i = 0; i < f.items.size(); ++i)
+            f.VertexStage(f.items[i], bases[i], [&](auto& range, int n) {
+                int done = 0;
+                auto ready = [&](size_t need) {
+                    if (need <= size_t(done)) return;
+                    const size_t upto = std::min(size_t(n), (std::max(need, size_t(done) + gVertexBlock) + 3) & ~size_t(3));
+                    range(done, static_cast<int>(upto));
+                    done = static_cast<int>(upto);
+                };
+                for (; k < f.chunkCount && f.chunks[k].item == i; ++k) f.TriangleStage(f.chunks[k], chunkBase[k], ready);
+            });
         f.drawNow = nullptr;
         return;
     }
+    for (size_t i = 0; i < f.items.size(); ++i)
+        f.VertexStage(f.items[i], bases[i], [&](auto& range, int n) { ParallelFor(threads, n, range); });
+    auto ready = [](size_t) {};
     ParallelFor(threads, static_cast<int>(f.chunkCount), [&](int b, int e) {
-        for (int k = b; k < e; ++k) f.TriangleStage(f.chunks[k], chunkBase[k]);
+        for (int k = b; k < e; ++k) f.TriangleStage(f.chunks[k], chunkBase[k], ready);
     });
     std::atomic<int> next{0};
     auto worker = [&] {

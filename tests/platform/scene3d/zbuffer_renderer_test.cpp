@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -804,12 +805,38 @@ TEST(ZBufferRenderer, EightTriangleLanesDrawTheSameImages) {
             polygons->attributes = std::make_shared<AttributeSet>();
             polygons->attributes->surfaceShader = std::make_shared<TextureShader>(tex);
         }
-        // One thread draws each triangle at set-up, with the box the lanes found.
-        for (int threads : {1, 2 + scene % 2}) {
-        uint64_t hashes[2];
-        for (bool lanes : {false, true}) {
-            gEightTriangleLanes = lanes;
-            SetRenderThreads(threads);
+        // Slivers of the mesh's vertices near one another in number, so that
+        // the corner reached last lies in any lane of eight.
+        auto slivers = std::make_shared<TriangleSet>(*mesh);
+        slivers->indices.clear();
+        for (uint32_t k = 0; k + 40 < mesh->PointCount(); k += 3)
+            slivers->indices.insert(slivers->indices.end(), {k + uint32_t(rng() % 8), k + uint32_t(rng() % 40), k + uint32_t(rng() % 24)});
+        // The same mesh with its vertices numbered otherwise (in odd scenes at
+        // random: a triangle's corners lie anywhere in the tables), so that a
+        // vertex left out of the stage would show the last frame's.
+        auto renumbered = std::make_shared<TriangleSet>(*mesh);
+        std::vector<uint32_t> to(mesh->PointCount());
+        for (uint32_t p = 0; p < to.size(); ++p) to[p] = uint32_t(to.size()) - 1 - p;
+        if (scene % 2) std::shuffle(to.begin(), to.end(), rng);
+        for (size_t p = 0; p < to.size(); ++p)
+            for (int e = 0; e < 3; ++e)
+                renumbered->positions[3 * to[p] + e] = mesh->positions[3 * p + e],
+                renumbered->vertexNormals[3 * to[p] + e] = mesh->vertexNormals[3 * p + e];
+        for (uint32_t& k : renumbered->indices)
+            if (k < to.size()) k = to[k];
+        auto renumberedSlivers = std::make_shared<TriangleSet>(*renumbered);
+        renumberedSlivers->indices = slivers->indices;
+        for (uint32_t& k : renumberedSlivers->indices) k = to[k];
+        // One thread draws each triangle at set-up, with the box the lanes
+        // found and its vertices worked out a few at a time as the triangles
+        // reach them; more threads set up all, then draw in bands.
+        const int many = 2 + scene % 2;
+        const struct { int threads; bool lanes, other; } runs[4] = {{many, false, false}, {1, false, true}, {1, true, false}, {many, true, true}};
+        uint64_t hashes[4];
+        for (int r = 0; r < 4; ++r) {
+            gEightTriangleLanes = runs[r].lanes;
+            gVertexBlock = 4 + 8 * (scene % 3);
+            SetRenderThreads(runs[r].threads);
             Scene s;
             if (scene % 4 >= 2) s.view->SetCamera(SightCamera({32, -12, 9}, {32, 30, 0}, 2, 90 + 10 * scene));
             s.style.model = scene % 3 == 0 ? IlluminationModel::kLambert
@@ -819,16 +846,18 @@ TEST(ZBufferRenderer, EightTriangleLanesDrawTheSameImages) {
             s.style.fill = scene == 7;
             s.AddLight(LightKind::kAmbient, 0.3f);
             s.AddLight(LightKind::kDirectional, 0.5f, {-1, -0.5, -1});
-            s.objects.push_back(scene % 3 == 2 ? ObjectRef(polygons) : ObjectRef(mesh));
-            s.objects.push_back(scene % 3 == 2 ? ObjectRef(mesh) : ObjectRef(polygons));
+            const ObjectRef terrain = runs[r].other ? ObjectRef(renumbered) : ObjectRef(mesh);
+            s.objects.push_back(scene % 3 == 2 ? ObjectRef(polygons) : terrain);
+            s.objects.push_back(scene % 3 == 2 ? terrain : ObjectRef(polygons));
+            s.objects.push_back(runs[r].other ? ObjectRef(renumberedSlivers) : ObjectRef(slivers));
             const platform::Bitmap& image = s.Render();
             EXPECT_GT(CountNot(image, kWhite), kW * kH / 3) << scene;
-            hashes[lanes] = HashOf(image);
-        }
-        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene << ", " << threads << " threads";
+            hashes[r] = HashOf(image);
+            EXPECT_EQ(hashes[r], hashes[0]) << "scene " << scene << ", " << runs[r].threads << " threads, lanes " << runs[r].lanes;
         }
     }
     gEightTriangleLanes = true;
+    gVertexBlock = 4096;
     SetRenderThreads(6);
 }
 
