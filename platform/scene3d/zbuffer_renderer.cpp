@@ -560,6 +560,15 @@ void FrameRenderer::Add(std::shared_ptr<const TriangleSet> set, const DrawState&
 
 namespace {
 
+// Four triples of floats in a row (x, y, z each), widened to double in lanes.
+[[gnu::target("avx")]] inline void Triples4(const float* p, __m256d& x, __m256d& y, __m256d& z) {
+    const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);  // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+    const __m128 bc = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), ab = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                 bc2 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), ab2 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2));
+    x = _mm256_cvtps_pd(_mm_shuffle_ps(a, bc, _MM_SHUFFLE(2, 0, 3, 0)));
+    y = _mm256_cvtps_pd(_mm_shuffle_ps(ab, bc2, _MM_SHUFFLE(2, 0, 2, 0)));
+    z = _mm256_cvtps_pd(_mm_shuffle_ps(ab2, c, _MM_SHUFFLE(3, 0, 2, 0)));
+}
 [[gnu::target("avx")]] inline __m256d Row4(const __m256d* r, __m256d x, __m256d y, __m256d z) {
     return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r[0], x), _mm256_mul_pd(r[1], y)), _mm256_mul_pd(r[2], z)), r[3]);
 }
@@ -632,7 +641,9 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
     for (; i + 3 < e; i += 4) {
         uint32_t p[4];
         for (int l = 0; l < 4; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
-        const __m256d x = Quad(pos, p, 0), y = Quad(pos, p, 1), z = Quad(pos, p, 2);
+        __m256d x, y, z;
+        if (corners) x = Quad(pos, p, 0), y = Quad(pos, p, 1), z = Quad(pos, p, 2);
+        else Triples4(pos + size_t(i) * 3, x, y, z);
         const __m256d ex = Row4(M[0], x, y, z), ey = Row4(M[1], x, y, z), ez = Row4(M[2], x, y, z);
         const __m256d cx = _mm256_mul_pd(vsx, ex), cy = _mm256_mul_pd(vsy, ey);
         const __m256d cw = _mm256_xor_pd(ez, sign);  // -ez
@@ -651,7 +662,9 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
         _mm256_storeu_pd(iws, iw);
         _mm256_storeu_pd(exs, ex), _mm256_storeu_pd(eys, ey), _mm256_storeu_pd(ezs, ez);
         if (hasNormals) {
-            const __m256d a = Quad(vn, p, 0), bb = Quad(vn, p, 1), c = Quad(vn, p, 2);
+            __m256d a, bb, c;
+            if (corners) a = Quad(vn, p, 0), bb = Quad(vn, p, 1), c = Quad(vn, p, 2);
+            else Triples4(vn + size_t(i) * 3, a, bb, c);
             const __m256d nx = NormalRow4(N[0], a, bb, c), ny = NormalRow4(N[1], a, bb, c), nz = NormalRow4(N[2], a, bb, c);
             const __m256d len = _mm256_sqrt_pd(
                 _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), _mm256_mul_pd(nz, nz)));

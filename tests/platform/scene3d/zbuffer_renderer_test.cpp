@@ -732,6 +732,28 @@ TEST(ZBufferRenderer, SmallBoxLanesDrawTheSameImages) {
 }
 
 
+// New numbers for n vertices: the other way round, or at random.
+std::vector<uint32_t> NewNumbers(size_t n, std::mt19937* rng) {
+    std::vector<uint32_t> to(n);
+    for (uint32_t p = 0; p < to.size(); ++p) to[p] = uint32_t(n) - 1 - p;
+    if (rng) std::shuffle(to.begin(), to.end(), *rng);
+    return to;
+}
+
+// The mesh with vertex p numbered to[p] (indices out of range kept).
+std::shared_ptr<TriangleSet> Renumbered(const TriangleSet& mesh, const std::vector<uint32_t>& to) {
+    auto r = std::make_shared<TriangleSet>(mesh);
+    const bool normals = mesh.vertexNormals.size() == mesh.positions.size();
+    for (size_t p = 0; p < to.size(); ++p)
+        for (int e = 0; e < 3; ++e) {
+            r->positions[3 * to[p] + e] = mesh.positions[3 * p + e];
+            if (normals) r->vertexNormals[3 * to[p] + e] = mesh.vertexNormals[3 * p + e];
+        }
+    for (uint32_t& k : r->indices)
+        if (k < to.size()) k = to[k];
+    return r;
+}
+
 // The triangle stage's eight-lane first tests against the one-by-one path:
 // a fine terrain on a quarter-pixel grid reaching past the frame on every
 // side, with corners far outside it, above hither and behind the eye, both
@@ -814,19 +836,8 @@ TEST(ZBufferRenderer, EightTriangleLanesDrawTheSameImages) {
         // The same mesh with its vertices numbered otherwise (in odd scenes at
         // random: a triangle's corners lie anywhere in the tables), so that a
         // vertex left out of the stage would show the last frame's.
-        auto renumbered = std::make_shared<TriangleSet>(*mesh);
-        std::vector<uint32_t> to(mesh->PointCount());
-        for (uint32_t p = 0; p < to.size(); ++p) to[p] = uint32_t(to.size()) - 1 - p;
-        if (scene % 2) std::shuffle(to.begin(), to.end(), rng);
-        for (size_t p = 0; p < to.size(); ++p)
-            for (int e = 0; e < 3; ++e)
-                renumbered->positions[3 * to[p] + e] = mesh->positions[3 * p + e],
-                renumbered->vertexNormals[3 * to[p] + e] = mesh->vertexNormals[3 * p + e];
-        for (uint32_t& k : renumbered->indices)
-            if (k < to.size()) k = to[k];
-        auto renumberedSlivers = std::make_shared<TriangleSet>(*renumbered);
-        renumberedSlivers->indices = slivers->indices;
-        for (uint32_t& k : renumberedSlivers->indices) k = to[k];
+        const std::vector<uint32_t> to = NewNumbers(mesh->PointCount(), scene % 2 ? &rng : nullptr);
+        auto renumbered = Renumbered(*mesh, to), renumberedSlivers = Renumbered(*slivers, to);
         // One thread draws each triangle at set-up, with the box the lanes
         // found and its vertices worked out a few at a time as the triangles
         // reach them; more threads set up all, then draw in bands.
