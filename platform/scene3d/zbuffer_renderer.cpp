@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <thread>
 #include <type_traits>
@@ -399,9 +400,9 @@ struct FrameRenderer::Impl {
     // works out the item's vertices b..e-1 (any part of its n, on any thread).
     template <class Drive>
     void VertexStage(Item& it, size_t base, Drive&& drive);
-    template <class Lane, class Done>
+    template <class Lane, class Done, class Four>
     [[gnu::target("avx")]] int FourAtATime(const TriangleSet& s, bool corners, bool pairLight, bool shadeEach, const Matrix4& m,
-                                           const double (&nm)[3][3], int b, int e, Lane& lane, Done& done) const;
+                                           const double (&nm)[3][3], int b, int e, Lane& lane, Done& done, Four* four) const;
     // ready(n): the item's first n vertices are to be worked out before use.
     template <class Ready>
     void TriangleStage(Chunk& c, size_t base, Ready& ready);
@@ -621,9 +622,9 @@ size_t gVertexBlock = 4096;
 // The packed part of the vertex stage in perspective, four vertices at a time
 // in 256-bit lanes: the two-lane path's double operations, lane by lane (they
 // round as the single ones do). Returns the first vertex it left.
-template <class Lane, class Done>
+template <class Lane, class Done, class Four>
 int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pairLight, bool shadeEach, const Matrix4& m,
-                                     const double (&nm)[3][3], int b, int e, Lane& lane, Done& done) const {
+                                     const double (&nm)[3][3], int b, int e, Lane& lane, Done& done, Four* four) const {
     __m256d M[3][4], N[3][3];
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) M[r][c] = _mm256_set1_pd(m.m[r][c]);
@@ -714,6 +715,15 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
         // The four lanes' clip bits at once, one byte a lane.
         const uint32_t outs = kLaneBytes[o1] | kLaneBytes[o2] << 1 | kLaneBytes[o4] << 2 | kLaneBytes[o8] << 3 |
                               kLaneBytes[o16] << 4 | kLaneBytes[o32] << 5;
+        // Four lanes that done() would store, stored at once: each narrowed
+        // above or outside a clip plane.
+        if (four && !shadeEach && ((o1 | o2 | o4 | o8 | o16 | o32) | near) == 15) {
+            (*four)(i, _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(outs))),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(fxs)), _mm_load_si128(reinterpret_cast<const __m128i*>(fys)),
+                    _mm_load_ps(zf), _mm_load_ps(exf), _mm_load_ps(eyf), _mm_load_ps(ezf), _mm_load_ps(nxf), _mm_load_ps(nyf),
+                    _mm_load_ps(nzf), _mm_loadu_ps(lit[0]), _mm_loadu_ps(lit[1]), _mm_loadu_ps(lit[2]));
+            continue;
+        }
         for (int l = 0; l < 4; ++l) {
             const uint8_t out = static_cast<uint8_t>(outs >> (8 * l));
             if (shadeEach || (out == 0 && !(near >> l & 1)))
@@ -854,6 +864,41 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, Drive&& drive) {
         if (it.cold) coldVerts[base + i] = cv;
         if (it.normals) normVerts[base + i] = SNorm{nx, ny, nz};
     };
+    // Four vertices as done() stores them, from lanes (the items without SCold).
+    auto four = [&](int i, __m128i out, __m128i fx, __m128i fy, __m128 z, __m128 ex, __m128 ey, __m128 ez, __m128 nx,
+                    __m128 ny, __m128 nz, __m128 litR, __m128 litG, __m128 litB) {
+        const __m128i in = _mm_cmpeq_epi32(out, _mm_setzero_si128());
+        fx = _mm_and_si128(fx, in), fy = _mm_and_si128(fy, in);
+        // Each record's first four words, then its light and ex, then ey and ez.
+        __m128 r0 = _mm_castsi128_ps(fx), r1 = _mm_castsi128_ps(fy), r2 = _mm_and_ps(z, _mm_castsi128_ps(in)),
+               r3 = _mm_castsi128_ps(out);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        const __m128 unlit = _mm_set1_ps(1.0f);
+        __m128 q0 = pairLight ? litB : unlit, q1 = pairLight ? litG : unlit, q2 = pairLight ? litR : unlit, q3 = ex;
+        _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
+        const __m128 lo = _mm_unpacklo_ps(ey, ez), hi = _mm_unpackhi_ps(ey, ez);
+        static_assert(sizeof(SVert) == 40 && offsetof(SVert, ib) == 16 && offsetof(SVert, ey) == 32);
+        char* v = reinterpret_cast<char*>(&verts[base + i]);
+        const __m128 first[4] = {r0, r1, r2, r3}, light[4] = {q0, q1, q2, q3};
+        for (int l = 0; l < 4; ++l) {
+            _mm_storeu_ps(reinterpret_cast<float*>(v + 40 * l), first[l]);
+            _mm_storeu_ps(reinterpret_cast<float*>(v + 40 * l + 16), light[l]);
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(v + 32), lo), _mm_storeh_pi(reinterpret_cast<__m64*>(v + 72), lo);
+        _mm_storel_pi(reinterpret_cast<__m64*>(v + 112), hi), _mm_storeh_pi(reinterpret_cast<__m64*>(v + 152), hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&screenX[base + i]),
+                         _mm_or_si128(fx, _mm_andnot_si128(in, _mm_set1_epi32(kNoScreen))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&screenY[base + i]), fy);
+        if (it.normals) {
+            // Three words a record, each store's last word written over by the next.
+            __m128 n0 = nx, n1 = ny, n2 = nz, n3 = _mm_setzero_ps();
+            _MM_TRANSPOSE4_PS(n0, n1, n2, n3);
+            static_assert(sizeof(SNorm) == 12);
+            float* n = &normVerts[base + i].nx;
+            _mm_storeu_ps(n, n0), _mm_storeu_ps(n + 3, n1), _mm_storeu_ps(n + 6, n2);
+            _mm_storel_pi(reinterpret_cast<__m64*>(n + 9), n3), _mm_store_ss(n + 11, _mm_movehl_ps(n3, n3));
+        }
+    };
     auto two = [&](int i) {
         uint32_t p[2];
         for (int l = 0; l < 2; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
@@ -933,7 +978,8 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, Drive&& drive) {
         int i = b;
         if (!ortho) {
             if (kCpuHasAvx && gWideVertexLanes)
-                i = FourAtATime(s, corners, pairLight, it.vertexLit && !pairLight, m, nm, b, e, lane, done);
+                i = FourAtATime(s, corners, pairLight, it.vertexLit && !pairLight, m, nm, b, e, lane, done,
+                                it.cold ? nullptr : &four);
             for (; i + 1 < e; i += 2) two(i);
         }
         for (; i < e; ++i) one(i);

@@ -754,6 +754,43 @@ std::shared_ptr<TriangleSet> Renumbered(const TriangleSet& mesh, const std::vect
     return r;
 }
 
+// The vertex stage storing four vertices at once against two at a time, in
+// coloured light (the channels apart): per-vertex Lambert light with back
+// faces flipped (their normals lit again), meshes without normals, the
+// terrain alone in view; each frame after one of the mesh numbered
+// otherwise, so that a value left unstored shows.
+TEST(ZBufferRenderer, FourVerticesStoredAtOnceAreThoseStoredOneByOne) {
+    std::mt19937 rng(43);
+    for (int scene = 0; scene < 8; ++scene) {
+        RandomScene r;
+        MakeRandomScene(scene, 4000 + scene, r);
+        const auto renumbered = Renumbered(*r.mesh, NewNumbers(r.mesh->PointCount(), scene % 2 ? &rng : nullptr));
+        uint64_t hashes[2];
+        for (bool wide : {false, true}) {
+            gWideVertexLanes = wide;
+            SetRenderThreads(1 + scene % 2);
+            Scene s;
+            s.view->SetCamera(SightCamera(r.eye, {32, 24, 0}, 2, 60 + 5 * scene));
+            s.style.model = IlluminationModel::kLambert;
+            s.style.interpolation = 1;
+            s.style.backfacing = scene % 4 == 2 ? 0 : 2;
+            for (LightKind kind : {LightKind::kAmbient, LightKind::kDirectional}) {
+                auto l = std::make_shared<Light>(kind);
+                l->color = kind == LightKind::kAmbient ? Color{0.3f, 0.1f, 0.05f} : Color{0.2f, 0.5f, 0.9f};
+                l->direction = {-1, -0.5, -1};
+                s.lights->Add(l);
+            }
+            s.objects.push_back(wide ? r.mesh : renumbered);
+            const platform::Bitmap& image = s.Render();
+            EXPECT_GT(CountNot(image, kWhite), kW * kH / 2) << scene;
+            hashes[wide] = HashOf(image);
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
+    }
+    gWideVertexLanes = true;
+    SetRenderThreads(6);
+}
+
 // The triangle stage's eight-lane first tests against the one-by-one path:
 // a fine terrain on a quarter-pixel grid reaching past the frame on every
 // side, with corners far outside it, above hither and behind the eye, both
