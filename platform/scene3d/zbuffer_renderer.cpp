@@ -424,6 +424,9 @@ struct FrameRenderer::Impl {
                                                     const SVert& cc, const float diffuse[3], int8_t back);
     [[gnu::always_inline]] inline void EmitBoxed(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
                                                  const SVert& cc, const float diffuse[3], int8_t back, const PixelBox& box);
+    [[gnu::always_inline]] inline void EmitSorted(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
+                                                  const SVert& cc, const float diffuse[3], int8_t back, const PixelBox& box,
+                                                  bool swapped);
     template <class One, class Boxed, class Ready>
     [[gnu::target("avx2")]] size_t EightAtATime(const TriangleSet& s, uint32_t base, bool corners, size_t t, size_t end,
                                                 One& one, Boxed& boxed, Ready& ready) const;
@@ -1020,7 +1023,13 @@ void FrameRenderer::Impl::EmitBoxed(Chunk& ch, const uint32_t v[3], const SVert&
                                     const float diffuse[3], int8_t back, const PixelBox& box) {
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
-    const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
+    EmitSorted(ch, v, a, b, c, diffuse, back, box, area < 0);
+}
+
+// EmitBoxed once the area is known not to be 0, and its sign (swapped: below 0).
+void FrameRenderer::Impl::EmitSorted(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
+                                     const float diffuse[3], int8_t back, const PixelBox& box, bool swapped) {
+    const SVert &q1 = swapped ? c : b, &q2 = swapped ? b : c;
     const int32_t rx[3] = {a.fx, q1.fx, q2.fx}, ry[3] = {a.fy, q1.fy, q2.fy};
     // Most triangles of a big terrain reach one pixel centre at most: one
     // that misses it draws nothing (and is not kept; RasterCentre tests it
@@ -1030,7 +1039,7 @@ void FrameRenderer::Impl::EmitBoxed(Chunk& ch, const uint32_t v[3], const SVert&
         !Edges(rx, ry).Inside(rx, ry, int64_t(box.xs) * kSub + kSub / 2, int64_t(box.ys) * kSub + kSub / 2))
         return;
     STri t{{rx[0], rx[1], rx[2]}, {ry[0], ry[1], ry[2]}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
-           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(area < 0)};
+           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(swapped)};
     if (drawNow) {
         if (centre && items[ch.item].centreAlone)
             RasterCentre(ch, t, box.xs, box.ys, drawNow, drawNowStride);
@@ -1187,9 +1196,10 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base, Ready& ready) {
         }
         ClipTriangle(ch, v, diffuse, back);
     };
-    // A filled triangle with its corners inside the frame and a pixel centre in its box.
-    auto boxed = [&](size_t t, const uint32_t v[3], const PixelBox& box) {
-        EmitBoxed(ch, v, verts[v[0]], verts[v[1]], verts[v[2]], polygons ? &s.colours[t * 3] : meshDiffuse, -1, box);
+    // A filled triangle with its corners inside the frame, a pixel centre in
+    // its box and an area not 0 (swapped: below 0).
+    auto boxed = [&](size_t t, const uint32_t v[3], const PixelBox& box, bool swapped) {
+        EmitSorted(ch, v, verts[v[0]], verts[v[1]], verts[v[2]], polygons ? &s.colours[t * 3] : meshDiffuse, -1, box, swapped);
     };
     size_t t = ch.begin;
     const size_t end = std::min(ch.end, nt);
@@ -1204,8 +1214,8 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base, Ready& ready) {
 // lanes: the indices' range, the corners' clip bits (screenX) and the box of
 // pixel centres, CentreSpan's rule in 32 bits. In submission order, a triangle
 // with a corner outside a clip plane goes to one(t), one with a pixel centre
-// in its box to boxed(t, v, box); the others draw nothing. Returns the first
-// triangle it left.
+// in its box and an area not 0 to boxed(t, v, box, area < 0); the others
+// draw nothing. Returns the first triangle it left.
 template <class One, class Boxed, class Ready>
 size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bool corners, size_t t, size_t end, One& one,
                                          Boxed& boxed, Ready& ready) const {
@@ -1251,7 +1261,17 @@ size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bo
         __m256i box[4];
         CentreSpan8(x[0], x[1], x[2], right, box[0], box[1]);
         CentreSpan8(y[0], y[1], y[2], bottom, box[2], box[3]);
-        const __m256i empty = _mm256_or_si256(_mm256_cmpgt_epi32(box[0], box[1]), _mm256_cmpgt_epi32(box[2], box[3]));
+        // Twice the area in 64 bits, from the 32-bit differences as EmitBoxed
+        // takes them: triangles 0, 2, 4, 6 in the even words, the others shifted there.
+        const __m256i dx1 = _mm256_sub_epi32(x[1], x[0]), dy2 = _mm256_sub_epi32(y[2], y[0]);
+        const __m256i dy1 = _mm256_sub_epi32(y[1], y[0]), dx2 = _mm256_sub_epi32(x[2], x[0]);
+        const __m256i pe = _mm256_mul_epi32(dx1, dy2), qe = _mm256_mul_epi32(dy1, dx2);
+        const __m256i po = _mm256_mul_epi32(_mm256_srli_epi64(dx1, 32), _mm256_srli_epi64(dy2, 32)),
+                      qo = _mm256_mul_epi32(_mm256_srli_epi64(dy1, 32), _mm256_srli_epi64(dx2, 32));
+        const __m256i flat = _mm256_blend_epi32(_mm256_cmpeq_epi64(pe, qe), _mm256_cmpeq_epi64(po, qo), 0xAA);
+        const unsigned swapped = static_cast<unsigned>(_mm256_movemask_ps(
+            _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_cmpgt_epi64(qe, pe), _mm256_cmpgt_epi64(qo, po), 0xAA))));
+        const __m256i empty = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(box[0], box[1]), _mm256_cmpgt_epi32(box[2], box[3])), flat);
         const unsigned clip = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(valid, outside))));
         const unsigned draw = static_cast<unsigned>(
             _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(outside, empty), valid))));
@@ -1268,7 +1288,7 @@ size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bo
                 continue;
             }
             const uint32_t w[3] = {corner[0][j], corner[1][j], corner[2][j]};
-            boxed(t + j, w, PixelBox{boxes[0][j], boxes[1][j], boxes[2][j], boxes[3][j]});
+            boxed(t + j, w, PixelBox{boxes[0][j], boxes[1][j], boxes[2][j], boxes[3][j]}, swapped >> j & 1);
         }
     }
     return t;
