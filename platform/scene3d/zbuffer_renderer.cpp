@@ -134,8 +134,8 @@ struct Unset : std::allocator<T> {
 template <class T>
 using Table = std::vector<T, Unset<T>>;
 
-constexpr uint32_t kExtra = 0x80000000u;
-constexpr int32_t kNoScreen = std::numeric_limits<int32_t>::min();  // a vertex made by clipping, in its chunk
+constexpr uint32_t kExtra = 0x80000000u;  // a vertex made by clipping, in its chunk
+constexpr int32_t kNoScreen = std::numeric_limits<int32_t>::min();  // screenX of a vertex outside a clip plane
 
 // A run of one item's triangles, set up by one thread: what it draws and the
 // bands it reaches. The chunks are drawn in order, so the triangles of a band
