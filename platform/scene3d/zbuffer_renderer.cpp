@@ -640,6 +640,41 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
                                                 _mm256_cmpgt_epi32(half, _mm256_and_si256(hi, low))));
 }
 
+// The lanes of triangles whose box holds one pixel centre, within two pixels
+// of every corner, that the centre lies outside of: the edges and the
+// top-left rule of Edges, corners b and c exchanged where swapped. The
+// differences stay under 2^9 and the products under 2^19, so 32 bits hold them.
+[[gnu::target("avx2")]] inline __m256i CentreMissed8(const __m256i x[3], const __m256i y[3], const __m256i box[4],
+                                                    __m256i swapped) {
+    const __m256i within = _mm256_set1_epi32(2 * kSub);
+    const __m256i spanX = _mm256_sub_epi32(_mm256_max_epi32(x[0], _mm256_max_epi32(x[1], x[2])),
+                                           _mm256_min_epi32(x[0], _mm256_min_epi32(x[1], x[2])));
+    const __m256i spanY = _mm256_sub_epi32(_mm256_max_epi32(y[0], _mm256_max_epi32(y[1], y[2])),
+                                           _mm256_min_epi32(y[0], _mm256_min_epi32(y[1], y[2])));
+    const __m256i one = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi32(box[0], box[1]), _mm256_cmpeq_epi32(box[2], box[3])),
+        _mm256_and_si256(_mm256_cmpgt_epi32(within, spanX), _mm256_cmpgt_epi32(within, spanY)));
+    if (_mm256_testz_si256(one, one)) return one;
+    const __m256i px = _mm256_add_epi32(_mm256_slli_epi32(box[0], kSubBits), _mm256_set1_epi32(kSub / 2));
+    const __m256i py = _mm256_add_epi32(_mm256_slli_epi32(box[2], kSubBits), _mm256_set1_epi32(kSub / 2));
+    // Raster order: a, then b and c, exchanged in the swapped lanes.
+    const __m256i rx[3] = {x[0], _mm256_blendv_epi8(x[1], x[2], swapped), _mm256_blendv_epi8(x[2], x[1], swapped)};
+    const __m256i ry[3] = {y[0], _mm256_blendv_epi8(y[1], y[2], swapped), _mm256_blendv_epi8(y[2], y[1], swapped)};
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi32(-1);
+    __m256i any = zero;
+    for (int k = 0; k < 3; ++k) {
+        // Edge k runs from corner k + 1 to corner k + 2.
+        const int j = (k + 1) % 3, l = (k + 2) % 3;
+        const __m256i dx = _mm256_sub_epi32(rx[l], rx[j]), dy = _mm256_sub_epi32(ry[l], ry[j]);
+        const __m256i e = _mm256_sub_epi32(_mm256_mullo_epi32(dx, _mm256_sub_epi32(py, ry[j])),
+                                           _mm256_mullo_epi32(dy, _mm256_sub_epi32(px, rx[j])));
+        const __m256i topLeft = _mm256_or_si256(_mm256_cmpgt_epi32(zero, dy),
+                                                _mm256_and_si256(_mm256_cmpeq_epi32(dy, zero), _mm256_cmpgt_epi32(dx, zero)));
+        any = _mm256_or_si256(any, _mm256_add_epi32(e, _mm256_xor_si256(topLeft, ones)));
+    }
+    return _mm256_and_si256(one, _mm256_cmpgt_epi32(zero, any));
+}
+
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 const bool kCpuHasAvx2 = __builtin_cpu_supports("avx2");
 
@@ -1297,9 +1332,12 @@ size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bo
         const __m256i po = _mm256_mul_epi32(_mm256_srli_epi64(dx1, 32), _mm256_srli_epi64(dy2, 32)),
                       qo = _mm256_mul_epi32(_mm256_srli_epi64(dy1, 32), _mm256_srli_epi64(dx2, 32));
         const __m256i flat = _mm256_blend_epi32(_mm256_cmpeq_epi64(pe, qe), _mm256_cmpeq_epi64(po, qo), 0xAA);
-        const unsigned swapped = static_cast<unsigned>(_mm256_movemask_ps(
-            _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_cmpgt_epi64(qe, pe), _mm256_cmpgt_epi64(qo, po), 0xAA))));
-        const __m256i empty = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(box[0], box[1]), _mm256_cmpgt_epi32(box[2], box[3])), flat);
+        const __m256i swapLanes = _mm256_blend_epi32(_mm256_cmpgt_epi64(qe, pe), _mm256_cmpgt_epi64(qo, po), 0xAA);
+        const unsigned swapped = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(swapLanes)));
+        // A triangle that misses the one pixel centre of its box draws nothing.
+        const __m256i empty = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(box[0], box[1]), _mm256_cmpgt_epi32(box[2], box[3])),
+            _mm256_or_si256(flat, CentreMissed8(x, y, box, swapLanes)));
         const unsigned clip = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(valid, outside))));
         const unsigned draw = static_cast<unsigned>(
             _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(outside, empty), valid))));

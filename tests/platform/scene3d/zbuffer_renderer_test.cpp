@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -797,6 +798,58 @@ TEST(ZBufferRenderer, FourVerticesStoredAtOnceAreThoseStoredOneByOne) {
 // windings, triangles of zero area (a corner repeated, or three corners on a
 // line) and indices out of range, mesh sizes that leave remainders, polygons
 // with and without per-corner UV, on 1 to 3 threads: the same bytes.
+// Triangles under two pixels across, whose box holds one pixel centre: the
+// eight lanes leave those that miss it. Corners on a quarter-pixel grid put
+// edges through centres (the top-left rule decides); every triangle has its
+// own colour, so a triangle left wrongly, or kept wrongly, shows.
+TEST(ZBufferRenderer, EightLanesLeaveTheTrianglesThatMissTheirOnlyCentre) {
+    std::mt19937 rng(53);
+    auto quarter = [](double v) { return std::round(v * 4) / 4; };
+    for (int scene = 0; scene < 9; ++scene) {
+        const int n = 44 + 4 * (scene % 3);
+        const double cell = 66.0 / n;
+        std::uniform_real_distribution<double> jitter(-cell / 2.5, cell / 2.5);
+        std::vector<double> xy;
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+                xy.insert(xy.end(), {quarter(-1 + i * cell + jitter(rng)), quarter(-1 + j * cell * 0.75 + jitter(rng))});
+        std::vector<Tri> tris;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+                for (const auto& k : {std::array<int, 3>{a, b, d}, std::array<int, 3>{a, d, c}}) {
+                    Tri t;
+                    const bool flipped = rng() % 3 == 0;
+                    for (int e = 0; e < 3; ++e) {
+                        const int q = k[flipped && e ? 3 - e : e];
+                        t.p[e][0] = xy[2 * q], t.p[e][1] = xy[2 * q + 1], t.p[e][2] = rng() % 2 ? 0.0 : quarter(jitter(rng));
+                    }
+                    t.colour = {float(rng() % 256) / 255, float(rng() % 256) / 255, float(rng() % 256) / 255};
+                    tris.push_back(t);
+                }
+            }
+        auto polygons = Polygons(tris);
+        uint64_t hashes[2];
+        for (bool lanes : {false, true}) {
+            gEightTriangleLanes = lanes;
+            SetRenderThreads(1 + scene % 2);
+            Scene s;
+            s.style.model = scene % 3 == 0 ? IlluminationModel::kNull : IlluminationModel::kLambert;
+            s.style.interpolation = scene % 3;  // per pixel: the centre is not tested alone
+            s.style.backfacing = scene / 3;
+            s.AddLight(LightKind::kAmbient, 0.4f);
+            s.AddLight(LightKind::kDirectional, 0.5f, {-1, -0.5, -1});
+            s.objects.push_back(polygons);
+            const platform::Bitmap& image = s.Render();
+            EXPECT_GT(CountNot(image, kWhite), kW * kH / 3) << scene;
+            hashes[lanes] = HashOf(image);
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
+    }
+    gEightTriangleLanes = true;
+    SetRenderThreads(6);
+}
+
 TEST(ZBufferRenderer, EightTriangleLanesDrawTheSameImages) {
     std::mt19937 rng(41);
     auto quarter = [](double v) { return std::round(v * 4) / 4; };
