@@ -139,6 +139,17 @@ struct CornerShading {
     bool specular = false;  // false: every corner's specular light is 0, which adds nothing
 };
 
+// The corners' light for RasterLanes: per corner, three floats in pixel
+// byte order (blue, green, red), where the vertex stage left them or in own.
+struct LaneShading {
+    const float* light[3];
+    const float* spec[3];  // read only when specular
+    alignas(16) float diffuse[4];
+    alignas(16) float own[6][4];
+    uint32_t flatPixel;
+    bool specular;
+};
+
 struct Item {
     std::shared_ptr<const TriangleSet> set;
     DrawState state;
@@ -400,7 +411,11 @@ struct FrameRenderer::Impl {
     void RasterCentre(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
     template <int kRows>
     bool RasterSmall(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
+    template <int kColumns>
+    [[gnu::target("avx2")]] bool RasterLanes(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const;
+    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, LaneShading& ls) const;
+    void ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const;
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
 };
@@ -548,11 +563,19 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
                                      0x01010000, 0x01010001, 0x01010100, 0x01010101};
 
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+const bool kCpuHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+// Lane k of four 32-bit lanes in all eight.
+template <int k>
+[[gnu::target("avx2")]] inline __m256i Broadcast(__m128i v) {
+    return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, k * 0x55));
+}
 
 }  // namespace
 
 bool gWideVertexLanes = true;
 bool gSmallBoxLanes = true;
+bool gWideBoxLanes = true;
 
 // The packed part of the vertex stage in perspective, four vertices at a time
 // in 256-bit lanes: the two-lane path's double operations, lane by lane (they
@@ -1148,6 +1171,35 @@ void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model,
     sh.diffuseLanes = Lanes(t.diffuse[0], t.diffuse[1], t.diffuse[2]);
 }
 
+// VertexLight for RasterLanes: the light read where it stands.
+void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, LaneShading& ls) const {
+    const uint32_t v[3] = {t.v[0], t.v[t.swapped ? 2 : 1], t.v[t.swapped ? 1 : 2]};
+    ls.specular = false;
+    const bool phong = model == int(IlluminationModel::kPhong);
+    for (int k = 0; k < 3; ++k) {
+        ls.light[k] = &Vert(ch, v[k]).ib;
+        if (!phong) continue;
+        ls.spec[k] = &Cold(ch, v[k]).sb;
+        ls.specular = ls.specular || (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(ls.spec[k]), _mm_setzero_ps())) & 7) != 0;
+    }
+    ls.diffuse[0] = t.diffuse[2], ls.diffuse[1] = t.diffuse[1], ls.diffuse[2] = t.diffuse[0];
+}
+
+// ShadeCorners for RasterLanes.
+void FrameRenderer::Impl::ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const {
+    CornerShading sh;
+    ShadeCorners(ch, t, it, flip, sh);
+    for (int k = 0; k < 3; ++k) {
+        _mm_store_ps(ls.own[k], sh.irrLanes[k]);
+        _mm_store_ps(ls.own[3 + k], sh.specLanes[k]);
+        ls.light[k] = ls.own[k];
+        ls.spec[k] = ls.own[3 + k];
+    }
+    _mm_store_ps(ls.diffuse, sh.diffuseLanes);
+    ls.flatPixel = sh.flatPixel;
+    ls.specular = sh.specular;
+}
+
 // A triangle whose box holds the one pixel centre (x, y), flat or lit per
 // vertex without texture: the raster's arithmetic for that pixel alone.
 void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
@@ -1261,6 +1313,140 @@ bool FrameRenderer::Impl::RasterSmall(const Chunk& ch, const STri& t, const Pixe
     return true;
 }
 
+namespace {
+
+// GouraudPixel for eight pixels with weights b0, b1, b2, a colour channel a
+// register (PackLanes in lanes, then the bytes put together).
+template <bool kSpecular>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 GouraudLanes(const LaneShading& ls, __m256 b0, __m256 b1, __m256 b2) {
+    __m256i bytes[3];
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+        const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, _mm256_broadcast_ss(ls.light[0] + c)),
+                                                       _mm256_mul_ps(b1, _mm256_broadcast_ss(ls.light[1] + c))),
+                                         _mm256_mul_ps(b2, _mm256_broadcast_ss(ls.light[2] + c)));
+        __m256 v = _mm256_mul_ps(_mm256_broadcast_ss(ls.diffuse + c), sum);
+        if constexpr (kSpecular)
+            v = _mm256_add_ps(v, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, _mm256_broadcast_ss(ls.spec[0] + c)),
+                                                             _mm256_mul_ps(b1, _mm256_broadcast_ss(ls.spec[1] + c))),
+                                               _mm256_mul_ps(b2, _mm256_broadcast_ss(ls.spec[2] + c))));
+        v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+        bytes[c] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+    }
+    return _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(bytes[0], _mm256_slli_epi32(bytes[1], 8)),
+                                               _mm256_or_si256(_mm256_slli_epi32(bytes[2], 16), _mm256_set1_epi32(int32_t(0xFF000000u)))));
+}
+
+}  // namespace
+
+// RasterSmall for a box of up to 8 x 8 pixel centres in 256-bit lanes: lane i
+// is column xs + i % kColumns of row i / kColumns (kColumns 4 or 8, from the
+// box's first column, within the frame). The set-up takes the three edges at
+// once; the pixels that pass are shaded eight at a time, a colour channel a
+// register, with GouraudPixel's operations in its order. False: not drawn,
+// the triangle is 32 pixels across or more.
+template <int kColumns>
+bool FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
+    static_assert(kColumns == 4 || kColumns == 8);
+    constexpr int kRowsPer = 8 / kColumns;  // rows a register
+    const __m128i zero = _mm_setzero_si128();
+    // Lane k: edge k, from corner k + 1 to corner k + 2 (lane 3 unused).
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx));
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fy));
+    const __m128i xj = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 0, 2, 1)), xl = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128i yj = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 0, 2, 1)), yl = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128i dx = _mm_sub_epi32(xl, xj), dy = _mm_sub_epi32(yl, yj);
+    // Corners within 2^29 (no difference wraps) and edges under 32 pixels
+    // each way: then every value below stays under 2^28.
+    const __m128i most = _mm_set1_epi32(32 << kSubBits), reach = _mm_set1_epi32(1 << 29);
+    const __m128i far = _mm_or_si128(
+        _mm_srli_epi32(_mm_or_si128(_mm_add_epi32(dx, most), _mm_add_epi32(dy, most)), kSubBits + 6),
+        _mm_srli_epi32(_mm_or_si128(_mm_add_epi32(X, reach), _mm_add_epi32(Y, reach)), 30));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi32(far, zero)) & 0xFFF) != 0xFFF) return false;
+    // Inside where the value is above -1 on a top or left edge, above 0 otherwise.
+    const __m128i above =
+        _mm_or_si128(_mm_cmpgt_epi32(zero, dy), _mm_and_si128(_mm_cmpeq_epi32(dy, zero), _mm_cmpgt_epi32(dx, zero)));
+    const int xs = box.xs, ys = box.ys, rows = box.ye - ys + 1;
+    const __m128i e = _mm_sub_epi32(_mm_mullo_epi32(dx, _mm_sub_epi32(_mm_set1_epi32(ys * kSub + kSub / 2), yj)),
+                                    _mm_mullo_epi32(dy, _mm_sub_epi32(_mm_set1_epi32(xs * kSub + kSub / 2), xj)));
+    // The three values add up to the area everywhere.
+    const int32_t area = _mm_cvtsi128_si32(e) + _mm_extract_epi32(e, 1) + _mm_extract_epi32(e, 2);
+    const __m256 invArea = _mm256_set1_ps(static_cast<float>(1.0 / double(area)));
+    const __m128i sx = _mm_slli_epi32(_mm_sub_epi32(zero, dy), kSubBits), sy = _mm_slli_epi32(dx, kSubBits);
+    const __m256i column = kColumns == 8 ? _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7) : _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+    const __m256i row = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    __m256i lane0 = _mm256_add_epi32(Broadcast<0>(e), _mm256_mullo_epi32(Broadcast<0>(sx), column));
+    __m256i lane1 = _mm256_add_epi32(Broadcast<1>(e), _mm256_mullo_epi32(Broadcast<1>(sx), column));
+    __m256i lane2 = _mm256_add_epi32(Broadcast<2>(e), _mm256_mullo_epi32(Broadcast<2>(sx), column));
+    if constexpr (kColumns == 4) {
+        lane0 = _mm256_add_epi32(lane0, _mm256_mullo_epi32(Broadcast<0>(sy), row));
+        lane1 = _mm256_add_epi32(lane1, _mm256_mullo_epi32(Broadcast<1>(sy), row));
+        lane2 = _mm256_add_epi32(lane2, _mm256_mullo_epi32(Broadcast<2>(sy), row));
+    }
+    const __m128i sr = _mm_slli_epi32(sy, kRowsPer - 1);
+    const __m256i step0 = Broadcast<0>(sr), step1 = Broadcast<1>(sr), step2 = Broadcast<2>(sr);
+    const __m256i above0 = Broadcast<0>(above), above1 = Broadcast<1>(above), above2 = Broadcast<2>(above);
+    const __m256 z0 = _mm256_set1_ps(t.z[0]), z1 = _mm256_set1_ps(t.z[1]), z2 = _mm256_set1_ps(t.z[2]);
+
+    const Item& it = items[t.item];
+    const int interp = it.state.interpolation;
+    bool shaded = false;
+    LaneShading ls;
+    for (int r = 0; r < rows; r += kRowsPer) {
+        const __m256i in = _mm256_and_si256(
+            _mm256_cmpgt_epi32(lane0, above0), _mm256_and_si256(_mm256_cmpgt_epi32(lane1, above1), _mm256_cmpgt_epi32(lane2, above2)));
+        const __m256 b0 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane0), invArea);
+        const __m256 b1 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane1), invArea);
+        const __m256 b2 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane2), invArea);
+        lane0 = _mm256_add_epi32(lane0, step0), lane1 = _mm256_add_epi32(lane1, step1), lane2 = _mm256_add_epi32(lane2, step2);
+        const __m256 z = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, z0), _mm256_mul_ps(b1, z1)), _mm256_mul_ps(b2, z2));
+        float* const zrow = depth.data() + size_t(ys + r) * width + xs;
+        // The second row of a register past the box is not read or written.
+        const bool second = kColumns == 4 && r + 1 < rows;
+        __m256 old;
+        if constexpr (kColumns == 8) {
+            old = _mm256_loadu_ps(zrow);
+        } else {
+            const __m128 lo = _mm_loadu_ps(zrow);
+            old = _mm256_set_m128(second ? _mm_loadu_ps(zrow + width) : lo, lo);
+        }
+        const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(in), _mm256_cmp_ps(z, old, _CMP_LT_OQ));
+        int pass = _mm256_movemask_ps(nearer);
+        if (kColumns == 4 && !second) pass &= 0xF;
+        if (!pass) continue;
+        if (!shaded) {
+            bool flip = t.back == 1 && it.state.backfacing == 2;
+            if (t.back < 0) {
+                const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+                if (back && it.state.backfacing == 1) return true;
+                flip = back && it.state.backfacing == 2;
+            }
+            if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), ls);
+            else ShadeLanes(ch, t, it, flip, ls);
+            shaded = true;
+        }
+        const __m256 pixels = interp == 0 ? _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(ls.flatPixel)))
+                              : ls.specular ? GouraudLanes<true>(ls, b0, b1, b2)
+                                            : GouraudLanes<false>(ls, b0, b1, b2);
+        float* const orow = reinterpret_cast<float*>(out + size_t(ys + r) * stride + xs);
+        if constexpr (kColumns == 8) {
+            _mm256_storeu_ps(zrow, _mm256_blendv_ps(old, z, nearer));
+            _mm256_storeu_ps(orow, _mm256_blendv_ps(_mm256_loadu_ps(orow), pixels, nearer));
+        } else {
+            _mm_storeu_ps(zrow, _mm_blendv_ps(_mm256_castps256_ps128(old), _mm256_castps256_ps128(z), _mm256_castps256_ps128(nearer)));
+            _mm_storeu_ps(orow, _mm_blendv_ps(_mm_loadu_ps(orow), _mm256_castps256_ps128(pixels), _mm256_castps256_ps128(nearer)));
+            if (pass >> 4) {
+                float* const orow1 = reinterpret_cast<float*>(out + size_t(ys + r + 1) * stride + xs);
+                _mm_storeu_ps(zrow + width, _mm_blendv_ps(_mm256_extractf128_ps(old, 1), _mm256_extractf128_ps(z, 1),
+                                                          _mm256_extractf128_ps(nearer, 1)));
+                _mm_storeu_ps(orow1, _mm_blendv_ps(_mm_loadu_ps(orow1), _mm256_extractf128_ps(pixels, 1),
+                                                   _mm256_extractf128_ps(nearer, 1)));
+            }
+        }
+    }
+    return true;
+}
+
 // Draws the pixels of box (within the triangle's own box) that the triangle covers.
 void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out,
                                          int stride) {
@@ -1271,6 +1457,11 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
             RasterCentre(ch, t, xs, ys, out, stride);
             return;
         }
+        if (ye - ys < 8 && kCpuHasAvx2 && gWideBoxLanes &&
+            (xe - xs < 4   ? xs + 4 <= width && RasterLanes<4>(ch, t, box, out, stride)
+             : xe - xs < 8 ? xs + 8 <= width && RasterLanes<8>(ch, t, box, out, stride)
+                           : false))
+            return;
         if (xe - xs < 4 && ye - ys < 4 && xs + 4 <= width && gSmallBoxLanes &&
             (ye == ys       ? RasterSmall<1>(ch, t, box, out, stride)
              : ye - ys == 1 ? RasterSmall<2>(ch, t, box, out, stride)

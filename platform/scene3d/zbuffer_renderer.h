@@ -48,6 +48,11 @@ extern bool gWideVertexLanes;
 // all of them at once in 32-bit lanes (true); the images are the same either way.
 extern bool gSmallBoxLanes;
 
+// Whether a triangle whose box holds up to 8 x 8 pixel centres is drawn in
+// 256-bit lanes where the processor has them (true); the images are the same
+// either way.
+extern bool gWideBoxLanes;
+
 // 0xFFRRGGBB of a colour, each component clamped to 0..1 (NaN gives 0).
 uint32_t PackColor(float r, float g, float b);
 

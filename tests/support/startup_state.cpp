@@ -152,6 +152,7 @@ StartValues Capture() {
     s.Keep(platform::gDrawingBands);
     s.Keep(scene3d::gWideVertexLanes);
     s.Keep(scene3d::gSmallBoxLanes);
+    s.Keep(scene3d::gWideBoxLanes);
     // Graphic elements.
     s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.
