@@ -397,6 +397,7 @@ struct FrameRenderer::Impl {
         return b;
     }
     [[gnu::always_inline]] inline bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
+    [[gnu::target("avx2"), gnu::always_inline]] inline bool BackFacingLanes(const SVert& a, const SVert& b, const SVert& c) const;
     [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
                                                     const SVert& cc, const float diffuse[3], int8_t back);
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
@@ -409,10 +410,12 @@ struct FrameRenderer::Impl {
     void ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip, CornerShading& sh) const;
     void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     void RasterCentre(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    [[gnu::noinline]] void RasterNarrow(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
+    [[gnu::noinline]] void RasterRows(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     template <int kRows>
     bool RasterSmall(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     template <int kColumns>
-    [[gnu::target("avx2")]] bool RasterLanes(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
+    [[gnu::target("avx2")]] void RasterLanes(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const;
     [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, LaneShading& ls) const;
     void ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const;
@@ -565,10 +568,10 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 const bool kCpuHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
-// Lane k of four 32-bit lanes in all eight.
-template <int k>
-[[gnu::target("avx2")]] inline __m256i Broadcast(__m128i v) {
-    return _mm256_broadcastd_epi32(_mm_shuffle_epi32(v, k * 0x55));
+// -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle, 0 elsewhere.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TopLeft(__m256i dx, __m256i dy) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_or_si256(_mm256_cmpgt_epi32(zero, dy), _mm256_and_si256(_mm256_cmpeq_epi32(dy, zero), _mm256_cmpgt_epi32(dx, zero)));
 }
 
 }  // namespace
@@ -905,6 +908,27 @@ bool FrameRenderer::Impl::BackFacing(const SVert& a, const SVert& b, const SVert
     return facing < 0;
 }
 
+// BackFacing in lanes, the same operations on the same values: the corners'
+// differences in float, the rest in double.
+bool FrameRenderer::Impl::BackFacingLanes(const SVert& a, const SVert& b, const SVert& c) const {
+    // Lanes 1 to 3: x, y, z (lane 0 is the red light, not used).
+    static_assert(offsetof(SVert, ex) == offsetof(SVert, ir) + 4 && offsetof(SVert, ez) + 4 == sizeof(SVert));
+    const __m128 pa = _mm_loadu_ps(&a.ir);
+    const __m256d u = _mm256_cvtps_pd(_mm_sub_ps(_mm_loadu_ps(&b.ir), pa));
+    const __m256d w = _mm256_cvtps_pd(_mm_sub_ps(_mm_loadu_ps(&c.ir), pa));
+    // Lane i + 1 of the cross product: u[i + 1] w[i + 2] - u[i + 2] w[i + 1].
+    constexpr int kNext = _MM_SHUFFLE(1, 3, 2, 0), kAfter = _MM_SHUFFLE(2, 1, 3, 0);
+    const __m256d n = _mm256_sub_pd(_mm256_mul_pd(_mm256_permute4x64_pd(u, kNext), _mm256_permute4x64_pd(w, kAfter)),
+                                    _mm256_mul_pd(_mm256_permute4x64_pd(u, kAfter), _mm256_permute4x64_pd(w, kNext)));
+    const __m128d nz = _mm256_extractf128_pd(n, 1);
+    if (ortho) return _mm_comilt_sd(_mm_unpackhi_pd(nz, nz), _mm_setzero_pd());
+    // -(n.x a.x + n.y a.y + n.z a.z) < 0, added in that order.
+    const __m256d p = _mm256_mul_pd(n, _mm256_cvtps_pd(pa));
+    const __m128d pxy = _mm256_castpd256_pd128(p), pz = _mm256_extractf128_pd(p, 1);
+    const __m128d dot = _mm_add_sd(_mm_add_sd(_mm_unpackhi_pd(pxy, pxy), pz), _mm_unpackhi_pd(pz, pz));
+    return _mm_comilt_sd(_mm_xor_pd(dot, _mm_set_sd(-0.0)), _mm_setzero_pd());
+}
+
 // A triangle with a pixel centre in its box: drawn at once by one thread,
 // kept and binned by its rows otherwise.
 void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
@@ -1176,6 +1200,7 @@ void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model,
     const uint32_t v[3] = {t.v[0], t.v[t.swapped ? 2 : 1], t.v[t.swapped ? 1 : 2]};
     ls.specular = false;
     const bool phong = model == int(IlluminationModel::kPhong);
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         ls.light[k] = &Vert(ch, v[k]).ib;
         if (!phong) continue;
@@ -1343,49 +1368,47 @@ template <bool kSpecular>
 // is column xs + i % kColumns of row i / kColumns (kColumns 4 or 8, from the
 // box's first column, within the frame). The set-up takes the three edges at
 // once; the pixels that pass are shaded eight at a time, a colour channel a
-// register, with GouraudPixel's operations in its order. False: not drawn,
-// the triangle is 32 pixels across or more.
+// register, with GouraudPixel's operations in its order. A triangle 32
+// pixels across or more goes to RasterNarrow.
 template <int kColumns>
-bool FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
+void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
     static_assert(kColumns == 4 || kColumns == 8);
     constexpr int kRowsPer = 8 / kColumns;  // rows a register
-    const __m128i zero = _mm_setzero_si128();
-    // Lane k: edge k, from corner k + 1 to corner k + 2 (lane 3 unused).
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx));
-    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fy));
-    const __m128i xj = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 0, 2, 1)), xl = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 1, 0, 2));
-    const __m128i yj = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 0, 2, 1)), yl = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 1, 0, 2));
-    const __m128i dx = _mm_sub_epi32(xl, xj), dy = _mm_sub_epi32(yl, yj);
-    // Corners within 2^29 (no difference wraps) and edges under 32 pixels
-    // each way: then every value below stays under 2^28.
-    const __m128i most = _mm_set1_epi32(32 << kSubBits), reach = _mm_set1_epi32(1 << 29);
-    const __m128i far = _mm_or_si128(
-        _mm_srli_epi32(_mm_or_si128(_mm_add_epi32(dx, most), _mm_add_epi32(dy, most)), kSubBits + 6),
-        _mm_srli_epi32(_mm_or_si128(_mm_add_epi32(X, reach), _mm_add_epi32(Y, reach)), 30));
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi32(far, zero)) & 0xFFF) != 0xFFF) return false;
-    // Inside where the value is above -1 on a top or left edge, above 0 otherwise.
-    const __m128i above =
-        _mm_or_si128(_mm_cmpgt_epi32(zero, dy), _mm_and_si128(_mm_cmpeq_epi32(dy, zero), _mm_cmpgt_epi32(dx, zero)));
+    // Corners within 2^29 of 0, so that no difference below wraps.
+    const __m128i reach = _mm_set1_epi32(1 << 29);
+    const __m128i corners = _mm_or_si128(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx)), reach),
+                                         _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx + 2)), reach));
+    if (!_mm_testz_si128(corners, _mm_set1_epi32(int32_t(0xC0000000u)))) return RasterNarrow(ch, t, box, out, stride);
+    const __m256i x0 = _mm256_set1_epi32(t.fx[0]), x1 = _mm256_set1_epi32(t.fx[1]), x2 = _mm256_set1_epi32(t.fx[2]);
+    const __m256i y0 = _mm256_set1_epi32(t.fy[0]), y1 = _mm256_set1_epi32(t.fy[1]), y2 = _mm256_set1_epi32(t.fy[2]);
+    // Edge k runs from corner k + 1 to corner k + 2; each under 32 pixels each
+    // way, so that every value below stays under 2^28.
+    const __m256i dx0 = _mm256_sub_epi32(x2, x1), dy0 = _mm256_sub_epi32(y2, y1);
+    const __m256i dx1 = _mm256_sub_epi32(x0, x2), dy1 = _mm256_sub_epi32(y0, y2);
+    const __m256i dx2 = _mm256_sub_epi32(x1, x0), dy2 = _mm256_sub_epi32(y1, y0);
+    const __m256i most = _mm256_set1_epi32(32 << kSubBits);
+    const __m256i spread =
+        _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(_mm256_add_epi32(dx0, most), _mm256_add_epi32(dy0, most)),
+                                        _mm256_or_si256(_mm256_add_epi32(dx1, most), _mm256_add_epi32(dy1, most))),
+                        _mm256_or_si256(_mm256_add_epi32(dx2, most), _mm256_add_epi32(dy2, most)));
+    if (!_mm256_testz_si256(spread, _mm256_set1_epi32(~((64 << kSubBits) - 1)))) return RasterNarrow(ch, t, box, out, stride);
+    // The lanes' pixel centres, and the edge values there without the bias.
     const int xs = box.xs, ys = box.ys, rows = box.ye - ys + 1;
-    const __m128i e = _mm_sub_epi32(_mm_mullo_epi32(dx, _mm_sub_epi32(_mm_set1_epi32(ys * kSub + kSub / 2), yj)),
-                                    _mm_mullo_epi32(dy, _mm_sub_epi32(_mm_set1_epi32(xs * kSub + kSub / 2), xj)));
+    const __m256i px = _mm256_add_epi32(_mm256_set1_epi32(xs * kSub + kSub / 2),
+                                        kColumns == 8 ? _mm256_setr_epi32(0, kSub, 2 * kSub, 3 * kSub, 4 * kSub, 5 * kSub, 6 * kSub, 7 * kSub)
+                                                      : _mm256_setr_epi32(0, kSub, 2 * kSub, 3 * kSub, 0, kSub, 2 * kSub, 3 * kSub));
+    const __m256i py = _mm256_add_epi32(_mm256_set1_epi32(ys * kSub + kSub / 2),
+                                        kColumns == 8 ? _mm256_setzero_si256() : _mm256_setr_epi32(0, 0, 0, 0, kSub, kSub, kSub, kSub));
+    __m256i lane0 = _mm256_sub_epi32(_mm256_mullo_epi32(dx0, _mm256_sub_epi32(py, y1)), _mm256_mullo_epi32(dy0, _mm256_sub_epi32(px, x1)));
+    __m256i lane1 = _mm256_sub_epi32(_mm256_mullo_epi32(dx1, _mm256_sub_epi32(py, y2)), _mm256_mullo_epi32(dy1, _mm256_sub_epi32(px, x2)));
+    __m256i lane2 = _mm256_sub_epi32(_mm256_mullo_epi32(dx2, _mm256_sub_epi32(py, y0)), _mm256_mullo_epi32(dy2, _mm256_sub_epi32(px, x0)));
     // The three values add up to the area everywhere.
-    const int32_t area = _mm_cvtsi128_si32(e) + _mm_extract_epi32(e, 1) + _mm_extract_epi32(e, 2);
+    const int32_t area = _mm_cvtsi128_si32(_mm256_castsi256_si128(_mm256_add_epi32(_mm256_add_epi32(lane0, lane1), lane2)));
     const __m256 invArea = _mm256_set1_ps(static_cast<float>(1.0 / double(area)));
-    const __m128i sx = _mm_slli_epi32(_mm_sub_epi32(zero, dy), kSubBits), sy = _mm_slli_epi32(dx, kSubBits);
-    const __m256i column = kColumns == 8 ? _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7) : _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
-    const __m256i row = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
-    __m256i lane0 = _mm256_add_epi32(Broadcast<0>(e), _mm256_mullo_epi32(Broadcast<0>(sx), column));
-    __m256i lane1 = _mm256_add_epi32(Broadcast<1>(e), _mm256_mullo_epi32(Broadcast<1>(sx), column));
-    __m256i lane2 = _mm256_add_epi32(Broadcast<2>(e), _mm256_mullo_epi32(Broadcast<2>(sx), column));
-    if constexpr (kColumns == 4) {
-        lane0 = _mm256_add_epi32(lane0, _mm256_mullo_epi32(Broadcast<0>(sy), row));
-        lane1 = _mm256_add_epi32(lane1, _mm256_mullo_epi32(Broadcast<1>(sy), row));
-        lane2 = _mm256_add_epi32(lane2, _mm256_mullo_epi32(Broadcast<2>(sy), row));
-    }
-    const __m128i sr = _mm_slli_epi32(sy, kRowsPer - 1);
-    const __m256i step0 = Broadcast<0>(sr), step1 = Broadcast<1>(sr), step2 = Broadcast<2>(sr);
-    const __m256i above0 = Broadcast<0>(above), above1 = Broadcast<1>(above), above2 = Broadcast<2>(above);
+    constexpr int kStep = kSubBits + kRowsPer - 1;  // a register's rows down
+    const __m256i step0 = _mm256_slli_epi32(dx0, kStep), step1 = _mm256_slli_epi32(dx1, kStep), step2 = _mm256_slli_epi32(dx2, kStep);
+    // Inside where the value is above -1 on a top or left edge, above 0 otherwise.
+    const __m256i above0 = TopLeft(dx0, dy0), above1 = TopLeft(dx1, dy1), above2 = TopLeft(dx2, dy2);
     const __m256 z0 = _mm256_set1_ps(t.z[0]), z1 = _mm256_set1_ps(t.z[1]), z2 = _mm256_set1_ps(t.z[2]);
 
     const Item& it = items[t.item];
@@ -1417,8 +1440,8 @@ bool FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
         if (!shaded) {
             bool flip = t.back == 1 && it.state.backfacing == 2;
             if (t.back < 0) {
-                const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
-                if (back && it.state.backfacing == 1) return true;
+                const bool back = BackFacingLanes(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+                if (back && it.state.backfacing == 1) return;
                 flip = back && it.state.backfacing == 2;
             }
             if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), ls);
@@ -1444,7 +1467,6 @@ bool FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
             }
         }
     }
-    return true;
 }
 
 // Draws the pixels of box (within the triangle's own box) that the triangle covers.
@@ -1453,22 +1475,29 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
     const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
     if (xs > xe || ys > ye) return;
     if (items[t.item].centreAlone) {
-        if (xs == xe && ys == ye) {
-            RasterCentre(ch, t, xs, ys, out, stride);
-            return;
+        if (xs == xe && ys == ye) return RasterCentre(ch, t, xs, ys, out, stride);
+        if (ye - ys < 8 && kCpuHasAvx2 && gWideBoxLanes) {
+            if (xe - xs < 4 && xs + 4 <= width) return RasterLanes<4>(ch, t, box, out, stride);
+            if (xe - xs >= 4 && xe - xs < 8 && xs + 8 <= width) return RasterLanes<8>(ch, t, box, out, stride);
         }
-        if (ye - ys < 8 && kCpuHasAvx2 && gWideBoxLanes &&
-            (xe - xs < 4   ? xs + 4 <= width && RasterLanes<4>(ch, t, box, out, stride)
-             : xe - xs < 8 ? xs + 8 <= width && RasterLanes<8>(ch, t, box, out, stride)
-                           : false))
-            return;
-        if (xe - xs < 4 && ye - ys < 4 && xs + 4 <= width && gSmallBoxLanes &&
-            (ye == ys       ? RasterSmall<1>(ch, t, box, out, stride)
-             : ye - ys == 1 ? RasterSmall<2>(ch, t, box, out, stride)
-                            : RasterSmall<4>(ch, t, box, out, stride)))
-            return;
     }
+    RasterNarrow(ch, t, box, out, stride);
+}
 
+// RasterTriangle without 256-bit lanes.
+void FrameRenderer::Impl::RasterNarrow(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
+    const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
+    if (items[t.item].centreAlone && xe - xs < 4 && ye - ys < 4 && xs + 4 <= width && gSmallBoxLanes &&
+        (ye == ys       ? RasterSmall<1>(ch, t, box, out, stride)
+         : ye - ys == 1 ? RasterSmall<2>(ch, t, box, out, stride)
+                        : RasterSmall<4>(ch, t, box, out, stride)))
+        return;
+    RasterRows(ch, t, box, out, stride);
+}
+
+// RasterTriangle row by row, pixel by pixel.
+void FrameRenderer::Impl::RasterRows(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
+    const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
     const Edges edges(t.fx, t.fy);
     // Edge values plus bias at the row's first pixel centre, and their steps
     // by one pixel right and down: inside where all three are at least 0.
