@@ -128,9 +128,10 @@ struct Chunk {
 
 // Set by ShadeCorners; the light of the corners only with flat or per-vertex shading.
 struct CornerShading {
-    const SVert* p[3] = {nullptr, nullptr, nullptr};  // the corners in raster order
-    const SCold* c[3] = {nullptr, nullptr, nullptr};  // and their other parts (ShadeCorners, per-pixel shading)
-    const SNorm* n[3] = {nullptr, nullptr, nullptr};
+    // Set by VertexLight (p) or Corners (all three) before they are read.
+    const SVert* p[3];  // the corners in raster order
+    const SCold* c[3];  // and their other parts (ShadeCorners, per-pixel shading)
+    const SNorm* n[3];
     float irr[3][3], spec[3][3];
     __m128 irrLanes[3], specLanes[3];  // the same in packed lanes, for per-vertex shading
     __m128 diffuseLanes;
@@ -397,7 +398,7 @@ struct FrameRenderer::Impl {
         return b;
     }
     [[gnu::always_inline]] inline bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
-    [[gnu::target("avx2"), gnu::always_inline]] inline bool BackFacingLanes(const SVert& a, const SVert& b, const SVert& c) const;
+    [[gnu::target("avx2")]] inline bool BackFacingLanes(const SVert& a, const SVert& b, const SVert& c) const;
     [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
                                                     const SVert& cc, const float diffuse[3], int8_t back);
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
@@ -410,6 +411,10 @@ struct FrameRenderer::Impl {
     void ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip, CornerShading& sh) const;
     void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     void RasterCentre(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    [[gnu::noinline]] void RasterCentreNarrow(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    [[gnu::target("avx2")]] void RasterCentreWide(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    template <bool kWide>
+    [[gnu::always_inline]] inline void CentrePixel(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
     [[gnu::noinline]] void RasterNarrow(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     [[gnu::noinline]] void RasterRows(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     template <int kRows>
@@ -1228,6 +1233,21 @@ void FrameRenderer::Impl::ShadeLanes(const Chunk& ch, const STri& t, const Item&
 // A triangle whose box holds the one pixel centre (x, y), flat or lit per
 // vertex without texture: the raster's arithmetic for that pixel alone.
 void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
+    if (kCpuHasAvx2 && gWideBoxLanes) return RasterCentreWide(ch, t, x, y, out, stride);
+    RasterCentreNarrow(ch, t, x, y, out, stride);
+}
+
+void FrameRenderer::Impl::RasterCentreNarrow(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
+    CentrePixel<false>(ch, t, x, y, out, stride);
+}
+
+// RasterCentre where the processor has 256-bit lanes: the facing in lanes.
+void FrameRenderer::Impl::RasterCentreWide(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
+    CentrePixel<true>(ch, t, x, y, out, stride);
+}
+
+template <bool kWide>
+void FrameRenderer::Impl::CentrePixel(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
     const int64_t px = int64_t(x) * kSub + kSub / 2, py = int64_t(y) * kSub + kSub / 2;
     // Edge k runs from corner k + 1 to corner k + 2; the centre is inside
     // where each value is above 0, or 0 on a top or left edge.
@@ -1248,7 +1268,10 @@ void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, in
     const Item& it = items[t.item];
     bool flip = t.back == 1 && it.state.backfacing == 2;
     if (t.back < 0) {
-        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+        const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
+        bool back;
+        if constexpr (kWide) back = BackFacingLanes(a, b, c);
+        else back = BackFacing(a, b, c);
         if (back && it.state.backfacing == 1) return;
         flip = back && it.state.backfacing == 2;
     }
@@ -1690,9 +1713,18 @@ void FrameRenderer::Impl::DrawPoint(const SPoint& p, uint32_t* out, int stride) 
 }
 
 void FrameRenderer::Impl::ClearRows(int y0, int y1, uint32_t* out, int stride) {
+    const __m128i pixels = _mm_set1_epi32(int32_t(clearPixel));
+    const __m128 far = _mm_set1_ps(std::numeric_limits<float>::infinity());
     for (int y = y0; y < y1; ++y) {
-        std::fill_n(out + size_t(y) * stride, width, clearPixel);
-        std::fill_n(depth.data() + size_t(y) * width, width, std::numeric_limits<float>::infinity());
+        uint32_t* const row = out + size_t(y) * stride;
+        float* const zrow = depth.data() + size_t(y) * width;
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), pixels);
+            _mm_storeu_ps(zrow + x, far);
+        }
+        std::fill(row + x, row + width, clearPixel);
+        std::fill(zrow + x, zrow + width, std::numeric_limits<float>::infinity());
     }
 }
 
