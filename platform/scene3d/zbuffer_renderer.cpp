@@ -422,7 +422,8 @@ struct FrameRenderer::Impl {
     template <int kColumns>
     [[gnu::target("avx2")]] void RasterLanes(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const;
-    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, LaneShading& ls) const;
+    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&p)[3],
+                                                   LaneShading& ls) const;
     void ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const;
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
@@ -573,10 +574,11 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 const bool kCpuHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
-// -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle, 0 elsewhere.
+// -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle
+// (dy < 0, or dy = 0 and dx > 0), 0 elsewhere; for dx and dy within 2^13,
+// where that is the sign of dy 2^15 - dx.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i TopLeft(__m256i dx, __m256i dy) {
-    const __m256i zero = _mm256_setzero_si256();
-    return _mm256_or_si256(_mm256_cmpgt_epi32(zero, dy), _mm256_and_si256(_mm256_cmpeq_epi32(dy, zero), _mm256_cmpgt_epi32(dx, zero)));
+    return _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(dy, 15), dx), 31);
 }
 
 }  // namespace
@@ -1200,15 +1202,18 @@ void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model,
     sh.diffuseLanes = Lanes(t.diffuse[0], t.diffuse[1], t.diffuse[2]);
 }
 
-// VertexLight for RasterLanes: the light read where it stands.
-void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, LaneShading& ls) const {
-    const uint32_t v[3] = {t.v[0], t.v[t.swapped ? 2 : 1], t.v[t.swapped ? 1 : 2]};
+// VertexLight for RasterLanes, from the corners as submitted: the light read where it stands.
+void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&p)[3],
+                                      LaneShading& ls) const {
+    ls.light[0] = &p[0]->ib;
+    ls.light[1] = &p[t.swapped ? 2 : 1]->ib;
+    ls.light[2] = &p[t.swapped ? 1 : 2]->ib;
     ls.specular = false;
     const bool phong = model == int(IlluminationModel::kPhong);
+    const uint32_t v[3] = {t.v[0], t.v[t.swapped ? 2 : 1], t.v[t.swapped ? 1 : 2]};
 #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
-        ls.light[k] = &Vert(ch, v[k]).ib;
-        if (!phong) continue;
+        if (!phong) break;
         ls.spec[k] = &Cold(ch, v[k]).sb;
         ls.specular = ls.specular || (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(ls.spec[k]), _mm_setzero_ps())) & 7) != 0;
     }
@@ -1438,7 +1443,10 @@ void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
     const int interp = it.state.interpolation;
     bool shaded = false;
     LaneShading ls;
-    for (int r = 0; r < rows; r += kRowsPer) {
+    const size_t w = size_t(width);
+    float* zrow = depth.data() + size_t(ys) * w + xs;
+    float* orow = reinterpret_cast<float*>(out + size_t(ys) * stride + xs);
+    for (int r = 0; r < rows; r += kRowsPer, zrow += kRowsPer * w, orow += kRowsPer * size_t(stride)) {
         const __m256i in = _mm256_and_si256(
             _mm256_cmpgt_epi32(lane0, above0), _mm256_and_si256(_mm256_cmpgt_epi32(lane1, above1), _mm256_cmpgt_epi32(lane2, above2)));
         const __m256 b0 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane0), invArea);
@@ -1446,7 +1454,6 @@ void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
         const __m256 b2 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane2), invArea);
         lane0 = _mm256_add_epi32(lane0, step0), lane1 = _mm256_add_epi32(lane1, step1), lane2 = _mm256_add_epi32(lane2, step2);
         const __m256 z = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, z0), _mm256_mul_ps(b1, z1)), _mm256_mul_ps(b2, z2));
-        float* const zrow = depth.data() + size_t(ys + r) * width + xs;
         // The second row of a register past the box is not read or written.
         const bool second = kColumns == 4 && r + 1 < rows;
         __m256 old;
@@ -1454,7 +1461,7 @@ void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
             old = _mm256_loadu_ps(zrow);
         } else {
             const __m128 lo = _mm_loadu_ps(zrow);
-            old = _mm256_set_m128(second ? _mm_loadu_ps(zrow + width) : lo, lo);
+            old = _mm256_set_m128(second ? _mm_loadu_ps(zrow + w) : lo, lo);
         }
         const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(in), _mm256_cmp_ps(z, old, _CMP_LT_OQ));
         int pass = _mm256_movemask_ps(nearer);
@@ -1462,19 +1469,19 @@ void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
         if (!pass) continue;
         if (!shaded) {
             bool flip = t.back == 1 && it.state.backfacing == 2;
+            const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
             if (t.back < 0) {
-                const bool back = BackFacingLanes(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+                const bool back = BackFacingLanes(*v[0], *v[1], *v[2]);
                 if (back && it.state.backfacing == 1) return;
                 flip = back && it.state.backfacing == 2;
             }
-            if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), ls);
+            if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, ls);
             else ShadeLanes(ch, t, it, flip, ls);
             shaded = true;
         }
         const __m256 pixels = interp == 0 ? _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(ls.flatPixel)))
                               : ls.specular ? GouraudLanes<true>(ls, b0, b1, b2)
                                             : GouraudLanes<false>(ls, b0, b1, b2);
-        float* const orow = reinterpret_cast<float*>(out + size_t(ys + r) * stride + xs);
         if constexpr (kColumns == 8) {
             _mm256_storeu_ps(zrow, _mm256_blendv_ps(old, z, nearer));
             _mm256_storeu_ps(orow, _mm256_blendv_ps(_mm256_loadu_ps(orow), pixels, nearer));
@@ -1482,8 +1489,8 @@ void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
             _mm_storeu_ps(zrow, _mm_blendv_ps(_mm256_castps256_ps128(old), _mm256_castps256_ps128(z), _mm256_castps256_ps128(nearer)));
             _mm_storeu_ps(orow, _mm_blendv_ps(_mm_loadu_ps(orow), _mm256_castps256_ps128(pixels), _mm256_castps256_ps128(nearer)));
             if (pass >> 4) {
-                float* const orow1 = reinterpret_cast<float*>(out + size_t(ys + r + 1) * stride + xs);
-                _mm_storeu_ps(zrow + width, _mm_blendv_ps(_mm256_extractf128_ps(old, 1), _mm256_extractf128_ps(z, 1),
+                float* const orow1 = orow + stride;
+                _mm_storeu_ps(zrow + w, _mm_blendv_ps(_mm256_extractf128_ps(old, 1), _mm256_extractf128_ps(z, 1),
                                                           _mm256_extractf128_ps(nearer, 1)));
                 _mm_storeu_ps(orow1, _mm_blendv_ps(_mm_loadu_ps(orow1), _mm256_extractf128_ps(pixels, 1),
                                                    _mm256_extractf128_ps(nearer, 1)));
