@@ -421,7 +421,8 @@ struct FrameRenderer::Impl {
     bool RasterSmall(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     template <int kColumns>
     [[gnu::target("avx2")]] void RasterLanes(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
-    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const;
+    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&v)[3],
+                                                   CornerShading& sh) const;
     [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&p)[3],
                                                    LaneShading& ls) const;
     void ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const;
@@ -1185,10 +1186,12 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
 }
 
 // The corners' light as the vertex stage left it (lit vertices, not flipped).
-void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const {
-    sh.p[0] = &Vert(ch, t.v[0]);
-    sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
-    sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+// From the corners as submitted (v).
+void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&v)[3],
+                                      CornerShading& sh) const {
+    sh.p[0] = v[0];
+    sh.p[1] = v[t.swapped ? 2 : 1];
+    sh.p[2] = v[t.swapped ? 1 : 2];
     sh.specular = false;
     // Only Phong lights add specular light (GouraudPixel reads specLanes only then).
     const bool phong = model == int(IlluminationModel::kPhong);
@@ -1272,17 +1275,17 @@ void FrameRenderer::Impl::CentrePixel(const Chunk& ch, const STri& t, int x, int
     if (!(z < zb)) return;
     const Item& it = items[t.item];
     bool flip = t.back == 1 && it.state.backfacing == 2;
+    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
     if (t.back < 0) {
-        const SVert &a = Vert(ch, t.v[0]), &b = Vert(ch, t.v[1]), &c = Vert(ch, t.v[2]);
         bool back;
-        if constexpr (kWide) back = BackFacingLanes(a, b, c);
-        else back = BackFacing(a, b, c);
+        if constexpr (kWide) back = BackFacingLanes(*v[0], *v[1], *v[2]);
+        else back = BackFacing(*v[0], *v[1], *v[2]);
         if (back && it.state.backfacing == 1) return;
         flip = back && it.state.backfacing == 2;
     }
     CornerShading sh;
     const int interp = it.state.interpolation;
-    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), sh);
+    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, sh);
     else ShadeCorners(ch, t, it, flip, sh);
     zb = z;
     out[size_t(y) * stride + x] = interp == 0 ? sh.flatPixel : GouraudPixel(sh, sh.diffuseLanes, b0, b1, b2);
@@ -1348,14 +1351,15 @@ bool FrameRenderer::Impl::RasterSmall(const Chunk& ch, const STri& t, const Pixe
 
     const Item& it = items[t.item];
     bool flip = t.back == 1 && it.state.backfacing == 2;
+    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
     if (t.back < 0) {
-        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+        const bool back = BackFacing(*v[0], *v[1], *v[2]);
         if (back && it.state.backfacing == 1) return true;
         flip = back && it.state.backfacing == 2;
     }
     CornerShading sh;
     const int interp = it.state.interpolation;
-    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), sh);
+    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, sh);
     else ShadeCorners(ch, t, it, flip, sh);
     for (; pass; pass &= pass - 1) {
         const int i = __builtin_ctz(pass);
@@ -1597,13 +1601,14 @@ void FrameRenderer::Impl::RasterRows(const Chunk& ch, const STri& t, const Pixel
                 const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
                 if (!(z < zrow[x])) continue;
                 if (!shaded) {
+                    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
                     if (t.back < 0) {
-                        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+                        const bool back = BackFacing(*v[0], *v[1], *v[2]);
                         if (back && it.state.backfacing == 1) return;
                         flip = back && it.state.backfacing == 2;
                     }
                     if (kind == 1 && it.vertexLit && !flip) {
-                        VertexLight(ch, t, model, sh);
+                        VertexLight(ch, t, model, v, sh);
                     } else if (kind == 2 && interp == 2 && it.hasNormals) {
                         // Per pixel from the vertex normals: the corners alone.
                         Corners(ch, t, sh);
