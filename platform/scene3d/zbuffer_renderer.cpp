@@ -575,6 +575,33 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 const bool kCpuHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
+// RasterCentre's edge test at the pixel centre (px, py) in lanes, one edge a
+// lane: 1 inside, 0 outside, -1 not tried (a corner beyond 2^29 or an edge of
+// 32 pixels or more, where the values may not fit). v: the edge values.
+[[gnu::target("avx2")]] inline int CentreLanes(const STri& t, int32_t px, int32_t py, int32_t (&v)[4]) {
+    const __m128i first3 = _mm_setr_epi32(-1, -1, -1, 0);
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx));
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fy));
+    const __m128i reach = _mm_set1_epi32(1 << 29);
+    if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(X, reach), _mm_add_epi32(Y, reach)),
+                         _mm_and_si128(_mm_set1_epi32(int32_t(0xC0000000u)), first3)))
+        return -1;
+    // Lane k: edge k, from corner k + 1 to corner k + 2.
+    const __m128i xj = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 0, 2, 1)), xl = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128i yj = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 0, 2, 1)), yl = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128i dx = _mm_sub_epi32(xl, xj), dy = _mm_sub_epi32(yl, yj);
+    const __m128i most = _mm_set1_epi32(32 << kSubBits);
+    if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(dx, most), _mm_add_epi32(dy, most)),
+                         _mm_and_si128(_mm_set1_epi32(~((64 << kSubBits) - 1)), first3)))
+        return -1;
+    const __m128i e = _mm_sub_epi32(_mm_mullo_epi32(dx, _mm_sub_epi32(_mm_set1_epi32(py), yj)),
+                                    _mm_mullo_epi32(dy, _mm_sub_epi32(_mm_set1_epi32(px), xj)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(v), e);
+    // Above -1 on a top or left edge (the sign of dy 2^15 - dx), above 0 otherwise.
+    const __m128i above = _mm_srai_epi32(_mm_sub_epi32(_mm_slli_epi32(dy, 15), dx), 31);
+    return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, above))) & 7) == 7;
+}
+
 // -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle
 // (dy < 0, or dy = 0 and dx > 0), 0 elsewhere; for dx and dy within 2^13,
 // where that is the sign of dy 2^15 - dx.
@@ -1259,15 +1286,24 @@ void FrameRenderer::Impl::CentrePixel(const Chunk& ch, const STri& t, int x, int
     const int64_t px = int64_t(x) * kSub + kSub / 2, py = int64_t(y) * kSub + kSub / 2;
     // Edge k runs from corner k + 1 to corner k + 2; the centre is inside
     // where each value is above 0, or 0 on a top or left edge.
-    int64_t e[3];
-    auto edge = [&](int k, int j, int l) {
-        const int64_t dx = int64_t(t.fx[l]) - t.fx[j], dy = int64_t(t.fy[l]) - t.fy[j];
-        e[k] = dx * (py - t.fy[j]) - dy * (px - t.fx[j]);
-        return e[k] > 0 || (e[k] == 0 && (dy < 0 || (dy == 0 && dx > 0)));
-    };
-    if (!(edge(0, 1, 2) && edge(1, 2, 0) && edge(2, 0, 1))) return;
-    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
-                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
+    int64_t e[3], area;
+    int lanes = -1;
+    if constexpr (kWide) {
+        alignas(16) int32_t v[4];
+        lanes = CentreLanes(t, int32_t(px), int32_t(py), v);
+        if (lanes == 0) return;
+        // The three values add up to the area.
+        if (lanes == 1) e[0] = v[0], e[1] = v[1], e[2] = v[2], area = e[0] + e[1] + e[2];
+    }
+    if (lanes < 0) {
+        auto edge = [&](int k, int j, int l) {
+            const int64_t dx = int64_t(t.fx[l]) - t.fx[j], dy = int64_t(t.fy[l]) - t.fy[j];
+            e[k] = dx * (py - t.fy[j]) - dy * (px - t.fx[j]);
+            return e[k] > 0 || (e[k] == 0 && (dy < 0 || (dy == 0 && dx > 0)));
+        };
+        if (!(edge(0, 1, 2) && edge(1, 2, 0) && edge(2, 0, 1))) return;
+        area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) - int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
+    }
     const float invArea = static_cast<float>(1.0 / double(area));
     const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
     const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];

@@ -752,14 +752,16 @@ TEST(ZBufferRenderer, SmallBoxLanesDrawTheSameImages) {
 }
 
 // The same for boxes of up to 8 x 8 centres in 256-bit lanes, where the
-// processor has them: cells of 3 to 9 pixels, so that the boxes run from one
-// centre to wider than the lanes and are cut by the frame's edges and by the
-// bands of 2 and 3 threads. The plain raster, the wide lanes alone and the
-// wide lanes beside the small ones draw the same bytes.
+// processor has them, and for one-centre boxes tested in lanes: cells of 2 to
+// 9 pixels, so that the boxes run from one centre to wider than the lanes and
+// are cut by the frame's edges and by the bands of 2 and 3 threads. The plain
+// raster, the wide lanes alone and the wide lanes beside the small ones draw
+// the same bytes.
 TEST(ZBufferRenderer, WideBoxLanesDrawTheSameImages) {
     std::mt19937 rng(31);
+    const int cells[4] = {8, 13, 24, 36};
     for (int scene = 0; scene < 18; ++scene) {
-        const FineMesh f = MakeFineMesh(rng, 8 + 4 * (scene % 4));
+        const FineMesh f = MakeFineMesh(rng, cells[scene % 4]);
         uint64_t hashes[3];
         for (int lanes = 0; lanes < 3; ++lanes) {
             gWideBoxLanes = lanes > 0;
