@@ -573,47 +573,13 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
                                      0x01010000, 0x01010001, 0x01010100, 0x01010101};
 
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
-const bool kCpuHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
-// RasterCentre's edge test at the pixel centre (px, py) in lanes, one edge a
-// lane: 1 inside, 0 outside, -1 not tried (a corner beyond 2^29 or an edge of
-// 32 pixels or more, where the values may not fit). v: the edge values.
-[[gnu::target("avx2")]] inline int CentreLanes(const STri& t, int32_t px, int32_t py, int32_t (&v)[4]) {
-    const __m128i first3 = _mm_setr_epi32(-1, -1, -1, 0);
-    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx));
-    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fy));
-    const __m128i reach = _mm_set1_epi32(1 << 29);
-    if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(X, reach), _mm_add_epi32(Y, reach)),
-                         _mm_and_si128(_mm_set1_epi32(int32_t(0xC0000000u)), first3)))
-        return -1;
-    // Lane k: edge k, from corner k + 1 to corner k + 2.
-    const __m128i xj = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 0, 2, 1)), xl = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 1, 0, 2));
-    const __m128i yj = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 0, 2, 1)), yl = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 1, 0, 2));
-    const __m128i dx = _mm_sub_epi32(xl, xj), dy = _mm_sub_epi32(yl, yj);
-    const __m128i most = _mm_set1_epi32(32 << kSubBits);
-    if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(dx, most), _mm_add_epi32(dy, most)),
-                         _mm_and_si128(_mm_set1_epi32(~((64 << kSubBits) - 1)), first3)))
-        return -1;
-    const __m128i e = _mm_sub_epi32(_mm_mullo_epi32(dx, _mm_sub_epi32(_mm_set1_epi32(py), yj)),
-                                    _mm_mullo_epi32(dy, _mm_sub_epi32(_mm_set1_epi32(px), xj)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(v), e);
-    // Above -1 on a top or left edge (the sign of dy 2^15 - dx), above 0 otherwise.
-    const __m128i above = _mm_srai_epi32(_mm_sub_epi32(_mm_slli_epi32(dy, 15), dx), 31);
-    return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, above))) & 7) == 7;
-}
-
-// -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle
-// (dy < 0, or dy = 0 and dx > 0), 0 elsewhere; for dx and dy within 2^13,
-// where that is the sign of dy 2^15 - dx.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TopLeft(__m256i dx, __m256i dy) {
-    return _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(dy, 15), dx), 31);
-}
+const bool kCpuHasAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
+bool gWideBoxLanes = true;
 bool gWideVertexLanes = true;
 bool gSmallBoxLanes = true;
-bool gWideBoxLanes = true;
 
 // The packed part of the vertex stage in perspective, four vertices at a time
 // in 256-bit lanes: the two-lane path's double operations, lane by lane (they
@@ -1232,6 +1198,44 @@ void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model,
     sh.diffuseLanes = Lanes(t.diffuse[0], t.diffuse[1], t.diffuse[2]);
 }
 
+namespace {
+
+// RasterCentre's edge test at the pixel centre (px, py) in lanes, one edge a
+// lane: 1 inside, 0 outside, -1 not tried (a corner beyond 2^29 or an edge of
+// 32 pixels or more, where the values may not fit). v: the edge values.
+[[gnu::target("avx2")]] inline int CentreLanes(const STri& t, int32_t px, int32_t py, int32_t (&v)[4]) {
+    const __m128i first3 = _mm_setr_epi32(-1, -1, -1, 0);
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx));
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fy));
+    const __m128i reach = _mm_set1_epi32(1 << 29);
+    if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(X, reach), _mm_add_epi32(Y, reach)),
+                         _mm_and_si128(_mm_set1_epi32(int32_t(0xC0000000u)), first3)))
+        return -1;
+    // Lane k: edge k, from corner k + 1 to corner k + 2.
+    const __m128i xj = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 0, 2, 1)), xl = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128i yj = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 0, 2, 1)), yl = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128i dx = _mm_sub_epi32(xl, xj), dy = _mm_sub_epi32(yl, yj);
+    const __m128i most = _mm_set1_epi32(32 << kSubBits);
+    if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(dx, most), _mm_add_epi32(dy, most)),
+                         _mm_and_si128(_mm_set1_epi32(~((64 << kSubBits) - 1)), first3)))
+        return -1;
+    const __m128i e = _mm_sub_epi32(_mm_mullo_epi32(dx, _mm_sub_epi32(_mm_set1_epi32(py), yj)),
+                                    _mm_mullo_epi32(dy, _mm_sub_epi32(_mm_set1_epi32(px), xj)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(v), e);
+    // Above -1 on a top or left edge (the sign of dy 2^15 - dx), above 0 otherwise.
+    const __m128i above = _mm_srai_epi32(_mm_sub_epi32(_mm_slli_epi32(dy, 15), dx), 31);
+    return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, above))) & 7) == 7;
+}
+
+// -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle
+// (dy < 0, or dy = 0 and dx > 0), 0 elsewhere; for dx and dy within 2^13,
+// where that is the sign of dy 2^15 - dx.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TopLeft(__m256i dx, __m256i dy) {
+    return _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(dy, 15), dx), 31);
+}
+
+}  // namespace
+
 // VertexLight for RasterLanes, from the corners as submitted: the light read where it stands.
 void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&p)[3],
                                       LaneShading& ls) const {
@@ -1761,18 +1765,9 @@ void FrameRenderer::Impl::DrawPoint(const SPoint& p, uint32_t* out, int stride) 
 }
 
 void FrameRenderer::Impl::ClearRows(int y0, int y1, uint32_t* out, int stride) {
-    const __m128i pixels = _mm_set1_epi32(int32_t(clearPixel));
-    const __m128 far = _mm_set1_ps(std::numeric_limits<float>::infinity());
     for (int y = y0; y < y1; ++y) {
-        uint32_t* const row = out + size_t(y) * stride;
-        float* const zrow = depth.data() + size_t(y) * width;
-        int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), pixels);
-            _mm_storeu_ps(zrow + x, far);
-        }
-        std::fill(row + x, row + width, clearPixel);
-        std::fill(zrow + x, zrow + width, std::numeric_limits<float>::infinity());
+        std::fill_n(out + size_t(y) * stride, width, clearPixel);
+        std::fill_n(depth.data() + size_t(y) * width, width, std::numeric_limits<float>::infinity());
     }
 }
 

@@ -150,9 +150,9 @@ StartValues Capture() {
     s.Keep(platform::gRasterShortcuts);
     s.Keep(platform::gDrawingThreads);
     s.Keep(platform::gDrawingBands);
+    s.Keep(scene3d::gWideBoxLanes);
     s.Keep(scene3d::gWideVertexLanes);
     s.Keep(scene3d::gSmallBoxLanes);
-    s.Keep(scene3d::gWideBoxLanes);
     // Graphic elements.
     s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.

@@ -728,6 +728,31 @@ uint64_t DrawFineMesh(const FineMesh& f, int scene) {
     return HashOf(image);
 }
 
+// Boxes of up to 8 x 8 pixel centres drawn in 256-bit lanes, where the
+// processor has them, and one-centre boxes tested in lanes, on fine meshes
+// as below: cells of 2 to 9 pixels, so that the boxes run from one centre to
+// wider than the lanes and are cut by the frame's edges and by the bands of 2
+// and 3 threads. The plain raster, the wide lanes alone and the wide lanes
+// beside the small ones draw the same bytes.
+TEST(ZBufferRenderer, WideBoxLanesDrawTheSameImages) {
+    std::mt19937 rng(31);
+    const int cells[4] = {8, 13, 24, 36};
+    for (int scene = 0; scene < 18; ++scene) {
+        const FineMesh f = MakeFineMesh(rng, cells[scene % 4]);
+        uint64_t hashes[3];
+        for (int lanes = 0; lanes < 3; ++lanes) {
+            gWideBoxLanes = lanes > 0;
+            gSmallBoxLanes = lanes > 1;
+            hashes[lanes] = DrawFineMesh(f, scene);
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
+        EXPECT_EQ(hashes[0], hashes[2]) << "scene " << scene;
+    }
+    gWideBoxLanes = true;
+    gSmallBoxLanes = true;
+    SetRenderThreads(6);
+}
+
 // Triangles of a few pixels, tested at all the centres of their box at once
 // or centre by centre: corners on a quarter-pixel grid, so that edges run
 // through pixel centres and the top-left rule decides; the shared edges of a
@@ -745,31 +770,6 @@ TEST(ZBufferRenderer, SmallBoxLanesDrawTheSameImages) {
             hashes[lanes] = DrawFineMesh(f, scene);
         }
         EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
-    }
-    gSmallBoxLanes = true;
-    gWideBoxLanes = true;
-    SetRenderThreads(6);
-}
-
-// The same for boxes of up to 8 x 8 centres in 256-bit lanes, where the
-// processor has them, and for one-centre boxes tested in lanes: cells of 2 to
-// 9 pixels, so that the boxes run from one centre to wider than the lanes and
-// are cut by the frame's edges and by the bands of 2 and 3 threads. The plain
-// raster, the wide lanes alone and the wide lanes beside the small ones draw
-// the same bytes.
-TEST(ZBufferRenderer, WideBoxLanesDrawTheSameImages) {
-    std::mt19937 rng(31);
-    const int cells[4] = {8, 13, 24, 36};
-    for (int scene = 0; scene < 18; ++scene) {
-        const FineMesh f = MakeFineMesh(rng, cells[scene % 4]);
-        uint64_t hashes[3];
-        for (int lanes = 0; lanes < 3; ++lanes) {
-            gWideBoxLanes = lanes > 0;
-            gSmallBoxLanes = lanes > 1;
-            hashes[lanes] = DrawFineMesh(f, scene);
-        }
-        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
-        EXPECT_EQ(hashes[0], hashes[2]) << "scene " << scene;
     }
     gWideBoxLanes = true;
     gSmallBoxLanes = true;
