@@ -426,6 +426,7 @@ struct FrameRenderer::Impl {
     [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&p)[3],
                                                    LaneShading& ls) const;
     void ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const;
+    [[gnu::target("avx2"), gnu::always_inline]] inline bool LaneLight(const Chunk& ch, const STri& t, const Item& it, LaneShading& ls) const;
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
 };
@@ -1434,6 +1435,48 @@ template <bool kSpecular>
                                                _mm256_or_si256(_mm256_slli_epi32(bytes[2], 16), _mm256_set1_epi32(int32_t(0xFF000000u)))));
 }
 
+// A register's pixels: the flat pixel, or GouraudLanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 LanePixels(int interp, const LaneShading& ls, __m256 b0, __m256 b1,
+                                                                     __m256 b2) {
+    if (interp == 0) return _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(ls.flatPixel)));
+    return ls.specular ? GouraudLanes<true>(ls, b0, b1, b2) : GouraudLanes<false>(ls, b0, b1, b2);
+}
+
+// Depth z and pixels written where nearer, a register at zrow and orow (rows
+// w and stride apart): one row of 8, or two rows of 4, the second only when
+// pass has a lane of it.
+template <int kColumns>
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreLanes(float* zrow, float* orow, size_t w, int stride, __m256 old,
+                                                                   __m256 z, __m256 pixels, __m256 nearer, int pass) {
+    if constexpr (kColumns == 8) {
+        _mm256_storeu_ps(zrow, _mm256_blendv_ps(old, z, nearer));
+        _mm256_storeu_ps(orow, _mm256_blendv_ps(_mm256_loadu_ps(orow), pixels, nearer));
+    } else {
+        _mm_storeu_ps(zrow, _mm_blendv_ps(_mm256_castps256_ps128(old), _mm256_castps256_ps128(z), _mm256_castps256_ps128(nearer)));
+        _mm_storeu_ps(orow, _mm_blendv_ps(_mm_loadu_ps(orow), _mm256_castps256_ps128(pixels), _mm256_castps256_ps128(nearer)));
+        if (pass >> 4) {
+            float* const orow1 = orow + stride;
+            _mm_storeu_ps(zrow + w, _mm_blendv_ps(_mm256_extractf128_ps(old, 1), _mm256_extractf128_ps(z, 1),
+                                                      _mm256_extractf128_ps(nearer, 1)));
+            _mm_storeu_ps(orow1, _mm_blendv_ps(_mm_loadu_ps(orow1), _mm256_extractf128_ps(pixels, 1),
+                                               _mm256_extractf128_ps(nearer, 1)));
+        }
+    }
+}
+
+// 1 / area in float, from the edge values of a lane: they add up to the area everywhere.
+[[gnu::target("avx2"), gnu::always_inline]] inline float InverseArea(__m256i e0, __m256i e1, __m256i e2) {
+    const int32_t area = _mm_cvtsi128_si32(_mm256_castsi256_si128(_mm256_add_epi32(_mm256_add_epi32(e0, e1), e2)));
+    return static_cast<float>(1.0 / double(area));
+}
+
+// The lanes whose edge values are all above their bounds.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i InsideLanes(__m256i e0, __m256i e1, __m256i e2, __m256i above0,
+                                                                       __m256i above1, __m256i above2) {
+    return _mm256_and_si256(_mm256_cmpgt_epi32(e0, above0),
+                            _mm256_and_si256(_mm256_cmpgt_epi32(e1, above1), _mm256_cmpgt_epi32(e2, above2)));
+}
+
 }  // namespace
 
 // RasterSmall for a box of up to 8 x 8 pixel centres in 256-bit lanes: lane i
@@ -1474,25 +1517,47 @@ void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
     __m256i lane0 = _mm256_sub_epi32(_mm256_mullo_epi32(dx0, _mm256_sub_epi32(py, y1)), _mm256_mullo_epi32(dy0, _mm256_sub_epi32(px, x1)));
     __m256i lane1 = _mm256_sub_epi32(_mm256_mullo_epi32(dx1, _mm256_sub_epi32(py, y2)), _mm256_mullo_epi32(dy1, _mm256_sub_epi32(px, x2)));
     __m256i lane2 = _mm256_sub_epi32(_mm256_mullo_epi32(dx2, _mm256_sub_epi32(py, y0)), _mm256_mullo_epi32(dy2, _mm256_sub_epi32(px, x0)));
-    // The three values add up to the area everywhere.
-    const int32_t area = _mm_cvtsi128_si32(_mm256_castsi256_si128(_mm256_add_epi32(_mm256_add_epi32(lane0, lane1), lane2)));
-    const __m256 invArea = _mm256_set1_ps(static_cast<float>(1.0 / double(area)));
-    constexpr int kStep = kSubBits + kRowsPer - 1;  // a register's rows down
-    const __m256i step0 = _mm256_slli_epi32(dx0, kStep), step1 = _mm256_slli_epi32(dx1, kStep), step2 = _mm256_slli_epi32(dx2, kStep);
     // Inside where the value is above -1 on a top or left edge, above 0 otherwise.
     const __m256i above0 = TopLeft(dx0, dy0), above1 = TopLeft(dx1, dy1), above2 = TopLeft(dx2, dy2);
-    const __m256 z0 = _mm256_set1_ps(t.z[0]), z1 = _mm256_set1_ps(t.z[1]), z2 = _mm256_set1_ps(t.z[2]);
-
     const Item& it = items[t.item];
     const int interp = it.state.interpolation;
-    bool shaded = false;
     LaneShading ls;
     const size_t w = size_t(width);
     float* zrow = depth.data() + size_t(ys) * w + xs;
     float* orow = reinterpret_cast<float*>(out + size_t(ys) * stride + xs);
+    const __m256 z0 = _mm256_set1_ps(t.z[0]), z1 = _mm256_set1_ps(t.z[1]), z2 = _mm256_set1_ps(t.z[2]);
+
+    if (rows <= kRowsPer) {
+        // One register, the commonest box: nothing more is set up until a
+        // centre is covered and nearer.
+        const __m256i in = InsideLanes(lane0, lane1, lane2, above0, above1, above2);
+        const int first = kColumns == 4 && rows == 1 ? 0xF : 0xFF;
+        if (!(_mm256_movemask_ps(_mm256_castsi256_ps(in)) & first)) return;
+        const __m256 invArea = _mm256_set1_ps(InverseArea(lane0, lane1, lane2));
+        const __m256 b0 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane0), invArea);
+        const __m256 b1 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane1), invArea);
+        const __m256 b2 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane2), invArea);
+        const __m256 z = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, z0), _mm256_mul_ps(b1, z1)), _mm256_mul_ps(b2, z2));
+        __m256 old;
+        if constexpr (kColumns == 8) {
+            old = _mm256_loadu_ps(zrow);
+        } else {
+            const __m128 lo = _mm_loadu_ps(zrow);
+            old = _mm256_set_m128(rows == 2 ? _mm_loadu_ps(zrow + w) : lo, lo);
+        }
+        const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(in), _mm256_cmp_ps(z, old, _CMP_LT_OQ));
+        const int pass = _mm256_movemask_ps(nearer) & first;
+        if (!pass || !LaneLight(ch, t, it, ls)) return;
+        StoreLanes<kColumns>(zrow, orow, w, stride, old, z, LanePixels(interp, ls, b0, b1, b2), nearer, pass);
+        return;
+    }
+
+    const __m256 invArea = _mm256_set1_ps(InverseArea(lane0, lane1, lane2));
+    constexpr int kStep = kSubBits + kRowsPer - 1;  // a register's rows down
+    const __m256i step0 = _mm256_slli_epi32(dx0, kStep), step1 = _mm256_slli_epi32(dx1, kStep), step2 = _mm256_slli_epi32(dx2, kStep);
+    bool shaded = false;
     for (int r = 0; r < rows; r += kRowsPer, zrow += kRowsPer * w, orow += kRowsPer * size_t(stride)) {
-        const __m256i in = _mm256_and_si256(
-            _mm256_cmpgt_epi32(lane0, above0), _mm256_and_si256(_mm256_cmpgt_epi32(lane1, above1), _mm256_cmpgt_epi32(lane2, above2)));
+        const __m256i in = InsideLanes(lane0, lane1, lane2, above0, above1, above2);
         const __m256 b0 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane0), invArea);
         const __m256 b1 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane1), invArea);
         const __m256 b2 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane2), invArea);
@@ -1512,35 +1577,26 @@ void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
         if (kColumns == 4 && !second) pass &= 0xF;
         if (!pass) continue;
         if (!shaded) {
-            bool flip = t.back == 1 && it.state.backfacing == 2;
-            const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
-            if (t.back < 0) {
-                const bool back = BackFacingLanes(*v[0], *v[1], *v[2]);
-                if (back && it.state.backfacing == 1) return;
-                flip = back && it.state.backfacing == 2;
-            }
-            if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, ls);
-            else ShadeLanes(ch, t, it, flip, ls);
+            if (!LaneLight(ch, t, it, ls)) return;
             shaded = true;
         }
-        const __m256 pixels = interp == 0 ? _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(ls.flatPixel)))
-                              : ls.specular ? GouraudLanes<true>(ls, b0, b1, b2)
-                                            : GouraudLanes<false>(ls, b0, b1, b2);
-        if constexpr (kColumns == 8) {
-            _mm256_storeu_ps(zrow, _mm256_blendv_ps(old, z, nearer));
-            _mm256_storeu_ps(orow, _mm256_blendv_ps(_mm256_loadu_ps(orow), pixels, nearer));
-        } else {
-            _mm_storeu_ps(zrow, _mm_blendv_ps(_mm256_castps256_ps128(old), _mm256_castps256_ps128(z), _mm256_castps256_ps128(nearer)));
-            _mm_storeu_ps(orow, _mm_blendv_ps(_mm_loadu_ps(orow), _mm256_castps256_ps128(pixels), _mm256_castps256_ps128(nearer)));
-            if (pass >> 4) {
-                float* const orow1 = orow + stride;
-                _mm_storeu_ps(zrow + w, _mm_blendv_ps(_mm256_extractf128_ps(old, 1), _mm256_extractf128_ps(z, 1),
-                                                          _mm256_extractf128_ps(nearer, 1)));
-                _mm_storeu_ps(orow1, _mm_blendv_ps(_mm_loadu_ps(orow1), _mm256_extractf128_ps(pixels, 1),
-                                                   _mm256_extractf128_ps(nearer, 1)));
-            }
-        }
+        StoreLanes<kColumns>(zrow, orow, w, stride, old, z, LanePixels(interp, ls, b0, b1, b2), nearer, pass);
     }
+}
+
+// The facing and the corners' light of a triangle about to draw its first
+// pixels in lanes; false when it faces away and is culled.
+bool FrameRenderer::Impl::LaneLight(const Chunk& ch, const STri& t, const Item& it, LaneShading& ls) const {
+    bool flip = t.back == 1 && it.state.backfacing == 2;
+    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
+    if (t.back < 0) {
+        const bool back = BackFacingLanes(*v[0], *v[1], *v[2]);
+        if (back && it.state.backfacing == 1) return false;
+        flip = back && it.state.backfacing == 2;
+    }
+    if (it.state.interpolation == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, ls);
+    else ShadeLanes(ch, t, it, flip, ls);
+    return true;
 }
 
 // Draws the pixels of box (within the triangle's own box) that the triangle covers.
