@@ -413,8 +413,8 @@ struct FrameRenderer::Impl {
     void RasterCentre(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
     [[gnu::noinline]] void RasterCentreNarrow(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
     [[gnu::target("avx2")]] void RasterCentreWide(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
-    template <bool kWide>
-    [[gnu::always_inline]] inline void CentrePixel(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    [[gnu::target("avx2"), gnu::noinline]] void CentreDraw(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride,
+                                                          __m128i e);
     [[gnu::noinline]] void RasterNarrow(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     [[gnu::noinline]] void RasterRows(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     template <int kRows>
@@ -1203,8 +1203,8 @@ namespace {
 
 // RasterCentre's edge test at the pixel centre (px, py) in lanes, one edge a
 // lane: 1 inside, 0 outside, -1 not tried (a corner beyond 2^29 or an edge of
-// 32 pixels or more, where the values may not fit). v: the edge values.
-[[gnu::target("avx2")]] inline int CentreLanes(const STri& t, int32_t px, int32_t py, int32_t (&v)[4]) {
+// 32 pixels or more, where the values may not fit). e: the edge values.
+[[gnu::target("avx2"), gnu::always_inline]] inline int CentreLanes(const STri& t, int32_t px, int32_t py, __m128i& e) {
     const __m128i first3 = _mm_setr_epi32(-1, -1, -1, 0);
     const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx));
     const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fy));
@@ -1220,9 +1220,8 @@ namespace {
     if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(dx, most), _mm_add_epi32(dy, most)),
                          _mm_and_si128(_mm_set1_epi32(~((64 << kSubBits) - 1)), first3)))
         return -1;
-    const __m128i e = _mm_sub_epi32(_mm_mullo_epi32(dx, _mm_sub_epi32(_mm_set1_epi32(py), yj)),
-                                    _mm_mullo_epi32(dy, _mm_sub_epi32(_mm_set1_epi32(px), xj)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(v), e);
+    e = _mm_sub_epi32(_mm_mullo_epi32(dx, _mm_sub_epi32(_mm_set1_epi32(py), yj)),
+                      _mm_mullo_epi32(dy, _mm_sub_epi32(_mm_set1_epi32(px), xj)));
     // Above -1 on a top or left edge (the sign of dy 2^15 - dx), above 0 otherwise.
     const __m128i above = _mm_srai_epi32(_mm_sub_epi32(_mm_slli_epi32(dy, 15), dx), 31);
     return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, above))) & 7) == 7;
@@ -1233,6 +1232,17 @@ namespace {
 // where that is the sign of dy 2^15 - dx.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i TopLeft(__m256i dx, __m256i dy) {
     return _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(dy, 15), dx), 31);
+}
+
+// GouraudPixel from a LaneShading: weights v0, v1, v2 in every lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t GouraudPoint(const LaneShading& ls, __m128 v0, __m128 v1, __m128 v2) {
+    const __m128 light = _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, _mm_loadu_ps(ls.light[0])), _mm_mul_ps(v1, _mm_loadu_ps(ls.light[1]))),
+                                    _mm_mul_ps(v2, _mm_loadu_ps(ls.light[2])));
+    __m128 c = _mm_mul_ps(_mm_load_ps(ls.diffuse), light);
+    if (ls.specular)
+        c = _mm_add_ps(c, _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, _mm_loadu_ps(ls.spec[0])), _mm_mul_ps(v1, _mm_loadu_ps(ls.spec[1]))),
+                                     _mm_mul_ps(v2, _mm_loadu_ps(ls.spec[2]))));
+    return PackLanes(c);
 }
 
 }  // namespace
@@ -1252,7 +1262,7 @@ void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model,
         ls.spec[k] = &Cold(ch, v[k]).sb;
         ls.specular = ls.specular || (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(ls.spec[k]), _mm_setzero_ps())) & 7) != 0;
     }
-    ls.diffuse[0] = t.diffuse[2], ls.diffuse[1] = t.diffuse[1], ls.diffuse[2] = t.diffuse[0];
+    ls.diffuse[0] = t.diffuse[2], ls.diffuse[1] = t.diffuse[1], ls.diffuse[2] = t.diffuse[0], ls.diffuse[3] = 0;
 }
 
 // ShadeCorners for RasterLanes.
@@ -1278,37 +1288,17 @@ void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, in
 }
 
 void FrameRenderer::Impl::RasterCentreNarrow(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
-    CentrePixel<false>(ch, t, x, y, out, stride);
-}
-
-// RasterCentre where the processor has 256-bit lanes: the facing in lanes.
-void FrameRenderer::Impl::RasterCentreWide(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
-    CentrePixel<true>(ch, t, x, y, out, stride);
-}
-
-template <bool kWide>
-void FrameRenderer::Impl::CentrePixel(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
     const int64_t px = int64_t(x) * kSub + kSub / 2, py = int64_t(y) * kSub + kSub / 2;
     // Edge k runs from corner k + 1 to corner k + 2; the centre is inside
     // where each value is above 0, or 0 on a top or left edge.
-    int64_t e[3], area;
-    int lanes = -1;
-    if constexpr (kWide) {
-        alignas(16) int32_t v[4];
-        lanes = CentreLanes(t, int32_t(px), int32_t(py), v);
-        if (lanes == 0) return;
-        // The three values add up to the area.
-        if (lanes == 1) e[0] = v[0], e[1] = v[1], e[2] = v[2], area = e[0] + e[1] + e[2];
-    }
-    if (lanes < 0) {
-        auto edge = [&](int k, int j, int l) {
-            const int64_t dx = int64_t(t.fx[l]) - t.fx[j], dy = int64_t(t.fy[l]) - t.fy[j];
-            e[k] = dx * (py - t.fy[j]) - dy * (px - t.fx[j]);
-            return e[k] > 0 || (e[k] == 0 && (dy < 0 || (dy == 0 && dx > 0)));
-        };
-        if (!(edge(0, 1, 2) && edge(1, 2, 0) && edge(2, 0, 1))) return;
-        area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) - int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
-    }
+    int64_t e[3];
+    auto edge = [&](int k, int j, int l) {
+        const int64_t dx = int64_t(t.fx[l]) - t.fx[j], dy = int64_t(t.fy[l]) - t.fy[j];
+        e[k] = dx * (py - t.fy[j]) - dy * (px - t.fx[j]);
+        return e[k] > 0 || (e[k] == 0 && (dy < 0 || (dy == 0 && dx > 0)));
+    };
+    if (!(edge(0, 1, 2) && edge(1, 2, 0) && edge(2, 0, 1))) return;
+    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) - int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
     const float invArea = static_cast<float>(1.0 / double(area));
     const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
     const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
@@ -1318,9 +1308,7 @@ void FrameRenderer::Impl::CentrePixel(const Chunk& ch, const STri& t, int x, int
     bool flip = t.back == 1 && it.state.backfacing == 2;
     const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
     if (t.back < 0) {
-        bool back;
-        if constexpr (kWide) back = BackFacingLanes(*v[0], *v[1], *v[2]);
-        else back = BackFacing(*v[0], *v[1], *v[2]);
+        const bool back = BackFacing(*v[0], *v[1], *v[2]);
         if (back && it.state.backfacing == 1) return;
         flip = back && it.state.backfacing == 2;
     }
@@ -1330,6 +1318,38 @@ void FrameRenderer::Impl::CentrePixel(const Chunk& ch, const STri& t, int x, int
     else ShadeCorners(ch, t, it, flip, sh);
     zb = z;
     out[size_t(y) * stride + x] = interp == 0 ? sh.flatPixel : GouraudPixel(sh, sh.diffuseLanes, b0, b1, b2);
+}
+
+// RasterCentre where the processor has 256-bit lanes: the edge test in
+// lanes, and nothing more for a centre outside.
+void FrameRenderer::Impl::RasterCentreWide(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
+    __m128i e;
+    const int lanes = CentreLanes(t, x * kSub + kSub / 2, y * kSub + kSub / 2, e);
+    if (lanes == 0) return;
+    if (lanes < 0) return RasterCentreNarrow(ch, t, x, y, out, stride);
+    CentreDraw(ch, t, x, y, out, stride, e);
+}
+
+// RasterCentreNarrow's arithmetic for a centre inside, from its edge values
+// e (lanes 0 to 2), the facing and the light in lanes.
+void FrameRenderer::Impl::CentreDraw(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride, __m128i e) {
+    // The three values add up to the area.
+    const int64_t e0 = _mm_cvtsi128_si32(e), e1 = _mm_extract_epi32(e, 1), e2 = _mm_extract_epi32(e, 2);
+    const float invArea = static_cast<float>(1.0 / double(e0 + e1 + e2));
+    const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(e), _mm_set1_ps(invArea));
+    // b0 z0 + b1 z1, then + b2 z2.
+    const __m128 bz = _mm_mul_ps(b, _mm_setr_ps(t.z[0], t.z[1], t.z[2], 0.0f));
+    const float z = _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(bz, _mm_movehdup_ps(bz)), _mm_movehl_ps(bz, bz)));
+    float& zb = depth[size_t(y) * width + x];
+    if (!(z < zb)) return;
+    const Item& it = items[t.item];
+    LaneShading ls;
+    if (!LaneLight(ch, t, it, ls)) return;
+    zb = z;
+    out[size_t(y) * stride + x] =
+        it.state.interpolation == 0
+            ? ls.flatPixel
+            : GouraudPoint(ls, _mm_shuffle_ps(b, b, 0x00), _mm_shuffle_ps(b, b, 0x55), _mm_shuffle_ps(b, b, 0xAA));
 }
 
 // RasterTriangle for a box of up to 4 x kRows pixel centres, four columns from
