@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 #include <immintrin.h>
 
@@ -109,7 +111,31 @@ struct SPoint {
     uint32_t pixel;
 };
 
+// An allocator whose resize leaves trivial elements unset: the frame's
+// tables are written in full by the stage that owns them before any read.
+template <class T>
+struct Unset : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Unset<U>;
+    };
+    Unset() = default;
+    template <class U>
+    Unset(const Unset<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+template <class T>
+using Table = std::vector<T, Unset<T>>;
+
 constexpr uint32_t kExtra = 0x80000000u;  // a vertex made by clipping, in its chunk
+constexpr int32_t kNoScreen = std::numeric_limits<int32_t>::min();  // screenX of a vertex outside a clip plane
 
 // A run of one item's triangles, set up by one thread: what it draws and the
 // bands it reaches. The chunks are drawn in order, so the triangles of a band
@@ -307,12 +333,15 @@ struct FrameRenderer::Impl {
     bool pointLights = false;  // any: then the light depends on the position
 
     std::vector<Item> items;
-    std::vector<SVert> verts;
-    std::vector<SCold> coldVerts;  // beside verts, for the items with SCold
-    std::vector<SNorm> normVerts;  // and for the items with normals
+    Table<SVert> verts;
+    Table<SCold> coldVerts;  // beside verts, for the items with SCold
+    Table<SNorm> normVerts;  // and for the items with normals
+    // Beside verts: the pixel position (x 256) of each vertex, or kNoScreen
+    // in x for one outside a clip plane; read eight triangles at a time.
+    Table<int32_t> screenX, screenY;
     std::vector<Chunk> chunks;
     size_t chunkCount = 0;
-    std::vector<float> depth;
+    Table<float> depth;  // each band's rows cleared before it is drawn
     // One thread draws each triangle as soon as it is set up, into these
     // (null: set up, bin, then draw in bands).
     uint32_t* drawNow = nullptr;
@@ -379,11 +408,16 @@ struct FrameRenderer::Impl {
         }
     }
 
-    void VertexStage(Item& it, size_t base, int threads);
-    template <class Lane, class Done>
+    // Runs the vertex stage of an item through drive(range, n): range(b, e)
+    // works out the item's vertices b..e-1 (any part of its n, on any thread).
+    template <class Drive>
+    void VertexStage(Item& it, size_t base, Drive&& drive);
+    template <class Lane, class Done, class Four>
     [[gnu::target("avx")]] int FourAtATime(const TriangleSet& s, bool corners, bool pairLight, bool shadeEach, const Matrix4& m,
-                                           const double (&nm)[3][3], int b, int e, Lane& lane, Done& done) const;
-    void TriangleStage(Chunk& c, size_t base);
+                                           const double (&nm)[3][3], int b, int e, Lane& lane, Done& done, Four* four) const;
+    // ready(n): the item's first n vertices are to be worked out before use.
+    template <class Ready>
+    void TriangleStage(Chunk& c, size_t base, Ready& ready);
     // The pixel centres s..e along one axis of n pixels that lie between the
     // least and the greatest of three corners (pixels x 256).
     static void CentreSpan(int32_t v0, int32_t v1, int32_t v2, int n, int& s, int& e) {
@@ -401,6 +435,14 @@ struct FrameRenderer::Impl {
     [[gnu::target("avx2")]] inline bool BackFacingLanes(const SVert& a, const SVert& b, const SVert& c) const;
     [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
                                                     const SVert& cc, const float diffuse[3], int8_t back);
+    [[gnu::always_inline]] inline void EmitBoxed(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
+                                                 const SVert& cc, const float diffuse[3], int8_t back, const PixelBox& box);
+    [[gnu::always_inline]] inline void EmitSorted(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
+                                                  const SVert& cc, const float diffuse[3], int8_t back, const PixelBox& box,
+                                                  bool swapped);
+    template <class One, class Boxed, class Ready>
+    [[gnu::target("avx2")]] size_t EightAtATime(const TriangleSet& s, uint32_t base, bool corners, size_t t, size_t end,
+                                                One& one, Boxed& boxed, Ready& ready) const;
     void ClipTriangle(Chunk& c, const uint32_t v[3], const float diffuse[3], bool back);
     void EmitEdges(Chunk& c, const uint32_t v[3], uint32_t pixel);
     uint32_t FlatPixel(const Item& it, const uint32_t v[3], const float diffuse[3], bool flipped) const;
@@ -439,15 +481,17 @@ void FrameRenderer::Begin(const Camera* camera, const LightGroup* lightGroup, in
     Impl& f = *impl_;
     {
         // A new frame keeps the buffers of the last one.
-        std::vector<SVert> verts = std::move(f.verts);
-        std::vector<SCold> coldVerts = std::move(f.coldVerts);
-        std::vector<SNorm> normVerts = std::move(f.normVerts);
+        Table<SVert> verts = std::move(f.verts);
+        Table<SCold> coldVerts = std::move(f.coldVerts);
+        Table<SNorm> normVerts = std::move(f.normVerts);
+        Table<int32_t> screenX = std::move(f.screenX), screenY = std::move(f.screenY);
         std::vector<Chunk> chunks = std::move(f.chunks);
-        std::vector<float> depth = std::move(f.depth);
+        Table<float> depth = std::move(f.depth);
         f = Impl();
         f.verts = std::move(verts);
         f.coldVerts = std::move(coldVerts);
         f.normVerts = std::move(normVerts);
+        f.screenX = std::move(screenX), f.screenY = std::move(screenY);
         f.chunks = std::move(chunks);
         f.depth = std::move(depth);
     }
@@ -546,6 +590,15 @@ void FrameRenderer::Add(std::shared_ptr<const TriangleSet> set, const DrawState&
 
 namespace {
 
+// Four triples of floats in a row (x, y, z each), widened to double in lanes.
+[[gnu::target("avx")]] inline void Triples4(const float* p, __m256d& x, __m256d& y, __m256d& z) {
+    const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);  // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+    const __m128 bc = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), ab = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)),
+                 bc2 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)), ab2 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2));
+    x = _mm256_cvtps_pd(_mm_shuffle_ps(a, bc, _MM_SHUFFLE(2, 0, 3, 0)));
+    y = _mm256_cvtps_pd(_mm_shuffle_ps(ab, bc2, _MM_SHUFFLE(2, 0, 2, 0)));
+    z = _mm256_cvtps_pd(_mm_shuffle_ps(ab2, c, _MM_SHUFFLE(3, 0, 2, 0)));
+}
 [[gnu::target("avx")]] inline __m256d Row4(const __m256d* r, __m256d x, __m256d y, __m256d z) {
     return _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r[0], x), _mm256_mul_pd(r[1], y)), _mm256_mul_pd(r[2], z)), r[3]);
 }
@@ -573,6 +626,18 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
                                      0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
                                      0x01010000, 0x01010001, 0x01010100, 0x01010101};
 
+// CentreSpan in eight lanes of 32 bits, the last centre being most: with
+// lo = 256 q + r the first is q + (r > 128), with hi = 256 q + r the last is
+// q - (r < 128), which is its 64-bit rule without the sums that overflow.
+[[gnu::target("avx2")]] inline void CentreSpan8(__m256i a, __m256i b, __m256i c, __m256i most, __m256i& s, __m256i& e) {
+    const __m256i low = _mm256_set1_epi32(kSub - 1), half = _mm256_set1_epi32(kSub / 2);
+    const __m256i lo = _mm256_min_epi32(a, _mm256_min_epi32(b, c)), hi = _mm256_max_epi32(a, _mm256_max_epi32(b, c));
+    s = _mm256_max_epi32(_mm256_setzero_si256(), _mm256_sub_epi32(_mm256_srai_epi32(lo, kSubBits),
+                                                                  _mm256_cmpgt_epi32(_mm256_and_si256(lo, low), half)));
+    e = _mm256_min_epi32(most, _mm256_add_epi32(_mm256_srai_epi32(hi, kSubBits),
+                                                _mm256_cmpgt_epi32(half, _mm256_and_si256(hi, low))));
+}
+
 const bool kCpuHasAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 const bool kCpuHasAvx2 = __builtin_cpu_supports("avx2");
 
@@ -581,13 +646,15 @@ const bool kCpuHasAvx2 = __builtin_cpu_supports("avx2");
 bool gWideBoxLanes = true;
 bool gWideVertexLanes = true;
 bool gSmallBoxLanes = true;
+bool gEightTriangleLanes = true;
+size_t gVertexBlock = 4096;
 
 // The packed part of the vertex stage in perspective, four vertices at a time
 // in 256-bit lanes: the two-lane path's double operations, lane by lane (they
 // round as the single ones do). Returns the first vertex it left.
-template <class Lane, class Done>
+template <class Lane, class Done, class Four>
 int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pairLight, bool shadeEach, const Matrix4& m,
-                                     const double (&nm)[3][3], int b, int e, Lane& lane, Done& done) const {
+                                     const double (&nm)[3][3], int b, int e, Lane& lane, Done& done, Four* four) const {
     __m256d M[3][4], N[3][3];
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) M[r][c] = _mm256_set1_pd(m.m[r][c]);
@@ -605,7 +672,9 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
     for (; i + 3 < e; i += 4) {
         uint32_t p[4];
         for (int l = 0; l < 4; ++l) p[l] = corners ? s.indices[i + l] : static_cast<uint32_t>(i + l);
-        const __m256d x = Quad(pos, p, 0), y = Quad(pos, p, 1), z = Quad(pos, p, 2);
+        __m256d x, y, z;
+        if (corners) x = Quad(pos, p, 0), y = Quad(pos, p, 1), z = Quad(pos, p, 2);
+        else Triples4(pos + size_t(i) * 3, x, y, z);
         const __m256d ex = Row4(M[0], x, y, z), ey = Row4(M[1], x, y, z), ez = Row4(M[2], x, y, z);
         const __m256d cx = _mm256_mul_pd(vsx, ex), cy = _mm256_mul_pd(vsy, ey);
         const __m256d cw = _mm256_xor_pd(ez, sign);  // -ez
@@ -624,7 +693,9 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
         _mm256_storeu_pd(iws, iw);
         _mm256_storeu_pd(exs, ex), _mm256_storeu_pd(eys, ey), _mm256_storeu_pd(ezs, ez);
         if (hasNormals) {
-            const __m256d a = Quad(vn, p, 0), bb = Quad(vn, p, 1), c = Quad(vn, p, 2);
+            __m256d a, bb, c;
+            if (corners) a = Quad(vn, p, 0), bb = Quad(vn, p, 1), c = Quad(vn, p, 2);
+            else Triples4(vn + size_t(i) * 3, a, bb, c);
             const __m256d nx = NormalRow4(N[0], a, bb, c), ny = NormalRow4(N[1], a, bb, c), nz = NormalRow4(N[2], a, bb, c);
             const __m256d len = _mm256_sqrt_pd(
                 _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), _mm256_mul_pd(nz, nz)));
@@ -674,6 +745,15 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
         // The four lanes' clip bits at once, one byte a lane.
         const uint32_t outs = kLaneBytes[o1] | kLaneBytes[o2] << 1 | kLaneBytes[o4] << 2 | kLaneBytes[o8] << 3 |
                               kLaneBytes[o16] << 4 | kLaneBytes[o32] << 5;
+        // Four lanes that done() would store, stored at once: each narrowed
+        // above or outside a clip plane.
+        if (four && !shadeEach && ((o1 | o2 | o4 | o8 | o16 | o32) | near) == 15) {
+            (*four)(i, _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(outs))),
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(fxs)), _mm_load_si128(reinterpret_cast<const __m128i*>(fys)),
+                    _mm_load_ps(zf), _mm_load_ps(exf), _mm_load_ps(eyf), _mm_load_ps(ezf), _mm_load_ps(nxf), _mm_load_ps(nyf),
+                    _mm_load_ps(nzf), _mm_loadu_ps(lit[0]), _mm_loadu_ps(lit[1]), _mm_loadu_ps(lit[2]));
+            continue;
+        }
         for (int l = 0; l < 4; ++l) {
             const uint8_t out = static_cast<uint8_t>(outs >> (8 * l));
             if (shadeEach || (out == 0 && !(near >> l & 1)))
@@ -687,7 +767,8 @@ int FrameRenderer::Impl::FourAtATime(const TriangleSet& s, bool corners, bool pa
     return i;
 }
 
-void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
+template <class Drive>
+void FrameRenderer::Impl::VertexStage(Item& it, size_t base, Drive&& drive) {
     const TriangleSet& s = *it.set;
     const bool corners = s.IsPolygonSet() && it.hasUV;
     const size_t n = corners ? s.TriangleCount() * 3 : s.PointCount();
@@ -743,6 +824,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
                 cv.u = cv.v = 0;
             }
             verts[base + i] = v;
+            screenX[base + i] = v.out ? kNoScreen : v.fx, screenY[base + i] = v.fy;
             if (it.cold) coldVerts[base + i] = cv;
             if (it.normals) normVerts[base + i] = nv;
     };
@@ -789,6 +871,7 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             cv.u = uv[0], cv.v = uv[1];
         }
         verts[base + i] = v;
+        screenX[base + i] = v.out ? kNoScreen : v.fx, screenY[base + i] = v.fy;
         if (it.cold) coldVerts[base + i] = cv;
         if (it.normals) normVerts[base + i] = nv;
     };
@@ -807,8 +890,44 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             cv.u = uv[0], cv.v = uv[1];
         }
         verts[base + i] = v;
+        screenX[base + i] = out ? kNoScreen : fx, screenY[base + i] = v.fy;
         if (it.cold) coldVerts[base + i] = cv;
         if (it.normals) normVerts[base + i] = SNorm{nx, ny, nz};
+    };
+    // Four vertices as done() stores them, from lanes (the items without SCold).
+    auto four = [&](int i, __m128i out, __m128i fx, __m128i fy, __m128 z, __m128 ex, __m128 ey, __m128 ez, __m128 nx,
+                    __m128 ny, __m128 nz, __m128 litR, __m128 litG, __m128 litB) {
+        const __m128i in = _mm_cmpeq_epi32(out, _mm_setzero_si128());
+        fx = _mm_and_si128(fx, in), fy = _mm_and_si128(fy, in);
+        // Each record's first four words, then its light and ex, then ey and ez.
+        __m128 r0 = _mm_castsi128_ps(fx), r1 = _mm_castsi128_ps(fy), r2 = _mm_and_ps(z, _mm_castsi128_ps(in)),
+               r3 = _mm_castsi128_ps(out);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        const __m128 unlit = _mm_set1_ps(1.0f);
+        __m128 q0 = pairLight ? litB : unlit, q1 = pairLight ? litG : unlit, q2 = pairLight ? litR : unlit, q3 = ex;
+        _MM_TRANSPOSE4_PS(q0, q1, q2, q3);
+        const __m128 lo = _mm_unpacklo_ps(ey, ez), hi = _mm_unpackhi_ps(ey, ez);
+        static_assert(sizeof(SVert) == 40 && offsetof(SVert, ib) == 16 && offsetof(SVert, ey) == 32);
+        char* v = reinterpret_cast<char*>(&verts[base + i]);
+        const __m128 first[4] = {r0, r1, r2, r3}, light[4] = {q0, q1, q2, q3};
+        for (int l = 0; l < 4; ++l) {
+            _mm_storeu_ps(reinterpret_cast<float*>(v + 40 * l), first[l]);
+            _mm_storeu_ps(reinterpret_cast<float*>(v + 40 * l + 16), light[l]);
+        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(v + 32), lo), _mm_storeh_pi(reinterpret_cast<__m64*>(v + 72), lo);
+        _mm_storel_pi(reinterpret_cast<__m64*>(v + 112), hi), _mm_storeh_pi(reinterpret_cast<__m64*>(v + 152), hi);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&screenX[base + i]),
+                         _mm_or_si128(fx, _mm_andnot_si128(in, _mm_set1_epi32(kNoScreen))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&screenY[base + i]), fy);
+        if (it.normals) {
+            // Three words a record, each store's last word written over by the next.
+            __m128 n0 = nx, n1 = ny, n2 = nz, n3 = _mm_setzero_ps();
+            _MM_TRANSPOSE4_PS(n0, n1, n2, n3);
+            static_assert(sizeof(SNorm) == 12);
+            float* n = &normVerts[base + i].nx;
+            _mm_storeu_ps(n, n0), _mm_storeu_ps(n + 3, n1), _mm_storeu_ps(n + 6, n2);
+            _mm_storel_pi(reinterpret_cast<__m64*>(n + 9), n3), _mm_store_ss(n + 11, _mm_movehl_ps(n3, n3));
+        }
     };
     auto two = [&](int i) {
         uint32_t p[2];
@@ -885,15 +1004,17 @@ void FrameRenderer::Impl::VertexStage(Item& it, size_t base, int threads) {
             lane(i + l, p[l], OutBits(o1, o2, o4, o8, o16, o32, l), pxs[l], pys[l], zs[l], iws[l], exs[l], eys[l], ezs[l],
                  nxs[l], nys[l], nzs[l], lit[0][l], lit[1][l], lit[2][l]);
     };
-    ParallelFor(threads, static_cast<int>(n), [&](int b, int e) {
+    auto range = [&](int b, int e) {
         int i = b;
         if (!ortho) {
             if (kCpuHasAvx && gWideVertexLanes)
-                i = FourAtATime(s, corners, pairLight, it.vertexLit && !pairLight, m, nm, b, e, lane, done);
+                i = FourAtATime(s, corners, pairLight, it.vertexLit && !pairLight, m, nm, b, e, lane, done,
+                                it.cold ? nullptr : &four);
             for (; i + 1 < e; i += 2) two(i);
         }
         for (; i < e; ++i) one(i);
-    });
+    };
+    drive(range, static_cast<int>(n));
 }
 
 void FrameRenderer::Impl::Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t row0,
@@ -942,9 +1063,21 @@ void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVe
     if (box.xs > box.xe) return;
     CentreSpan(a.fy, b.fy, c.fy, height, box.ys, box.ye);
     if (box.ys > box.ye) return;
+    EmitBoxed(ch, v, a, b, c, diffuse, back, box);
+}
+
+// EmitTriangle once the box is known to hold a pixel centre.
+void FrameRenderer::Impl::EmitBoxed(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
+                                    const float diffuse[3], int8_t back, const PixelBox& box) {
     const int64_t area = int64_t(b.fx - a.fx) * (c.fy - a.fy) - int64_t(b.fy - a.fy) * (c.fx - a.fx);
     if (area == 0) return;
-    const SVert &q1 = area < 0 ? c : b, &q2 = area < 0 ? b : c;
+    EmitSorted(ch, v, a, b, c, diffuse, back, box, area < 0);
+}
+
+// EmitBoxed once the area is known not to be 0, and its sign (swapped: below 0).
+void FrameRenderer::Impl::EmitSorted(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
+                                     const float diffuse[3], int8_t back, const PixelBox& box, bool swapped) {
+    const SVert &q1 = swapped ? c : b, &q2 = swapped ? b : c;
     const int32_t rx[3] = {a.fx, q1.fx, q2.fx}, ry[3] = {a.fy, q1.fy, q2.fy};
     // Most triangles of a big terrain reach one pixel centre at most: one
     // that misses it draws nothing (and is not kept; RasterCentre tests it
@@ -954,7 +1087,7 @@ void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVe
         !Edges(rx, ry).Inside(rx, ry, int64_t(box.xs) * kSub + kSub / 2, int64_t(box.ys) * kSub + kSub / 2))
         return;
     STri t{{rx[0], rx[1], rx[2]}, {ry[0], ry[1], ry[2]}, {a.z, q1.z, q2.z}, {v[0], v[1], v[2]},
-           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(area < 0)};
+           {diffuse[0], diffuse[1], diffuse[2]}, ch.item, back, static_cast<uint8_t>(swapped)};
     if (drawNow) {
         if (centre && items[ch.item].centreAlone)
             RasterCentre(ch, t, box.xs, box.ys, drawNow, drawNowStride);
@@ -1075,7 +1208,8 @@ void FrameRenderer::Impl::EmitEdges(Chunk& ch, const uint32_t v[3], uint32_t pix
     }
 }
 
-void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
+template <class Ready>
+void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base, Ready& ready) {
     const Item& it = items[ch.item];
     const TriangleSet& s = *it.set;
     const bool corners = s.IsPolygonSet() && it.hasUV;
@@ -1085,30 +1219,127 @@ void FrameRenderer::Impl::TriangleStage(Chunk& ch, size_t base) {
     if (s.attributes && s.attributes->hasDiffuse)
         meshDiffuse[0] = s.attributes->diffuse.r, meshDiffuse[1] = s.attributes->diffuse.g,
         meshDiffuse[2] = s.attributes->diffuse.b;
-    for (size_t t = ch.begin; t < ch.end && t < nt; ++t) {
+    auto one = [&](size_t t) {
         const uint32_t* const ix = s.indices.data() + t * 3;
-        if ((ix[0] >= np) | (ix[1] >= np) | (ix[2] >= np)) continue;
+        if ((ix[0] >= np) | (ix[1] >= np) | (ix[2] >= np)) return;
+        ready(corners ? t * 3 + 3 : size_t(std::max(ix[0], std::max(ix[1], ix[2]))) + 1);
         const size_t first = base + (corners ? t * 3 : 0);
         const uint32_t v[3] = {static_cast<uint32_t>(first + (corners ? 0 : ix[0])),
                                static_cast<uint32_t>(first + (corners ? 1 : ix[1])),
                                static_cast<uint32_t>(first + (corners ? 2 : ix[2]))};
         const SVert &a = verts[v[0]], &b = verts[v[1]], &c = verts[v[2]];
-        if (a.out & b.out & c.out) continue;
+        if (a.out & b.out & c.out) return;
         const float* diffuse = polygons ? &s.colours[t * 3] : meshDiffuse;
         // A filled triangle inside the frame finds its facing at its first
         // pixel centre (most of a big terrain's triangles cover none).
         if (it.state.fill == 0 && (a.out | b.out | c.out) == 0) {
             EmitTriangle(ch, v, a, b, c, diffuse, -1);
-            continue;
+            return;
         }
         const bool back = BackFacing(a, b, c);
-        if (back && it.state.backfacing == 1) continue;
+        if (back && it.state.backfacing == 1) return;
         if (it.state.fill != 0) {
             EmitEdges(ch, v, FlatPixel(it, v, diffuse, back && it.state.backfacing == 2));
-            continue;
+            return;
         }
         ClipTriangle(ch, v, diffuse, back);
+    };
+    // A filled triangle with its corners inside the frame, a pixel centre in
+    // its box and an area not 0 (swapped: below 0).
+    auto boxed = [&](size_t t, const uint32_t v[3], const PixelBox& box, bool swapped) {
+        EmitSorted(ch, v, verts[v[0]], verts[v[1]], verts[v[2]], polygons ? &s.colours[t * 3] : meshDiffuse, -1, box, swapped);
+    };
+    size_t t = ch.begin;
+    const size_t end = std::min(ch.end, nt);
+    // The lanes' vertex numbers and indices are 31-bit.
+    if (kCpuHasAvx2 && gEightTriangleLanes && it.state.fill == 0 && np > 0 && np < (size_t(1) << 31) &&
+        verts.size() < (size_t(1) << 31))
+        t = EightAtATime(s, static_cast<uint32_t>(base), corners, t, end, one, boxed, ready);
+    for (; t < end; ++t) one(t);
+}
+
+// The triangle stage's first tests for eight triangles at a time in 32-bit
+// lanes: the indices' range, the corners' clip bits (screenX) and the box of
+// pixel centres, CentreSpan's rule in 32 bits. In submission order, a triangle
+// with a corner outside a clip plane goes to one(t), one with a pixel centre
+// in its box and an area not 0 to boxed(t, v, box, area < 0); the others
+// draw nothing. Returns the first triangle it left.
+template <class One, class Boxed, class Ready>
+size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bool corners, size_t t, size_t end, One& one,
+                                         Boxed& boxed, Ready& ready) const {
+    const __m256i last = _mm256_set1_epi32(static_cast<int>(s.PointCount() - 1));
+    const __m256i none = _mm256_set1_epi32(kNoScreen);
+    const __m256i right = _mm256_set1_epi32(width - 1), bottom = _mm256_set1_epi32(height - 1);
+    // Corner k of triangle j is index 3 j + k of the 24: blended from the
+    // three loads where it lies, then put in lane j.
+    const __m256i pick[3] = {_mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5), _mm256_setr_epi32(1, 4, 7, 2, 5, 0, 3, 6),
+                             _mm256_setr_epi32(2, 5, 0, 3, 6, 1, 4, 7)};
+    const __m256i thrice = _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21);
+    const int* xs = screenX.data();
+    const int* ys = screenY.data();
+    for (; t + 8 <= end; t += 8) {
+        const __m256i* p = reinterpret_cast<const __m256i*>(s.indices.data() + t * 3);
+        const __m256i a = _mm256_loadu_si256(p), b = _mm256_loadu_si256(p + 1), c = _mm256_loadu_si256(p + 2);
+        const __m256i ix[3] = {
+            _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x92), c, 0x24), pick[0]),
+            _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x24), c, 0x49), pick[1]),
+            _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(a, b, 0x49), c, 0x92), pick[2])};
+        __m256i valid = _mm256_set1_epi32(-1);
+        for (int k = 0; k < 3; ++k) valid = _mm256_and_si256(valid, _mm256_cmpeq_epi32(_mm256_min_epu32(ix[k], last), ix[k]));
+        if (corners) {
+            ready(3 * t + 24);
+        } else {
+            // The greatest index in range of the eight.
+            __m256i most = _mm256_and_si256(valid, _mm256_max_epu32(ix[0], _mm256_max_epu32(ix[1], ix[2])));
+            most = _mm256_max_epu32(most, _mm256_permute2x128_si256(most, most, 1));
+            most = _mm256_max_epu32(most, _mm256_shuffle_epi32(most, 0x4E));
+            most = _mm256_max_epu32(most, _mm256_shuffle_epi32(most, 0xB1));
+            ready(size_t(static_cast<uint32_t>(_mm256_cvtsi256_si32(most))) + 1);
+        }
+        __m256i v[3], x[3], y[3];
+        for (int k = 0; k < 3; ++k) {
+            // An index out of range reads vertex 0 of the item, and is left.
+            v[k] = corners ? _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(base + 3 * t + k)), thrice)
+                           : _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(base)), _mm256_and_si256(ix[k], valid));
+            x[k] = _mm256_i32gather_epi32(xs, v[k], 4);
+            y[k] = _mm256_i32gather_epi32(ys, v[k], 4);
+        }
+        const __m256i outside = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(x[0], none), _mm256_cmpeq_epi32(x[1], none)),
+                                                _mm256_cmpeq_epi32(x[2], none));
+        __m256i box[4];
+        CentreSpan8(x[0], x[1], x[2], right, box[0], box[1]);
+        CentreSpan8(y[0], y[1], y[2], bottom, box[2], box[3]);
+        // Twice the area in 64 bits, from the 32-bit differences as EmitBoxed
+        // takes them: triangles 0, 2, 4, 6 in the even words, the others shifted there.
+        const __m256i dx1 = _mm256_sub_epi32(x[1], x[0]), dy2 = _mm256_sub_epi32(y[2], y[0]);
+        const __m256i dy1 = _mm256_sub_epi32(y[1], y[0]), dx2 = _mm256_sub_epi32(x[2], x[0]);
+        const __m256i pe = _mm256_mul_epi32(dx1, dy2), qe = _mm256_mul_epi32(dy1, dx2);
+        const __m256i po = _mm256_mul_epi32(_mm256_srli_epi64(dx1, 32), _mm256_srli_epi64(dy2, 32)),
+                      qo = _mm256_mul_epi32(_mm256_srli_epi64(dy1, 32), _mm256_srli_epi64(dx2, 32));
+        const __m256i flat = _mm256_blend_epi32(_mm256_cmpeq_epi64(pe, qe), _mm256_cmpeq_epi64(po, qo), 0xAA);
+        const unsigned swapped = static_cast<unsigned>(_mm256_movemask_ps(
+            _mm256_castsi256_ps(_mm256_blend_epi32(_mm256_cmpgt_epi64(qe, pe), _mm256_cmpgt_epi64(qo, po), 0xAA))));
+        const __m256i empty = _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(box[0], box[1]), _mm256_cmpgt_epi32(box[2], box[3])), flat);
+        const unsigned clip = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(valid, outside))));
+        const unsigned draw = static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(outside, empty), valid))));
+        unsigned todo = clip | draw;
+        if (!todo) continue;
+        alignas(32) int32_t boxes[4][8];
+        alignas(32) uint32_t corner[3][8];
+        for (int k = 0; k < 4; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(boxes[k]), box[k]);
+        for (int k = 0; k < 3; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(corner[k]), v[k]);
+        for (; todo; todo &= todo - 1) {
+            const int j = __builtin_ctz(todo);
+            if (clip >> j & 1) {
+                one(t + j);
+                continue;
+            }
+            const uint32_t w[3] = {corner[0][j], corner[1][j], corner[2][j]};
+            boxed(t + j, w, PixelBox{boxes[0][j], boxes[1][j], boxes[2][j], boxes[3][j]}, swapped >> j & 1);
+        }
     }
+    return t;
 }
 
 // The corners' records (all three parts) in raster order.
@@ -1841,9 +2072,19 @@ void FrameRenderer::Impl::DrawPoint(const SPoint& p, uint32_t* out, int stride) 
 }
 
 void FrameRenderer::Impl::ClearRows(int y0, int y1, uint32_t* out, int stride) {
+    const __m128i pixels = _mm_set1_epi32(static_cast<int>(clearPixel));
+    const __m128 far = _mm_set1_ps(std::numeric_limits<float>::infinity());
     for (int y = y0; y < y1; ++y) {
-        std::fill_n(out + size_t(y) * stride, width, clearPixel);
-        std::fill_n(depth.data() + size_t(y) * width, width, std::numeric_limits<float>::infinity());
+        uint32_t* row = out + size_t(y) * stride;
+        float* zrow = depth.data() + size_t(y) * width;
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), pixels);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + 4), pixels);
+            _mm_storeu_ps(zrow + x, far);
+            _mm_storeu_ps(zrow + x + 4, far);
+        }
+        for (; x < width; ++x) row[x] = clearPixel, zrow[x] = std::numeric_limits<float>::infinity();
     }
 }
 
@@ -1863,11 +2104,11 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
         total += it.set->IsPolygonSet() && it.hasUV ? it.set->TriangleCount() * 3 : it.set->PointCount();
     }
     f.verts.resize(total);
+    f.screenX.resize(total), f.screenY.resize(total);
     bool anyCold = false, anyNormals = false;
     for (const Item& it : f.items) anyCold = anyCold || it.cold, anyNormals = anyNormals || it.normals;
     f.coldVerts.resize(anyCold ? total : 0);
     f.normVerts.resize(anyNormals ? total : 0);
-    for (size_t i = 0; i < f.items.size(); ++i) f.VertexStage(f.items[i], bases[i], threads);
     // The triangles in chunks, set up in parallel.
     f.chunkCount = 0;
     std::vector<size_t> chunkBase;
@@ -1891,15 +2132,31 @@ void FrameRenderer::Draw(uint32_t clearPixel, uint32_t* out, int stride) {
     f.depth.resize(size_t(f.width) * f.height);
     if (threads == 1) {
         // In submission order, as the bands would draw them, each triangle
-        // while its vertices are still in the cache.
+        // while its vertices are still in the cache: an item's vertices are
+        // worked out a block at a time as its triangles reach them (the
+        // blocks are whole fours but for the last, as one range would be).
         f.ClearRows(0, f.height, out, stride);
         f.drawNow = out, f.drawNowStride = stride;
-        for (size_t k = 0; k < f.chunkCount; ++k) f.TriangleStage(f.chunks[k], chunkBase[k]);
+        size_t k = 0;
+        for (size_t i = 0; i < f.items.size(); ++i)
+            f.VertexStage(f.items[i], bases[i], [&](auto& range, int n) {
+                int done = 0;
+                auto ready = [&](size_t need) {
+                    if (need <= size_t(done)) return;
+                    const size_t upto = std::min(size_t(n), (std::max(need, size_t(done) + gVertexBlock) + 3) & ~size_t(3));
+                    range(done, static_cast<int>(upto));
+                    done = static_cast<int>(upto);
+                };
+                for (; k < f.chunkCount && f.chunks[k].item == i; ++k) f.TriangleStage(f.chunks[k], chunkBase[k], ready);
+            });
         f.drawNow = nullptr;
         return;
     }
+    for (size_t i = 0; i < f.items.size(); ++i)
+        f.VertexStage(f.items[i], bases[i], [&](auto& range, int n) { ParallelFor(threads, n, range); });
+    auto ready = [](size_t) {};
     ParallelFor(threads, static_cast<int>(f.chunkCount), [&](int b, int e) {
-        for (int k = b; k < e; ++k) f.TriangleStage(f.chunks[k], chunkBase[k]);
+        for (int k = b; k < e; ++k) f.TriangleStage(f.chunks[k], chunkBase[k], ready);
     });
     std::atomic<int> next{0};
     auto worker = [&] {

@@ -6,6 +6,7 @@
 // in submission order, so the image does not depend on the thread count.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,6 +53,14 @@ extern bool gWideBoxLanes;
 // Whether a triangle whose box holds up to 4 x 4 pixel centres is tested at
 // all of them at once in 32-bit lanes (true); the images are the same either way.
 extern bool gSmallBoxLanes;
+
+// Whether the triangle stage tests eight triangles at a time in 32-bit lanes
+// where the processor has them (true); the images are the same either way.
+extern bool gEightTriangleLanes;
+
+// On one thread, how many vertices the vertex stage works out at least
+// each time the triangles reach one it has not (4096).
+extern size_t gVertexBlock;
 
 // 0xFFRRGGBB of a colour, each component clamped to 0..1 (NaN gives 0).
 uint32_t PackColor(float r, float g, float b);

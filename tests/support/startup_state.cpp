@@ -153,6 +153,8 @@ StartValues Capture() {
     s.Keep(scene3d::gWideBoxLanes);
     s.Keep(scene3d::gWideVertexLanes);
     s.Keep(scene3d::gSmallBoxLanes);
+    s.Keep(scene3d::gEightTriangleLanes);
+    s.Keep(scene3d::gVertexBlock);
     // Graphic elements.
     s.Keep(gFontID), s.Keep(gTxStyle), s.Keep(gFontSize), s.Keep(TheOldFontIt), s.Keep(TheOldDimFIt);
     // Shell.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -773,6 +774,184 @@ TEST(ZBufferRenderer, SmallBoxLanesDrawTheSameImages) {
     }
     gWideBoxLanes = true;
     gSmallBoxLanes = true;
+    SetRenderThreads(6);
+}
+
+
+// New numbers for n vertices: the other way round, or at random.
+std::vector<uint32_t> NewNumbers(size_t n, std::mt19937* rng) {
+    std::vector<uint32_t> to(n);
+    for (uint32_t p = 0; p < to.size(); ++p) to[p] = uint32_t(n) - 1 - p;
+    if (rng) std::shuffle(to.begin(), to.end(), *rng);
+    return to;
+}
+
+// The mesh with vertex p numbered to[p] (indices out of range kept).
+std::shared_ptr<TriangleSet> Renumbered(const TriangleSet& mesh, const std::vector<uint32_t>& to) {
+    auto r = std::make_shared<TriangleSet>(mesh);
+    const bool normals = mesh.vertexNormals.size() == mesh.positions.size();
+    for (size_t p = 0; p < to.size(); ++p)
+        for (int e = 0; e < 3; ++e) {
+            r->positions[3 * to[p] + e] = mesh.positions[3 * p + e];
+            if (normals) r->vertexNormals[3 * to[p] + e] = mesh.vertexNormals[3 * p + e];
+        }
+    for (uint32_t& k : r->indices)
+        if (k < to.size()) k = to[k];
+    return r;
+}
+
+// The vertex stage storing four vertices at once against two at a time, in
+// coloured light (the channels apart): per-vertex Lambert light with back
+// faces flipped (their normals lit again), meshes without normals, the
+// terrain alone in view; each frame after one of the mesh numbered
+// otherwise, so that a value left unstored shows.
+TEST(ZBufferRenderer, FourVerticesStoredAtOnceAreThoseStoredOneByOne) {
+    std::mt19937 rng(43);
+    for (int scene = 0; scene < 8; ++scene) {
+        RandomScene r;
+        MakeRandomScene(scene, 4000 + scene, r);
+        const auto renumbered = Renumbered(*r.mesh, NewNumbers(r.mesh->PointCount(), scene % 2 ? &rng : nullptr));
+        uint64_t hashes[2];
+        for (bool wide : {false, true}) {
+            gWideVertexLanes = wide;
+            SetRenderThreads(1 + scene % 2);
+            Scene s;
+            s.view->SetCamera(SightCamera(r.eye, {32, 24, 0}, 2, 60 + 5 * scene));
+            s.style.model = IlluminationModel::kLambert;
+            s.style.interpolation = 1;
+            s.style.backfacing = scene % 4 == 2 ? 0 : 2;
+            for (LightKind kind : {LightKind::kAmbient, LightKind::kDirectional}) {
+                auto l = std::make_shared<Light>(kind);
+                l->color = kind == LightKind::kAmbient ? Color{0.3f, 0.1f, 0.05f} : Color{0.2f, 0.5f, 0.9f};
+                l->direction = {-1, -0.5, -1};
+                s.lights->Add(l);
+            }
+            s.objects.push_back(wide ? r.mesh : renumbered);
+            const platform::Bitmap& image = s.Render();
+            EXPECT_GT(CountNot(image, kWhite), kW * kH / 2) << scene;
+            hashes[wide] = HashOf(image);
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
+    }
+    gWideVertexLanes = true;
+    SetRenderThreads(6);
+}
+
+// The triangle stage's eight-lane first tests against the one-by-one path:
+// a fine terrain on a quarter-pixel grid reaching past the frame on every
+// side, with corners far outside it, above hither and behind the eye, both
+// windings, triangles of zero area (a corner repeated, or three corners on a
+// line) and indices out of range, mesh sizes that leave remainders, polygons
+// with and without per-corner UV, on 1 to 3 threads: the same bytes.
+TEST(ZBufferRenderer, EightTriangleLanesDrawTheSameImages) {
+    std::mt19937 rng(41);
+    auto quarter = [](double v) { return std::round(v * 4) / 4; };
+    for (int scene = 0; scene < 12; ++scene) {
+        const int n = 23 + 5 * (scene % 4);
+        const double cell = 100.0 / n;
+        // Every fourth scene a grid without jitter: edges along rows and columns of pixel centres.
+        const double shake = scene % 4 == 1 ? 0 : cell / 3;
+        std::uniform_real_distribution<double> jitter(-shake, shake);
+        auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                double x = quarter(-18.5 + i * cell + jitter(rng)), y = quarter(-26.5 + j * cell + jitter(rng)),
+                       z = quarter(jitter(rng));
+                const unsigned odd = rng() % 40;
+                if (odd == 0) x = 900;   // beyond the guard band
+                if (odd == 1) z = 150;   // above hither from the top, near the eye in perspective
+                if (odd == 2) y = -700;
+                mesh->positions.insert(mesh->positions.end(), {float(x), float(y), float(z)});
+                mesh->vertexNormals.insert(mesh->vertexNormals.end(), {float(rng() % 5) / 4 - 0.5f, 0.25f, 1});
+            }
+        const uint32_t np = uint32_t(mesh->PointCount());
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+                const uint32_t tris[2][3] = {{a, b, d}, {a, d, c}};
+                for (const auto& t : tris) {
+                    uint32_t k[3] = {t[0], t[1], t[2]};
+                    const unsigned odd = rng() % 30;
+                    if (odd < 6) std::swap(k[1], k[2]);           // the other winding
+                    else if (odd == 6) k[2] = k[0];               // a repeated corner
+                    else if (odd == 7 && i + 2 <= n) k[2] = a + 2;  // near a line with a, b
+                    else if (odd == 8) k[1] = np + rng() % 3;     // out of range
+                    else if (odd == 9) k[0] = 0xFFFFFFFFu;
+                    mesh->indices.insert(mesh->indices.end(), {k[0], k[1], k[2]});
+                }
+            }
+        if (scene % 3 == 1) {
+            // Three corners on one line, some through pixel centres.
+            const uint32_t first = np;
+            for (int e = 0; e < 3; ++e)
+                mesh->positions.insert(mesh->positions.end(), {float(4.5 + 10 * e), float(3.5 + 7.5 * e), 0.5f});
+            mesh->vertexNormals.insert(mesh->vertexNormals.end(), {0, 0, 1, 0, 0, 1, 0, 0, 1});
+            for (int r = 0; r < 9; ++r) mesh->indices.insert(mesh->indices.end(), {first, first + 1 + r % 2, first + 2 - r % 2});
+        }
+        mesh->attributes = std::make_shared<AttributeSet>();
+        mesh->attributes->hasDiffuse = true;
+        mesh->attributes->diffuse = {0.7f, 0.6f, 0.3f};
+        std::vector<Tri> layer;
+        std::uniform_real_distribution<double> spread(-40, 110);
+        for (int i = 0; i < 37 + scene; ++i) {
+            Tri t;
+            for (auto& corner : t.p) corner[0] = quarter(spread(rng)), corner[1] = quarter(spread(rng) * 0.8), corner[2] = quarter(spread(rng) / 20);
+            if (i % 9 == 4) std::copy(t.p[0], t.p[0] + 3, t.p[2]);
+            t.colour = {float(rng() % 256) / 255, 0.4f, float(rng() % 256) / 255};
+            layer.push_back(t);
+        }
+        auto polygons = Polygons(layer);
+        platform::Bitmap tex(3, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) tex.Set(x, y, 0xFF000000u | (uint32_t(rng()) & 0xFFFFFFu));
+        if (scene % 2) {
+            for (size_t i = 0; i < polygons->indices.size(); ++i)
+                polygons->uv.insert(polygons->uv.end(), {float(rng() % 16) / 4, float(rng() % 16) / 4});
+            polygons->attributes = std::make_shared<AttributeSet>();
+            polygons->attributes->surfaceShader = std::make_shared<TextureShader>(tex);
+        }
+        // Slivers of the mesh's vertices near one another in number, so that
+        // the corner reached last lies in any lane of eight.
+        auto slivers = std::make_shared<TriangleSet>(*mesh);
+        slivers->indices.clear();
+        for (uint32_t k = 0; k + 40 < mesh->PointCount(); k += 3)
+            slivers->indices.insert(slivers->indices.end(), {k + uint32_t(rng() % 8), k + uint32_t(rng() % 40), k + uint32_t(rng() % 24)});
+        // The same mesh with its vertices numbered otherwise (in odd scenes at
+        // random: a triangle's corners lie anywhere in the tables), so that a
+        // vertex left out of the stage would show the last frame's.
+        const std::vector<uint32_t> to = NewNumbers(mesh->PointCount(), scene % 2 ? &rng : nullptr);
+        auto renumbered = Renumbered(*mesh, to), renumberedSlivers = Renumbered(*slivers, to);
+        // One thread draws each triangle at set-up, with the box the lanes
+        // found and its vertices worked out a few at a time as the triangles
+        // reach them; more threads set up all, then draw in bands.
+        const int many = 2 + scene % 2;
+        const struct { int threads; bool lanes, other; } runs[4] = {{many, false, false}, {1, false, true}, {1, true, false}, {many, true, true}};
+        uint64_t hashes[4];
+        for (int r = 0; r < 4; ++r) {
+            gEightTriangleLanes = runs[r].lanes;
+            gVertexBlock = 4 + 8 * (scene % 3);
+            SetRenderThreads(runs[r].threads);
+            Scene s;
+            if (scene % 4 >= 2) s.view->SetCamera(SightCamera({32, -12, 9}, {32, 30, 0}, 2, 90 + 10 * scene));
+            s.style.model = scene % 3 == 0 ? IlluminationModel::kLambert
+                            : scene % 3 == 1 ? IlluminationModel::kPhong : IlluminationModel::kNull;
+            s.style.interpolation = scene % 5 == 4 ? 2 : scene / 2 % 2;
+            s.style.backfacing = scene / 3 % 3;
+            s.style.fill = scene == 7;
+            s.AddLight(LightKind::kAmbient, 0.3f);
+            s.AddLight(LightKind::kDirectional, 0.5f, {-1, -0.5, -1});
+            const ObjectRef terrain = runs[r].other ? ObjectRef(renumbered) : ObjectRef(mesh);
+            s.objects.push_back(scene % 3 == 2 ? ObjectRef(polygons) : terrain);
+            s.objects.push_back(scene % 3 == 2 ? terrain : ObjectRef(polygons));
+            s.objects.push_back(runs[r].other ? ObjectRef(renumberedSlivers) : ObjectRef(slivers));
+            const platform::Bitmap& image = s.Render();
+            EXPECT_GT(CountNot(image, kWhite), kW * kH / 3) << scene;
+            hashes[r] = HashOf(image);
+            EXPECT_EQ(hashes[r], hashes[0]) << "scene " << scene << ", " << runs[r].threads << " threads, lanes " << runs[r].lanes;
+        }
+    }
+    gEightTriangleLanes = true;
+    gVertexBlock = 4096;
     SetRenderThreads(6);
 }
 
