@@ -182,15 +182,27 @@ struct Chunk {
 
 // Set by ShadeCorners; the light of the corners only with flat or per-vertex shading.
 struct CornerShading {
-    const SVert* p[3] = {nullptr, nullptr, nullptr};  // the corners in raster order
-    const SCold* c[3] = {nullptr, nullptr, nullptr};  // and their other parts (ShadeCorners, per-pixel shading)
-    const SNorm* n[3] = {nullptr, nullptr, nullptr};
+    // Set by VertexLight (p) or Corners (all three) before they are read.
+    const SVert* p[3];  // the corners in raster order
+    const SCold* c[3];  // and their other parts (ShadeCorners, per-pixel shading)
+    const SNorm* n[3];
     float irr[3][3], spec[3][3];
     __m128 irrLanes[3], specLanes[3];  // the same in packed lanes, for per-vertex shading
     __m128 diffuseLanes;
     V3 faceN{0, 0, 0};
     uint32_t flatPixel = 0;
     bool specular = false;  // false: every corner's specular light is 0, which adds nothing
+};
+
+// The corners' light for RasterLanes: per corner, three floats in pixel
+// byte order (blue, green, red), where the vertex stage left them or in own.
+struct LaneShading {
+    const float* light[3];
+    const float* spec[3];  // read only when specular
+    alignas(16) float diffuse[4];
+    alignas(16) float own[6][4];
+    uint32_t flatPixel;
+    bool specular;
 };
 
 struct Item {
@@ -448,6 +460,7 @@ struct FrameRenderer::Impl {
         return b;
     }
     [[gnu::always_inline]] inline bool BackFacing(const SVert& a, const SVert& b, const SVert& c) const;
+    [[gnu::target("avx2")]] inline bool BackFacingLanes(const SVert& a, const SVert& b, const SVert& c) const;
     [[gnu::always_inline]] inline void EmitTriangle(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
                                                     const SVert& cc, const float diffuse[3], int8_t back);
     [[gnu::always_inline]] inline void EmitBoxed(Chunk& c, const uint32_t v[3], const SVert& a, const SVert& b,
@@ -468,9 +481,22 @@ struct FrameRenderer::Impl {
     void ShadeCorners(const Chunk& ch, const STri& t, const Item& it, bool flip, CornerShading& sh) const;
     void RasterTriangle(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     void RasterCentre(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    [[gnu::noinline]] void RasterCentreNarrow(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    [[gnu::target("avx2")]] void RasterCentreWide(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride);
+    [[gnu::target("avx2"), gnu::noinline]] void CentreDraw(const Chunk& c, const STri& t, int x, int y, uint32_t* out, int stride,
+                                                          __m128i e);
+    [[gnu::noinline]] void RasterNarrow(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
+    [[gnu::noinline]] void RasterRows(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
     template <int kRows>
     bool RasterSmall(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
-    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const;
+    template <int kColumns>
+    [[gnu::target("avx2")]] void RasterLanes(const Chunk& c, const STri& t, const PixelBox& box, uint32_t* out, int stride);
+    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&v)[3],
+                                                   CornerShading& sh) const;
+    [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&p)[3],
+                                                   LaneShading& ls) const;
+    void ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const;
+    [[gnu::target("avx2"), gnu::always_inline]] inline bool LaneLight(const Chunk& ch, const STri& t, const Item& it, LaneShading& ls) const;
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
 };
@@ -680,6 +706,7 @@ const bool kCpuHasAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
+bool gWideBoxLanes = true;
 bool gWideVertexLanes = true;
 bool gSmallBoxLanes = true;
 bool gEightTriangleLanes = true;
@@ -1067,6 +1094,27 @@ bool FrameRenderer::Impl::BackFacing(const SVert& a, const SVert& b, const SVert
     return facing < 0;
 }
 
+// BackFacing in lanes, the same operations on the same values: the corners'
+// differences in float, the rest in double.
+bool FrameRenderer::Impl::BackFacingLanes(const SVert& a, const SVert& b, const SVert& c) const {
+    // Lanes 1 to 3: x, y, z (lane 0 is the red light, not used).
+    static_assert(offsetof(SVert, ex) == offsetof(SVert, ir) + 4 && offsetof(SVert, ez) + 4 == sizeof(SVert));
+    const __m128 pa = _mm_loadu_ps(&a.ir);
+    const __m256d u = _mm256_cvtps_pd(_mm_sub_ps(_mm_loadu_ps(&b.ir), pa));
+    const __m256d w = _mm256_cvtps_pd(_mm_sub_ps(_mm_loadu_ps(&c.ir), pa));
+    // Lane i + 1 of the cross product: u[i + 1] w[i + 2] - u[i + 2] w[i + 1].
+    constexpr int kNext = _MM_SHUFFLE(1, 3, 2, 0), kAfter = _MM_SHUFFLE(2, 1, 3, 0);
+    const __m256d n = _mm256_sub_pd(_mm256_mul_pd(_mm256_permute4x64_pd(u, kNext), _mm256_permute4x64_pd(w, kAfter)),
+                                    _mm256_mul_pd(_mm256_permute4x64_pd(u, kAfter), _mm256_permute4x64_pd(w, kNext)));
+    const __m128d nz = _mm256_extractf128_pd(n, 1);
+    if (ortho) return _mm_comilt_sd(_mm_unpackhi_pd(nz, nz), _mm_setzero_pd());
+    // -(n.x a.x + n.y a.y + n.z a.z) < 0, added in that order.
+    const __m256d p = _mm256_mul_pd(n, _mm256_cvtps_pd(pa));
+    const __m128d pxy = _mm256_castpd256_pd128(p), pz = _mm256_extractf128_pd(p, 1);
+    const __m128d dot = _mm_add_sd(_mm_add_sd(_mm_unpackhi_pd(pxy, pxy), pz), _mm_unpackhi_pd(pz, pz));
+    return _mm_comilt_sd(_mm_xor_pd(dot, _mm_set_sd(-0.0)), _mm_setzero_pd());
+}
+
 // A triangle with a pixel centre in its box: drawn at once by one thread,
 // kept and binned by its rows otherwise.
 void FrameRenderer::Impl::EmitTriangle(Chunk& ch, const uint32_t v[3], const SVert& a, const SVert& b, const SVert& c,
@@ -1429,10 +1477,12 @@ void FrameRenderer::Impl::ShadeCorners(const Chunk& ch, const STri& t, const Ite
 }
 
 // The corners' light as the vertex stage left it (lit vertices, not flipped).
-void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, CornerShading& sh) const {
-    sh.p[0] = &Vert(ch, t.v[0]);
-    sh.p[1] = &Vert(ch, t.v[t.swapped ? 2 : 1]);
-    sh.p[2] = &Vert(ch, t.v[t.swapped ? 1 : 2]);
+// From the corners as submitted (v).
+void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&v)[3],
+                                      CornerShading& sh) const {
+    sh.p[0] = v[0];
+    sh.p[1] = v[t.swapped ? 2 : 1];
+    sh.p[2] = v[t.swapped ? 1 : 2];
     sh.specular = false;
     // Only Phong lights add specular light (GouraudPixel reads specLanes only then).
     const bool phong = model == int(IlluminationModel::kPhong);
@@ -1446,9 +1496,95 @@ void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model,
     sh.diffuseLanes = Lanes(t.diffuse[0], t.diffuse[1], t.diffuse[2]);
 }
 
+namespace {
+
+// RasterCentre's edge test at the pixel centre (px, py) in lanes, one edge a
+// lane: 1 inside, 0 outside, -1 not tried (a corner beyond 2^29 or an edge of
+// 32 pixels or more, where the values may not fit). e: the edge values.
+[[gnu::target("avx2"), gnu::always_inline]] inline int CentreLanes(const STri& t, int32_t px, int32_t py, __m128i& e) {
+    const __m128i first3 = _mm_setr_epi32(-1, -1, -1, 0);
+    const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx));
+    const __m128i Y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fy));
+    const __m128i reach = _mm_set1_epi32(1 << 29);
+    if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(X, reach), _mm_add_epi32(Y, reach)),
+                         _mm_and_si128(_mm_set1_epi32(int32_t(0xC0000000u)), first3)))
+        return -1;
+    // Lane k: edge k, from corner k + 1 to corner k + 2.
+    const __m128i xj = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 0, 2, 1)), xl = _mm_shuffle_epi32(X, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128i yj = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 0, 2, 1)), yl = _mm_shuffle_epi32(Y, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128i dx = _mm_sub_epi32(xl, xj), dy = _mm_sub_epi32(yl, yj);
+    const __m128i most = _mm_set1_epi32(32 << kSubBits);
+    if (!_mm_testz_si128(_mm_or_si128(_mm_add_epi32(dx, most), _mm_add_epi32(dy, most)),
+                         _mm_and_si128(_mm_set1_epi32(~((64 << kSubBits) - 1)), first3)))
+        return -1;
+    e = _mm_sub_epi32(_mm_mullo_epi32(dx, _mm_sub_epi32(_mm_set1_epi32(py), yj)),
+                      _mm_mullo_epi32(dy, _mm_sub_epi32(_mm_set1_epi32(px), xj)));
+    // Above -1 on a top or left edge (the sign of dy 2^15 - dx), above 0 otherwise.
+    const __m128i above = _mm_srai_epi32(_mm_sub_epi32(_mm_slli_epi32(dy, 15), dx), 31);
+    return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, above))) & 7) == 7;
+}
+
+// -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle
+// (dy < 0, or dy = 0 and dx > 0), 0 elsewhere; for dx and dy within 2^13,
+// where that is the sign of dy 2^15 - dx.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TopLeft(__m256i dx, __m256i dy) {
+    return _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(dy, 15), dx), 31);
+}
+
+// GouraudPixel from a LaneShading: weights v0, v1, v2 in every lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t GouraudPoint(const LaneShading& ls, __m128 v0, __m128 v1, __m128 v2) {
+    const __m128 light = _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, _mm_loadu_ps(ls.light[0])), _mm_mul_ps(v1, _mm_loadu_ps(ls.light[1]))),
+                                    _mm_mul_ps(v2, _mm_loadu_ps(ls.light[2])));
+    __m128 c = _mm_mul_ps(_mm_load_ps(ls.diffuse), light);
+    if (ls.specular)
+        c = _mm_add_ps(c, _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, _mm_loadu_ps(ls.spec[0])), _mm_mul_ps(v1, _mm_loadu_ps(ls.spec[1]))),
+                                     _mm_mul_ps(v2, _mm_loadu_ps(ls.spec[2]))));
+    return PackLanes(c);
+}
+
+}  // namespace
+
+// VertexLight for RasterLanes, from the corners as submitted: the light read where it stands.
+void FrameRenderer::Impl::VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&p)[3],
+                                      LaneShading& ls) const {
+    ls.light[0] = &p[0]->ib;
+    ls.light[1] = &p[t.swapped ? 2 : 1]->ib;
+    ls.light[2] = &p[t.swapped ? 1 : 2]->ib;
+    ls.specular = false;
+    const bool phong = model == int(IlluminationModel::kPhong);
+    const uint32_t v[3] = {t.v[0], t.v[t.swapped ? 2 : 1], t.v[t.swapped ? 1 : 2]};
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        if (!phong) break;
+        ls.spec[k] = &Cold(ch, v[k]).sb;
+        ls.specular = ls.specular || (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(ls.spec[k]), _mm_setzero_ps())) & 7) != 0;
+    }
+    ls.diffuse[0] = t.diffuse[2], ls.diffuse[1] = t.diffuse[1], ls.diffuse[2] = t.diffuse[0], ls.diffuse[3] = 0;
+}
+
+// ShadeCorners for RasterLanes.
+void FrameRenderer::Impl::ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const {
+    CornerShading sh;
+    ShadeCorners(ch, t, it, flip, sh);
+    for (int k = 0; k < 3; ++k) {
+        _mm_store_ps(ls.own[k], sh.irrLanes[k]);
+        _mm_store_ps(ls.own[3 + k], sh.specLanes[k]);
+        ls.light[k] = ls.own[k];
+        ls.spec[k] = ls.own[3 + k];
+    }
+    _mm_store_ps(ls.diffuse, sh.diffuseLanes);
+    ls.flatPixel = sh.flatPixel;
+    ls.specular = sh.specular;
+}
+
 // A triangle whose box holds the one pixel centre (x, y), flat or lit per
 // vertex without texture: the raster's arithmetic for that pixel alone.
 void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
+    if (kCpuHasAvx2 && gWideBoxLanes) return RasterCentreWide(ch, t, x, y, out, stride);
+    RasterCentreNarrow(ch, t, x, y, out, stride);
+}
+
+void FrameRenderer::Impl::RasterCentreNarrow(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
     const int64_t px = int64_t(x) * kSub + kSub / 2, py = int64_t(y) * kSub + kSub / 2;
     // Edge k runs from corner k + 1 to corner k + 2; the centre is inside
     // where each value is above 0, or 0 on a top or left edge.
@@ -1459,8 +1595,7 @@ void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, in
         return e[k] > 0 || (e[k] == 0 && (dy < 0 || (dy == 0 && dx > 0)));
     };
     if (!(edge(0, 1, 2) && edge(1, 2, 0) && edge(2, 0, 1))) return;
-    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) -
-                         int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
+    const int64_t area = int64_t(t.fx[1] - t.fx[0]) * (t.fy[2] - t.fy[0]) - int64_t(t.fy[1] - t.fy[0]) * (t.fx[2] - t.fx[0]);
     const float invArea = static_cast<float>(1.0 / double(area));
     const float b0 = float(e[0]) * invArea, b1 = float(e[1]) * invArea, b2 = float(e[2]) * invArea;
     const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
@@ -1468,17 +1603,50 @@ void FrameRenderer::Impl::RasterCentre(const Chunk& ch, const STri& t, int x, in
     if (!(z < zb)) return;
     const Item& it = items[t.item];
     bool flip = t.back == 1 && it.state.backfacing == 2;
+    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
     if (t.back < 0) {
-        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+        const bool back = BackFacing(*v[0], *v[1], *v[2]);
         if (back && it.state.backfacing == 1) return;
         flip = back && it.state.backfacing == 2;
     }
     CornerShading sh;
     const int interp = it.state.interpolation;
-    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), sh);
+    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, sh);
     else ShadeCorners(ch, t, it, flip, sh);
     zb = z;
     out[size_t(y) * stride + x] = interp == 0 ? sh.flatPixel : GouraudPixel(sh, sh.diffuseLanes, b0, b1, b2);
+}
+
+// RasterCentre where the processor has 256-bit lanes: the edge test in
+// lanes, and nothing more for a centre outside.
+void FrameRenderer::Impl::RasterCentreWide(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride) {
+    __m128i e;
+    const int lanes = CentreLanes(t, x * kSub + kSub / 2, y * kSub + kSub / 2, e);
+    if (lanes == 0) return;
+    if (lanes < 0) return RasterCentreNarrow(ch, t, x, y, out, stride);
+    CentreDraw(ch, t, x, y, out, stride, e);
+}
+
+// RasterCentreNarrow's arithmetic for a centre inside, from its edge values
+// e (lanes 0 to 2), the facing and the light in lanes.
+void FrameRenderer::Impl::CentreDraw(const Chunk& ch, const STri& t, int x, int y, uint32_t* out, int stride, __m128i e) {
+    // The three values add up to the area.
+    const int64_t e0 = _mm_cvtsi128_si32(e), e1 = _mm_extract_epi32(e, 1), e2 = _mm_extract_epi32(e, 2);
+    const float invArea = static_cast<float>(1.0 / double(e0 + e1 + e2));
+    const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(e), _mm_set1_ps(invArea));
+    // b0 z0 + b1 z1, then + b2 z2.
+    const __m128 bz = _mm_mul_ps(b, _mm_setr_ps(t.z[0], t.z[1], t.z[2], 0.0f));
+    const float z = _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(bz, _mm_movehdup_ps(bz)), _mm_movehl_ps(bz, bz)));
+    float& zb = depth[size_t(y) * width + x];
+    if (!(z < zb)) return;
+    const Item& it = items[t.item];
+    LaneShading ls;
+    if (!LaneLight(ch, t, it, ls)) return;
+    zb = z;
+    out[size_t(y) * stride + x] =
+        it.state.interpolation == 0
+            ? ls.flatPixel
+            : GouraudPoint(ls, _mm_shuffle_ps(b, b, 0x00), _mm_shuffle_ps(b, b, 0x55), _mm_shuffle_ps(b, b, 0xAA));
 }
 
 // RasterTriangle for a box of up to 4 x kRows pixel centres, four columns from
@@ -1541,14 +1709,15 @@ bool FrameRenderer::Impl::RasterSmall(const Chunk& ch, const STri& t, const Pixe
 
     const Item& it = items[t.item];
     bool flip = t.back == 1 && it.state.backfacing == 2;
+    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
     if (t.back < 0) {
-        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+        const bool back = BackFacing(*v[0], *v[1], *v[2]);
         if (back && it.state.backfacing == 1) return true;
         flip = back && it.state.backfacing == 2;
     }
     CornerShading sh;
     const int interp = it.state.interpolation;
-    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), sh);
+    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, sh);
     else ShadeCorners(ch, t, it, flip, sh);
     for (; pass; pass &= pass - 1) {
         const int i = __builtin_ctz(pass);
@@ -1559,23 +1728,223 @@ bool FrameRenderer::Impl::RasterSmall(const Chunk& ch, const STri& t, const Pixe
     return true;
 }
 
+namespace {
+
+// GouraudPixel for eight pixels with weights b0, b1, b2, a colour channel a
+// register (PackLanes in lanes, then the bytes put together).
+template <bool kSpecular>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 GouraudLanes(const LaneShading& ls, __m256 b0, __m256 b1, __m256 b2) {
+    __m256i bytes[3];
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+        const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, _mm256_broadcast_ss(ls.light[0] + c)),
+                                                       _mm256_mul_ps(b1, _mm256_broadcast_ss(ls.light[1] + c))),
+                                         _mm256_mul_ps(b2, _mm256_broadcast_ss(ls.light[2] + c)));
+        __m256 v = _mm256_mul_ps(_mm256_broadcast_ss(ls.diffuse + c), sum);
+        if constexpr (kSpecular)
+            v = _mm256_add_ps(v, _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, _mm256_broadcast_ss(ls.spec[0] + c)),
+                                                             _mm256_mul_ps(b1, _mm256_broadcast_ss(ls.spec[1] + c))),
+                                               _mm256_mul_ps(b2, _mm256_broadcast_ss(ls.spec[2] + c))));
+        v = _mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+        bytes[c] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+    }
+    return _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(bytes[0], _mm256_slli_epi32(bytes[1], 8)),
+                                               _mm256_or_si256(_mm256_slli_epi32(bytes[2], 16), _mm256_set1_epi32(int32_t(0xFF000000u)))));
+}
+
+// A register's pixels: the flat pixel, or GouraudLanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256 LanePixels(int interp, const LaneShading& ls, __m256 b0, __m256 b1,
+                                                                     __m256 b2) {
+    if (interp == 0) return _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(ls.flatPixel)));
+    return ls.specular ? GouraudLanes<true>(ls, b0, b1, b2) : GouraudLanes<false>(ls, b0, b1, b2);
+}
+
+// Depth z and pixels written where nearer, a register at zrow and orow (rows
+// w and stride apart): one row of 8, or two rows of 4, the second only when
+// pass has a lane of it.
+template <int kColumns>
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreLanes(float* zrow, float* orow, size_t w, int stride, __m256 old,
+                                                                   __m256 z, __m256 pixels, __m256 nearer, int pass) {
+    if constexpr (kColumns == 8) {
+        _mm256_storeu_ps(zrow, _mm256_blendv_ps(old, z, nearer));
+        _mm256_storeu_ps(orow, _mm256_blendv_ps(_mm256_loadu_ps(orow), pixels, nearer));
+    } else {
+        _mm_storeu_ps(zrow, _mm_blendv_ps(_mm256_castps256_ps128(old), _mm256_castps256_ps128(z), _mm256_castps256_ps128(nearer)));
+        _mm_storeu_ps(orow, _mm_blendv_ps(_mm_loadu_ps(orow), _mm256_castps256_ps128(pixels), _mm256_castps256_ps128(nearer)));
+        if (pass >> 4) {
+            float* const orow1 = orow + stride;
+            _mm_storeu_ps(zrow + w, _mm_blendv_ps(_mm256_extractf128_ps(old, 1), _mm256_extractf128_ps(z, 1),
+                                                      _mm256_extractf128_ps(nearer, 1)));
+            _mm_storeu_ps(orow1, _mm_blendv_ps(_mm_loadu_ps(orow1), _mm256_extractf128_ps(pixels, 1),
+                                               _mm256_extractf128_ps(nearer, 1)));
+        }
+    }
+}
+
+// 1 / area in float, from the edge values of a lane: they add up to the area everywhere.
+[[gnu::target("avx2"), gnu::always_inline]] inline float InverseArea(__m256i e0, __m256i e1, __m256i e2) {
+    const int32_t area = _mm_cvtsi128_si32(_mm256_castsi256_si128(_mm256_add_epi32(_mm256_add_epi32(e0, e1), e2)));
+    return static_cast<float>(1.0 / double(area));
+}
+
+// The lanes whose edge values are all above their bounds.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i InsideLanes(__m256i e0, __m256i e1, __m256i e2, __m256i above0,
+                                                                       __m256i above1, __m256i above2) {
+    return _mm256_and_si256(_mm256_cmpgt_epi32(e0, above0),
+                            _mm256_and_si256(_mm256_cmpgt_epi32(e1, above1), _mm256_cmpgt_epi32(e2, above2)));
+}
+
+}  // namespace
+
+// RasterSmall for a box of up to 8 x 8 pixel centres in 256-bit lanes: lane i
+// is column xs + i % kColumns of row i / kColumns (kColumns 4 or 8, from the
+// box's first column, within the frame). The set-up takes the three edges at
+// once; the pixels that pass are shaded eight at a time, a colour channel a
+// register, with GouraudPixel's operations in its order. A triangle 32
+// pixels across or more goes to RasterNarrow.
+template <int kColumns>
+void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
+    static_assert(kColumns == 4 || kColumns == 8);
+    constexpr int kRowsPer = 8 / kColumns;  // rows a register
+    // Corners within 2^29 of 0, so that no difference below wraps.
+    const __m128i reach = _mm_set1_epi32(1 << 29);
+    const __m128i corners = _mm_or_si128(_mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx)), reach),
+                                         _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.fx + 2)), reach));
+    if (!_mm_testz_si128(corners, _mm_set1_epi32(int32_t(0xC0000000u)))) return RasterNarrow(ch, t, box, out, stride);
+    const __m256i x0 = _mm256_set1_epi32(t.fx[0]), x1 = _mm256_set1_epi32(t.fx[1]), x2 = _mm256_set1_epi32(t.fx[2]);
+    const __m256i y0 = _mm256_set1_epi32(t.fy[0]), y1 = _mm256_set1_epi32(t.fy[1]), y2 = _mm256_set1_epi32(t.fy[2]);
+    // Edge k runs from corner k + 1 to corner k + 2; each under 32 pixels each
+    // way, so that every value below stays under 2^28.
+    const __m256i dx0 = _mm256_sub_epi32(x2, x1), dy0 = _mm256_sub_epi32(y2, y1);
+    const __m256i dx1 = _mm256_sub_epi32(x0, x2), dy1 = _mm256_sub_epi32(y0, y2);
+    const __m256i dx2 = _mm256_sub_epi32(x1, x0), dy2 = _mm256_sub_epi32(y1, y0);
+    const __m256i most = _mm256_set1_epi32(32 << kSubBits);
+    const __m256i spread =
+        _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(_mm256_add_epi32(dx0, most), _mm256_add_epi32(dy0, most)),
+                                        _mm256_or_si256(_mm256_add_epi32(dx1, most), _mm256_add_epi32(dy1, most))),
+                        _mm256_or_si256(_mm256_add_epi32(dx2, most), _mm256_add_epi32(dy2, most)));
+    if (!_mm256_testz_si256(spread, _mm256_set1_epi32(~((64 << kSubBits) - 1)))) return RasterNarrow(ch, t, box, out, stride);
+    // The lanes' pixel centres, and the edge values there without the bias.
+    const int xs = box.xs, ys = box.ys, rows = box.ye - ys + 1;
+    const __m256i px = _mm256_add_epi32(_mm256_set1_epi32(xs * kSub + kSub / 2),
+                                        kColumns == 8 ? _mm256_setr_epi32(0, kSub, 2 * kSub, 3 * kSub, 4 * kSub, 5 * kSub, 6 * kSub, 7 * kSub)
+                                                      : _mm256_setr_epi32(0, kSub, 2 * kSub, 3 * kSub, 0, kSub, 2 * kSub, 3 * kSub));
+    const __m256i py = _mm256_add_epi32(_mm256_set1_epi32(ys * kSub + kSub / 2),
+                                        kColumns == 8 ? _mm256_setzero_si256() : _mm256_setr_epi32(0, 0, 0, 0, kSub, kSub, kSub, kSub));
+    __m256i lane0 = _mm256_sub_epi32(_mm256_mullo_epi32(dx0, _mm256_sub_epi32(py, y1)), _mm256_mullo_epi32(dy0, _mm256_sub_epi32(px, x1)));
+    __m256i lane1 = _mm256_sub_epi32(_mm256_mullo_epi32(dx1, _mm256_sub_epi32(py, y2)), _mm256_mullo_epi32(dy1, _mm256_sub_epi32(px, x2)));
+    __m256i lane2 = _mm256_sub_epi32(_mm256_mullo_epi32(dx2, _mm256_sub_epi32(py, y0)), _mm256_mullo_epi32(dy2, _mm256_sub_epi32(px, x0)));
+    // Inside where the value is above -1 on a top or left edge, above 0 otherwise.
+    const __m256i above0 = TopLeft(dx0, dy0), above1 = TopLeft(dx1, dy1), above2 = TopLeft(dx2, dy2);
+    const Item& it = items[t.item];
+    const int interp = it.state.interpolation;
+    LaneShading ls;
+    const size_t w = size_t(width);
+    float* zrow = depth.data() + size_t(ys) * w + xs;
+    float* orow = reinterpret_cast<float*>(out + size_t(ys) * stride + xs);
+    const __m256 z0 = _mm256_set1_ps(t.z[0]), z1 = _mm256_set1_ps(t.z[1]), z2 = _mm256_set1_ps(t.z[2]);
+
+    if (rows <= kRowsPer) {
+        // One register, the commonest box: nothing more is set up until a
+        // centre is covered and nearer.
+        const __m256i in = InsideLanes(lane0, lane1, lane2, above0, above1, above2);
+        const int first = kColumns == 4 && rows == 1 ? 0xF : 0xFF;
+        if (!(_mm256_movemask_ps(_mm256_castsi256_ps(in)) & first)) return;
+        const __m256 invArea = _mm256_set1_ps(InverseArea(lane0, lane1, lane2));
+        const __m256 b0 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane0), invArea);
+        const __m256 b1 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane1), invArea);
+        const __m256 b2 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane2), invArea);
+        const __m256 z = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, z0), _mm256_mul_ps(b1, z1)), _mm256_mul_ps(b2, z2));
+        __m256 old;
+        if constexpr (kColumns == 8) {
+            old = _mm256_loadu_ps(zrow);
+        } else {
+            const __m128 lo = _mm_loadu_ps(zrow);
+            old = _mm256_set_m128(rows == 2 ? _mm_loadu_ps(zrow + w) : lo, lo);
+        }
+        const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(in), _mm256_cmp_ps(z, old, _CMP_LT_OQ));
+        const int pass = _mm256_movemask_ps(nearer) & first;
+        if (!pass || !LaneLight(ch, t, it, ls)) return;
+        StoreLanes<kColumns>(zrow, orow, w, stride, old, z, LanePixels(interp, ls, b0, b1, b2), nearer, pass);
+        return;
+    }
+
+    const __m256 invArea = _mm256_set1_ps(InverseArea(lane0, lane1, lane2));
+    constexpr int kStep = kSubBits + kRowsPer - 1;  // a register's rows down
+    const __m256i step0 = _mm256_slli_epi32(dx0, kStep), step1 = _mm256_slli_epi32(dx1, kStep), step2 = _mm256_slli_epi32(dx2, kStep);
+    bool shaded = false;
+    for (int r = 0; r < rows; r += kRowsPer, zrow += kRowsPer * w, orow += kRowsPer * size_t(stride)) {
+        const __m256i in = InsideLanes(lane0, lane1, lane2, above0, above1, above2);
+        const __m256 b0 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane0), invArea);
+        const __m256 b1 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane1), invArea);
+        const __m256 b2 = _mm256_mul_ps(_mm256_cvtepi32_ps(lane2), invArea);
+        lane0 = _mm256_add_epi32(lane0, step0), lane1 = _mm256_add_epi32(lane1, step1), lane2 = _mm256_add_epi32(lane2, step2);
+        const __m256 z = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(b0, z0), _mm256_mul_ps(b1, z1)), _mm256_mul_ps(b2, z2));
+        // The second row of a register past the box is not read or written.
+        const bool second = kColumns == 4 && r + 1 < rows;
+        __m256 old;
+        if constexpr (kColumns == 8) {
+            old = _mm256_loadu_ps(zrow);
+        } else {
+            const __m128 lo = _mm_loadu_ps(zrow);
+            old = _mm256_set_m128(second ? _mm_loadu_ps(zrow + w) : lo, lo);
+        }
+        const __m256 nearer = _mm256_and_ps(_mm256_castsi256_ps(in), _mm256_cmp_ps(z, old, _CMP_LT_OQ));
+        int pass = _mm256_movemask_ps(nearer);
+        if (kColumns == 4 && !second) pass &= 0xF;
+        if (!pass) continue;
+        if (!shaded) {
+            if (!LaneLight(ch, t, it, ls)) return;
+            shaded = true;
+        }
+        StoreLanes<kColumns>(zrow, orow, w, stride, old, z, LanePixels(interp, ls, b0, b1, b2), nearer, pass);
+    }
+}
+
+// The facing and the corners' light of a triangle about to draw its first
+// pixels in lanes; false when it faces away and is culled.
+bool FrameRenderer::Impl::LaneLight(const Chunk& ch, const STri& t, const Item& it, LaneShading& ls) const {
+    bool flip = t.back == 1 && it.state.backfacing == 2;
+    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
+    if (t.back < 0) {
+        const bool back = BackFacingLanes(*v[0], *v[1], *v[2]);
+        if (back && it.state.backfacing == 1) return false;
+        flip = back && it.state.backfacing == 2;
+    }
+    if (it.state.interpolation == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, ls);
+    else ShadeLanes(ch, t, it, flip, ls);
+    return true;
+}
+
 // Draws the pixels of box (within the triangle's own box) that the triangle covers.
 void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out,
                                          int stride) {
     const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
     if (xs > xe || ys > ye) return;
     if (items[t.item].centreAlone) {
-        if (xs == xe && ys == ye) {
-            RasterCentre(ch, t, xs, ys, out, stride);
-            return;
+        if (xs == xe && ys == ye) return RasterCentre(ch, t, xs, ys, out, stride);
+        if (ye - ys < 8 && kCpuHasAvx2 && gWideBoxLanes) {
+            if (xe - xs < 4 && xs + 4 <= width) return RasterLanes<4>(ch, t, box, out, stride);
+            if (xe - xs >= 4 && xe - xs < 8 && xs + 8 <= width) return RasterLanes<8>(ch, t, box, out, stride);
         }
-        if (xe - xs < 4 && ye - ys < 4 && xs + 4 <= width && gSmallBoxLanes &&
-            (ye == ys       ? RasterSmall<1>(ch, t, box, out, stride)
-             : ye - ys == 1 ? RasterSmall<2>(ch, t, box, out, stride)
-                            : RasterSmall<4>(ch, t, box, out, stride)))
-            return;
     }
+    RasterNarrow(ch, t, box, out, stride);
+}
 
+// RasterTriangle without 256-bit lanes.
+void FrameRenderer::Impl::RasterNarrow(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
+    const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
+    if (items[t.item].centreAlone && xe - xs < 4 && ye - ys < 4 && xs + 4 <= width && gSmallBoxLanes &&
+        (ye == ys       ? RasterSmall<1>(ch, t, box, out, stride)
+         : ye - ys == 1 ? RasterSmall<2>(ch, t, box, out, stride)
+                        : RasterSmall<4>(ch, t, box, out, stride)))
+        return;
+    RasterRows(ch, t, box, out, stride);
+}
+
+// RasterTriangle row by row, pixel by pixel.
+void FrameRenderer::Impl::RasterRows(const Chunk& ch, const STri& t, const PixelBox& box, uint32_t* out, int stride) {
+    const int xs = box.xs, xe = box.xe, ys = box.ys, ye = box.ye;
     const Edges edges(t.fx, t.fy);
     // Edge values plus bias at the row's first pixel centre, and their steps
     // by one pixel right and down: inside where all three are at least 0.
@@ -1645,13 +2014,14 @@ void FrameRenderer::Impl::RasterTriangle(const Chunk& ch, const STri& t, const P
                 const float z = b0 * t.z[0] + b1 * t.z[1] + b2 * t.z[2];
                 if (!(z < zrow[x])) continue;
                 if (!shaded) {
+                    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
                     if (t.back < 0) {
-                        const bool back = BackFacing(Vert(ch, t.v[0]), Vert(ch, t.v[1]), Vert(ch, t.v[2]));
+                        const bool back = BackFacing(*v[0], *v[1], *v[2]);
                         if (back && it.state.backfacing == 1) return;
                         flip = back && it.state.backfacing == 2;
                     }
                     if (kind == 1 && it.vertexLit && !flip) {
-                        VertexLight(ch, t, model, sh);
+                        VertexLight(ch, t, model, v, sh);
                     } else if (kind == 2 && interp == 2 && it.hasNormals) {
                         // Per pixel from the vertex normals: the corners alone.
                         Corners(ch, t, sh);

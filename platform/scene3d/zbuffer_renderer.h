@@ -45,6 +45,11 @@ private:
 // them (true); the images are the same either way.
 extern bool gWideVertexLanes;
 
+// Whether a triangle whose box holds up to 8 x 8 pixel centres is drawn in
+// 256-bit lanes where the processor has them (true); the images are the same
+// either way.
+extern bool gWideBoxLanes;
+
 // Whether a triangle whose box holds up to 4 x 4 pixel centres is tested at
 // all of them at once in 32-bit lanes (true); the images are the same either way.
 extern bool gSmallBoxLanes;

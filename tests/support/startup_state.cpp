@@ -150,6 +150,7 @@ StartValues Capture() {
     s.Keep(platform::gRasterShortcuts);
     s.Keep(platform::gDrawingThreads);
     s.Keep(platform::gDrawingBands);
+    s.Keep(scene3d::gWideBoxLanes);
     s.Keep(scene3d::gWideVertexLanes);
     s.Keep(scene3d::gSmallBoxLanes);
     s.Keep(scene3d::gEightTriangleLanes);

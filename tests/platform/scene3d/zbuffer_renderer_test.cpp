@@ -664,6 +664,97 @@ TEST(ZBufferRenderer, WideVertexLanesDrawTheSameImages) {
     SetRenderThreads(6);
 }
 
+// A fine mesh of n x n cells over the frame and a little beyond, corners on
+// a quarter-pixel grid (so that edges run through pixel centres and the
+// top-left rule decides), its cells split either way, some wound the other
+// way, some at the same height (depth ties); and a layer of copies of some
+// of its triangles at the same depth in other colours.
+struct FineMesh {
+    std::shared_ptr<TriangleSet> mesh;
+    std::shared_ptr<TriangleSet> polygons;
+};
+FineMesh MakeFineMesh(std::mt19937& rng, int n) {
+    auto quarter = [](double v) { return std::round(v * 4) / 4; };
+    const double cell = 70.0 / n;
+    std::uniform_real_distribution<double> jitter(-cell / 3, cell / 3);
+    auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            mesh->positions.push_back(float(quarter(-3 + i * cell + jitter(rng))));
+            mesh->positions.push_back(float(quarter(-3 + j * cell * 0.8 + jitter(rng))));
+            mesh->positions.push_back(float(rng() % 4 == 0 ? 0.0 : quarter(jitter(rng))));
+            mesh->vertexNormals.insert(mesh->vertexNormals.end(), {float(rng() % 5) / 4 - 0.5f, 0.25f, 1});
+        }
+    std::vector<Tri> layer;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            const bool diagonal = rng() % 2, flipped = rng() % 4 == 0;
+            const uint32_t tris[2][3] = {{a, b, diagonal ? d : c}, {diagonal ? a : b, d, c}};
+            for (const auto& t : tris) {
+                mesh->indices.insert(mesh->indices.end(), {t[0], flipped ? t[2] : t[1], flipped ? t[1] : t[2]});
+                if (rng() % 5 == 0) {
+                    Tri copy;
+                    for (int k = 0; k < 3; ++k)
+                        for (int e = 0; e < 3; ++e) copy.p[k][e] = mesh->positions[3 * t[k] + e];
+                    copy.colour = {float(rng() % 256) / 255, float(rng() % 256) / 255, 0.5f};
+                    layer.push_back(copy);
+                }
+            }
+        }
+    mesh->attributes = std::make_shared<AttributeSet>();
+    mesh->attributes->hasDiffuse = true;
+    mesh->attributes->diffuse = {0.8f, 0.5f, 0.2f};
+    return {mesh, Polygons(layer)};
+}
+
+// Draws the fine mesh and its layer under the style of scene number scene
+// (each shading, lighting and backfacing mode, orthographic and in
+// perspective, 1 to 3 threads) and returns the image's hash.
+uint64_t DrawFineMesh(const FineMesh& f, int scene) {
+    SetRenderThreads(1 + scene % 3);
+    Scene s;
+    if (scene % 2) s.view->SetCamera(SightCamera({32, -30, 45}, {32, 24, 0}, 2, 200));
+    s.style.model = scene % 3 == 0 ? IlluminationModel::kLambert
+                    : scene % 3 == 1 ? IlluminationModel::kPhong : IlluminationModel::kNull;
+    s.style.interpolation = scene % 5 == 4 ? 2 : scene / 2 % 2;
+    s.style.backfacing = scene / 4 % 3;
+    s.AddLight(LightKind::kAmbient, 0.3f);
+    s.AddLight(LightKind::kDirectional, 0.5f, {-1, -0.5, -1});
+    if (scene % 4 == 1) s.AddLight(LightKind::kPoint, 0.3f, {20, 10, 30});
+    // Polygons first at times: then they win the ties.
+    s.objects.push_back(scene % 3 == 2 ? ObjectRef(f.polygons) : ObjectRef(f.mesh));
+    s.objects.push_back(scene % 3 == 2 ? ObjectRef(f.mesh) : ObjectRef(f.polygons));
+    const platform::Bitmap& image = s.Render();
+    EXPECT_GT(CountNot(image, kWhite), kW * kH / 3) << scene;
+    return HashOf(image);
+}
+
+// Boxes of up to 8 x 8 pixel centres drawn in 256-bit lanes, where the
+// processor has them, and one-centre boxes tested in lanes, on fine meshes
+// as below: cells of 2 to 9 pixels, so that the boxes run from one centre to
+// wider than the lanes and are cut by the frame's edges and by the bands of 2
+// and 3 threads. The plain raster, the wide lanes alone and the wide lanes
+// beside the small ones draw the same bytes.
+TEST(ZBufferRenderer, WideBoxLanesDrawTheSameImages) {
+    std::mt19937 rng(31);
+    const int cells[4] = {8, 13, 24, 36};
+    for (int scene = 0; scene < 18; ++scene) {
+        const FineMesh f = MakeFineMesh(rng, cells[scene % 4]);
+        uint64_t hashes[3];
+        for (int lanes = 0; lanes < 3; ++lanes) {
+            gWideBoxLanes = lanes > 0;
+            gSmallBoxLanes = lanes > 1;
+            hashes[lanes] = DrawFineMesh(f, scene);
+        }
+        EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
+        EXPECT_EQ(hashes[0], hashes[2]) << "scene " << scene;
+    }
+    gWideBoxLanes = true;
+    gSmallBoxLanes = true;
+    SetRenderThreads(6);
+}
+
 // Triangles of a few pixels, tested at all the centres of their box at once
 // or centre by centre: corners on a quarter-pixel grid, so that edges run
 // through pixel centres and the top-left rule decides; the shared edges of a
@@ -672,62 +763,17 @@ TEST(ZBufferRenderer, WideVertexLanesDrawTheSameImages) {
 // backfacing mode, in orthographic and in perspective: the same bytes.
 TEST(ZBufferRenderer, SmallBoxLanesDrawTheSameImages) {
     std::mt19937 rng(29);
-    auto quarter = [](double v) { return std::round(v * 4) / 4; };
+    gWideBoxLanes = false;
     for (int scene = 0; scene < 12; ++scene) {
-        const int n = 20 + 6 * (scene % 3);
-        const double cell = 70.0 / n;
-        std::uniform_real_distribution<double> jitter(-cell / 3, cell / 3);
-        auto mesh = std::make_shared<TriangleSet>(kTypeTriMesh);
-        for (int j = 0; j <= n; ++j)
-            for (int i = 0; i <= n; ++i) {
-                mesh->positions.push_back(float(quarter(-3 + i * cell + jitter(rng))));
-                mesh->positions.push_back(float(quarter(-3 + j * cell * 0.8 + jitter(rng))));
-                mesh->positions.push_back(float(rng() % 4 == 0 ? 0.0 : quarter(jitter(rng))));
-                mesh->vertexNormals.insert(mesh->vertexNormals.end(), {float(rng() % 5) / 4 - 0.5f, 0.25f, 1});
-            }
-        std::vector<Tri> layer;
-        for (int j = 0; j < n; ++j)
-            for (int i = 0; i < n; ++i) {
-                const uint32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
-                const bool diagonal = rng() % 2, flipped = rng() % 4 == 0;
-                const uint32_t tris[2][3] = {{a, b, diagonal ? d : c}, {diagonal ? a : b, d, c}};
-                for (const auto& t : tris) {
-                    mesh->indices.insert(mesh->indices.end(), {t[0], flipped ? t[2] : t[1], flipped ? t[1] : t[2]});
-                    if (rng() % 5 == 0) {
-                        Tri copy;
-                        for (int k = 0; k < 3; ++k)
-                            for (int e = 0; e < 3; ++e) copy.p[k][e] = mesh->positions[3 * t[k] + e];
-                        copy.colour = {float(rng() % 256) / 255, float(rng() % 256) / 255, 0.5f};
-                        layer.push_back(copy);
-                    }
-                }
-            }
-        mesh->attributes = std::make_shared<AttributeSet>();
-        mesh->attributes->hasDiffuse = true;
-        mesh->attributes->diffuse = {0.8f, 0.5f, 0.2f};
-        auto polygons = Polygons(layer);
+        const FineMesh f = MakeFineMesh(rng, 20 + 6 * (scene % 3));
         uint64_t hashes[2];
         for (bool lanes : {false, true}) {
             gSmallBoxLanes = lanes;
-            SetRenderThreads(1 + scene % 3);
-            Scene s;
-            if (scene % 2) s.view->SetCamera(SightCamera({32, -30, 45}, {32, 24, 0}, 2, 200));
-            s.style.model = scene % 3 == 0 ? IlluminationModel::kLambert
-                            : scene % 3 == 1 ? IlluminationModel::kPhong : IlluminationModel::kNull;
-            s.style.interpolation = scene % 5 == 4 ? 2 : scene / 2 % 2;
-            s.style.backfacing = scene / 4 % 3;
-            s.AddLight(LightKind::kAmbient, 0.3f);
-            s.AddLight(LightKind::kDirectional, 0.5f, {-1, -0.5, -1});
-            if (scene % 4 == 1) s.AddLight(LightKind::kPoint, 0.3f, {20, 10, 30});
-            // Polygons first at times: then they win the ties.
-            s.objects.push_back(scene % 3 == 2 ? ObjectRef(polygons) : ObjectRef(mesh));
-            s.objects.push_back(scene % 3 == 2 ? ObjectRef(mesh) : ObjectRef(polygons));
-            const platform::Bitmap& image = s.Render();
-            EXPECT_GT(CountNot(image, kWhite), kW * kH / 3) << scene;
-            hashes[lanes] = HashOf(image);
+            hashes[lanes] = DrawFineMesh(f, scene);
         }
         EXPECT_EQ(hashes[0], hashes[1]) << "scene " << scene;
     }
+    gWideBoxLanes = true;
     gSmallBoxLanes = true;
     SetRenderThreads(6);
 }
