@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/scene3d/frame_tables.h"
 
 namespace scene3d {
 
@@ -310,7 +311,7 @@ private:
     RendererRef renderer_;
     std::unique_ptr<FrameRenderer> frame_;
     std::unique_ptr<PassState> pass_;
-    std::vector<uint32_t> aside_;  // the frame drawn aside, kept for the next pass
+    Table<uint32_t> aside_;  // the frame drawn aside, kept for the next pass
     bool rendering_ = false;
 };
 using ViewRef = std::shared_ptr<View>;

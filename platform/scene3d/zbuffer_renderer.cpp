@@ -1,20 +1,17 @@
 #include "platform/scene3d/zbuffer_renderer.h"
 
+#include "platform/scene3d/frame_tables.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <limits>
 #include <thread>
 #include <type_traits>
 #include <utility>
 
 #include <immintrin.h>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace scene3d {
 
@@ -116,51 +113,6 @@ struct SPoint {
     uint32_t pixel;
 };
 
-// Large tables in whole 2 MB pages, which the system is asked to back with
-// huge pages: the vertex tables of a big terrain are read out of order, and
-// with small pages most of those reads would miss the address cache.
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kHugeFrom = size_t(4) << 20;
-void* AllocateLarge(size_t bytes) {
-    const size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, whole);
-    if (!p) throw std::bad_alloc();
-#if defined(__linux__)
-    madvise(p, whole, MADV_HUGEPAGE);  // advice only: refused, the pages stay small
-#endif
-    return p;
-}
-
-// An allocator whose resize leaves trivial elements unset: the frame's
-// tables are written in full by the stage that owns them before any read.
-template <class T>
-struct Unset : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = Unset<U>;
-    };
-    Unset() = default;
-    template <class U>
-    Unset(const Unset<U>&) noexcept {}
-    T* allocate(size_t n) {
-        if (n > kHugeFrom / sizeof(T)) return static_cast<T*>(AllocateLarge(n * sizeof(T)));
-        return std::allocator<T>::allocate(n);
-    }
-    void deallocate(T* p, size_t n) noexcept {
-        if (n > kHugeFrom / sizeof(T)) std::free(p);
-        else std::allocator<T>::deallocate(p, n);
-    }
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... A>
-    void construct(U* p, A&&... a) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
-};
-template <class T>
-using Table = std::vector<T, Unset<T>>;
 
 constexpr uint32_t kExtra = 0x80000000u;  // a vertex made by clipping, in its chunk
 constexpr int32_t kNoScreen = std::numeric_limits<int32_t>::min();  // screenX of a vertex outside a clip plane
