@@ -1347,6 +1347,18 @@ size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bo
         alignas(32) uint32_t corner[3][8];
         for (int k = 0; k < 4; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(boxes[k]), box[k]);
         for (int k = 0; k < 3; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(corner[k]), v[k]);
+        if (drawNow)
+            // The depth and pixel rows these triangles will read, asked for
+            // before the first of them is drawn: the later ones find them in
+            // the cache.
+            for (unsigned m = draw; m; m &= m - 1) {
+                const int j = __builtin_ctz(m);
+                const size_t at = size_t(boxes[2][j]) * width + size_t(boxes[0][j]);
+                _mm_prefetch(reinterpret_cast<const char*>(depth.data() + at), _MM_HINT_T0);
+                if (boxes[3][j] > boxes[2][j]) _mm_prefetch(reinterpret_cast<const char*>(depth.data() + at + width), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(drawNow + size_t(boxes[2][j]) * drawNowStride + boxes[0][j]),
+                             _MM_HINT_T0);
+            }
         for (; todo; todo &= todo - 1) {
             const int j = __builtin_ctz(todo);
             if (clip >> j & 1) {
