@@ -113,7 +113,6 @@ struct SPoint {
     uint32_t pixel;
 };
 
-
 constexpr uint32_t kExtra = 0x80000000u;  // a vertex made by clipping, in its chunk
 constexpr int32_t kNoScreen = std::numeric_limits<int32_t>::min();  // screenX of a vertex outside a clip plane
 
@@ -448,6 +447,7 @@ struct FrameRenderer::Impl {
     [[gnu::always_inline]] inline void VertexLight(const Chunk& ch, const STri& t, int model, const SVert* const (&p)[3],
                                                    LaneShading& ls) const;
     void ShadeLanes(const Chunk& ch, const STri& t, const Item& it, bool flip, LaneShading& ls) const;
+    bool CornerLight(const Chunk& ch, const STri& t, const Item& it, CornerShading& sh) const;
     [[gnu::target("avx2"), gnu::always_inline]] inline bool LaneLight(const Chunk& ch, const STri& t, const Item& it, LaneShading& ls) const;
     void RasterLine(const SLine& l, int y0, int y1, uint32_t* out, int stride);
     void Bin(std::vector<std::vector<uint32_t>>& bins, uint32_t index, int32_t fy0, int32_t fy1) const;
@@ -606,12 +606,19 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
                                      0x00010100, 0x00010101, 0x01000000, 0x01000001, 0x01000100, 0x01000101,
                                      0x01010000, 0x01010001, 0x01010100, 0x01010101};
 
-// CentreSpan in eight lanes of 32 bits, the last centre being most: with
-// lo = 256 q + r the first is q + (r > 128), with hi = 256 q + r the last is
-// q - (r < 128), which is its 64-bit rule without the sums that overflow.
-[[gnu::target("avx2")]] inline void CentreSpan8(__m256i a, __m256i b, __m256i c, __m256i most, __m256i& s, __m256i& e) {
+// -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle
+// (dy < 0, or dy = 0 and dx > 0), 0 elsewhere; for dx and dy within 2^13,
+// where that is the sign of dy 2^15 - dx.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TopLeft(__m256i dx, __m256i dy) {
+    return _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(dy, 15), dx), 31);
+}
+
+// CentreSpan in eight lanes of 32 bits for corners from lo to hi, the last
+// centre being most: with lo = 256 q + r the first is q + (r > 128), with
+// hi = 256 q + r the last is q - (r < 128), which is its 64-bit rule without
+// the sums that overflow.
+[[gnu::target("avx2")]] inline void CentreSpan8(__m256i lo, __m256i hi, __m256i most, __m256i& s, __m256i& e) {
     const __m256i low = _mm256_set1_epi32(kSub - 1), half = _mm256_set1_epi32(kSub / 2);
-    const __m256i lo = _mm256_min_epi32(a, _mm256_min_epi32(b, c)), hi = _mm256_max_epi32(a, _mm256_max_epi32(b, c));
     s = _mm256_max_epi32(_mm256_setzero_si256(), _mm256_sub_epi32(_mm256_srai_epi32(lo, kSubBits),
                                                                   _mm256_cmpgt_epi32(_mm256_and_si256(lo, low), half)));
     e = _mm256_min_epi32(most, _mm256_add_epi32(_mm256_srai_epi32(hi, kSubBits),
@@ -619,16 +626,13 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
 }
 
 // The lanes of triangles whose box holds one pixel centre, within two pixels
-// of every corner, that the centre lies outside of: the edges and the
-// top-left rule of Edges, corners b and c exchanged where swapped. The
-// differences stay under 2^9 and the products under 2^19, so 32 bits hold them.
-[[gnu::target("avx2")]] inline __m256i CentreMissed8(const __m256i x[3], const __m256i y[3], const __m256i box[4],
-                                                    __m256i swapped) {
+// of every corner (spans: the corners' reach each way), that the centre lies
+// outside of: the edges and the top-left rule of Edges, corners b and c
+// exchanged where swapped. The differences stay under 2^9 and the products
+// under 2^19, so 32 bits hold them.
+[[gnu::target("avx2")]] inline __m256i CentreMissed8(const __m256i x[3], const __m256i y[3], __m256i spanX, __m256i spanY,
+                                                    const __m256i box[4], __m256i swapped) {
     const __m256i within = _mm256_set1_epi32(2 * kSub);
-    const __m256i spanX = _mm256_sub_epi32(_mm256_max_epi32(x[0], _mm256_max_epi32(x[1], x[2])),
-                                           _mm256_min_epi32(x[0], _mm256_min_epi32(x[1], x[2])));
-    const __m256i spanY = _mm256_sub_epi32(_mm256_max_epi32(y[0], _mm256_max_epi32(y[1], y[2])),
-                                           _mm256_min_epi32(y[0], _mm256_min_epi32(y[1], y[2])));
     const __m256i one = _mm256_and_si256(
         _mm256_and_si256(_mm256_cmpeq_epi32(box[0], box[1]), _mm256_cmpeq_epi32(box[2], box[3])),
         _mm256_and_si256(_mm256_cmpgt_epi32(within, spanX), _mm256_cmpgt_epi32(within, spanY)));
@@ -646,9 +650,7 @@ constexpr uint32_t kLaneBytes[16] = {0x00000000, 0x00000001, 0x00000100, 0x00000
         const __m256i dx = _mm256_sub_epi32(rx[l], rx[j]), dy = _mm256_sub_epi32(ry[l], ry[j]);
         const __m256i e = _mm256_sub_epi32(_mm256_mullo_epi32(dx, _mm256_sub_epi32(py, ry[j])),
                                            _mm256_mullo_epi32(dy, _mm256_sub_epi32(px, rx[j])));
-        const __m256i topLeft = _mm256_or_si256(_mm256_cmpgt_epi32(zero, dy),
-                                                _mm256_and_si256(_mm256_cmpeq_epi32(dy, zero), _mm256_cmpgt_epi32(dx, zero)));
-        any = _mm256_or_si256(any, _mm256_add_epi32(e, _mm256_xor_si256(topLeft, ones)));
+        any = _mm256_or_si256(any, _mm256_add_epi32(e, _mm256_xor_si256(TopLeft(dx, dy), ones)));
     }
     return _mm256_and_si256(one, _mm256_cmpgt_epi32(zero, any));
 }
@@ -1321,9 +1323,13 @@ size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bo
         }
         const __m256i outside = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(x[0], none), _mm256_cmpeq_epi32(x[1], none)),
                                                 _mm256_cmpeq_epi32(x[2], none));
+        const __m256i loX = _mm256_min_epi32(x[0], _mm256_min_epi32(x[1], x[2]));
+        const __m256i hiX = _mm256_max_epi32(x[0], _mm256_max_epi32(x[1], x[2]));
+        const __m256i loY = _mm256_min_epi32(y[0], _mm256_min_epi32(y[1], y[2]));
+        const __m256i hiY = _mm256_max_epi32(y[0], _mm256_max_epi32(y[1], y[2]));
         __m256i box[4];
-        CentreSpan8(x[0], x[1], x[2], right, box[0], box[1]);
-        CentreSpan8(y[0], y[1], y[2], bottom, box[2], box[3]);
+        CentreSpan8(loX, hiX, right, box[0], box[1]);
+        CentreSpan8(loY, hiY, bottom, box[2], box[3]);
         // Twice the area in 64 bits, from the 32-bit differences as EmitBoxed
         // takes them: triangles 0, 2, 4, 6 in the even words, the others shifted there.
         const __m256i dx1 = _mm256_sub_epi32(x[1], x[0]), dy2 = _mm256_sub_epi32(y[2], y[0]);
@@ -1337,7 +1343,7 @@ size_t FrameRenderer::Impl::EightAtATime(const TriangleSet& s, uint32_t base, bo
         // A triangle that misses the one pixel centre of its box draws nothing.
         const __m256i empty = _mm256_or_si256(
             _mm256_or_si256(_mm256_cmpgt_epi32(box[0], box[1]), _mm256_cmpgt_epi32(box[2], box[3])),
-            _mm256_or_si256(flat, CentreMissed8(x, y, box, swapLanes)));
+            _mm256_or_si256(flat, CentreMissed8(x, y, _mm256_sub_epi32(hiX, loX), _mm256_sub_epi32(hiY, loY), box, swapLanes)));
         const unsigned clip = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(valid, outside))));
         const unsigned draw = static_cast<unsigned>(
             _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(_mm256_or_si256(outside, empty), valid))));
@@ -1488,13 +1494,6 @@ namespace {
     return (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(e, above))) & 7) == 7;
 }
 
-// -1 in the lanes of an edge (dx, dy) on the top or the left of a triangle
-// (dy < 0, or dy = 0 and dx > 0), 0 elsewhere; for dx and dy within 2^13,
-// where that is the sign of dy 2^15 - dx.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i TopLeft(__m256i dx, __m256i dy) {
-    return _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(dy, 15), dx), 31);
-}
-
 // GouraudPixel from a LaneShading: weights v0, v1, v2 in every lane.
 [[gnu::target("avx2"), gnu::always_inline]] inline uint32_t GouraudPoint(const LaneShading& ls, __m128 v0, __m128 v1, __m128 v2) {
     const __m128 light = _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, _mm_loadu_ps(ls.light[0])), _mm_mul_ps(v1, _mm_loadu_ps(ls.light[1]))),
@@ -1566,17 +1565,9 @@ void FrameRenderer::Impl::RasterCentreNarrow(const Chunk& ch, const STri& t, int
     float& zb = depth[size_t(y) * width + x];
     if (!(z < zb)) return;
     const Item& it = items[t.item];
-    bool flip = t.back == 1 && it.state.backfacing == 2;
-    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
-    if (t.back < 0) {
-        const bool back = BackFacing(*v[0], *v[1], *v[2]);
-        if (back && it.state.backfacing == 1) return;
-        flip = back && it.state.backfacing == 2;
-    }
     CornerShading sh;
+    if (!CornerLight(ch, t, it, sh)) return;
     const int interp = it.state.interpolation;
-    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, sh);
-    else ShadeCorners(ch, t, it, flip, sh);
     zb = z;
     out[size_t(y) * stride + x] = interp == 0 ? sh.flatPixel : GouraudPixel(sh, sh.diffuseLanes, b0, b1, b2);
 }
@@ -1672,17 +1663,9 @@ bool FrameRenderer::Impl::RasterSmall(const Chunk& ch, const STri& t, const Pixe
     if (!pass) return true;
 
     const Item& it = items[t.item];
-    bool flip = t.back == 1 && it.state.backfacing == 2;
-    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
-    if (t.back < 0) {
-        const bool back = BackFacing(*v[0], *v[1], *v[2]);
-        if (back && it.state.backfacing == 1) return true;
-        flip = back && it.state.backfacing == 2;
-    }
     CornerShading sh;
+    if (!CornerLight(ch, t, it, sh)) return true;
     const int interp = it.state.interpolation;
-    if (interp == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, sh);
-    else ShadeCorners(ch, t, it, flip, sh);
     for (; pass; pass &= pass - 1) {
         const int i = __builtin_ctz(pass);
         const size_t x = size_t(xs + (i & 3)), y = size_t(ys + (i >> 2));
@@ -1866,7 +1849,21 @@ void FrameRenderer::Impl::RasterLanes(const Chunk& ch, const STri& t, const Pixe
 }
 
 // The facing and the corners' light of a triangle about to draw its first
-// pixels in lanes; false when it faces away and is culled.
+// pixel, flat or lit per vertex; false when it faces away and is culled.
+bool FrameRenderer::Impl::CornerLight(const Chunk& ch, const STri& t, const Item& it, CornerShading& sh) const {
+    bool flip = t.back == 1 && it.state.backfacing == 2;
+    const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};
+    if (t.back < 0) {
+        const bool back = BackFacing(*v[0], *v[1], *v[2]);
+        if (back && it.state.backfacing == 1) return false;
+        flip = back && it.state.backfacing == 2;
+    }
+    if (it.state.interpolation == 1 && it.vertexLit && !flip) VertexLight(ch, t, int(it.state.model), v, sh);
+    else ShadeCorners(ch, t, it, flip, sh);
+    return true;
+}
+
+// CornerLight for a triangle drawing its first pixels in lanes.
 bool FrameRenderer::Impl::LaneLight(const Chunk& ch, const STri& t, const Item& it, LaneShading& ls) const {
     bool flip = t.back == 1 && it.state.backfacing == 2;
     const SVert* const v[3] = {&Vert(ch, t.v[0]), &Vert(ch, t.v[1]), &Vert(ch, t.v[2])};

@@ -838,12 +838,6 @@ TEST(ZBufferRenderer, FourVerticesStoredAtOnceAreThoseStoredOneByOne) {
     SetRenderThreads(6);
 }
 
-// The triangle stage's eight-lane first tests against the one-by-one path:
-// a fine terrain on a quarter-pixel grid reaching past the frame on every
-// side, with corners far outside it, above hither and behind the eye, both
-// windings, triangles of zero area (a corner repeated, or three corners on a
-// line) and indices out of range, mesh sizes that leave remainders, polygons
-// with and without per-corner UV, on 1 to 3 threads: the same bytes.
 // Triangles under two pixels across, whose box holds one pixel centre: the
 // eight lanes leave those that miss it. Corners on a quarter-pixel grid put
 // edges through centres (the top-left rule decides); every triangle has its
@@ -896,6 +890,12 @@ TEST(ZBufferRenderer, EightLanesLeaveTheTrianglesThatMissTheirOnlyCentre) {
     SetRenderThreads(6);
 }
 
+// The triangle stage's eight-lane first tests against the one-by-one path:
+// a fine terrain on a quarter-pixel grid reaching past the frame on every
+// side, with corners far outside it, above hither and behind the eye, both
+// windings, triangles of zero area (a corner repeated, or three corners on a
+// line) and indices out of range, mesh sizes that leave remainders, polygons
+// with and without per-corner UV, on 1 to 3 threads: the same bytes.
 TEST(ZBufferRenderer, EightTriangleLanesDrawTheSameImages) {
     std::mt19937 rng(41);
     auto quarter = [](double v) { return std::round(v * 4) / 4; };
